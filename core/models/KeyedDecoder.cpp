@@ -1,0 +1,86 @@
+#include "models/KeyedDecoder.h"
+
+#include "models/NumericText.h"
+
+#include <cmath>
+
+namespace parlane {
+namespace {
+
+Error typeMismatch(const char* expected) {
+    return Error{QStringLiteral("Type mismatch: expected ") + QLatin1String(expected)};
+}
+
+} // namespace
+
+Result<QString> Decode<QString>::from(const JSONValue& value) {
+    if (const QString* text = value.stringRef()) {
+        return *text;
+    }
+    return typeMismatch("a string");
+}
+
+Result<bool> Decode<bool>::from(const JSONValue& value) {
+    if (const bool* flag = value.boolRef()) {
+        return *flag;
+    }
+    return typeMismatch("a boolean");
+}
+
+Result<double> Decode<double>::from(const JSONValue& value) {
+    const double* number = value.numberRef();
+    if (number == nullptr || !std::isfinite(*number)) {
+        return typeMismatch("a finite number");
+    }
+    return *number;
+}
+
+Result<qint64> Decode<qint64>::from(const JSONValue& value) {
+    const double* number = value.numberRef();
+    if (number == nullptr || std::trunc(*number) != *number) {
+        return typeMismatch("an integer");
+    }
+    if (const std::optional<qint64> integer = truncatedInt64(*number)) {
+        return *integer;
+    }
+    return typeMismatch("an integer in the 64-bit range");
+}
+
+KeyedDecoder::KeyedDecoder(const JSONValue& value) : m_object(value.objectRef()) {}
+
+const JSONValue* KeyedDecoder::member(const QString& key) const {
+    if (m_object == nullptr) {
+        return nullptr;
+    }
+    const auto it = m_object->constFind(key);
+    return it == m_object->constEnd() ? nullptr : &it.value();
+}
+
+const JSONValue* KeyedDecoder::present(const QString& key) const {
+    const JSONValue* found = member(key);
+    return found != nullptr && !found->isNull() ? found : nullptr;
+}
+
+std::optional<qint64> KeyedDecoder::decodeLenientInt(const QString& key) const {
+    const std::optional<double> number = decodeLenientDouble(key);
+    return number ? truncatedInt64(*number) : std::nullopt;
+}
+
+std::optional<double> KeyedDecoder::decodeLenientDouble(const QString& key) const {
+    const JSONValue* found = present(key);
+    if (found == nullptr) {
+        return std::nullopt;
+    }
+    std::optional<double> number;
+    if (const double* direct = found->numberRef()) {
+        number = *direct;
+    } else if (const QString* text = found->stringRef()) {
+        number = parseNumericText(*text);
+    }
+    if (number && !std::isfinite(*number)) {
+        return std::nullopt;
+    }
+    return number;
+}
+
+} // namespace parlane

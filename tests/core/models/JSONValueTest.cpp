@@ -1,0 +1,183 @@
+// JSONValue: reading, writing, equality, hashing and the numeric views.
+#include "models/JSONValue.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace parlane;
+
+namespace {
+
+JSONValue parsed(const char* json) {
+    const std::optional<JSONValue> value = JSONValue::parse(json);
+    EXPECT_TRUE(value.has_value()) << json;
+    return value.value_or(JSONValue());
+}
+
+QByteArray encoded(const JSONValue& value, bool pretty = false) {
+    const Result<QByteArray> data = value.encodedData(pretty);
+    EXPECT_TRUE(data.ok());
+    return data.ok() ? data.value() : QByteArray();
+}
+
+} // namespace
+
+TEST(JSONValue, DecodesEveryKindInOrder) {
+    const JSONValue value = parsed(R"([1, true, null, "x", {"a": []}])");
+    ASSERT_TRUE(value.isArray());
+    const JSONValue::Array array = *value.arrayValue();
+    ASSERT_EQ(array.size(), 5);
+    EXPECT_EQ(array[0], JSONValue(1));
+    EXPECT_EQ(array[1], JSONValue(true));
+    EXPECT_TRUE(array[2].isNull());
+    EXPECT_EQ(array[3], JSONValue("x"));
+    EXPECT_EQ(array[4], JSONValue(JSONValue::Object{{"a", JSONValue(JSONValue::Array{})}}));
+}
+
+TEST(JSONValue, ParsesBareScalarsAndRefusesNonJSON) {
+    struct Case {
+        const char* text;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"42", true},        {"\"x\"", true},     {"null", true},         {" true ", true},
+        {"-0.5e-3", true},   {"", false},         {"nul", false},         {"[1,]", false},
+        {"{\"a\":1,}", false}, {"01", false},     {"1.", false},          {".5", false},
+        {"'x'", false},      {"[1] x", false},    {"\"\t\"", false},      {"\"\\x\"", false},
+        {"NaN", false},      {"{1:2}", false},    {"\"\xff\"", false},    {"[", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(JSONValue::parse(c.text).has_value(), c.ok) << c.text;
+    }
+}
+
+TEST(JSONValue, ReadsEscapesAndSurrogatePairs) {
+    EXPECT_EQ(parsed(R"("a\"b\\c\/d\n\u00e9\ud83d\ude00")"), JSONValue(QString::fromUtf8("a\"b\\c/d\né😀")));
+    // A lone surrogate cannot be held as valid text: it becomes the replacement character.
+    EXPECT_EQ(parsed(R"("\ud83d!")"), JSONValue(QString::fromUtf8("\xEF\xBF\xBD!")));
+}
+
+TEST(JSONValue, RefusesNestingBeyondTheLimitInsteadOfOverflowingTheStack) {
+    const QByteArray deep = QByteArray(100000, '[') + QByteArray(100000, ']');
+    EXPECT_FALSE(JSONValue::parse(deep).has_value());
+    const QByteArray fine = QByteArray(100, '[') + QByteArray(100, ']');
+    EXPECT_TRUE(JSONValue::parse(fine).has_value());
+}
+
+TEST(JSONValue, NumberLiteralsOutsideTheDoubleRange) {
+    EXPECT_TRUE(parsed("1e400").isNull());
+    EXPECT_EQ(parsed("1e-400"), JSONValue(0.0));
+    EXPECT_EQ(parsed("12345678901234567890"), JSONValue(12345678901234567890.0));
+}
+
+TEST(JSONValue, RepeatedKeyKeepsTheLastValue) {
+    EXPECT_EQ(parsed(R"({"a":1,"a":2})"), JSONValue(JSONValue::Object{{"a", 2}}));
+}
+
+TEST(JSONValue, EncodesNumbers) {
+    struct Case {
+        double number;
+        const char* text;
+    };
+    const Case cases[] = {
+        {3.0, "3"},
+        {-0.0, "0"},
+        {2.5, "2.5"},
+        {-7.0, "-7"},
+        {0.1, "0.1"},
+        {9007199254740991.0, "9007199254740991"},
+        {9007199254740992.0, "9.007199254740992e+15"},
+        {1e20, "1e+20"},
+        {1e-7, "1e-07"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(encoded(JSONValue(c.number)), QByteArray(c.text)) << c.text;
+        // Every written form reads back to the same number.
+        EXPECT_EQ(parsed(c.text), JSONValue(c.number)) << c.text;
+    }
+}
+
+TEST(JSONValue, EncodesSortedKeysAndBareSlashes) {
+    const JSONValue value(JSONValue::Object{{"b", 1}, {"a", "x/y"}});
+    EXPECT_EQ(encoded(value), QByteArray(R"({"a":"x/y","b":1})"));
+    EXPECT_EQ(encoded(JSONValue("s")), QByteArray("\"s\""));
+    EXPECT_EQ(encoded(JSONValue()), QByteArray("null"));
+    EXPECT_EQ(encoded(JSONValue(QString::fromUtf8("é\"\\\n\x01"))), QByteArray("\"é\\\"\\\\\\n\\u0001\""));
+    EXPECT_EQ(encoded(JSONValue(JSONValue::Object{{"k", JSONValue::Array{1, 2}}}), true),
+              QByteArray("{\n  \"k\" : [\n    1,\n    2\n  ]\n}"));
+}
+
+TEST(JSONValue, RefusesNonFiniteNumbersInsteadOfWritingASubstitute) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_FALSE(JSONValue(nan).encodedData().ok());
+    EXPECT_FALSE(JSONValue(JSONValue::Object{{"deep", JSONValue::Array{1, inf}}}).encodedData().ok());
+}
+
+TEST(JSONValue, RoundTripsThroughText) {
+    const char* json = R"({"a":[1,2.5,"x",null,true,{"b":{}}],"c":"\u0001/é","d":-3})";
+    const JSONValue value = parsed(json);
+    EXPECT_EQ(parsed(encoded(value)), value);
+    EXPECT_EQ(parsed(encoded(value, true)), value);
+}
+
+TEST(JSONValue, EqualityAndHashing) {
+    EXPECT_NE(JSONValue(1), JSONValue(true));
+    EXPECT_NE(JSONValue(1), JSONValue("1"));
+    EXPECT_NE(JSONValue(true), JSONValue("1"));
+    EXPECT_EQ(JSONValue(0.0), JSONValue(-0.0));
+    EXPECT_EQ(qHash(JSONValue(0.0)), qHash(JSONValue(-0.0)));
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_NE(JSONValue(nan), JSONValue(nan));
+
+    const JSONValue ab = parsed(R"({"a":1,"b":[true,"x"]})");
+    const JSONValue ba = parsed(R"({"b":[true,"x"],"a":1})");
+    EXPECT_EQ(ab, ba);
+    EXPECT_EQ(qHash(ab, 7), qHash(ba, 7));
+    EXPECT_NE(parsed("[1,2]"), parsed("[2,1]"));
+    EXPECT_NE(qHash(parsed("[1,2]")), qHash(parsed("[2,1]")));
+    // Swapping values between keys must change the hash, not just reorder the same pairs.
+    EXPECT_NE(qHash(parsed(R"({"a":1,"b":2})")), qHash(parsed(R"({"a":2,"b":1})")));
+}
+
+TEST(JSONValue, LookupsGiveAbsentForOtherKinds) {
+    const JSONValue object = parsed(R"({"a":null})");
+    ASSERT_TRUE(object["a"].has_value());
+    EXPECT_TRUE(object["a"]->isNull());
+    EXPECT_FALSE(object["b"].has_value());
+    EXPECT_FALSE(parsed("[1]")["a"].has_value());
+    EXPECT_FALSE(JSONValue("a")["a"].has_value());
+    EXPECT_EQ(parsed("[1,2]")[1], JSONValue(2));
+    EXPECT_FALSE(parsed("[1,2]")[2].has_value());
+    EXPECT_FALSE(parsed("[1,2]")[-1].has_value());
+    EXPECT_FALSE(JSONValue(1).stringValue().has_value());
+    EXPECT_FALSE(JSONValue("true").boolValue().has_value());
+}
+
+TEST(JSONValue, IntValue) {
+    struct Case {
+        JSONValue value;
+        std::optional<qint64> expected;
+    };
+    const Case cases[] = {
+        {2.9, 2},          {-2.9, -2},        {"42", 42},       {"4.7", 4},         {"1e3", 1000},
+        {"0x10", 16},      {" 42", {}},       {"42 ", {}},      {"42abc", {}},      {"", {}},
+        {"inf", {}},       {true, {}},        {JSONValue(), {}}, {1e19, {}},        {-1e19, {}},
+        {-9223372036854775808.0, std::numeric_limits<qint64>::min()},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.value.intValue(), c.expected) << encoded(c.value).constData();
+    }
+}
+
+TEST(JSONValue, DoubleValue) {
+    EXPECT_EQ(JSONValue("2.5").doubleValue(), 2.5);
+    const std::optional<double> nan = JSONValue("nan").doubleValue();
+    ASSERT_TRUE(nan.has_value());
+    EXPECT_TRUE(std::isnan(*nan));
+    EXPECT_FALSE(JSONValue("1,5").doubleValue().has_value());
+    EXPECT_FALSE(JSONValue(false).doubleValue().has_value());
+    EXPECT_EQ(JSONValue(0.25).doubleValue(), 0.25);
+}

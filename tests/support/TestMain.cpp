@@ -1,0 +1,21 @@
+// Entry point of every test executable: a Qt application object (widgets when the app library is
+// linked, so screens can be built offscreen) and GoogleTest.
+#include <QCoreApplication>
+#include <QLocale>
+#include <QtGlobal>
+#include <gtest/gtest.h>
+
+#ifdef PARLANE_TEST_WIDGETS
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+using TestApplication = QCoreApplication;
+#endif
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::Canada));
+    TestApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
