@@ -46,14 +46,16 @@ Result<qint64> Decode<qint64>::from(const JSONValue& value) {
     return typeMismatch("an integer in the 64-bit range");
 }
 
-KeyedDecoder::KeyedDecoder(const JSONValue& value) : m_object(value.objectRef()) {}
+KeyedDecoder::KeyedDecoder(const JSONValue& value) {
+    if (const JSONValue::Object* object = value.objectRef()) {
+        m_object = *object;
+        m_isObject = true;
+    }
+}
 
 const JSONValue* KeyedDecoder::member(const QString& key) const {
-    if (m_object == nullptr) {
-        return nullptr;
-    }
-    const auto it = m_object->constFind(key);
-    return it == m_object->constEnd() ? nullptr : &it.value();
+    const auto it = m_object.constFind(key);
+    return it == m_object.constEnd() ? nullptr : &it.value();
 }
 
 const JSONValue* KeyedDecoder::present(const QString& key) const {

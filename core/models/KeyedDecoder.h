@@ -59,7 +59,7 @@ public:
     // A value that is not an object gives a view in which every key is missing.
     explicit KeyedDecoder(const JSONValue& value);
 
-    bool isObject() const { return m_object != nullptr; }
+    bool isObject() const { return m_isObject; }
     // The member under `key`, a JSON null included; null when the key is missing.
     const JSONValue* member(const QString& key) const;
     // The member under `key` unless it is missing or JSON null.
@@ -166,7 +166,9 @@ public:
     }
 
 private:
-    const JSONValue::Object* m_object = nullptr;
+    // A shared copy (reference-counted, no deep copy), so the view may outlive the value it was made from.
+    JSONValue::Object m_object;
+    bool m_isObject = false;
 };
 
 } // namespace parlane
