@@ -32,15 +32,15 @@ struct AIModel {
         bool operator==(const Benchmark&) const = default;
     };
 
-    QString id;                          // the name a turn gives its model: "or:vendor/model", "local:…", "gpt-…"
+    QString id; // the name a turn gives its model: "or:vendor/model", "local:…", "gpt-…"
     QString provider = QStringLiteral("unknown");
-    QString displayName;                 // the id when the server sends none
-    QString kind = QStringLiteral("chat"); // "chat", "chat-pro" and "search" are the chat kinds
+    QString displayName;                         // the id when the server sends none
+    QString kind = QStringLiteral("chat");       // "chat", "chat-pro" and "search" are the chat kinds
     QString status = QStringLiteral("untested"); // "verified", "catalog", "unavailable" or "untested"
     bool available = false;
     bool tested = false;
     std::optional<QString> unavailableReason;
-    JSONValue::Object capabilities;      // a capability is on when its value is JSON true
+    JSONValue::Object capabilities; // a capability is on when its value is JSON true
     std::optional<qint64> contextWindow;
     std::optional<qint64> maxOutputTokens;
     std::optional<JSONValue::Object> pricing; // US dollars per million tokens; negative means variable
@@ -48,12 +48,12 @@ struct AIModel {
     bool hidden = false;
     bool favorite = false;
     std::optional<QDateTime> lastVerifiedAt;
-    QString route;                       // "direct", "openrouter" or "local"
-    QString creator;                     // the maker's slug
-    QString creatorName;                 // the maker's display name
+    QString route;       // "direct", "openrouter" or "local"
+    QString creator;     // the maker's slug
+    QString creatorName; // the maker's display name
     std::optional<QString> logo;
     std::optional<QString> description;
-    QStringList categories;              // category slugs ("free", "open-weight"…)
+    QStringList categories; // category slugs ("free", "open-weight"…)
     std::optional<CatalogInfo> catalog;
     std::optional<QDateTime> lastUsedAt;
 

@@ -37,7 +37,8 @@ Result<CatalogInfo::Reasoning> CatalogInfo::Reasoning::decode(const JSONValue& v
     if (!efforts && fields.present(effortsKey) != nullptr) {
         return Error{QStringLiteral("efforts: Type mismatch: expected an array of strings")};
     }
-    Result<std::optional<QString>> defaultEffort = fields.requireOptional<QString>(QStringLiteral("defaultEffort"));
+    Result<std::optional<QString>> defaultEffort =
+        fields.requireOptional<QString>(QStringLiteral("defaultEffort"));
     if (!defaultEffort) {
         return defaultEffort.error();
     }
@@ -62,7 +63,8 @@ Result<CatalogInfo> CatalogInfo::decode(const JSONValue& value) {
     info.slug = fields.string(QStringLiteral("slug")).value_or(QString());
     info.inputModalities = fields.stringList(QStringLiteral("inputModalities")).value_or(QStringList());
     info.outputModalities = fields.stringList(QStringLiteral("outputModalities")).value_or(QStringList());
-    info.supportedParameters = fields.stringList(QStringLiteral("supportedParameters")).value_or(QStringList());
+    info.supportedParameters =
+        fields.stringList(QStringLiteral("supportedParameters")).value_or(QStringList());
     info.tokenizer = fields.string(QStringLiteral("tokenizer"));
     info.huggingFaceId = fields.string(QStringLiteral("huggingFaceId"));
     info.moderated = fields.boolean(QStringLiteral("moderated"));

@@ -12,7 +12,8 @@ Error notAnObject() {
 
 } // namespace
 
-Result<ModelCatalog::OpenRouterState::Sync> ModelCatalog::OpenRouterState::Sync::decode(const JSONValue& value) {
+Result<ModelCatalog::OpenRouterState::Sync>
+ModelCatalog::OpenRouterState::Sync::decode(const JSONValue& value) {
     const KeyedDecoder fields(value);
     if (!fields.isObject()) {
         return notAnObject();

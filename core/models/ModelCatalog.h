@@ -20,8 +20,8 @@ struct ModelCatalog {
         // The figures of the server's last OpenRouter synchronisation.
         struct Sync {
             std::optional<QDateTime> syncedAt;
-            qint64 total = 0;   // models in the catalogue
-            qint64 chat = 0;    // chat models among them
+            qint64 total = 0; // models in the catalogue
+            qint64 chat = 0;  // chat models among them
             qint64 added = 0;
             qint64 removed = 0;
 

@@ -49,8 +49,8 @@ TEST(AIModel, IdAloneGivesEveryDefault) {
     EXPECT_TRUE(model.capabilities.isEmpty());
     EXPECT_TRUE(model.categories.isEmpty());
     EXPECT_FALSE(model.unavailableReason || model.contextWindow || model.maxOutputTokens || model.pricing ||
-                 model.benchmark || model.lastVerifiedAt || model.logo || model.description || model.catalog ||
-                 model.lastUsedAt);
+                 model.benchmark || model.lastVerifiedAt || model.logo || model.description ||
+                 model.catalog || model.lastUsedAt);
 }
 
 TEST(AIModel, OnlyAMissingOrNonTextIdFails) {
@@ -160,7 +160,8 @@ TEST(AIModel, Benchmark) {
     EXPECT_FALSE(model.benchmark->qualityScore.has_value());
     EXPECT_EQ(model.benchmark->p50LatencyMs, 812.5);
     EXPECT_EQ(model.benchmark->totalCostUsd, 0.02);
-    const AIModel full = decoded(R"({"id":"m","benchmark":{"tests":2,"passed":1,"perTest":{"a":"pass","b":"fail"}}})");
+    const AIModel full =
+        decoded(R"({"id":"m","benchmark":{"tests":2,"passed":1,"perTest":{"a":"pass","b":"fail"}}})");
     EXPECT_EQ(full.benchmark->perTest, (QMap<QString, QString>{{"a", "pass"}, {"b", "fail"}}));
 }
 

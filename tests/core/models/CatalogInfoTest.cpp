@@ -100,7 +100,8 @@ TEST(CatalogInfo, AvailableBenchmarks) {
 }
 
 TEST(CatalogInfo, RoundTrip) {
-    const CatalogInfo info = decoded(R"({"source":"openrouter","slug":"a/b","inputModalities":["text","image"],
+    const CatalogInfo info =
+        decoded(R"({"source":"openrouter","slug":"a/b","inputModalities":["text","image"],
         "outputModalities":["text"],"supportedParameters":["tools"],"tokenizer":"o200k","huggingFaceId":"a/b",
         "moderated":false,"expirationDate":"2026-01-01","aliasOf":"a/c","created":1700000000,
         "reasoning":{"efforts":[]},"prices":{"prompt":"0.1","image":0},"benchmarks":{"x":{"score":0.5}},

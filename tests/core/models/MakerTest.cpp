@@ -56,11 +56,21 @@ TEST(Maker, DisplayName) {
         const char* name;
     };
     const Case cases[] = {
-        {"openai", "OpenAI"},         {"anthropic", "Anthropic"}, {"xai", "xAI"},
-        {"google", "Google"},         {"meta", "Meta"},           {"mistral", "Mistral AI"},
-        {"deepseek", "DeepSeek"},     {"openrouter", "OpenRouter"}, {"local", "Orchane AI"},
-        {"unknown", "\u2014"},        {"moonshot", "Moonshot"},   {"OPENAI", "OPENAI"},
-        {"qwen-team", "Qwen-team"},   {"", ""},                   {"éclair", "Éclair"},
+        {"openai", "OpenAI"},
+        {"anthropic", "Anthropic"},
+        {"xai", "xAI"},
+        {"google", "Google"},
+        {"meta", "Meta"},
+        {"mistral", "Mistral AI"},
+        {"deepseek", "DeepSeek"},
+        {"openrouter", "OpenRouter"},
+        {"local", "Orchane AI"},
+        {"unknown", "\u2014"},
+        {"moonshot", "Moonshot"},
+        {"OPENAI", "OPENAI"},
+        {"qwen-team", "Qwen-team"},
+        {"", ""},
+        {"éclair", "Éclair"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Maker::displayName(QString::fromUtf8(c.slug)), QString::fromUtf8(c.name)) << c.slug;

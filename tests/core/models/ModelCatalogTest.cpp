@@ -84,7 +84,8 @@ TEST(ModelCatalog, OpenRouterState) {
     };
     const Case cases[] = {
         {R"({})", ModelCatalog::OpenRouterState{}},
-        {R"({"configured":"true","catalog":{"total":"12"}})", ModelCatalog::OpenRouterState{false, Sync{.total = 12}}},
+        {R"({"configured":"true","catalog":{"total":"12"}})",
+         ModelCatalog::OpenRouterState{false, Sync{.total = 12}}},
         {R"({"configured":true,"catalog":[]})", ModelCatalog::OpenRouterState{true, {}}},
         {R"({"catalog":{"syncedAt":"hier","chat":3.9,"added":"inf","removed":-2}})",
          ModelCatalog::OpenRouterState{false, Sync{.chat = 3, .removed = -2}}},
