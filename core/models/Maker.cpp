@@ -5,9 +5,9 @@
 namespace parlane::Maker {
 namespace {
 
-const QString openRouterSlug = QStringLiteral("openrouter");
-const QString localSlug = QStringLiteral("local");
-const QString unknownSlug = QStringLiteral("unknown");
+bool isProvider(const std::optional<QString>& provider, QStringView name) {
+    return provider && *provider == name;
+}
 
 // The vendor of an "or:" id: the text up to the first "/", lower-cased, without one leading "~"
 // (OpenRouter marks its floating aliases with it).
@@ -80,31 +80,31 @@ const QHash<QString, QString>& aliases() {
 }
 
 QString route(const QString& modelId, const std::optional<QString>& provider) {
-    if (provider == openRouterSlug || modelId.startsWith(u"or:")) {
-        return openRouterSlug;
+    if (isProvider(provider, u"openrouter") || modelId.startsWith(u"or:")) {
+        return QStringLiteral("openrouter");
     }
-    if (provider == localSlug || modelId.startsWith(u"local:")) {
-        return localSlug;
+    if (isProvider(provider, u"local") || modelId.startsWith(u"local:")) {
+        return QStringLiteral("local");
     }
     return QStringLiteral("direct");
 }
 
 QString creator(const QString& modelId, const std::optional<QString>& provider) {
     if (modelId.startsWith(u"local:")) {
-        return localSlug;
+        return QStringLiteral("local");
     }
     if (modelId.startsWith(u"or:")) {
         const QString vendor = openRouterVendor(modelId);
         return aliases().value(vendor, vendor);
     }
     // A provider that names a maker wins over the id's prefix, even when it is empty.
-    if (provider && *provider != openRouterSlug && *provider != unknownSlug) {
+    if (provider && !isProvider(provider, u"openrouter") && !isProvider(provider, u"unknown")) {
         return *provider;
     }
     if (std::optional<QString> maker = makerFromPrefix(modelId)) {
         return *maker;
     }
-    return provider.value_or(unknownSlug);
+    return provider.value_or(QStringLiteral("unknown"));
 }
 
 QString displayName(const QString& slug) {
