@@ -91,7 +91,7 @@ bool operator==(const JSONValue& lhs, const JSONValue& rhs) {
     case JSONValue::Kind::Array:
         return *lhs.arrayRef() == *rhs.arrayRef();
     case JSONValue::Kind::Object:
-        // QMap equality compares keys and members pairwise in key order: order-independent.
+        // Members are kept sorted, so comparing them pairwise is order-independent.
         return *lhs.objectRef() == *rhs.objectRef();
     }
     return false;

@@ -1,11 +1,11 @@
 #pragma once
 // JSONValue: the one free-form JSON value (tool inputs and outputs, settings, capabilities,
 // event payloads). A plain value with six kinds and a single numeric kind held as a double.
+#include "models/JSONObject.h"
 #include "models/Result.h"
 
 #include <QByteArray>
 #include <QList>
-#include <QMap>
 #include <QString>
 
 #include <optional>
@@ -19,8 +19,8 @@ public:
     enum class Kind { Null, Bool, Number, String, Array, Object };
 
     using Array = QList<JSONValue>;
-    // Keys unique; the map's order (UTF-16 code units) is the sorted order written by the encoder.
-    using Object = QMap<QString, JSONValue>;
+    // Keys unique and sorted (UTF-16 code units): the order the encoder writes.
+    using Object = JSONObject;
 
     JSONValue() = default;
     JSONValue(std::nullptr_t) {}
@@ -77,5 +77,22 @@ private:
 
 // Consistent with ==: −0 hashes like 0; object members combine independently of their order.
 size_t qHash(const JSONValue& value, size_t seed = 0);
+
+inline const QString& JSONObject::const_iterator::key() const {
+    return m_member->first;
+}
+inline const JSONValue& JSONObject::const_iterator::value() const {
+    return m_member->second;
+}
+inline const JSONValue& JSONObject::const_iterator::operator*() const {
+    return m_member->second;
+}
+inline const JSONValue* JSONObject::const_iterator::operator->() const {
+    return &m_member->second;
+}
+inline JSONObject::const_iterator& JSONObject::const_iterator::operator++() {
+    ++m_member;
+    return *this;
+}
 
 } // namespace parlane

@@ -3,12 +3,13 @@
 // the stack.
 #include "models/JSONValue.h"
 
-#include <QStringDecoder>
 
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <locale.h>
+#include <iterator>
+#include <vector>
 
 namespace parlane {
 namespace {
@@ -38,6 +39,17 @@ public:
 private:
     const char* m_pos;
     const char* m_end;
+    // A direct-mapped cache of short strings already read, keyed by their bytes (views into the
+    // input, which outlives the reader).
+    struct InternSlot {
+        QByteArrayView bytes;
+        QString text;
+    };
+    static constexpr qsizetype kInternedLength = 40;
+    static constexpr size_t kInternSlots = 1021;
+    std::vector<InternSlot> m_interned = std::vector<InternSlot>(kInternSlots);
+    std::vector<JSONValue> m_elements;
+    std::vector<JSONObject::Member> m_members;
 
     void skipSpace() {
         while (m_pos != m_end && (*m_pos == ' ' || *m_pos == '\t' || *m_pos == '\n' || *m_pos == '\r')) {
@@ -88,19 +100,20 @@ private:
 
     bool array(JSONValue& out, int depth) {
         ++m_pos;
-        JSONValue::Array elements;
         skipSpace();
         if (m_pos != m_end && *m_pos == ']') {
             ++m_pos;
-            out = JSONValue(std::move(elements));
+            out = JSONValue(JSONValue::Array());
             return true;
         }
+        // Elements gather on a stack shared by all nesting levels, then move into one exact allocation.
+        const size_t first = m_elements.size();
         while (true) {
             JSONValue element;
             if (!value(element, depth)) {
                 return false;
             }
-            elements.append(std::move(element));
+            m_elements.push_back(std::move(element));
             skipSpace();
             if (m_pos == m_end) {
                 return false;
@@ -113,6 +126,10 @@ private:
                 return false;
             }
             ++m_pos;
+            JSONValue::Array elements;
+            elements.reserve(qsizetype(m_elements.size() - first));
+            std::move(m_elements.begin() + first, m_elements.end(), std::back_inserter(elements));
+            m_elements.resize(first);
             out = JSONValue(std::move(elements));
             return true;
         }
@@ -120,13 +137,13 @@ private:
 
     bool object(JSONValue& out, int depth) {
         ++m_pos;
-        JSONValue::Object members;
         skipSpace();
         if (m_pos != m_end && *m_pos == '}') {
             ++m_pos;
-            out = JSONValue(std::move(members));
+            out = JSONValue(JSONObject());
             return true;
         }
+        const size_t first = m_members.size();
         while (true) {
             skipSpace();
             QString key;
@@ -142,7 +159,7 @@ private:
             if (!value(member, depth)) {
                 return false;
             }
-            members.insert(key, std::move(member)); // a repeated key keeps its last value
+            m_members.emplace_back(std::move(key), std::move(member));
             skipSpace();
             if (m_pos == m_end) {
                 return false;
@@ -155,7 +172,11 @@ private:
                 return false;
             }
             ++m_pos;
-            out = JSONValue(std::move(members));
+            QList<JSONObject::Member> members;
+            members.reserve(qsizetype(m_members.size() - first));
+            std::move(m_members.begin() + first, m_members.end(), std::back_inserter(members));
+            m_members.resize(first);
+            out = JSONValue(JSONObject::fromMembers(std::move(members))); // a repeated key keeps its last value
             return true;
         }
     }
@@ -189,26 +210,53 @@ private:
         return true;
     }
 
+    // Text of a run of raw bytes: ASCII is widened directly; anything else must be valid UTF-8.
+    static bool appendRun(QString& text, QByteArrayView run) {
+        if (run.isEmpty()) {
+            return true;
+        }
+        if (isAscii(run)) {
+            text += QLatin1StringView(run.data(), run.size());
+            return true;
+        }
+        if (!run.isValidUtf8()) {
+            return false;
+        }
+        text += QString::fromUtf8(run);
+        return true;
+    }
+
+    static bool isAscii(QByteArrayView run) {
+        for (const char c : run) {
+            if (uchar(c) >= 0x80) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     // Decodes one quoted string. Raw bytes must be valid UTF-8; escaped lone surrogates become U+FFFD.
+    // Short strings without escapes (keys above all) repeat across a document: they are shared
+    // rather than allocated again.
     bool string(QString& out) {
         ++m_pos; // opening quote
         const char* runStart = m_pos;
+        while (m_pos != m_end && *m_pos != '"' && *m_pos != '\\' && uchar(*m_pos) >= 0x20) {
+            ++m_pos;
+        }
+        if (m_pos != m_end && *m_pos == '"') {
+            const QByteArrayView run(runStart, m_pos - runStart);
+            ++m_pos;
+            return plainString(run, out);
+        }
         QString text;
-        auto flushRun = [&](const char* runEnd) -> bool {
-            if (runEnd == runStart) {
-                return true;
-            }
-            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            text += decoder(QByteArrayView(runStart, runEnd - runStart));
-            return !decoder.hasError();
-        };
         while (true) {
             if (m_pos == m_end) {
                 return false;
             }
             const char c = *m_pos;
             if (c == '"') {
-                if (!flushRun(m_pos)) {
+                if (!appendRun(text, QByteArrayView(runStart, m_pos - runStart))) {
                     return false;
                 }
                 ++m_pos;
@@ -222,46 +270,77 @@ private:
                 ++m_pos;
                 continue;
             }
-            if (!flushRun(m_pos)) {
+            if (!appendRun(text, QByteArrayView(runStart, m_pos - runStart))) {
                 return false;
             }
             ++m_pos;
-            if (m_pos == m_end) {
-                return false;
-            }
-            const char escape = *m_pos++;
-            switch (escape) {
-            case '"': text += u'"'; break;
-            case '\\': text += u'\\'; break;
-            case '/': text += u'/'; break;
-            case 'b': text += u'\b'; break;
-            case 'f': text += u'\f'; break;
-            case 'n': text += u'\n'; break;
-            case 'r': text += u'\r'; break;
-            case 't': text += u'\t'; break;
-            case 'u': {
-                char16_t unit = 0;
-                if (!hex4(unit)) {
-                    return false;
-                }
-                if (QChar::isHighSurrogate(unit) && m_end - m_pos >= 6 && m_pos[0] == '\\' && m_pos[1] == 'u') {
-                    const char* save = m_pos;
-                    m_pos += 2;
-                    char16_t low = 0;
-                    if (hex4(low) && QChar::isLowSurrogate(low)) {
-                        text += QChar(unit);
-                        text += QChar(low);
-                        break;
-                    }
-                    m_pos = save;
-                }
-                text += QChar::isSurrogate(unit) ? QChar(QChar::ReplacementCharacter) : QChar(unit);
-                break;
-            }
-            default:
+            if (m_pos == m_end || !escape(text)) {
                 return false;
             }
             runStart = m_pos;
+        }
+    }
+
+    bool plainString(QByteArrayView run, QString& out) {
+        if (run.size() > kInternedLength) {
+            out.clear();
+            return appendRun(out, run);
+        }
+        InternSlot& slot = m_interned[internIndex(run)];
+        if (slot.bytes == run && !slot.text.isNull()) {
+            out = slot.text;
+            return true;
+        }
+        QString text;
+        if (!appendRun(text, run)) {
+            return false;
+        }
+        slot = InternSlot{run, text};
+        out = std::move(text);
+        return true;
+    }
+
+    static size_t internIndex(QByteArrayView run) {
+        quint32 hash = 2166136261u; // FNV-1a
+        for (const char c : run) {
+            hash = (hash ^ uchar(c)) * 16777619u;
+        }
+        return hash % kInternSlots;
+    }
+
+    // One escape sequence after its backslash.
+    bool escape(QString& text) {
+        const char escape = *m_pos++;
+        switch (escape) {
+        case '"': text += u'"'; return true;
+        case '\\': text += u'\\'; return true;
+        case '/': text += u'/'; return true;
+        case 'b': text += u'\b'; return true;
+        case 'f': text += u'\f'; return true;
+        case 'n': text += u'\n'; return true;
+        case 'r': text += u'\r'; return true;
+        case 't': text += u'\t'; return true;
+        case 'u': {
+            char16_t unit = 0;
+            if (!hex4(unit)) {
+                return false;
+            }
+            if (QChar::isHighSurrogate(unit) && m_end - m_pos >= 6 && m_pos[0] == '\\' && m_pos[1] == 'u') {
+                const char* save = m_pos;
+                m_pos += 2;
+                char16_t low = 0;
+                if (hex4(low) && QChar::isLowSurrogate(low)) {
+                    text += QChar(unit);
+                    text += QChar(low);
+                    return true;
+                }
+                m_pos = save;
+            }
+            text += QChar::isSurrogate(unit) ? QChar(QChar::ReplacementCharacter) : QChar(unit);
+            return true;
+        }
+        default:
+            return false;
         }
     }
 

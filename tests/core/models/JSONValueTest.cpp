@@ -181,3 +181,35 @@ TEST(JSONValue, DoubleValue) {
     EXPECT_FALSE(JSONValue(false).doubleValue().has_value());
     EXPECT_EQ(JSONValue(0.25).doubleValue(), 0.25);
 }
+
+TEST(JSONObject, KeepsMembersSortedUniqueAndIndependentBetweenCopies) {
+    JSONObject object{{"b", 1}, {"a", 2}, {"b", 3}};
+    EXPECT_EQ(object.keys(), QList<QString>({"a", "b"}));
+    EXPECT_EQ(object.value("b"), JSONValue(3));
+
+    JSONObject copy = object;
+    copy.insert("c", true);
+    copy.insert("a", "x");
+    EXPECT_EQ(copy.remove("b"), 1);
+    EXPECT_EQ(copy.remove("zz"), 0);
+    EXPECT_EQ(copy.keys(), QList<QString>({"a", "c"}));
+    // The original is untouched by changes to its copy.
+    EXPECT_EQ(object.keys(), QList<QString>({"a", "b"}));
+    EXPECT_EQ(object.value("a"), JSONValue(2));
+
+    EXPECT_TRUE(JSONObject().isEmpty());
+    EXPECT_EQ(JSONObject().constFind("a"), JSONObject().constEnd());
+    EXPECT_EQ(JSONObject(), JSONObject::fromMembers({}));
+    EXPECT_NE(JSONObject({{"a", 1}}), JSONObject({{"b", 1}}));
+    QList<JSONValue> values;
+    for (const JSONValue& value : object) {
+        values.append(value);
+    }
+    EXPECT_EQ(values, QList<JSONValue>({2, 3}));
+}
+
+TEST(JSONValue, InternedStringsStayDistinctValues) {
+    // Short strings are shared while parsing; equal bytes must still give equal, independent values.
+    const JSONValue value = parsed(R"([{"k":"v","kk":"v"},{"k":"w"},"k","","",{"":""}])");
+    EXPECT_EQ(encoded(value), QByteArray(R"([{"k":"v","kk":"v"},{"k":"w"},"k","","",{"":""}])"));
+}
