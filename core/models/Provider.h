@@ -1,0 +1,27 @@
+#pragma once
+// Provider: the names shown for the provider and route identifiers the server sends ("openai",
+// "openrouter"…), and the providers the client knows by name.
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace parlane::Provider {
+
+// "OpenAI", "Orchane AI (local)"…; "—" for an absent id; any other id title-cased.
+// Matching is exact and case-sensitive: "OpenAI" is title-cased to "Openai".
+QString displayName(const std::optional<QString>& providerId);
+
+// "OpenRouter", "Local (Orchane)", "Direct" (also for an absent route); any other id title-cased.
+QString routeLabel(const std::optional<QString>& routeId);
+
+// The provider ids with a fixed name, in display order: openai, anthropic, xai, openrouter, local.
+// "tavily" has a display name but is not a provider one chooses. Built once, safe to reach from
+// several threads.
+const QStringList& known();
+
+// Each white-space separated word with its first character upper-cased and the rest lower-cased,
+// by Unicode case mapping (no locale). Nothing is trimmed; blanks are kept as they stand.
+QString titleCased(const QString& text);
+
+} // namespace parlane::Provider
