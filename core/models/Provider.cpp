@@ -3,6 +3,27 @@
 using namespace Qt::StringLiterals;
 
 namespace parlane::Provider {
+namespace {
+
+QString titleCased(const QString& text) {
+    QString result;
+    result.reserve(text.size());
+    bool atWordStart = true;
+    // Code points, not code units, so that a letter outside the BMP changes case too.
+    for (const char32_t codePoint : text.toUcs4()) {
+        if (QChar::isSpace(codePoint)) {
+            atWordStart = true;
+            result.append(QString::fromUcs4(&codePoint, 1));
+            continue;
+        }
+        const char32_t mapped = atWordStart ? QChar::toUpper(codePoint) : QChar::toLower(codePoint);
+        result.append(QString::fromUcs4(&mapped, 1));
+        atWordStart = false;
+    }
+    return result;
+}
+
+} // namespace
 
 QString displayName(const std::optional<QString>& providerId) {
     if (!providerId) {
@@ -47,24 +68,6 @@ const QStringList& known() {
     // Function-local statics are initialised once, safely when several threads reach them together.
     static const QStringList providers{u"openai"_s, u"anthropic"_s, u"xai"_s, u"openrouter"_s, u"local"_s};
     return providers;
-}
-
-QString titleCased(const QString& text) {
-    QString result;
-    result.reserve(text.size());
-    bool atWordStart = true;
-    // Code points, not code units, so that a letter outside the BMP changes case too.
-    for (const char32_t codePoint : text.toUcs4()) {
-        if (QChar::isSpace(codePoint)) {
-            atWordStart = true;
-            result.append(QString::fromUcs4(&codePoint, 1));
-            continue;
-        }
-        const char32_t mapped = atWordStart ? QChar::toUpper(codePoint) : QChar::toLower(codePoint);
-        result.append(QString::fromUcs4(&mapped, 1));
-        atWordStart = false;
-    }
-    return result;
 }
 
 } // namespace parlane::Provider

@@ -8,6 +8,9 @@
 
 namespace parlane::Provider {
 
+// Title-casing upper-cases the first character of each white-space separated word and lower-cases
+// the rest, by Unicode case mapping (no locale); nothing is trimmed.
+
 // "OpenAI", "Orchane AI (local)"…; "—" for an absent id; any other id title-cased.
 // Matching is exact and case-sensitive: "OpenAI" is title-cased to "Openai".
 QString displayName(const std::optional<QString>& providerId);
@@ -19,9 +22,5 @@ QString routeLabel(const std::optional<QString>& routeId);
 // "tavily" has a display name but is not a provider one chooses. Built once, safe to reach from
 // several threads.
 const QStringList& known();
-
-// Each white-space separated word with its first character upper-cased and the rest lower-cased,
-// by Unicode case mapping (no locale). Nothing is trimmed; blanks are kept as they stand.
-QString titleCased(const QString& text);
 
 } // namespace parlane::Provider

@@ -55,8 +55,8 @@ TEST(PasskeyOverview, DecodesTheRecordedAnswer) {
     const Result<PasskeyOverview> overview = PasskeyOverview::decode(fixture("passkey-overview.json"));
     ASSERT_TRUE(overview.ok()) << overview.error().message.toStdString();
     const QList<Passkey> passkeys{
-        {"pk_1", "Portable", utc("2025-01-10T09:00:00Z"), utc("2025-03-07T14:05:09.250Z"), true, "multiDevice",
-         "setup", true},
+        {"pk_1", "Portable", utc("2025-01-10T09:00:00Z"), utc("2025-03-07T14:05:09.250Z"), true,
+         "multiDevice", "setup", true},
         {"pk_2", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false},
     };
     EXPECT_EQ(overview->passkeys, passkeys);
@@ -69,7 +69,7 @@ TEST(PasskeyOverview, DecodesTheRecordedAnswer) {
 TEST(PasskeyOverview, OneDefectFailsTheWhole) {
     const char* failing[] = {
         "passkey-overview-passkey-without-current.json", "passkey-overview-synced-as-text.json",
-        "passkey-overview-without-recovery.json",       "passkey-overview-recovery-without-remaining.json",
+        "passkey-overview-without-recovery.json",        "passkey-overview-recovery-without-remaining.json",
         "passkey-overview-remaining-as-text.json",
     };
     for (const char* name : failing) {
@@ -82,8 +82,9 @@ TEST(DeviceSession, StrictFields) {
     ASSERT_TRUE(sessions.isArray());
     const Result<DeviceSession> first = DeviceSession::decode(*sessions[0]);
     ASSERT_TRUE(first.ok());
-    EXPECT_EQ(*first, (DeviceSession{"sess_1", "Firefox sur Linux", utc("2025-03-01T08:00:00Z"),
-                                     utc("2025-03-07T14:00:00Z"), utc("2025-04-01T08:00:00Z"), "192.0.2.10", true}));
+    EXPECT_EQ(*first,
+              (DeviceSession{"sess_1", "Firefox sur Linux", utc("2025-03-01T08:00:00Z"),
+                             utc("2025-03-07T14:00:00Z"), utc("2025-04-01T08:00:00Z"), "192.0.2.10", true}));
     EXPECT_EQ(DeviceSession::decode(first->encode()).toOptional(), *first);
     EXPECT_EQ(DeviceSession::decode(*sessions[1]).toOptional(),
               (DeviceSession{"sess_2", {}, {}, {}, {}, {}, false}));

@@ -43,8 +43,10 @@ TEST(LibraryRecords, IdIsTheOnlyRequiredKey) {
         EXPECT_FALSE(SearchHit::decode(parsed(json)).ok()) << json;
     }
     EXPECT_EQ(decoded<Prompt>(R"({"id":"p"})"), (Prompt{"p", "", "", {}, false, 0, {}, {}}));
-    EXPECT_EQ(decoded<Project>(R"({"id":"p"})"), (Project{"p", "Projet", {}, {}, {}, {}, {}, {}, {}, {}, {}}));
-    EXPECT_EQ(decoded<Memory>(R"({"id":"m"})"), (Memory{"m", "context", "", "manual", "active", {}, {}, 0, {}}));
+    EXPECT_EQ(decoded<Project>(R"({"id":"p"})"),
+              (Project{"p", "Projet", {}, {}, {}, {}, {}, {}, {}, {}, {}}));
+    EXPECT_EQ(decoded<Memory>(R"({"id":"m"})"),
+              (Memory{"m", "context", "", "manual", "active", {}, {}, 0, {}}));
     EXPECT_EQ(decoded<SearchHit>(R"({"id":"h"})"), (SearchHit{"h", "", "assistant", {}, {}, "", ""}));
 }
 
@@ -70,15 +72,18 @@ TEST(LibraryRecords, LenientFields) {
 }
 
 TEST(LibraryRecords, CachedFormDecodesToAnEqualRecord) {
-    expectRoundTrip<Prompt>(R"({"id":"p","title":"T","body":"{{x}}","tags":["a"],"favorite":true,)"
-                            R"("use_count":4,"last_used_at":"2025-03-07T14:05:09.250Z","updated_at":"2025-01-01"})");
+    expectRoundTrip<Prompt>(
+        R"({"id":"p","title":"T","body":"{{x}}","tags":["a"],"favorite":true,)"
+        R"("use_count":4,"last_used_at":"2025-03-07T14:05:09.250Z","updated_at":"2025-01-01"})");
     expectRoundTrip<Prompt>(R"({"id":"p"})");
-    expectRoundTrip<Project>(R"({"id":"p","name":"N","description":"d","instructions":"i","default_model":"m",)"
-                             R"("color":"#fff","icon":"star","notes":"n","conversation_count":2,"file_count":0,)"
-                             R"("created_at":"2025-03-07T14:05:09Z"})");
+    expectRoundTrip<Project>(
+        R"({"id":"p","name":"N","description":"d","instructions":"i","default_model":"m",)"
+        R"("color":"#fff","icon":"star","notes":"n","conversation_count":2,"file_count":0,)"
+        R"("created_at":"2025-03-07T14:05:09Z"})");
     expectRoundTrip<Project>(R"({"id":"p"})");
-    expectRoundTrip<Memory>(R"({"id":"m","category":"c","content":"x","source":"chat","status":"s",)"
-                            R"("project_id":"p","source_title":"t","use_count":1,"updated_at":"2025-03-07"})");
+    expectRoundTrip<Memory>(
+        R"({"id":"m","category":"c","content":"x","source":"chat","status":"s",)"
+        R"("project_id":"p","source_title":"t","use_count":1,"updated_at":"2025-03-07"})");
     expectRoundTrip<SearchHit>(R"({"id":"h","conversation_id":"c","role":"user","model_id":"m",)"
                                R"("created_at":"2025-03-07","title":"t","snippet":"a<b>b</b>"})");
     // An absent optional writes no key at all, not null.

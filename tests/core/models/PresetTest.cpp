@@ -49,8 +49,10 @@ TEST(Preset, LenientFields) {
         std::function<bool(const Preset&)> check;
     };
     const Case cases[] = {
-        {R"({"id":"p","routing_mode":"Auto"})", [](const Preset& p) { return p.routingMode == RoutingMode::manual; }},
-        {R"({"id":"p","routing_mode":"quality"})", [](const Preset& p) { return p.routingMode == RoutingMode::quality; }},
+        {R"({"id":"p","routing_mode":"Auto"})",
+         [](const Preset& p) { return p.routingMode == RoutingMode::manual; }},
+        {R"({"id":"p","routing_mode":"quality"})",
+         [](const Preset& p) { return p.routingMode == RoutingMode::quality; }},
         {R"({"id":"p","effort":"extreme"})", [](const Preset& p) { return !p.effort; }},
         {R"({"id":"p","effort":null})", [](const Preset& p) { return !p.effort; }},
         {R"({"id":"p","effort":"xhigh"})", [](const Preset& p) { return p.effort == Effort::xhigh; }},
@@ -59,7 +61,8 @@ TEST(Preset, LenientFields) {
         {R"({"id":"p","builtin":"true"})", [](const Preset& p) { return !p.builtin; }},
         {R"({"id":"p","sort_order":"7"})", [](const Preset& p) { return p.sortOrder == 7; }},
         {R"({"id":"p","sort_order":"first"})", [](const Preset& p) { return p.sortOrder == 100; }},
-        {R"({"id":"p","max_output_tokens":"2048"})", [](const Preset& p) { return p.maxOutputTokens == 2048; }},
+        {R"({"id":"p","max_output_tokens":"2048"})",
+         [](const Preset& p) { return p.maxOutputTokens == 2048; }},
         {R"({"id":"p","temperature":"0.7"})", [](const Preset& p) { return p.temperature == 0.7; }},
         {R"({"id":"p","temperature":"nan"})", [](const Preset& p) { return !p.temperature; }},
         {R"({"id":"p","tool_names":["a",1]})", [](const Preset& p) { return !p.toolNames; }},

@@ -28,7 +28,8 @@ TEST(ToolInfo, StrictFields) {
     };
     const Case cases[] = {
         {R"({"name":"web_search"})", ToolInfo{"web_search", {}, {}, {}}},
-        {R"({"name":"t","description":null,"permission":"ask","category":"web"})", ToolInfo{"t", {}, "ask", "web"}},
+        {R"({"name":"t","description":null,"permission":"ask","category":"web"})",
+         ToolInfo{"t", {}, "ask", "web"}},
         {R"({"name":"t","description":3})", std::nullopt},
         {R"({"name":"t","category":false})", std::nullopt},
         {R"({"description":"d"})", std::nullopt},
@@ -51,16 +52,31 @@ TEST(ServerSettings, EachKeyFallsBackAsAWhole) {
     };
     const Case cases[] = {
         // One limit alone is not enough: both take their defaults.
-        {R"({"limits":{"maxUploadMb":10}})", [](const ServerSettings& s) { return s.limits == ServerSettings::Limits{50, 20}; }},
-        {R"({"limits":{"maxUploadMb":10,"maxFilesPerMessage":"5"}})", [](const ServerSettings& s) { return s.limits.maxUploadMb == 50; }},
-        {R"({"limits":{"maxUploadMb":10.5,"maxFilesPerMessage":5}})", [](const ServerSettings& s) { return s.limits.maxUploadMb == 50; }},
-        {R"({"limits":{"maxUploadMb":10,"maxFilesPerMessage":5}})", [](const ServerSettings& s) { return s.limits == ServerSettings::Limits{10, 5}; }},
-        {R"({"tools":[{"name":"a"},{"name":"b","description":1},{"name":"c"}]})", [](const ServerSettings& s) { return s.tools.isEmpty(); }},
-        {R"({"tools":[{"name":"a"},{"name":"c"}]})", [](const ServerSettings& s) { return s.tools.size() == 2; }},
-        {R"({"integrations":{"tavily":true,"x":"on"}})", [](const ServerSettings& s) { return s.integrations.isEmpty(); }},
-        {R"({"integrations":{"tavily":true,"x":false}})", [](const ServerSettings& s) { return s.integrations.value("tavily") && s.integrations.size() == 2; }},
+        {R"({"limits":{"maxUploadMb":10}})",
+         [](const ServerSettings& s) {
+             return s.limits == ServerSettings::Limits{50, 20};
+         }},
+        {R"({"limits":{"maxUploadMb":10,"maxFilesPerMessage":"5"}})",
+         [](const ServerSettings& s) { return s.limits.maxUploadMb == 50; }},
+        {R"({"limits":{"maxUploadMb":10.5,"maxFilesPerMessage":5}})",
+         [](const ServerSettings& s) { return s.limits.maxUploadMb == 50; }},
+        {R"({"limits":{"maxUploadMb":10,"maxFilesPerMessage":5}})",
+         [](const ServerSettings& s) {
+             return s.limits == ServerSettings::Limits{10, 5};
+         }},
+        {R"({"tools":[{"name":"a"},{"name":"b","description":1},{"name":"c"}]})",
+         [](const ServerSettings& s) { return s.tools.isEmpty(); }},
+        {R"({"tools":[{"name":"a"},{"name":"c"}]})",
+         [](const ServerSettings& s) { return s.tools.size() == 2; }},
+        {R"({"integrations":{"tavily":true,"x":"on"}})",
+         [](const ServerSettings& s) { return s.integrations.isEmpty(); }},
+        {R"({"integrations":{"tavily":true,"x":false}})",
+         [](const ServerSettings& s) {
+             return s.integrations.value("tavily") && s.integrations.size() == 2;
+         }},
         {R"({"settings":[1,2]})", [](const ServerSettings& s) { return s.settings.isEmpty(); }},
-        {R"({"settings":{"a":null,"b":{"c":[1]}}})", [](const ServerSettings& s) { return s.settings.size() == 2 && s.settings["a"].isNull(); }},
+        {R"({"settings":{"a":null,"b":{"c":[1]}}})",
+         [](const ServerSettings& s) { return s.settings.size() == 2 && s.settings["a"].isNull(); }},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(c.check(decoded(c.json))) << c.json;

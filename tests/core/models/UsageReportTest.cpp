@@ -34,8 +34,8 @@ JSONValue parsed(const char* json) {
 
 TEST(UsageReport, StrictPartsFailTheReport) {
     const char* failing[] = {
-        "report-without-spending.json",     "report-limit-as-text.json", "report-daily-row-not-object.json",
-        "report-by-kind-not-array.json",    "report-today-is-null.json", "report-totals-not-object.json",
+        "report-without-spending.json",  "report-limit-as-text.json", "report-daily-row-not-object.json",
+        "report-by-kind-not-array.json", "report-today-is-null.json", "report-totals-not-object.json",
     };
     for (const char* name : failing) {
         EXPECT_FALSE(decodeFixture(name).ok()) << name;
@@ -85,8 +85,8 @@ TEST(UsageReport, FullBodyFieldsAndDefaults) {
     EXPECT_EQ(report.byKind[1].cost, 0.1);
 
     const QList<UsageReport::ByRoute> routes{
-        {"direct", "openai", 3, 0.25, 0.25},  {"openrouter", "openrouter", 2, 0.5, 0.4},
-        {"direct", "mistral", 0, 0.1, 0},     {"direct", "?", 1, 0, 0},
+        {"direct", "openai", 3, 0.25, 0.25}, {"openrouter", "openrouter", 2, 0.5, 0.4},
+        {"direct", "mistral", 0, 0.1, 0},    {"direct", "?", 1, 0, 0},
         {"local", "openrouter", 0, 0, 0},
     };
     EXPECT_EQ(report.byRoute, routes);
@@ -107,7 +107,8 @@ TEST(UsageReport, FullBodyFieldsAndDefaults) {
 }
 
 TEST(UsageReport, CachedFormDecodesToAnEqualReport) {
-    for (const char* name : {"report-full.json", "report-minimal.json", "report-tolerant-parts-damaged.json"}) {
+    for (const char* name :
+         {"report-full.json", "report-minimal.json", "report-tolerant-parts-damaged.json"}) {
         const Result<UsageReport> report = decodeFixture(name);
         ASSERT_TRUE(report.ok()) << name;
         EXPECT_EQ(UsageReport::decode(report->encode()).toOptional(), *report) << name;
@@ -187,7 +188,8 @@ TEST(UsageReport, RowDecodingFailures) {
     EXPECT_FALSE(UsageReport::Daily::decode(parsed("null")).ok());
     EXPECT_FALSE(UsageReport::ByConversation::decode(parsed(R"({"conversation_id":5})")).ok());
     EXPECT_FALSE(UsageReport::Monthly::decode(parsed(R"({"month":"2025-01"})")).ok());
-    EXPECT_FALSE(UsageReport::Spending::Limits::decode(parsed(R"({"dailyLimitUsd":5,"monthlyLimitUsd":50})")).ok());
+    EXPECT_FALSE(
+        UsageReport::Spending::Limits::decode(parsed(R"({"dailyLimitUsd":5,"monthlyLimitUsd":50})")).ok());
     EXPECT_TRUE(UsageReport::Range::decode(parsed("{}")).ok());
     EXPECT_FALSE(UsageReport::Range::decode(parsed(R"({"to":4})")).ok());
 }
