@@ -53,6 +53,26 @@ template <>
 struct Decode<JSONValue> {
     static Result<JSONValue> from(const JSONValue& value) { return value; }
 };
+// A JSON array read whole, for strict lists: the first element that fails to decode fails the list.
+template <typename T>
+struct Decode<QList<T>> {
+    static Result<QList<T>> from(const JSONValue& value) {
+        const JSONValue::Array* array = value.arrayRef();
+        if (array == nullptr) {
+            return Error{QStringLiteral("Type mismatch: expected an array")};
+        }
+        QList<T> result;
+        result.reserve(array->size());
+        for (qsizetype index = 0; index < array->size(); ++index) {
+            Result<T> decoded = Decode<T>::from(array->at(index));
+            if (!decoded) {
+                return Error{QStringLiteral("[%1]: ").arg(index) + decoded.error().message};
+            }
+            result.append(std::move(decoded).value());
+        }
+        return result;
+    }
+};
 
 class KeyedDecoder {
 public:

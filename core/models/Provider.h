@@ -1,0 +1,26 @@
+#pragma once
+// Provider: the names shown for the provider and route identifiers the server sends ("openai",
+// "openrouter"…), and the providers the client knows by name.
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace parlane::Provider {
+
+// Title-casing upper-cases the first character of each white-space separated word and lower-cases
+// the rest, by Unicode case mapping (no locale); nothing is trimmed.
+
+// "OpenAI", "Orchane AI (local)"…; "—" for an absent id; any other id title-cased.
+// Matching is exact and case-sensitive: "OpenAI" is title-cased to "Openai".
+QString displayName(const std::optional<QString>& providerId);
+
+// "OpenRouter", "Local (Orchane)", "Direct" (also for an absent route); any other id title-cased.
+QString routeLabel(const std::optional<QString>& routeId);
+
+// The provider ids with a fixed name, in display order: openai, anthropic, xai, openrouter, local.
+// "tavily" has a display name but is not a provider one chooses. Built once, safe to reach from
+// several threads.
+const QStringList& known();
+
+} // namespace parlane::Provider
