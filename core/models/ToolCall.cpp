@@ -37,26 +37,31 @@ std::optional<ToolCallStatus> toolCallStatusFromWire(QStringView text) {
     return std::nullopt;
 }
 
+Result<ToolCallStatus> Decode<ToolCallStatus>::from(const JSONValue& value) {
+    const QString* text = value.stringRef();
+    const std::optional<ToolCallStatus> status = text ? toolCallStatusFromWire(*text) : std::nullopt;
+    if (!status) {
+        return Error{QStringLiteral("Type mismatch: expected a tool call status")};
+    }
+    return *status;
+}
+
 Result<ToolCall> ToolCall::decode(const JSONValue& value) {
     const KeyedDecoder fields(value);
     Result<QString> id = fields.require<QString>(QStringLiteral("id"));
     Result<QString> name = fields.require<QString>(QStringLiteral("name"));
     Result<JSONValue> input = fields.require<JSONValue>(QStringLiteral("input"));
-    Result<QString> statusText = fields.require<QString>(QStringLiteral("status"));
+    Result<ToolCallStatus> status = fields.require<ToolCallStatus>(QStringLiteral("status"));
     Result<std::optional<JSONValue>> output = fields.requireOptional<JSONValue>(QStringLiteral("output"));
     Result<std::optional<qint64>> duration = fields.requireOptional<qint64>(QStringLiteral("durationMs"));
     Result<std::optional<QString>> error = fields.requireOptional<QString>(QStringLiteral("error"));
     for (const Error* failure : {id ? nullptr : &id.error(), name ? nullptr : &name.error(),
-                                 input ? nullptr : &input.error(), statusText ? nullptr : &statusText.error(),
+                                 input ? nullptr : &input.error(), status ? nullptr : &status.error(),
                                  output ? nullptr : &output.error(), duration ? nullptr : &duration.error(),
                                  error ? nullptr : &error.error()}) {
         if (failure != nullptr) {
             return *failure;
         }
-    }
-    const std::optional<ToolCallStatus> status = toolCallStatusFromWire(*statusText);
-    if (!status) {
-        return Error{QStringLiteral("status: unknown tool call status ") + *statusText};
     }
     return ToolCall{*id, *name, *input, *status, *output, *duration, *error};
 }
@@ -71,9 +76,7 @@ Result<ToolCall> ToolCall::decodeLenient(const JSONValue& value) {
     call.id = *id;
     call.name = fields.string(QStringLiteral("name")).value_or(QStringLiteral("?"));
     call.input = fields.json(QStringLiteral("input")).value_or(JSONValue());
-    const std::optional<QString> statusText = fields.string(QStringLiteral("status"));
-    call.status = statusText ? toolCallStatusFromWire(*statusText).value_or(ToolCallStatus::Error)
-                             : ToolCallStatus::Error;
+    call.status = fields.value<ToolCallStatus>(QStringLiteral("status")).value_or(ToolCallStatus::Error);
     call.output = fields.json(QStringLiteral("output"));
     call.durationMs = fields.decodeLenientInt(QStringLiteral("durationMs"));
     call.error = fields.string(QStringLiteral("error"));
