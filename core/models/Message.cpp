@@ -43,7 +43,11 @@ Result<Message> Message::decode(const JSONValue& value, const QDateTime& now) {
     m.parentId = fields.string(QStringLiteral("parent_id"));
     m.role = fields.value<MessageRole>(QStringLiteral("role")).value_or(MessageRole::Assistant);
     m.parts = decodeParts(fields);
-    m.text = fields.string(QStringLiteral("text")).value_or(joinedText(m.parts));
+    if (std::optional<QString> text = fields.string(QStringLiteral("text"))) {
+        m.text = std::move(*text);
+    } else {
+        m.text = joinedText(m.parts);
+    }
     m.modelId = fields.string(QStringLiteral("model_id"));
     m.provider = fields.string(QStringLiteral("provider"));
     m.settings = fields.json(QStringLiteral("settings"));
