@@ -20,13 +20,19 @@ JSONValue generatedMessage(int index) {
         JSONValue::Object{{"type", "text"}, {"text", prose}},
     };
     if (index % 3 == 0) {
-        parts.append(JSONValue::Object{{"type", "tool_call"}, {"id", id + QStringLiteral("_t")}, {"name", "web_search"},
-                                       {"input", JSONValue::Object{{"q", "météo Gaspésie"}}}, {"status", "ok"},
-                                       {"output", JSONValue::Array{"a", "b", 3}}, {"durationMs", 812}});
+        parts.append(JSONValue::Object{{"type", "tool_call"},
+                                       {"id", id + QStringLiteral("_t")},
+                                       {"name", "web_search"},
+                                       {"input", JSONValue::Object{{"q", "météo Gaspésie"}}},
+                                       {"status", "ok"},
+                                       {"output", JSONValue::Array{"a", "b", 3}},
+                                       {"durationMs", 812}});
     }
     if (index % 4 == 0) {
-        parts.append(JSONValue::Object{{"type", "citation"}, {"url", "https://www.example.com/page"},
-                                       {"title", "Exemple"}, {"snippet", QString(80, u's')}});
+        parts.append(JSONValue::Object{{"type", "citation"},
+                                       {"url", "https://www.example.com/page"},
+                                       {"title", "Exemple"},
+                                       {"snippet", QString(80, u's')}});
     }
     return JSONValue::Object{
         {"id", id},
@@ -50,10 +56,12 @@ QByteArray generatedDetail() {
         messages.append(generatedMessage(index));
     }
     const JSONValue detail = JSONValue::Object{
-        {"conversation", JSONValue::Object{{"id", "conv_bench"}, {"title", "Banc d'essai"},
+        {"conversation", JSONValue::Object{{"id", "conv_bench"},
+                                           {"title", "Banc d'essai"},
                                            {"created_at", "2025-03-07T14:05:09.250Z"}}},
         {"messages", messages},
-        {"siblings", JSONValue::Array{JSONValue::Object{{"parent_id", "msg_1"}, {"role", "assistant"}, {"n", 2}}}},
+        {"siblings",
+         JSONValue::Array{JSONValue::Object{{"parent_id", "msg_1"}, {"role", "assistant"}, {"n", 2}}}},
         {"attachments", JSONValue::Array{JSONValue::Object{{"id", "a1"}, {"filename", "f.pdf"}}}},
         {"artifacts", JSONValue::Array{JSONValue::Object{{"id", "r1"}, {"title", "T"}}}},
     };
@@ -92,7 +100,6 @@ void BM_ConversationDetailFullDecode(benchmark::State& state) {
 
 BENCHMARK(BM_QJsonDocumentParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConversationDetailFullDecode)->Unit(benchmark::kMillisecond);
-
 
 namespace {
 void BM_JSONValueParseOnly(benchmark::State& state) {

@@ -110,7 +110,8 @@ QString relative(const QDateTime& date, const QDateTime& now) {
         return QString::number(qint64(days)) + QStringLiteral(" j");
     }
     // The day as the user's calendar shows it, with fr_CA's abbreviated month name.
-    return QLocale(QLocale::French, QLocale::Canada).toString(date.toLocalTime().date(), QStringLiteral("d MMM"));
+    return QLocale(QLocale::French, QLocale::Canada)
+        .toString(date.toLocalTime().date(), QStringLiteral("d MMM"));
 }
 
 } // namespace parlane::Format

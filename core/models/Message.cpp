@@ -154,7 +154,8 @@ std::optional<QString> Message::costLabel(const std::optional<QString>& route) c
     if (!costUsd) {
         return std::nullopt;
     }
-    return Format::cost(costUsd, 4) + (isExactCost() ? QStringLiteral(" facturé") : QStringLiteral(" estimé"));
+    return Format::cost(costUsd, 4) +
+           (isExactCost() ? QStringLiteral(" facturé") : QStringLiteral(" estimé"));
 }
 
 } // namespace parlane

@@ -49,7 +49,8 @@ Result<MessagePart> decodeGeneratedImage(const KeyedDecoder& fields) {
     if (!attachmentId) {
         return attachmentId.error();
     }
-    return MessagePart(Part::GeneratedImage{*attachmentId, fields.string(QStringLiteral("prompt")).value_or(QString()),
+    return MessagePart(Part::GeneratedImage{*attachmentId,
+                                            fields.string(QStringLiteral("prompt")).value_or(QString()),
                                             fields.string(QStringLiteral("model")).value_or(QString())});
 }
 
@@ -100,15 +101,24 @@ struct EncodeVisitor {
 
 const char16_t* wireType(MessagePart::Kind kind) {
     switch (kind) {
-    case Part::Kind::Text: return u"text";
-    case Part::Kind::Reasoning: return u"reasoning";
-    case Part::Kind::Image: return u"image";
-    case Part::Kind::File: return u"file";
-    case Part::Kind::ToolCall: return u"tool_call";
-    case Part::Kind::Artifact: return u"artifact";
-    case Part::Kind::Citation: return u"citation";
-    case Part::Kind::GeneratedImage: return u"generated_image";
-    case Part::Kind::Unknown: break;
+    case Part::Kind::Text:
+        return u"text";
+    case Part::Kind::Reasoning:
+        return u"reasoning";
+    case Part::Kind::Image:
+        return u"image";
+    case Part::Kind::File:
+        return u"file";
+    case Part::Kind::ToolCall:
+        return u"tool_call";
+    case Part::Kind::Artifact:
+        return u"artifact";
+    case Part::Kind::Citation:
+        return u"citation";
+    case Part::Kind::GeneratedImage:
+        return u"generated_image";
+    case Part::Kind::Unknown:
+        break;
     }
     return u"";
 }
@@ -153,7 +163,8 @@ Result<MessagePart> MessagePart::decode(const JSONValue& value) {
     }
     if (type == u"citation") {
         return MessagePart(Citation{fields.string(QStringLiteral("url")).value_or(QString()),
-                                    fields.string(QStringLiteral("title")), fields.string(QStringLiteral("snippet"))});
+                                    fields.string(QStringLiteral("title")),
+                                    fields.string(QStringLiteral("snippet"))});
     }
     if (type == u"generated_image") {
         return decodeGeneratedImage(fields);

@@ -64,18 +64,17 @@ public:
     };
 
     // Alternatives in the order of Kind.
-    using Payload =
-        std::variant<Text, Reasoning, Image, File, parlane::ToolCall, ArtifactRef, parlane::Citation, GeneratedImage, Unknown>;
+    using Payload = std::variant<Text, Reasoning, Image, File, parlane::ToolCall, ArtifactRef,
+                                 parlane::Citation, GeneratedImage, Unknown>;
 
     MessagePart() = default;
     template <typename T>
-        requires std::is_constructible_v<Payload, T&&>
-    MessagePart(T&& payload) : m_payload(std::forward<T>(payload)) {}
+    requires std::is_constructible_v<Payload, T&&> MessagePart(T&& payload)
+        : m_payload(std::forward<T>(payload)) {}
 
     Kind kind() const { return Kind(m_payload.index()); }
     const Payload& payload() const { return m_payload; }
-    template <typename T>
-    const T* as() const { return std::get_if<T>(&m_payload); }
+    template <typename T> const T* as() const { return std::get_if<T>(&m_payload); }
 
     // The text of a `Text` part; absent for every other kind.
     std::optional<QString> textValue() const;

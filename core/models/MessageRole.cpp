@@ -4,16 +4,21 @@ namespace parlane {
 
 QString messageRoleWire(MessageRole role) {
     switch (role) {
-    case MessageRole::User: return QStringLiteral("user");
-    case MessageRole::Assistant: return QStringLiteral("assistant");
-    case MessageRole::System: return QStringLiteral("system");
-    case MessageRole::Tool: return QStringLiteral("tool");
+    case MessageRole::User:
+        return QStringLiteral("user");
+    case MessageRole::Assistant:
+        return QStringLiteral("assistant");
+    case MessageRole::System:
+        return QStringLiteral("system");
+    case MessageRole::Tool:
+        return QStringLiteral("tool");
     }
     return QStringLiteral("assistant");
 }
 
 std::optional<MessageRole> messageRoleFromWire(QStringView text) {
-    for (MessageRole role : {MessageRole::User, MessageRole::Assistant, MessageRole::System, MessageRole::Tool}) {
+    for (MessageRole role :
+         {MessageRole::User, MessageRole::Assistant, MessageRole::System, MessageRole::Tool}) {
         if (text == messageRoleWire(role)) {
             return role;
         }

@@ -16,12 +16,8 @@ QString messageRoleWire(MessageRole role);
 // Exactly one of the four wire texts (case-sensitive); anything else is absent.
 std::optional<MessageRole> messageRoleFromWire(QStringView text);
 
-template <typename T>
-struct Decode;
+template <typename T> struct Decode;
 // A JSON string holding one of the four wire texts; anything else fails.
-template <>
-struct Decode<MessageRole> {
-    static Result<MessageRole> from(const JSONValue& value);
-};
+template <> struct Decode<MessageRole> { static Result<MessageRole> from(const JSONValue& value); };
 
 } // namespace parlane

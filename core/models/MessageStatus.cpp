@@ -5,12 +5,18 @@ namespace {
 
 QString knownWire(MessageStatus::Kind kind) {
     switch (kind) {
-    case MessageStatus::Kind::Complete: return QStringLiteral("complete");
-    case MessageStatus::Kind::Streaming: return QStringLiteral("streaming");
-    case MessageStatus::Kind::Cancelled: return QStringLiteral("cancelled");
-    case MessageStatus::Kind::Incomplete: return QStringLiteral("incomplete");
-    case MessageStatus::Kind::Error: return QStringLiteral("error");
-    case MessageStatus::Kind::Other: break;
+    case MessageStatus::Kind::Complete:
+        return QStringLiteral("complete");
+    case MessageStatus::Kind::Streaming:
+        return QStringLiteral("streaming");
+    case MessageStatus::Kind::Cancelled:
+        return QStringLiteral("cancelled");
+    case MessageStatus::Kind::Incomplete:
+        return QStringLiteral("incomplete");
+    case MessageStatus::Kind::Error:
+        return QStringLiteral("error");
+    case MessageStatus::Kind::Other:
+        break;
     }
     return QString();
 }

@@ -14,7 +14,8 @@ public:
     enum class Kind { Complete, Streaming, Cancelled, Incomplete, Error, Other };
 
     MessageStatus() = default;
-    MessageStatus(Kind kind) : m_kind(kind) {}
+    MessageStatus(Kind kind)
+        : m_kind(kind) {}
 
     // The status of one of the five wire texts (exact, case-sensitive); `Other` with the text
     // for any other text, the empty text included.

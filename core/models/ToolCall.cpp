@@ -55,10 +55,10 @@ Result<ToolCall> ToolCall::decode(const JSONValue& value) {
     Result<std::optional<JSONValue>> output = fields.requireOptional<JSONValue>(QStringLiteral("output"));
     Result<std::optional<qint64>> duration = fields.requireOptional<qint64>(QStringLiteral("durationMs"));
     Result<std::optional<QString>> error = fields.requireOptional<QString>(QStringLiteral("error"));
-    for (const Error* failure : {id ? nullptr : &id.error(), name ? nullptr : &name.error(),
-                                 input ? nullptr : &input.error(), status ? nullptr : &status.error(),
-                                 output ? nullptr : &output.error(), duration ? nullptr : &duration.error(),
-                                 error ? nullptr : &error.error()}) {
+    for (const Error* failure :
+         {id ? nullptr : &id.error(), name ? nullptr : &name.error(), input ? nullptr : &input.error(),
+          status ? nullptr : &status.error(), output ? nullptr : &output.error(),
+          duration ? nullptr : &duration.error(), error ? nullptr : &error.error()}) {
         if (failure != nullptr) {
             return *failure;
         }

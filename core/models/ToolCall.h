@@ -17,13 +17,9 @@ QString toolCallStatusWire(ToolCallStatus status);
 // Exactly one of the five wire texts (case-sensitive); anything else is absent.
 std::optional<ToolCallStatus> toolCallStatusFromWire(QStringView text);
 
-template <typename T>
-struct Decode;
+template <typename T> struct Decode;
 // A JSON string holding one of the five wire texts; anything else fails.
-template <>
-struct Decode<ToolCallStatus> {
-    static Result<ToolCallStatus> from(const JSONValue& value);
-};
+template <> struct Decode<ToolCallStatus> { static Result<ToolCallStatus> from(const JSONValue& value); };
 
 struct ToolCall {
     QString id;

@@ -71,17 +71,18 @@ TEST(Attachment, IsImageAndAsPart) {
     const struct {
         const char* mime;
         bool image;
-    } cases[] = {{"image/png", true}, {"image/jpeg", true}, {"image/svg+xml", true}, {"IMAGE/PNG", false},
-                 {"application/pdf", false}, {"application/octet-stream", false}};
+    } cases[] = {{"image/png", true},  {"image/jpeg", true},       {"image/svg+xml", true},
+                 {"IMAGE/PNG", false}, {"application/pdf", false}, {"application/octet-stream", false}};
     for (const auto& c : cases) {
         Attachment a{"a"};
         a.mime = QString::fromUtf8(c.mime);
         EXPECT_EQ(a.isImage(), c.image) << c.mime;
     }
-    const Attachment photo = attachment(R"({"id":"p","filename":"photo.jpg","mime":"image/jpeg","size_bytes":9})");
+    const Attachment photo =
+        attachment(R"({"id":"p","filename":"photo.jpg","mime":"image/jpeg","size_bytes":9})");
     EXPECT_EQ(photo.asPart(), MessagePart(MessagePart::Image{"p", "image/jpeg", "photo.jpg"}));
-    const Attachment pdf =
-        attachment(R"({"id":"d","filename":"rapport.pdf","mime":"application/pdf","size_bytes":40000,"pages":12})");
+    const Attachment pdf = attachment(
+        R"({"id":"d","filename":"rapport.pdf","mime":"application/pdf","size_bytes":40000,"pages":12})");
     EXPECT_EQ(pdf.asPart(), MessagePart(MessagePart::File{"d", "application/pdf", "rapport.pdf", 40000, 12}));
 }
 

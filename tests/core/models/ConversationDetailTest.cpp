@@ -19,8 +19,7 @@ ConversationDetail decoded(const JSONValue& value) {
     return detail.ok() ? detail.value() : ConversationDetail();
 }
 
-template <typename T>
-QStringList idsOf(const QList<T>& records) {
+template <typename T> QStringList idsOf(const QList<T>& records) {
     QStringList ids;
     for (const T& record : records) {
         ids.append(record.id);
@@ -30,14 +29,16 @@ QStringList idsOf(const QList<T>& records) {
 
 // A detail built around the given messages, the other lists empty.
 ConversationDetail withMessages(const char* messagesJson) {
-    return decoded(parsed(
-        QByteArray(R"({"conversation":{"id":"c","created_at":"2025-03-07T10:00:00Z"},"messages":)") + messagesJson + "}"));
+    return decoded(
+        parsed(QByteArray(R"({"conversation":{"id":"c","created_at":"2025-03-07T10:00:00Z"},"messages":)") +
+               messagesJson + "}"));
 }
 
 } // namespace
 
 TEST(ConversationDetail, FailsOnlyOnTheConversation) {
-    for (const char* json : {R"({})", R"({"conversation":{"title":"x"}})", R"({"conversation":null})", R"([])"}) {
+    for (const char* json :
+         {R"({})", R"({"conversation":{"title":"x"}})", R"({"conversation":null})", R"([])"}) {
         EXPECT_FALSE(ConversationDetail::decode(parsed(json), fixedNow()).ok()) << json;
     }
     const ConversationDetail bare = decoded(parsed(R"({"conversation":{"id":"c"},"messages":null,
@@ -81,7 +82,8 @@ TEST(ConversationDetail, ABadElementCostsOnlyItself) {
 }
 
 TEST(ConversationDetail, ActivePathKeepsStoredOrder) {
-    const ConversationDetail detail = withMessages(R"([{"id":"A"},{"id":"B","active":false},{"id":"C","active":true}])");
+    const ConversationDetail detail =
+        withMessages(R"([{"id":"A"},{"id":"B","active":false},{"id":"C","active":true}])");
     EXPECT_EQ(idsOf(detail.activePath()), QStringList({"A", "C"}));
 }
 
@@ -110,7 +112,8 @@ TEST(ConversationDetail, SiblingsOfAMessage) {
 }
 
 TEST(ConversationDetail, MissingDatesTakeTheGivenNowAndAreNotWrittenBack) {
-    const ConversationDetail detail = decoded(parsed(R"({"conversation":{"id":"c"},"messages":[{"id":"m"}]})"));
+    const ConversationDetail detail =
+        decoded(parsed(R"({"conversation":{"id":"c"},"messages":[{"id":"m"}]})"));
     EXPECT_EQ(detail.conversation.createdAt, fixedNow());
     EXPECT_EQ(detail.messages[0].createdAt, fixedNow());
     const JSONValue encoded = detail.encode();

@@ -32,8 +32,8 @@ TEST(Conversation, OnlyIdGivesTheDefaults) {
     EXPECT_FALSE(c.pinned || c.favorite || c.hasDraft || c.streaming);
     EXPECT_EQ(c.messageCount, 0);
     EXPECT_EQ(c.totalCostUsd, 0);
-    EXPECT_FALSE(c.projectId || c.modelId || c.archivedAt || c.parentId || c.branchLabel || c.branchMessageId ||
-                 c.lastMessageAt || c.projectName || c.projectColor);
+    EXPECT_FALSE(c.projectId || c.modelId || c.archivedAt || c.parentId || c.branchLabel ||
+                 c.branchMessageId || c.lastMessageAt || c.projectName || c.projectColor);
     EXPECT_EQ(c.createdAt, fixedNow());
     EXPECT_EQ(c.updatedAt, fixedNow());
     EXPECT_FALSE(c.createdAtFromServer);
@@ -53,13 +53,17 @@ TEST(Conversation, LenientFields) {
         void (*check)(const Conversation&);
     };
     const Case cases[] = {
-        {R"({"id":"c","title":null})", [](const Conversation& c) { EXPECT_EQ(c.title, "Nouvelle conversation"); }},
-        {R"({"id":"c","title":7})", [](const Conversation& c) { EXPECT_EQ(c.title, "Nouvelle conversation"); }},
+        {R"({"id":"c","title":null})",
+         [](const Conversation& c) { EXPECT_EQ(c.title, "Nouvelle conversation"); }},
+        {R"({"id":"c","title":7})",
+         [](const Conversation& c) { EXPECT_EQ(c.title, "Nouvelle conversation"); }},
         {R"({"id":"c","title":""})", [](const Conversation& c) { EXPECT_EQ(c.title, QString()); }},
         {R"({"id":"c","message_count":"12"})", [](const Conversation& c) { EXPECT_EQ(c.messageCount, 12); }},
         {R"({"id":"c","message_count":12.9})", [](const Conversation& c) { EXPECT_EQ(c.messageCount, 12); }},
-        {R"({"id":"c","message_count":"douze"})", [](const Conversation& c) { EXPECT_EQ(c.messageCount, 0); }},
-        {R"({"id":"c","total_cost_usd":"0.0042"})", [](const Conversation& c) { EXPECT_EQ(c.totalCostUsd, 0.0042); }},
+        {R"({"id":"c","message_count":"douze"})",
+         [](const Conversation& c) { EXPECT_EQ(c.messageCount, 0); }},
+        {R"({"id":"c","total_cost_usd":"0.0042"})",
+         [](const Conversation& c) { EXPECT_EQ(c.totalCostUsd, 0.0042); }},
         {R"({"id":"c","total_cost_usd":"nan"})", [](const Conversation& c) { EXPECT_EQ(c.totalCostUsd, 0); }},
         {R"({"id":"c","pinned":"true"})", [](const Conversation& c) { EXPECT_FALSE(c.pinned); }},
         {R"({"id":"c","archived_at":"2025-03-07"})",
@@ -79,8 +83,10 @@ TEST(Conversation, LenientFields) {
              EXPECT_EQ(c.createdAt, fixedNow());
              EXPECT_EQ(c.updatedAt, date(u"2025-03-08T10:00:00Z"));
          }},
-        {R"({"id":"c","settings":null})", [](const Conversation& c) { EXPECT_EQ(c.settings, JSONValue::Object()); }},
-        {R"({"id":"c","settings":"x"})", [](const Conversation& c) { EXPECT_EQ(c.settings, JSONValue("x")); }},
+        {R"({"id":"c","settings":null})",
+         [](const Conversation& c) { EXPECT_EQ(c.settings, JSONValue::Object()); }},
+        {R"({"id":"c","settings":"x"})",
+         [](const Conversation& c) { EXPECT_EQ(c.settings, JSONValue("x")); }},
         {R"({"id":"c","created_at":"2025-03-07T10:00:00Z","last_message_at":"2025-03-09T10:00:00Z"})",
          [](const Conversation& c) { EXPECT_EQ(c.lastActivityAt(), date(u"2025-03-09T10:00:00Z")); }},
     };
@@ -96,7 +102,8 @@ TEST(Conversation, EncodesPresentFieldsOnly) {
                             "total_cost_usd", "created_at", "updated_at", "has_draft", "streaming"}) {
         EXPECT_TRUE(encoded[QString::fromUtf8(key)].has_value()) << key;
     }
-    for (const char* key : {"project_id", "project_name", "project_color", "model_id", "archived_at", "parent_id"}) {
+    for (const char* key :
+         {"project_id", "project_name", "project_color", "model_id", "archived_at", "parent_id"}) {
         EXPECT_FALSE(encoded[QString::fromUtf8(key)].has_value()) << key;
     }
     EXPECT_EQ(encoded[QStringLiteral("created_at")], JSONValue("2025-03-07T10:00:00.000Z"));

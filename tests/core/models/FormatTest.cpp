@@ -19,9 +19,9 @@ void expectNumberFormats() {
         std::optional<qint64> count;
         const char* text;
     } tokenCases[] = {
-        {{}, "—"},          {-5, "-5"},          {999, "999"},         {1000, "1.0k"},
-        {1049, "1.0k"},     {1050, "1.1k"},      {9999, "10.0k"},      {10000, "10k"},
-        {15999, "15k"},     {999999, "999k"},    {1000000, "1.0M"},    {2549999, "2.5M"},
+        {{}, "—"},      {-5, "-5"},       {999, "999"},      {1000, "1.0k"},
+        {1049, "1.0k"}, {1050, "1.1k"},   {9999, "10.0k"},   {10000, "10k"},
+        {15999, "15k"}, {999999, "999k"}, {1000000, "1.0M"}, {2549999, "2.5M"},
     };
     for (const auto& c : tokenCases) {
         EXPECT_EQ(Format::tokens(c.count), QString::fromUtf8(c.text)) << c.text;
@@ -32,10 +32,17 @@ void expectNumberFormats() {
         qint64 decimals;
         const char* text;
     } costCases[] = {
-        {{}, 4, "—"},           {0.0, 4, "0 $"},        {-0.0, 4, "0 $"},
-        {0.004, 4, "0.0040 $"}, {0.004, 2, "0.00 $"},   {0.00123456, 6, "0.001235 $"},
-        {0.01, 2, "0.01 $"},    {0.01, 6, "0.01 $"},    {3.5, 4, "3.50 $"},
-        {-2.0, 4, "-2.0000 $"}, {1234.5678, 4, "1234.57 $"},
+        {{}, 4, "—"},
+        {0.0, 4, "0 $"},
+        {-0.0, 4, "0 $"},
+        {0.004, 4, "0.0040 $"},
+        {0.004, 2, "0.00 $"},
+        {0.00123456, 6, "0.001235 $"},
+        {0.01, 2, "0.01 $"},
+        {0.01, 6, "0.01 $"},
+        {3.5, 4, "3.50 $"},
+        {-2.0, 4, "-2.0000 $"},
+        {1234.5678, 4, "1234.57 $"},
     };
     for (const auto& c : costCases) {
         EXPECT_EQ(Format::cost(c.amount, c.decimals), QString::fromUtf8(c.text)) << c.text;
@@ -57,9 +64,9 @@ void expectNumberFormats() {
         std::optional<qint64> size;
         const char* text;
     } byteCases[] = {
-        {{}, ""},           {0, "0 o"},            {1023, "1023 o"},       {1024, "1 Ko"},
-        {1535, "1 Ko"},     {1536, "2 Ko"},        {1048575, "1024 Ko"},   {1048576, "1.0 Mo"},
-        {10485759, "10.0 Mo"}, {10485760, "10 Mo"}, {-1, "-1 o"},
+        {{}, ""},       {0, "0 o"},           {1023, "1023 o"},    {1024, "1 Ko"},        {1535, "1 Ko"},
+        {1536, "2 Ko"}, {1048575, "1024 Ko"}, {1048576, "1.0 Mo"}, {10485759, "10.0 Mo"}, {10485760, "10 Mo"},
+        {-1, "-1 o"},
     };
     for (const auto& c : byteCases) {
         EXPECT_EQ(Format::bytes(c.size), QString::fromUtf8(c.text)) << c.text;
@@ -104,7 +111,8 @@ TEST(Format, RelativeSteps) {
         {155 * 3600, "6 j"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Format::relative(now.addSecs(-c.secondsAgo), now), QString::fromUtf8(c.text)) << c.secondsAgo;
+        EXPECT_EQ(Format::relative(now.addSecs(-c.secondsAgo), now), QString::fromUtf8(c.text))
+            << c.secondsAgo;
     }
 }
 
@@ -113,14 +121,15 @@ TEST(Format, RelativeFallsBackToDayAndFrenchMonth) {
     const QDateTime now = test::fixedNow();
     const QDateTime date = *ServerDate::parse(u"2025-03-07T12:00:00Z");
     EXPECT_EQ(Format::relative(date, now), QStringLiteral("7 mars"));
-    EXPECT_EQ(Format::relative(now.addSecs(-156 * 3600), now), Format::relative(now.addSecs(-160 * 3600), now));
+    EXPECT_EQ(Format::relative(now.addSecs(-156 * 3600), now),
+              Format::relative(now.addSecs(-160 * 3600), now));
     EXPECT_NE(Format::relative(now.addSecs(-156 * 3600), now), QStringLiteral("7 j"));
 }
 
 // The month abbreviations come from Qt's fr_CA locale data; a Qt update that changes one shows here.
 TEST(Format, RelativePinsTheTwelveFrCAMonthAbbreviations) {
-    const char* expected[] = {"janv.", "févr.", "mars", "avr.", "mai", "juin",
-                              "juill.", "août", "sept.", "oct.", "nov.", "déc."};
+    const char* expected[] = {"janv.",  "févr.", "mars",  "avr.", "mai",  "juin",
+                              "juill.", "août",  "sept.", "oct.", "nov.", "déc."};
     const QDateTime now = *ServerDate::parse(u"2030-01-01T00:00:00Z");
     for (int month = 1; month <= 12; ++month) {
         const QDateTime date(QDate(2029, month, 15), QTime(12, 0), Qt::UTC);

@@ -31,7 +31,8 @@ TEST(MessagePart, DecodesEachKindWithItsDefaults) {
         {R"({"type":"reasoning","text":"R","summarized":true})", Part::Reasoning{"R", true}},
         {R"({"type":"reasoning","summarized":"true"})", Part::Reasoning{"", false}},
         {R"({"type":"image","attachmentId":"a1"})", Part::Image{"a1", "image/png", std::nullopt}},
-        {R"({"type":"image","attachmentId":"a1","mime":"image/jpeg","name":""})", Part::Image{"a1", "image/jpeg", ""}},
+        {R"({"type":"image","attachmentId":"a1","mime":"image/jpeg","name":""})",
+         Part::Image{"a1", "image/jpeg", ""}},
         {R"({"type":"file","attachmentId":"f1"})",
          Part::File{"f1", "application/octet-stream", "fichier", std::nullopt, std::nullopt}},
         {R"({"type":"file","attachmentId":"f1","size":"2048","pages":3.7})",
@@ -40,17 +41,20 @@ TEST(MessagePart, DecodesEachKindWithItsDefaults) {
          ToolCall{"t1", "?", JSONValue(), ToolCallStatus::Error, std::nullopt, std::nullopt, std::nullopt}},
         {R"({"type":"tool_call","id":"t1","name":"","input":{"q":1},"status":"pending_approval",
              "output":[1],"durationMs":"12","error":"x"})",
-         ToolCall{"t1", "", JSONValue::Object{{"q", 1}}, ToolCallStatus::PendingApproval, JSONValue::Array{1}, 12, "x"}},
+         ToolCall{"t1", "", JSONValue::Object{{"q", 1}}, ToolCallStatus::PendingApproval, JSONValue::Array{1},
+                  12, "x"}},
         {R"({"type":"tool_call","id":"t1","status":"OK"})",
          ToolCall{"t1", "?", JSONValue(), ToolCallStatus::Error, std::nullopt, std::nullopt, std::nullopt}},
         {R"({"type":"tool_call","id":"t1","status":3})",
          ToolCall{"t1", "?", JSONValue(), ToolCallStatus::Error, std::nullopt, std::nullopt, std::nullopt}},
-        {R"({"type":"artifact","artifactId":"r1"})", Part::ArtifactRef{"r1", "Artefact", "text", std::nullopt}},
+        {R"({"type":"artifact","artifactId":"r1"})",
+         Part::ArtifactRef{"r1", "Artefact", "text", std::nullopt}},
         // The artifact's own type travels as "artifactType"; "type" is the part's tag.
         {R"({"type":"artifact","artifactId":"r1","artifactType":"code","language":"cpp"})",
          Part::ArtifactRef{"r1", "Artefact", "code", "cpp"}},
         {R"({"type":"citation"})", Citation{"", std::nullopt, std::nullopt}},
-        {R"({"type":"citation","url":"https://a.fr","title":"A","snippet":"s"})", Citation{"https://a.fr", "A", "s"}},
+        {R"({"type":"citation","url":"https://a.fr","title":"A","snippet":"s"})",
+         Citation{"https://a.fr", "A", "s"}},
         {R"({"type":"generated_image","attachmentId":"g1"})", Part::GeneratedImage{"g1", "", ""}},
     };
     for (const Case& c : cases) {
@@ -68,9 +72,9 @@ TEST(MessagePart, UnrecognisedTypesAreKeptWhole) {
 }
 
 TEST(MessagePart, FailsOnlyOnANonObjectOrAMissingStrictId) {
-    for (const char* json : {R"("text")", "null", "[]", "3", R"({"type":"image"})", R"({"type":"file","attachmentId":5})",
-                             R"({"type":"tool_call","id":null})", R"({"type":"artifact"})",
-                             R"({"type":"generated_image","prompt":"p"})"}) {
+    for (const char* json : {R"("text")", "null", "[]", "3", R"({"type":"image"})",
+                             R"({"type":"file","attachmentId":5})", R"({"type":"tool_call","id":null})",
+                             R"({"type":"artifact"})", R"({"type":"generated_image","prompt":"p"})"}) {
         EXPECT_FALSE(MessagePart::decode(parsed(json)).ok()) << json;
     }
 }
@@ -93,7 +97,8 @@ TEST(MessagePart, EncodesTheWireForm) {
     };
     const Case cases[] = {
         {Part::Reasoning{"R", false}, R"({"type":"reasoning","text":"R","summarized":false})"},
-        {Part::Image{"a1", "image/png", std::nullopt}, R"({"type":"image","attachmentId":"a1","mime":"image/png"})"},
+        {Part::Image{"a1", "image/png", std::nullopt},
+         R"({"type":"image","attachmentId":"a1","mime":"image/png"})"},
         {Part::ArtifactRef{"r1", "T", "code", std::nullopt},
          R"({"type":"artifact","artifactId":"r1","title":"T","artifactType":"code"})"},
         {ToolCall{"t1", "n", JSONValue(), ToolCallStatus::Denied, std::nullopt, std::nullopt, std::nullopt},
@@ -106,18 +111,19 @@ TEST(MessagePart, EncodesTheWireForm) {
 }
 
 TEST(MessagePart, RoundTripsEveryKind) {
-    for (const char* json : {
-             R"({"type":"text","text":"a/b"})",
-             R"({"type":"reasoning","text":"r","summarized":true})",
-             R"({"type":"image","attachmentId":"a","name":"n.png"})",
-             R"({"type":"file","attachmentId":"f","mime":"application/pdf","name":"d.pdf","size":40000,"pages":"12"})",
-             R"({"type":"tool_call","id":"t","name":"web","input":{"q":"x"},"status":"ok","output":{"r":[1]},"durationMs":5})",
-             R"({"type":"tool_call","id":"t","input":null,"output":null})",
-             R"({"type":"artifact","artifactId":"r","title":"T","artifactType":"code","language":"cpp"})",
-             R"({"type":"citation","url":"https://a.fr","title":"A"})",
-             R"({"type":"generated_image","attachmentId":"g","prompt":"p","model":"m"})",
-             R"({"type":"video","src":"v.mp4"})",
-         }) {
+    for (
+        const char* json : {
+            R"({"type":"text","text":"a/b"})",
+            R"({"type":"reasoning","text":"r","summarized":true})",
+            R"({"type":"image","attachmentId":"a","name":"n.png"})",
+            R"({"type":"file","attachmentId":"f","mime":"application/pdf","name":"d.pdf","size":40000,"pages":"12"})",
+            R"({"type":"tool_call","id":"t","name":"web","input":{"q":"x"},"status":"ok","output":{"r":[1]},"durationMs":5})",
+            R"({"type":"tool_call","id":"t","input":null,"output":null})",
+            R"({"type":"artifact","artifactId":"r","title":"T","artifactType":"code","language":"cpp"})",
+            R"({"type":"citation","url":"https://a.fr","title":"A"})",
+            R"({"type":"generated_image","attachmentId":"g","prompt":"p","model":"m"})",
+            R"({"type":"video","src":"v.mp4"})",
+        }) {
         const MessagePart part = decodedPart(json);
         EXPECT_EQ(MessagePart::decode(part.encode()).toOptional(), part) << json;
     }
@@ -132,10 +138,11 @@ TEST(MessagePart, EqualityAndViews) {
 }
 
 TEST(ToolCall, StandaloneFormIsStrict) {
-    const Result<ToolCall> full = ToolCall::decode(
-        parsed(R"({"id":"t","name":"n","input":null,"status":"running","output":null,"durationMs":3,"error":null})"));
+    const Result<ToolCall> full = ToolCall::decode(parsed(
+        R"({"id":"t","name":"n","input":null,"status":"running","output":null,"durationMs":3,"error":null})"));
     ASSERT_TRUE(full.ok());
-    EXPECT_EQ(*full, (ToolCall{"t", "n", JSONValue(), ToolCallStatus::Running, std::nullopt, 3, std::nullopt}));
+    EXPECT_EQ(*full,
+              (ToolCall{"t", "n", JSONValue(), ToolCallStatus::Running, std::nullopt, 3, std::nullopt}));
     EXPECT_EQ(ToolCall::decode(full->encode()).toOptional(), *full);
     for (const char* json : {
              R"({"name":"n","input":1,"status":"ok"})",
@@ -151,8 +158,8 @@ TEST(ToolCall, StandaloneFormIsStrict) {
 }
 
 TEST(ToolCallStatus, WireTexts) {
-    for (ToolCallStatus status : {ToolCallStatus::PendingApproval, ToolCallStatus::Running, ToolCallStatus::Ok,
-                                  ToolCallStatus::Error, ToolCallStatus::Denied}) {
+    for (ToolCallStatus status : {ToolCallStatus::PendingApproval, ToolCallStatus::Running,
+                                  ToolCallStatus::Ok, ToolCallStatus::Error, ToolCallStatus::Denied}) {
         EXPECT_EQ(toolCallStatusFromWire(toolCallStatusWire(status)), status);
     }
     EXPECT_EQ(toolCallStatusWire(ToolCallStatus::PendingApproval), QStringLiteral("pending_approval"));

@@ -42,7 +42,8 @@ TEST(Message, OnlyIdGivesTheDefaults) {
     EXPECT_TRUE(m.active);
     EXPECT_EQ(m.createdAt, fixedNow());
     EXPECT_FALSE(m.parentId || m.modelId || m.provider || m.settings || m.routing || m.usage || m.costUsd ||
-                 m.latencyMs || m.ttftMs || m.error || m.errorCode || m.stopReason || m.followups || m.exactCost);
+                 m.latencyMs || m.ttftMs || m.error || m.errorCode || m.stopReason || m.followups ||
+                 m.exactCost);
     const JSONValue encoded = m.encode();
     EXPECT_EQ(encoded[QStringLiteral("conversation_id")], JSONValue(""));
     for (const char* key : {"model_id", "cost_usd", "followups", "created_at", "settings"}) {
@@ -67,7 +68,8 @@ TEST(Message, LenientFields) {
         {R"({"id":"m","role":3})", [](const Message& m) { EXPECT_EQ(m.role, MessageRole::Assistant); }},
         {R"({"id":"m","parts":[{"type":"text","text":"A"},{"type":"reasoning","text":"R"},{"type":"text","text":"B"}]})",
          [](const Message& m) { EXPECT_EQ(m.text, "A\nB"); }},
-        {R"({"id":"m","text":"","parts":[{"type":"text","text":"A"}]})", [](const Message& m) { EXPECT_EQ(m.text, ""); }},
+        {R"({"id":"m","text":"","parts":[{"type":"text","text":"A"}]})",
+         [](const Message& m) { EXPECT_EQ(m.text, ""); }},
         {R"({"id":"m","parts":{"type":"text"}})", [](const Message& m) { EXPECT_TRUE(m.parts.isEmpty()); }},
         {R"({"id":"m","status":"streaming"})",
          [](const Message& m) { EXPECT_EQ(m.status.kind(), MessageStatus::Kind::Streaming); }},
@@ -76,7 +78,8 @@ TEST(Message, LenientFields) {
              EXPECT_EQ(m.status.kind(), MessageStatus::Kind::Other);
              EXPECT_EQ(m.status.wireValue(), "Complete");
          }},
-        {R"({"id":"m","status":1})", [](const Message& m) { EXPECT_EQ(m.status.kind(), MessageStatus::Kind::Complete); }},
+        {R"({"id":"m","status":1})",
+         [](const Message& m) { EXPECT_EQ(m.status.kind(), MessageStatus::Kind::Complete); }},
         {R"({"id":"m","active":null})", [](const Message& m) { EXPECT_TRUE(m.active); }},
         {R"({"id":"m","active":"false"})", [](const Message& m) { EXPECT_TRUE(m.active); }},
         {R"({"id":"m","active":false})", [](const Message& m) { EXPECT_FALSE(m.active); }},
@@ -86,14 +89,22 @@ TEST(Message, LenientFields) {
         {R"({"id":"m","routing":{"mode":1}})", [](const Message& m) { EXPECT_FALSE(m.routing); }},
         {R"({"id":"m","routing":{}})", [](const Message& m) { EXPECT_EQ(m.routing, Routing{}); }},
         {R"({"id":"m","routing":{"mode":"auto","servedBy":null}})",
-         [](const Message& m) { EXPECT_EQ(m.routing, (Routing{"auto", {}, {}, {}})); }},
+         [](const Message& m) {
+             EXPECT_EQ(m.routing, (Routing{"auto", {}, {}, {}}));
+         }},
         {R"({"id":"m","usage":{}})", [](const Message& m) { EXPECT_EQ(m.usage, TokenUsage{}); }},
         {R"({"id":"m","usage":"beaucoup"})", [](const Message& m) { EXPECT_FALSE(m.usage); }},
         {R"({"id":"m","usage":{"input":"1200","costUsd":0.002}})",
-         [](const Message& m) { EXPECT_EQ(m.usage, (TokenUsage{1200, 0, {}, {}, 0.002})); }},
+         [](const Message& m) {
+             EXPECT_EQ(m.usage, (TokenUsage{1200, 0, {}, {}, 0.002}));
+         }},
         {R"({"id":"m","followups":["a","b",3]})", [](const Message& m) { EXPECT_FALSE(m.followups); }},
-        {R"({"id":"m","followups":["a","b"]})", [](const Message& m) { EXPECT_EQ(m.followups, QStringList({"a", "b"})); }},
-        {R"({"id":"m","created_at":"yesterday"})", [](const Message& m) {
+        {R"({"id":"m","followups":["a","b"]})",
+         [](const Message& m) {
+             EXPECT_EQ(m.followups, QStringList({"a", "b"}));
+         }},
+        {R"({"id":"m","created_at":"yesterday"})",
+         [](const Message& m) {
              EXPECT_EQ(m.createdAt, fixedNow());
              EXPECT_FALSE(m.createdAtFromServer);
          }},
@@ -208,7 +219,8 @@ TEST(MessageStatus, WireTexts) {
         EXPECT_EQ(MessageStatus::decode(status.encode()).toOptional(), status);
     }
     EXPECT_EQ(MessageStatus::fromWire(QStringLiteral("queued")).kind(), MessageStatus::Kind::Other);
-    EXPECT_NE(MessageStatus::fromWire(QStringLiteral("queued")), MessageStatus::fromWire(QStringLiteral("later")));
+    EXPECT_NE(MessageStatus::fromWire(QStringLiteral("queued")),
+              MessageStatus::fromWire(QStringLiteral("later")));
     EXPECT_FALSE(MessageStatus::decode(JSONValue()).ok());
 }
 
@@ -217,8 +229,9 @@ TEST(SiblingCount, IsStrict) {
               (SiblingCount{std::nullopt, "assistant", 2}));
     EXPECT_EQ(SiblingCount::decode(parsed(R"({"parent_id":"p","role":"x","n":3})")).toOptional(),
               (SiblingCount{"p", "x", 3}));
-    for (const char* json : {R"({"role":"assistant","n":"2"})", R"({"role":"assistant","n":2.5})", R"({"n":2})",
-                             R"({"role":"assistant"})", R"({"parent_id":1,"role":"assistant","n":2})"}) {
+    for (const char* json :
+         {R"({"role":"assistant","n":"2"})", R"({"role":"assistant","n":2.5})", R"({"n":2})",
+          R"({"role":"assistant"})", R"({"parent_id":1,"role":"assistant","n":2})"}) {
         EXPECT_FALSE(SiblingCount::decode(parsed(json)).ok()) << json;
     }
 }

@@ -27,8 +27,7 @@ inline QDateTime fixedNow() {
 }
 
 // What the cache does: encode to bytes, read the bytes back, decode again.
-template <typename T, typename... Now>
-Result<T> throughCache(const T& record, const Now&... now) {
+template <typename T, typename... Now> Result<T> throughCache(const T& record, const Now&... now) {
     const Result<QByteArray> bytes = record.encode().encodedData();
     if (!bytes) {
         return bytes.error();
