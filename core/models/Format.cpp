@@ -23,11 +23,6 @@ QString fixed(double value, int decimals) {
     return QString::fromLatin1(buffer, end - buffer);
 }
 
-// Nearest integer, halves away from zero.
-double roundedHalfAway(double value) {
-    return std::round(value);
-}
-
 } // namespace
 
 QString tokens(std::optional<qint64> count) {
@@ -84,7 +79,7 @@ QString bytes(std::optional<qint64> size) {
         return QString::number(b) + QStringLiteral(" o");
     }
     if (b < mega) {
-        return QString::number(qint64(roundedHalfAway(double(b) / kilo))) + QStringLiteral(" Ko");
+        return QString::number(qint64(std::round(double(b) / kilo))) + QStringLiteral(" Ko");
     }
     if (b < 10 * mega) {
         return fixed(double(b) / mega, 1) + QStringLiteral(" Mo");
@@ -92,20 +87,22 @@ QString bytes(std::optional<qint64> size) {
     return fixed(double(b) / mega, 0) + QStringLiteral(" Mo");
 }
 
+// Each step rounds to the nearest integer, halves away from zero (std::round), from the value
+// already rounded by the step before.
 QString relative(const QDateTime& date, const QDateTime& now) {
     const double elapsedSeconds = double(date.msecsTo(now)) / 1000;
-    const double minutes = roundedHalfAway(elapsedSeconds / 60);
+    const double minutes = std::round(elapsedSeconds / 60);
     if (minutes < 1) {
         return QStringLiteral("à l'instant");
     }
     if (minutes <= 59) {
         return QString::number(qint64(minutes)) + QStringLiteral(" min");
     }
-    const double hours = roundedHalfAway(minutes / 60);
+    const double hours = std::round(minutes / 60);
     if (hours <= 23) {
         return QString::number(qint64(hours)) + QStringLiteral(" h");
     }
-    const double days = roundedHalfAway(hours / 24);
+    const double days = std::round(hours / 24);
     if (days <= 6) {
         return QString::number(qint64(days)) + QStringLiteral(" j");
     }
