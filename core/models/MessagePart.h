@@ -67,6 +67,8 @@ public:
     using Payload = std::variant<Text, Reasoning, Image, File, parlane::ToolCall, ArtifactRef,
                                  parlane::Citation, GeneratedImage, Unknown>;
 
+    static_assert(std::variant_size_v<Payload> == std::size_t(Kind::Unknown) + 1);
+
     MessagePart() = default;
     template <typename T>
     requires std::is_constructible_v<Payload, T&&> MessagePart(T&& payload)
