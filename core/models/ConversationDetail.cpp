@@ -1,0 +1,77 @@
+#include "models/ConversationDetail.h"
+
+#include "models/KeyedDecoder.h"
+#include "models/KeyedEncoder.h"
+
+#include <algorithm>
+
+namespace parlane {
+
+Result<ConversationDetail> ConversationDetail::decode(const JSONValue& value) {
+    return decode(value, QDateTime::currentDateTimeUtc());
+}
+
+Result<ConversationDetail> ConversationDetail::decode(const JSONValue& value, const QDateTime& now) {
+    const KeyedDecoder fields(value);
+    const JSONValue* conversation = fields.member(QStringLiteral("conversation"));
+    if (conversation == nullptr) {
+        return Error{QStringLiteral("Missing key conversation")};
+    }
+    Result<Conversation> summary = Conversation::decode(*conversation, now);
+    if (!summary) {
+        return Error{QStringLiteral("conversation: ") + summary.error().message};
+    }
+    ConversationDetail detail;
+    detail.conversation = std::move(summary).value();
+    const JSONValue* messages = fields.present(QStringLiteral("messages"));
+    if (const JSONValue::Array* array = messages ? messages->arrayRef() : nullptr) {
+        detail.messages.reserve(array->size());
+        for (const JSONValue& element : *array) {
+            if (Result<Message> message = Message::decode(element, now)) {
+                detail.messages.append(std::move(message).value());
+            }
+        }
+    }
+    detail.siblings = fields.lossyList<SiblingCount>(QStringLiteral("siblings"));
+    detail.attachments = fields.lossyList<Attachment>(QStringLiteral("attachments"));
+    detail.artifacts = fields.lossyList<Artifact>(QStringLiteral("artifacts"));
+    detail.draft = fields.string(QStringLiteral("draft"));
+    detail.liveRun = fields.string(QStringLiteral("liveRun"));
+    return detail;
+}
+
+JSONValue ConversationDetail::encode() const {
+    return KeyedEncoder()
+        .set(QStringLiteral("conversation"), conversation)
+        .set(QStringLiteral("messages"), messages)
+        .set(QStringLiteral("siblings"), siblings)
+        .set(QStringLiteral("attachments"), attachments)
+        .set(QStringLiteral("artifacts"), artifacts)
+        .set(QStringLiteral("draft"), draft)
+        .set(QStringLiteral("liveRun"), liveRun)
+        .value();
+}
+
+QList<Message> ConversationDetail::activePath() const {
+    QList<Message> path;
+    for (const Message& message : messages) {
+        if (message.active) {
+            path.append(message);
+        }
+    }
+    return path;
+}
+
+QList<Message> ConversationDetail::siblingsOf(const Message& message) const {
+    QList<Message> versions;
+    for (const Message& candidate : messages) {
+        if (candidate.parentId == message.parentId && candidate.role == message.role) {
+            versions.append(candidate);
+        }
+    }
+    std::stable_sort(versions.begin(), versions.end(),
+                     [](const Message& a, const Message& b) { return a.createdAt < b.createdAt; });
+    return versions;
+}
+
+} // namespace parlane
