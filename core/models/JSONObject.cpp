@@ -82,6 +82,10 @@ JSONValue JSONObject::value(const QString& key) const {
     return it == constEnd() ? JSONValue() : it.value();
 }
 
+JSONValue JSONObject::operator[](const QString& key) const {
+    return value(key);
+}
+
 QList<QString> JSONObject::keys() const {
     QList<QString> result;
     result.reserve(size());

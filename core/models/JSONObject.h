@@ -60,7 +60,9 @@ public:
     const_iterator constFind(const QString& key) const;
     const_iterator find(const QString& key) const { return constFind(key); }
     bool contains(const QString& key) const { return constFind(key) != constEnd(); }
+    // The member under `key`, or null when missing (as QMap's const lookup gives a default value).
     JSONValue value(const QString& key) const;
+    JSONValue operator[](const QString& key) const;
     QList<QString> keys() const;
 
     // Inserts or replaces the member under `key`.
