@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <cerrno>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -54,6 +55,14 @@ std::optional<qint64> truncatedInt64(double value) {
         return std::nullopt;
     }
     return qint64(truncated);
+}
+
+QString numberText(double value) {
+    char buffer[400]; // the longest fixed form of a finite double is 309 digits and a sign
+    const std::to_chars_result written =
+        value == std::trunc(value) ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
+                                   : std::to_chars(buffer, buffer + sizeof buffer, value);
+    return QString::fromLatin1(buffer, written.ptr - buffer);
 }
 
 } // namespace parlane

@@ -1,5 +1,6 @@
 #pragma once
 // The numeric text rule: when a text counts as a number, whatever the process locale.
+#include <QString>
 #include <QStringView>
 
 #include <optional>
@@ -13,5 +14,9 @@ std::optional<double> parseNumericText(QStringView text);
 
 // A finite double truncated toward zero when it fits a signed 64-bit integer; absent otherwise.
 std::optional<qint64> truncatedInt64(double value);
+
+// A finite number as text: an integral value as a plain decimal integer (42.0 gives "42", with no
+// exponent however large), any other value in the shortest form that reads back as the same double.
+QString numberText(double value);
 
 } // namespace parlane
