@@ -1,6 +1,8 @@
 #include "design/DesignTokens.h"
 
+#include <QApplication>
 #include <QChar>
+#include <QStyleFactory>
 #include <QStringView>
 
 #include <array>
@@ -182,6 +184,18 @@ QPalette DesignTokens::palette(ColorScheme scheme) {
         palette.setColor(QPalette::Disabled, textRole, role(ColorRole::muted));
     }
     return palette;
+}
+
+void DesignTokens::applyToApplication() {
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setFont(font(FontRole::body));
+    QApplication::setPalette(palette());
+    connect(this, &DesignTokens::colorSchemeChanged, this, &DesignTokens::updateApplicationPalette,
+            Qt::UniqueConnection);
+}
+
+void DesignTokens::updateApplicationPalette() {
+    QApplication::setPalette(palette());
 }
 
 std::optional<QColor> colorFromHex(const std::optional<QString>& text) {

@@ -89,6 +89,10 @@ public:
     QPalette palette() const { return palette(m_scheme); }
     static QPalette palette(ColorScheme scheme);
 
+    // Gives the application the Fusion style, the body font and the token palette, and keeps the
+    // palette in step with the appearance. Called once at start-up, after the QApplication exists.
+    void applyToApplication();
+
 signals:
     void colorSchemeChanged();
     void reduceMotionChanged();
@@ -99,6 +103,7 @@ signals:
 
 private:
     DesignTokens() = default;
+    void updateApplicationPalette();
 
     ColorScheme m_scheme = ColorScheme::light;
     bool m_reduceMotion = false;

@@ -2,6 +2,7 @@
 #include "design/DesignTokens.h"
 #include "design/Motion.h"
 
+#include <QApplication>
 #include <QSignalSpy>
 #include <QVariantAnimation>
 #include <gtest/gtest.h>
@@ -114,6 +115,14 @@ TEST(DesignTokens, SeventeenNamedRolesThatFollowTheAppearance) {
     EXPECT_EQ(DesignTokens::accentViolet(), QColor::fromRgbF(0.353f, 0.271f, 0.878f));
     EXPECT_EQ(DesignTokens::palette(ColorScheme::dark).color(QPalette::Window),
               DesignTokens::color(ColorRole::bg, ColorScheme::dark));
+
+    // The platform's controls follow the appearance once the tokens are applied.
+    tokens.applyToApplication();
+    tokens.setColorScheme(ColorScheme::dark);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), DesignTokens::color(ColorRole::bg, ColorScheme::dark));
+    tokens.setColorScheme(ColorScheme::light);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), DesignTokens::color(ColorRole::bg, ColorScheme::light));
+    EXPECT_EQ(QApplication::font().pixelSize(), 13);
 }
 
 TEST(DesignTokens, TypeScaleInLogicalPixels) {
@@ -166,6 +175,46 @@ TEST(Motion, AnimatesOnlyARealChangeWithTheResolvedCurve) {
     ASSERT_NE(spring, nullptr);
     EXPECT_EQ(spring->duration(), 420);
     EXPECT_EQ(Motion::animate(&target, "level", 2.0, springSmooth), spring) << "same goal keeps the running one";
+}
+
+} // namespace
+
+#include "design/SystemAppearance.h"
+
+namespace {
+
+TEST(SystemAppearance, ReadsThePortalsColourSchemeAndAnimationsSwitch) {
+    struct SchemeCase {
+        QVariant value;
+        std::optional<bool> dark;
+    };
+    const SchemeCase cases[] = {
+        {QVariant::fromValue(uint(0)), false},
+        {QVariant::fromValue(uint(1)), true},
+        {QVariant::fromValue(uint(2)), false},
+        {QVariant::fromValue(QDBusVariant(QVariant::fromValue(uint(1)))), true}, // wrapped by Read
+        {QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(QVariant::fromValue(uint(1)))))), true},
+        {QVariant(QStringLiteral("dark")), std::nullopt},
+        {QVariant(), std::nullopt},
+    };
+    for (const SchemeCase& c : cases) {
+        EXPECT_EQ(SystemAppearance::prefersDarkFromPortal(c.value), c.dark) << c.value.typeName();
+    }
+
+    SystemAppearance appearance;
+    EXPECT_FALSE(appearance.prefersDark());
+    EXPECT_TRUE(appearance.animationsEnabled());
+    QSignalSpy dark(&appearance, &SystemAppearance::prefersDarkChanged);
+    QSignalSpy animations(&appearance, &SystemAppearance::animationsEnabledChanged);
+    appearance.applySetting(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), uint(1));
+    appearance.applySetting(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), uint(1));
+    appearance.applySetting(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("contrast"), uint(0));
+    appearance.applySetting(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations"),
+                            false);
+    EXPECT_TRUE(appearance.prefersDark());
+    EXPECT_FALSE(appearance.animationsEnabled());
+    EXPECT_EQ(dark.count(), 1) << "an equal value is silent";
+    EXPECT_EQ(animations.count(), 1);
 }
 
 } // namespace

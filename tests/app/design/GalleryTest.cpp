@@ -21,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QStyleFactory>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -49,9 +48,8 @@ QString schemeName(ColorScheme scheme) {
 
 // Builds a page with `fill`, lays it out at `size`, and saves its grab as <name>-<scheme>.png.
 void renderPage(const QString& name, ColorScheme scheme, QSize size, const std::function<void(QWidget*)>& fill) {
+    DesignTokens::shared().applyToApplication();
     DesignTokens::shared().setColorScheme(scheme);
-    QApplication::setPalette(DesignTokens::shared().palette());
-    QApplication::setFont(DesignTokens::font(FontRole::body));
     Page page;
     fill(&page);
     page.resize(size.expandedTo(page.minimumSizeHint()));
@@ -67,7 +65,6 @@ void renderPage(const QString& name, ColorScheme scheme, QSize size, const std::
 
 class Gallery : public ::testing::TestWithParam<ColorScheme> {
 protected:
-    static void SetUpTestSuite() { QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion"))); }
     void TearDown() override { DesignTokens::shared().setColorScheme(ColorScheme::light); }
 };
 
