@@ -48,8 +48,8 @@ Banner::Banner(Kind kind, const QString& text, const std::optional<QString>& act
         row->addWidget(m_actionButton, 0, Qt::AlignVCenter);
     }
     if (onDismiss) {
-        m_closeButton = new IconButton(QStringLiteral("xmark"), QStringLiteral("Fermer"), IconButton::Role::none,
-                                       std::move(onDismiss), this);
+        m_closeButton = new IconButton(QStringLiteral("xmark"), QStringLiteral("Fermer"),
+                                       IconButton::Role::none, std::move(onDismiss), this);
         row->addWidget(m_closeButton, 0, Qt::AlignVCenter);
     }
 

@@ -25,7 +25,8 @@ public:
     // The action button shows only when both `actionTitle` and `action` are given; the close button
     // only when `onDismiss` is given.
     Banner(Kind kind, const QString& text, const std::optional<QString>& actionTitle = std::nullopt,
-           std::function<void()> action = {}, std::function<void()> onDismiss = {}, QWidget* parent = nullptr);
+           std::function<void()> action = {}, std::function<void()> onDismiss = {},
+           QWidget* parent = nullptr);
 
     Kind kind() const { return m_kind; }
     QString text() const;

@@ -29,7 +29,9 @@ void ChipStyle::paint(QPainter& painter, const QRectF& rect, const QString& labe
     const qreal radius = rect.height() / 2;
     QPainterPath capsule;
     capsule.addRoundedRect(rect, radius, radius);
-    const ColorRole fill = selected ? ColorRole::accentSoft : prominent ? ColorRole::surface : ColorRole::surface2;
+    const ColorRole fill = selected    ? ColorRole::accentSoft
+                           : prominent ? ColorRole::surface
+                                       : ColorRole::surface2;
     painter.fillPath(capsule, tokens.color(fill));
     QColor outline = selected ? tokens.color(ColorRole::accent) : tokens.color(ColorRole::border);
     if (selected) {

@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QChar>
-#include <QStyleFactory>
 #include <QStringView>
+#include <QStyleFactory>
 
 #include <array>
 #include <cmath>
@@ -151,8 +151,8 @@ QFont DesignTokens::uiFont(qreal pixelSize, QFont::Weight weight) {
 }
 
 QFont DesignTokens::codeFont(qreal pixelSize, QFont::Weight weight) {
-    QFont font = makeFont({QStringLiteral("JetBrains Mono"), QStringLiteral("Noto Color Emoji")}, pixelSize,
-                          weight);
+    QFont font =
+        makeFont({QStringLiteral("JetBrains Mono"), QStringLiteral("Noto Color Emoji")}, pixelSize, weight);
     font.setStyleHint(QFont::Monospace);
     return font;
 }

@@ -61,8 +61,8 @@ void EmptyStateView::showEvent(QShowEvent* event) {
 
 void EmptyStateView::applyTokens() {
     const DesignTokens& tokens = DesignTokens::shared();
-    m_symbol->setPixmap(IconTable::pixmap(m_systemImage, symbolSize, tokens.color(ColorRole::muted),
-                                          devicePixelRatioF()));
+    m_symbol->setPixmap(
+        IconTable::pixmap(m_systemImage, symbolSize, tokens.color(ColorRole::muted), devicePixelRatioF()));
     m_title->setFont(DesignTokens::font(FontRole::headline));
     setForeground(m_title, ColorRole::text);
     if (m_message) {

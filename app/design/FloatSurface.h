@@ -45,7 +45,8 @@ public:
     // Draws a surface of `style` whose shape is `shape`, with the design tokens' current inputs.
     // Custom-painted floating elements (the toast) call this directly.
     static void paint(QPainter& painter, const QRectF& shape, const Style& style);
-    static void paint(QPainter& painter, const QRectF& shape, const Style& style, ColorScheme scheme, bool solid);
+    static void paint(QPainter& painter, const QRectF& shape, const Style& style, ColorScheme scheme,
+                      bool solid);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

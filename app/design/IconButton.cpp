@@ -8,8 +8,8 @@
 
 namespace parlane {
 
-IconButton::IconButton(const QString& systemImage, const QString& label, Role role, std::function<void()> action,
-                       QWidget* parent)
+IconButton::IconButton(const QString& systemImage, const QString& label, Role role,
+                       std::function<void()> action, QWidget* parent)
     : QAbstractButton(parent)
     , m_systemImage(systemImage)
     , m_role(role) {

@@ -60,7 +60,8 @@ QString locate(const QString& entry) {
     if (entry.startsWith(u':')) {
         return QStringLiteral(":/parlane/design/icons/") + entry.mid(1) + QStringLiteral(".svg");
     }
-    const QString relative = QStringLiteral("icons/Adwaita/scalable/") + entry + QStringLiteral("-symbolic.svg");
+    const QString relative =
+        QStringLiteral("icons/Adwaita/scalable/") + entry + QStringLiteral("-symbolic.svg");
     return QStandardPaths::locate(QStandardPaths::GenericDataLocation, relative);
 }
 

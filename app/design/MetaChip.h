@@ -12,8 +12,8 @@ class MetaChip : public QWidget {
     Q_OBJECT
 
 public:
-    MetaChip(const QString& systemImage, const QString& text, const std::optional<QString>& help = std::nullopt,
-             QWidget* parent = nullptr);
+    MetaChip(const QString& systemImage, const QString& text,
+             const std::optional<QString>& help = std::nullopt, QWidget* parent = nullptr);
 
     QString text() const { return m_text; }
     void setText(const QString& text);

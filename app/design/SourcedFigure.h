@@ -18,8 +18,8 @@ public:
     static constexpr int spacing = 2;
     static constexpr int sourceMaxLines = 2;
 
-    SourcedFigure(const QString& label, const QString& value, const std::optional<QString>& source = std::nullopt,
-                  QWidget* parent = nullptr);
+    SourcedFigure(const QString& label, const QString& value,
+                  const std::optional<QString>& source = std::nullopt, QWidget* parent = nullptr);
 
     QString value() const { return m_value; }
     void setValue(const QString& value);

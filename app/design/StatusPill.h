@@ -15,8 +15,8 @@ class StatusPill : public QWidget {
 
 public:
     // A fixed tone, or a token role that follows the appearance.
-    StatusPill(const QString& text, const QColor& color, const std::optional<QString>& systemImage = std::nullopt,
-               QWidget* parent = nullptr);
+    StatusPill(const QString& text, const QColor& color,
+               const std::optional<QString>& systemImage = std::nullopt, QWidget* parent = nullptr);
     StatusPill(const QString& text, ColorRole role, const std::optional<QString>& systemImage = std::nullopt,
                QWidget* parent = nullptr);
 

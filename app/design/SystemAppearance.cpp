@@ -62,7 +62,8 @@ void SystemAppearance::onSettingChanged(const QString& settingNamespace, const Q
     applySetting(settingNamespace, key, value.variant());
 }
 
-void SystemAppearance::applySetting(const QString& settingNamespace, const QString& key, const QVariant& value) {
+void SystemAppearance::applySetting(const QString& settingNamespace, const QString& key,
+                                    const QVariant& value) {
     if (settingNamespace == kAppearance && key == kColorScheme) {
         const std::optional<bool> dark = prefersDarkFromPortal(value);
         if (dark && *dark != m_prefersDark) {

@@ -73,7 +73,8 @@ void ToastOverlay::followCenter() {
 
 void ToastOverlay::moveTo(qreal target) {
     // One movement at a time: a newer one takes over from wherever the toast stands.
-    for (QPropertyAnimation* older : findChildren<QPropertyAnimation*>(QString(), Qt::FindDirectChildrenOnly)) {
+    for (QPropertyAnimation* older :
+         findChildren<QPropertyAnimation*>(QString(), Qt::FindDirectChildrenOnly)) {
         older->stop();
         older->deleteLater();
     }
@@ -149,7 +150,8 @@ void ToastOverlay::paintEvent(QPaintEvent*) {
 
     const DesignTokens& tokens = DesignTokens::shared();
     const QColor foreground = tokens.color(m_shown->isError ? ColorRole::danger : ColorRole::text);
-    const QRectF content = pill.adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
+    const QRectF content =
+        pill.adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
     const QFontMetricsF metrics(toastFont());
     const QRectF symbol(content.left(), content.top() + (metrics.height() - kSymbolSize) / 2, kSymbolSize,
                         kSymbolSize);

@@ -13,7 +13,8 @@ namespace parlane {
 class ScheduledCall {
 public:
     ScheduledCall() = default;
-    explicit ScheduledCall(std::unique_ptr<QObject> timer) : m_timer(std::move(timer)) {}
+    explicit ScheduledCall(std::unique_ptr<QObject> timer)
+        : m_timer(std::move(timer)) {}
 
     bool isScheduled() const { return m_timer != nullptr; }
     // Cancels the call; never call this from inside the call itself.

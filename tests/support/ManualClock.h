@@ -24,9 +24,10 @@ public:
     void advance(std::chrono::milliseconds step) {
         const std::chrono::milliseconds target = m_now + step;
         while (true) {
-            auto due = std::min_element(m_pending.begin(), m_pending.end(), [](const Entry& a, const Entry& b) {
-                return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
-            });
+            auto due =
+                std::min_element(m_pending.begin(), m_pending.end(), [](const Entry& a, const Entry& b) {
+                    return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
+                });
             if (due == m_pending.end() || due->due > target) {
                 break;
             }
@@ -42,7 +43,8 @@ public:
 
     // Timers whose handle is still alive and that have not fired.
     int pendingCount() const {
-        return int(std::count_if(m_pending.begin(), m_pending.end(), [](const Entry& e) { return !e.token.isNull(); }));
+        return int(std::count_if(m_pending.begin(), m_pending.end(),
+                                 [](const Entry& e) { return !e.token.isNull(); }));
     }
 
 private:

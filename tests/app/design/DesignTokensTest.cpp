@@ -54,7 +54,8 @@ double luminance(const QColor& color) {
     auto channel = [](double value) {
         return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
     };
-    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
+           0.0722 * channel(color.blueF());
 }
 
 double contrast(const QColor& a, const QColor& b) {
@@ -85,7 +86,8 @@ TEST_P(Roles, KeepTheRelationsScreensRelyOn) {
         for (ColorRole b : tones) {
             if (a != b) {
                 EXPECT_GT(std::abs(role(a).hslHueF() - role(b).hslHueF()), 0.05)
-                    << DesignTokens::roleName(a).toStdString() << " / " << DesignTokens::roleName(b).toStdString();
+                    << DesignTokens::roleName(a).toStdString() << " / "
+                    << DesignTokens::roleName(b).toStdString();
             }
         }
     }
@@ -119,9 +121,11 @@ TEST(DesignTokens, SeventeenNamedRolesThatFollowTheAppearance) {
     // The platform's controls follow the appearance once the tokens are applied.
     tokens.applyToApplication();
     tokens.setColorScheme(ColorScheme::dark);
-    EXPECT_EQ(QApplication::palette().color(QPalette::Window), DesignTokens::color(ColorRole::bg, ColorScheme::dark));
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window),
+              DesignTokens::color(ColorRole::bg, ColorScheme::dark));
     tokens.setColorScheme(ColorScheme::light);
-    EXPECT_EQ(QApplication::palette().color(QPalette::Window), DesignTokens::color(ColorRole::bg, ColorScheme::light));
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window),
+              DesignTokens::color(ColorRole::bg, ColorScheme::light));
     EXPECT_EQ(QApplication::font().pixelSize(), 13);
 }
 
@@ -132,7 +136,7 @@ TEST(DesignTokens, TypeScaleInLogicalPixels) {
         QFont::Weight weight;
     };
     const FontCase cases[] = {
-        {FontRole::display, 28, QFont::DemiBold}, {FontRole::title, 20, QFont::DemiBold},
+        {FontRole::display, 28, QFont::DemiBold},  {FontRole::title, 20, QFont::DemiBold},
         {FontRole::headline, 16, QFont::DemiBold}, {FontRole::bodyMedium, 13, QFont::Medium},
         {FontRole::body, 13, QFont::Normal},       {FontRole::label, 12, QFont::Medium},
         {FontRole::micro, 11, QFont::DemiBold},
@@ -162,7 +166,8 @@ TEST(Motion, AnimatesOnlyARealChangeWithTheResolvedCurve) {
     target.setProperty("level", 0.0);
     DesignTokens& tokens = DesignTokens::shared();
 
-    EXPECT_EQ(Motion::animate(&target, "level", 0.0, springSmooth), nullptr) << "equal value animates nothing";
+    EXPECT_EQ(Motion::animate(&target, "level", 0.0, springSmooth), nullptr)
+        << "equal value animates nothing";
 
     tokens.setReduceMotion(true);
     QVariantAnimation* reduced = Motion::animate(&target, "level", 1.0, springSmooth);
@@ -174,7 +179,8 @@ TEST(Motion, AnimatesOnlyARealChangeWithTheResolvedCurve) {
     QVariantAnimation* spring = Motion::animate(&target, "level", 2.0, springSmooth);
     ASSERT_NE(spring, nullptr);
     EXPECT_EQ(spring->duration(), 420);
-    EXPECT_EQ(Motion::animate(&target, "level", 2.0, springSmooth), spring) << "same goal keeps the running one";
+    EXPECT_EQ(Motion::animate(&target, "level", 2.0, springSmooth), spring)
+        << "same goal keeps the running one";
 }
 
 } // namespace
@@ -193,7 +199,8 @@ TEST(SystemAppearance, ReadsThePortalsColourSchemeAndAnimationsSwitch) {
         {QVariant::fromValue(uint(1)), true},
         {QVariant::fromValue(uint(2)), false},
         {QVariant::fromValue(QDBusVariant(QVariant::fromValue(uint(1)))), true}, // wrapped by Read
-        {QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(QVariant::fromValue(uint(1)))))), true},
+        {QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(QVariant::fromValue(uint(1)))))),
+         true},
         {QVariant(QStringLiteral("dark")), std::nullopt},
         {QVariant(), std::nullopt},
     };
@@ -206,11 +213,14 @@ TEST(SystemAppearance, ReadsThePortalsColourSchemeAndAnimationsSwitch) {
     EXPECT_TRUE(appearance.animationsEnabled());
     QSignalSpy dark(&appearance, &SystemAppearance::prefersDarkChanged);
     QSignalSpy animations(&appearance, &SystemAppearance::animationsEnabledChanged);
-    appearance.applySetting(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), uint(1));
-    appearance.applySetting(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), uint(1));
-    appearance.applySetting(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("contrast"), uint(0));
-    appearance.applySetting(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations"),
-                            false);
+    appearance.applySetting(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"),
+                            uint(1));
+    appearance.applySetting(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"),
+                            uint(1));
+    appearance.applySetting(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("contrast"),
+                            uint(0));
+    appearance.applySetting(QStringLiteral("org.gnome.desktop.interface"),
+                            QStringLiteral("enable-animations"), false);
     EXPECT_TRUE(appearance.prefersDark());
     EXPECT_FALSE(appearance.animationsEnabled());
     EXPECT_EQ(dark.count(), 1) << "an equal value is silent";

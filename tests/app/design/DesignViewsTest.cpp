@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 using namespace parlane;
@@ -68,7 +69,8 @@ TEST(Banner, KindsTakeTheirSymbolAndToneAndTheTextIsSelectablePlainText) {
     EXPECT_EQ(Banner::color(Banner::Kind::warning), tokens.color(ColorRole::warn));
     EXPECT_EQ(Banner::color(Banner::Kind::error), tokens.color(ColorRole::danger));
 
-    Banner banner(Banner::Kind::warning, QStringLiteral("<b>pas du gras</b> & co"), QStringLiteral("A & B"), [] {});
+    Banner banner(Banner::Kind::warning, QStringLiteral("<b>pas du gras</b> & co"), QStringLiteral("A & B"),
+                  [] {});
     EXPECT_EQ(banner.textLabel()->textFormat(), Qt::PlainText);
     EXPECT_TRUE(banner.textLabel()->textInteractionFlags() & Qt::TextSelectableByMouse);
     EXPECT_EQ(banner.actionButton()->text(), QStringLiteral("A && B")) << "no mnemonic from outside text";
@@ -107,7 +109,8 @@ TEST(MetaChip, TooltipIsTheHelpOrElseItsOwnText) {
 }
 
 TEST(SectionCaption, DrawsCapitalsWhateverTheCase) {
-    EXPECT_EQ(SectionCaption(QStringLiteral("Modèles récents")).displayedText(), QStringLiteral("MODÈLES RÉCENTS"));
+    EXPECT_EQ(SectionCaption(QStringLiteral("Modèles récents")).displayedText(),
+              QStringLiteral("MODÈLES RÉCENTS"));
     EXPECT_EQ(SectionCaption(QStringLiteral("DÉJÀ")).displayedText(), QStringLiteral("DÉJÀ"));
     EXPECT_EQ(SectionCaption::captionFont().letterSpacing(), SectionCaption::tracking);
 }
@@ -125,9 +128,10 @@ TEST(SourcedFigure, ShrinksToSeventyPercentThenTruncatesAndDrawsTheSourceOnTwoLi
     figure.resize(40, 60);
     EXPECT_EQ(figure.valueScale(), SourcedFigure::minimumScale);
 
-    SourcedFigure sourced(QStringLiteral("Coût"), QStringLiteral("1 $"),
-                          QStringLiteral("Selon les tarifs publiés par les fournisseurs au moment de la requête, "
-                                         "convertis au taux du jour et arrondis au cent près"));
+    SourcedFigure sourced(
+        QStringLiteral("Coût"), QStringLiteral("1 $"),
+        QStringLiteral("Selon les tarifs publiés par les fournisseurs au moment de la requête, "
+                       "convertis au taux du jour et arrondis au cent près"));
     sourced.resize(160, 100);
     EXPECT_EQ(sourced.lineCount(), 4);
     EXPECT_TRUE(sourced.accessibleName().startsWith(QStringLiteral("Coût, 1 $, Selon")));
@@ -198,8 +202,8 @@ TEST(FloatSurface, OpaqueWhenTransparencyIsReducedOrContrastIncreased) {
         QImage image(120, 80, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
-        FloatSurface::paint(painter, QRectF(10, 10, 100, 60), FloatSurface::Style{14, ColorRole::border, 1, false},
-                            c.scheme, c.opaque);
+        FloatSurface::paint(painter, QRectF(10, 10, 100, 60),
+                            FloatSurface::Style{14, ColorRole::border, 1, false}, c.scheme, c.opaque);
         painter.end();
         const QColor centre = image.pixelColor(60, 40);
         if (c.opaque) {
@@ -214,7 +218,8 @@ TEST(FloatSurface, OpaqueWhenTransparencyIsReducedOrContrastIncreased) {
             QImage plain(120, 80, QImage::Format_ARGB32_Premultiplied);
             plain.fill(Qt::transparent);
             QPainter p(&plain);
-            FloatSurface::paint(p, QRectF(10, 10, 100, 60), FloatSurface::Style{14, ColorRole::border, 1, false},
+            FloatSurface::paint(p, QRectF(10, 10, 100, 60),
+                                FloatSurface::Style{14, ColorRole::border, 1, false},
                                 ColorScheme::light == c.scheme ? c.scheme : ColorScheme::dark, true);
             return plain.pixelColor(60, 10);
         }();
@@ -229,23 +234,56 @@ TEST(FloatSurface, CastsAShadowOnlyWhenAsked) {
         QImage image(200, 160, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
-        FloatSurface::paint(painter, QRectF(40, 30, 120, 60), FloatSurface::Style{14, ColorRole::border, 1, shadow},
-                            ColorScheme::dark, true);
+        FloatSurface::paint(painter, QRectF(40, 30, 120, 60),
+                            FloatSurface::Style{14, ColorRole::border, 1, shadow}, ColorScheme::dark, true);
         painter.end();
         // Below the surface, where the shadow falls 12 px down.
         EXPECT_EQ(image.pixelColor(100, 100).alpha() > 0, shadow);
     }
     EXPECT_EQ(FloatSurface::shadowMargins(false), QMargins());
-    EXPECT_EQ(FloatSurface::shadowMargins(true).bottom(), FloatSurface::shadowBlur + FloatSurface::shadowOffsetY);
+    EXPECT_EQ(FloatSurface::shadowMargins(true).bottom(),
+              FloatSurface::shadowBlur + FloatSurface::shadowOffsetY);
 }
 
 TEST(EmptyStateView, ShowsTitleAndOnlyAGivenMessage) {
     EmptyStateView bare(QStringLiteral("folder"), QStringLiteral("Aucun fichier"));
     EXPECT_EQ(bare.titleLabel()->text(), QStringLiteral("Aucun fichier"));
     EXPECT_EQ(bare.messageLabel(), nullptr);
-    EmptyStateView full(QStringLiteral("folder"), QStringLiteral("Aucun fichier"), QStringLiteral("<i>rien</i>"));
+    EmptyStateView full(QStringLiteral("folder"), QStringLiteral("Aucun fichier"),
+                        QStringLiteral("<i>rien</i>"));
     ASSERT_NE(full.messageLabel(), nullptr);
     EXPECT_EQ(full.messageLabel()->textFormat(), Qt::PlainText);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PlainText, OutsideTextNeverBecomesMarkupOrAShortcut) {
+    struct TipCase {
+        const char* text;
+        const char* shows; // the tooltip's document, as plain text
+    };
+    const TipCase tips[] = {
+        {"<b>gras</b>", "<b>gras</b>"},
+        {"A & B", "A & B"},
+        {"plain", "plain"},
+        {"&lt;", "&lt;"},
+    };
+    for (const TipCase& c : tips) {
+        const QString tip = PlainText::toolTip(QString::fromUtf8(c.text));
+        EXPECT_TRUE(Qt::mightBeRichText(tip)) << c.text << ": always read as escaped rich text";
+        QTextDocument document;
+        document.setHtml(tip);
+        EXPECT_EQ(document.toPlainText(), QString::fromUtf8(c.shows)) << c.text;
+    }
+    EXPECT_TRUE(PlainText::toolTip(QString()).isEmpty());
+    EXPECT_EQ(PlainText::menuText(QStringLiteral("R&D && co")), QStringLiteral("R&&D &&&& co"));
+
+    QLabel label;
+    label.setTextFormat(Qt::RichText);
+    PlainText::setLabelText(&label, QStringLiteral("<i>x</i>"));
+    EXPECT_EQ(label.textFormat(), Qt::PlainText);
 }
 
 } // namespace

@@ -47,7 +47,8 @@ QString schemeName(ColorScheme scheme) {
 }
 
 // Builds a page with `fill`, lays it out at `size`, and saves its grab as <name>-<scheme>.png.
-void renderPage(const QString& name, ColorScheme scheme, QSize size, const std::function<void(QWidget*)>& fill) {
+void renderPage(const QString& name, ColorScheme scheme, QSize size,
+                const std::function<void(QWidget*)>& fill) {
     DesignTokens::shared().applyToApplication();
     DesignTokens::shared().setColorScheme(scheme);
     Page page;
@@ -72,11 +73,13 @@ TEST_P(Gallery, Banners) {
     renderPage(QStringLiteral("banners"), GetParam(), QSize(520, 190), [](QWidget* page) {
         auto* column = new QVBoxLayout(page);
         column->setContentsMargins(16, 16, 16, 16);
-        column->addWidget(new Banner(Banner::Kind::info, QStringLiteral("La synchronisation reprendra à la reconnexion.")));
+        column->addWidget(
+            new Banner(Banner::Kind::info, QStringLiteral("La synchronisation reprendra à la reconnexion.")));
         column->addWidget(new Banner(Banner::Kind::warning, QStringLiteral("Le serveur répond lentement."),
                                      QStringLiteral("Réessayer"), [] {}));
-        column->addWidget(new Banner(Banner::Kind::error, QStringLiteral("Envoi impossible : le serveur a refusé la requête."),
-                                     QStringLiteral("Réessayer"), [] {}, [] {}));
+        column->addWidget(new Banner(
+            Banner::Kind::error, QStringLiteral("Envoi impossible : le serveur a refusé la requête."),
+            QStringLiteral("Réessayer"), [] {}, [] {}));
         column->addStretch();
     });
 }
@@ -90,16 +93,20 @@ TEST_P(Gallery, ButtonsPillsAndChips) {
         buttons->addWidget(new IconButton(QStringLiteral("doc.on.doc"), QStringLiteral("Copier")));
         buttons->addWidget(new IconButton(QStringLiteral("arrow.clockwise"), QStringLiteral("Régénérer")));
         buttons->addWidget(new IconButton(QStringLiteral("star"), QStringLiteral("Favori")));
-        buttons->addWidget(new IconButton(QStringLiteral("trash"), QStringLiteral("Supprimer"), IconButton::Role::destructive));
+        buttons->addWidget(new IconButton(QStringLiteral("trash"), QStringLiteral("Supprimer"),
+                                          IconButton::Role::destructive));
         buttons->addStretch();
         grid->addLayout(buttons);
         auto* pills = new QHBoxLayout;
         pills->setSpacing(8);
-        pills->addWidget(new StatusPill(QStringLiteral("En ligne"), ColorRole::ok, QStringLiteral("checkmark.circle.fill")));
+        pills->addWidget(new StatusPill(QStringLiteral("En ligne"), ColorRole::ok,
+                                        QStringLiteral("checkmark.circle.fill")));
         pills->addWidget(new StatusPill(QStringLiteral("Lent"), ColorRole::warn));
-        pills->addWidget(new StatusPill(QStringLiteral("Échec"), ColorRole::danger, QStringLiteral("xmark.octagon")));
+        pills->addWidget(
+            new StatusPill(QStringLiteral("Échec"), ColorRole::danger, QStringLiteral("xmark.octagon")));
         pills->addWidget(new MetaChip(QStringLiteral("clock"), QStringLiteral("1,2 s")));
-        pills->addWidget(new MetaChip(QStringLiteral("doc.on.doc"), QStringLiteral("12 480 jetons"), QStringLiteral("Jetons utilisés")));
+        pills->addWidget(new MetaChip(QStringLiteral("doc.on.doc"), QStringLiteral("12 480 jetons"),
+                                      QStringLiteral("Jetons utilisés")));
         pills->addStretch();
         grid->addLayout(pills);
         auto* chips = new QHBoxLayout;
@@ -114,8 +121,9 @@ TEST_P(Gallery, ButtonsPillsAndChips) {
         grid->addLayout(chips);
         grid->addWidget(new SectionCaption(QStringLiteral("Modèles récents")));
         auto* figures = new QHBoxLayout;
-        figures->addWidget(new SourcedFigure(QStringLiteral("Coût du mois"), QStringLiteral("12,48 $"),
-                                             QStringLiteral("Selon les tarifs publiés par les fournisseurs")));
+        figures->addWidget(
+            new SourcedFigure(QStringLiteral("Coût du mois"), QStringLiteral("12,48 $"),
+                              QStringLiteral("Selon les tarifs publiés par les fournisseurs")));
         figures->addWidget(new SourcedFigure(QStringLiteral("Contexte"), QStringLiteral("128 000 jetons")));
         grid->addLayout(figures);
         grid->addStretch();
@@ -125,8 +133,9 @@ TEST_P(Gallery, ButtonsPillsAndChips) {
 TEST_P(Gallery, EmptyState) {
     renderPage(QStringLiteral("empty-state"), GetParam(), QSize(420, 240), [](QWidget* page) {
         auto* column = new QVBoxLayout(page);
-        column->addWidget(new EmptyStateView(QStringLiteral("folder"), QStringLiteral("Aucun fichier"),
-                                             QStringLiteral("Les fichiers joints à vos conversations apparaîtront ici.")));
+        column->addWidget(
+            new EmptyStateView(QStringLiteral("folder"), QStringLiteral("Aucun fichier"),
+                               QStringLiteral("Les fichiers joints à vos conversations apparaîtront ici.")));
     });
 }
 
@@ -186,10 +195,14 @@ TEST_P(Gallery, TypeScale) {
     renderPage(QStringLiteral("type"), GetParam(), QSize(520, 300), [](QWidget* page) {
         auto* column = new QVBoxLayout(page);
         const std::pair<FontRole, const char*> rows[] = {
-            {FontRole::display, "Display 28 — Bonjour"}, {FontRole::title, "Title 20 — Fournisseurs"},
-            {FontRole::headline, "Headline 16 — Modèles"}, {FontRole::bodyMedium, "Body medium 13 — Nom"},
-            {FontRole::body, "Body 13 — Le texte des lignes 🙂"}, {FontRole::label, "Label 11,5 — Métadonnées"},
-            {FontRole::micro, "MICRO 10,5 — LÉGENDE"}, {FontRole::callout, "Callout 12 — Message"},
+            {FontRole::display, "Display 28 — Bonjour"},
+            {FontRole::title, "Title 20 — Fournisseurs"},
+            {FontRole::headline, "Headline 16 — Modèles"},
+            {FontRole::bodyMedium, "Body medium 13 — Nom"},
+            {FontRole::body, "Body 13 — Le texte des lignes 🙂"},
+            {FontRole::label, "Label 11,5 — Métadonnées"},
+            {FontRole::micro, "MICRO 10,5 — LÉGENDE"},
+            {FontRole::callout, "Callout 12 — Message"},
             {FontRole::caption2, "Caption 10 — 1 234 jetons"}};
         for (const auto& [role, text] : rows) {
             auto* label = new QLabel(QString::fromUtf8(text));

@@ -1,7 +1,7 @@
 // The toast centre: one toast at a time, its timer restarted by each new toast, errors announced; the
 // overlay shows the current toast and nothing otherwise.
-#include "design/DesignTokens.h"
 #include "design/ToastCenter.h"
+#include "design/DesignTokens.h"
 #include "design/ToastOverlay.h"
 #include "support/ManualClock.h"
 
