@@ -215,6 +215,43 @@ TEST_P(Gallery, TypeScale) {
     });
 }
 
+// The seventeen roles and the accent gradient, as swatches with their names.
+class Swatches : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const DesignTokens& tokens = DesignTokens::shared();
+        painter.fillRect(rect(), tokens.color(ColorRole::bg));
+        painter.setFont(DesignTokens::font(FontRole::label));
+        for (int index = 0; index <= colorRoleCount; ++index) {
+            const QRectF cell(12 + (index % 6) * 84, 12 + (index / 6) * 64, 72, 36);
+            painter.setPen(tokens.color(ColorRole::border));
+            if (index < colorRoleCount) {
+                painter.setBrush(tokens.color(ColorRole(index)));
+            } else {
+                QLinearGradient gradient(cell.topLeft(), cell.bottomRight());
+                gradient.setColorAt(0, tokens.color(ColorRole::accent));
+                gradient.setColorAt(1, DesignTokens::accentViolet());
+                painter.setBrush(gradient);
+            }
+            painter.drawRoundedRect(cell, 8, 8);
+            painter.setPen(tokens.color(ColorRole::text2));
+            const QString name = index < colorRoleCount ? DesignTokens::roleName(ColorRole(index))
+                                                        : QStringLiteral("accent→violet");
+            painter.drawText(QRectF(cell.left(), cell.bottom() + 2, 84, 16), Qt::AlignLeft, name);
+        }
+    }
+};
+
+TEST_P(Gallery, ColourRoles) {
+    renderPage(QStringLiteral("colours"), GetParam(), QSize(520, 210), [](QWidget* page) {
+        auto* column = new QVBoxLayout(page);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(new Swatches);
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(BothAppearances, Gallery, ::testing::Values(ColorScheme::light, ColorScheme::dark),
                          [](const ::testing::TestParamInfo<ColorScheme>& param) {
                              return schemeName(param.param).toStdString();
