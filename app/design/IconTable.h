@@ -2,7 +2,7 @@
 // The one place symbol names resolve. Screens name symbols by their design names
 // ("exclamationmark.triangle.fill", "folder"…); each name maps to a symbolic icon of the Adwaita
 // theme, or to one of our own SVGs where the theme has no match. Icons are single-colour and drawn
-// tinted with a token colour.
+// tinted with a token colour. Main thread only.
 #include <QColor>
 #include <QPixmap>
 #include <QString>
