@@ -1,0 +1,43 @@
+#pragma once
+// A bare symbol button: the symbol centred in a 22 × 22 square that is all hit area, with its label as
+// tooltip and accessible name.
+#include <QAbstractButton>
+#include <QString>
+
+#include <functional>
+
+namespace parlane {
+
+class IconButton : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    enum class Role { none, destructive, cancel };
+
+    static constexpr int side = 22;
+    static constexpr int symbolSize = 16;
+
+    IconButton(const QString& systemImage, const QString& label, Role role = Role::none,
+               std::function<void()> action = {}, QWidget* parent = nullptr);
+
+    QString systemImage() const { return m_systemImage; }
+    void setSystemImage(const QString& systemImage);
+    QString label() const { return m_label; }
+    void setLabel(const QString& label);
+    Role role() const { return m_role; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    QString m_systemImage;
+    QString m_label;
+    Role m_role;
+    bool m_hovered = false;
+};
+
+} // namespace parlane

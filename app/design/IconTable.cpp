@@ -1,0 +1,150 @@
+#include "design/IconTable.h"
+
+#include <QFile>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QPixmapCache>
+#include <QStandardPaths>
+#include <QSvgRenderer>
+
+#include <cmath>
+
+namespace parlane {
+
+namespace {
+
+// Symbol name → "context/icon" of Adwaita's scalable symbolic icons, or ":name" for our own SVG
+// (resource ":/parlane/design/icons/<name>.svg"). Add names here as screens need them.
+const QHash<QString, QString>& table() {
+    static const QHash<QString, QString> entries = {
+        {QStringLiteral("arrow.clockwise"), QStringLiteral("actions/view-refresh")},
+        {QStringLiteral("arrow.up"), QStringLiteral("actions/go-up")},
+        {QStringLiteral("checkmark"), QStringLiteral("actions/object-select")},
+        {QStringLiteral("checkmark.circle.fill"), QStringLiteral(":checkmark.circle.fill")},
+        {QStringLiteral("chevron.down"), QStringLiteral("ui/pan-down")},
+        {QStringLiteral("chevron.left"), QStringLiteral("ui/pan-start")},
+        {QStringLiteral("chevron.right"), QStringLiteral("ui/pan-end")},
+        {QStringLiteral("chevron.up"), QStringLiteral("ui/pan-up")},
+        {QStringLiteral("clock"), QStringLiteral("actions/document-open-recent")},
+        {QStringLiteral("doc.on.doc"), QStringLiteral("actions/edit-copy")},
+        {QStringLiteral("ellipsis"), QStringLiteral("actions/view-more")},
+        {QStringLiteral("exclamationmark.triangle"), QStringLiteral(":exclamationmark.triangle")},
+        {QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("status/dialog-warning")},
+        {QStringLiteral("eye"), QStringLiteral("actions/view-reveal")},
+        {QStringLiteral("folder"), QStringLiteral("places/folder")},
+        {QStringLiteral("gearshape"), QStringLiteral("emblems/emblem-system")},
+        {QStringLiteral("info.circle"), QStringLiteral(":info.circle")},
+        {QStringLiteral("key"), QStringLiteral("status/dialog-password")},
+        {QStringLiteral("lock"), QStringLiteral("status/changes-prevent")},
+        {QStringLiteral("magnifyingglass"), QStringLiteral("actions/system-search")},
+        {QStringLiteral("mic"), QStringLiteral("devices/audio-input-microphone")},
+        {QStringLiteral("paperclip"), QStringLiteral("status/mail-attachment")},
+        {QStringLiteral("pencil"), QStringLiteral("actions/document-edit")},
+        {QStringLiteral("photo"), QStringLiteral("mimetypes/image-x-generic")},
+        {QStringLiteral("play.fill"), QStringLiteral("actions/media-playback-start")},
+        {QStringLiteral("plus"), QStringLiteral("actions/list-add")},
+        {QStringLiteral("sidebar.left"), QStringLiteral("actions/sidebar-show")},
+        {QStringLiteral("speaker.wave.2"), QStringLiteral("status/audio-volume-high")},
+        {QStringLiteral("star"), QStringLiteral("status/non-starred")},
+        {QStringLiteral("star.fill"), QStringLiteral("status/starred")},
+        {QStringLiteral("stop.fill"), QStringLiteral("actions/media-playback-stop")},
+        {QStringLiteral("trash"), QStringLiteral("places/user-trash")},
+        {QStringLiteral("xmark"), QStringLiteral("ui/window-close")},
+        {QStringLiteral("xmark.octagon"), QStringLiteral(":xmark.octagon")},
+    };
+    return entries;
+}
+
+QString locate(const QString& entry) {
+    if (entry.startsWith(u':')) {
+        return QStringLiteral(":/parlane/design/icons/") + entry.mid(1) + QStringLiteral(".svg");
+    }
+    const QString relative =
+        QStringLiteral("icons/Adwaita/scalable/") + entry + QStringLiteral("-symbolic.svg");
+    return QStandardPaths::locate(QStandardPaths::GenericDataLocation, relative);
+}
+
+// The renderers, loaded once per symbol; a failed load is remembered as null.
+QSvgRenderer* renderer(const QString& symbolName) {
+    static auto* renderers = new QHash<QString, QSvgRenderer*>; // kept for the process's life
+    auto found = renderers->constFind(symbolName);
+    if (found != renderers->constEnd()) {
+        return found.value();
+    }
+    const QString path = IconTable::filePath(symbolName);
+    QSvgRenderer* loaded = nullptr;
+    if (!path.isEmpty()) {
+        loaded = new QSvgRenderer(path);
+        if (!loaded->isValid()) {
+            delete loaded;
+            loaded = nullptr;
+        }
+    }
+    renderers->insert(symbolName, loaded);
+    return loaded;
+}
+
+} // namespace
+
+bool IconTable::contains(const QString& symbolName) {
+    return table().contains(symbolName);
+}
+
+QStringList IconTable::symbolNames() {
+    QStringList names = table().keys();
+    names.sort();
+    return names;
+}
+
+QString IconTable::filePath(const QString& symbolName) {
+    const auto found = table().constFind(symbolName);
+    if (found == table().constEnd()) {
+        return {};
+    }
+    const QString path = locate(found.value());
+    return QFile::exists(path) ? path : QString();
+}
+
+QPixmap IconTable::pixmap(const QString& symbolName, int size, const QColor& color, qreal devicePixelRatio) {
+    const QString key = QStringLiteral("parlane-symbol:%1:%2:%3:%4")
+                            .arg(symbolName)
+                            .arg(size)
+                            .arg(color.rgba(), 8, 16, QLatin1Char('0'))
+                            .arg(devicePixelRatio);
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached)) {
+        return cached;
+    }
+    QSvgRenderer* svg = renderer(symbolName);
+    if (!svg || size <= 0) {
+        return {};
+    }
+    const int pixels = int(std::ceil(size * devicePixelRatio));
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        svg->render(&painter, QRectF(0, 0, pixels, pixels));
+        // Symbolic icons are one colour: keep their coverage, take the token's colour.
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(image.rect(), color);
+    }
+    QPixmap result = QPixmap::fromImage(std::move(image));
+    result.setDevicePixelRatio(devicePixelRatio);
+    QPixmapCache::insert(key, result);
+    return result;
+}
+
+void IconTable::paint(QPainter& painter, const QRectF& rect, const QString& symbolName, const QColor& color) {
+    const int side = int(std::floor(std::min(rect.width(), rect.height())));
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QPixmap symbol = pixmap(symbolName, side, color, ratio);
+    if (symbol.isNull()) {
+        return;
+    }
+    const QPointF topLeft(rect.center().x() - side / 2.0, rect.center().y() - side / 2.0);
+    painter.drawPixmap(QPointF(std::round(topLeft.x()), std::round(topLeft.y())), symbol);
+}
+
+} // namespace parlane

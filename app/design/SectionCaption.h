@@ -1,0 +1,31 @@
+#pragma once
+// An upper-case caption above a group, in `fontMicro` with a little tracking, across the full width.
+#include <QString>
+#include <QWidget>
+
+namespace parlane {
+
+class SectionCaption : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr qreal tracking = 0.5;
+
+    explicit SectionCaption(const QString& text, QWidget* parent = nullptr);
+
+    // The text as drawn: in capitals, whatever the case given.
+    QString displayedText() const { return m_displayed; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    static QFont captionFont();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_displayed;
+};
+
+} // namespace parlane

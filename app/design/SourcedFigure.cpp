@@ -1,0 +1,178 @@
+#include "design/SourcedFigure.h"
+
+#include "design/DesignTokens.h"
+#include "design/Motion.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace parlane {
+
+namespace {
+
+const QFont& labelFont() {
+    return DesignTokens::font(FontRole::label);
+}
+
+QFont valueFont(qreal scale = 1) {
+    return DesignTokens::uiFont(SourcedFigure::valuePixelSize * scale, QFont::DemiBold);
+}
+
+QFont sourceFont() {
+    return DesignTokens::uiFont(10);
+}
+
+int lineHeight(const QFont& font) {
+    return int(std::ceil(QFontMetricsF(font).height()));
+}
+
+} // namespace
+
+SourcedFigure::SourcedFigure(const QString& label, const QString& value, const std::optional<QString>& source,
+                             QWidget* parent)
+    : QWidget(parent)
+    , m_label(label)
+    , m_value(value)
+    , m_source(source) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    updateAccessibleName();
+    connect(&DesignTokens::shared(), &DesignTokens::changed, this, qOverload<>(&QWidget::update));
+}
+
+void SourcedFigure::setValue(const QString& value) {
+    if (value == m_value) {
+        return;
+    }
+    m_previousValue = m_value;
+    m_value = value;
+    updateAccessibleName();
+    if (isVisible()) {
+        m_roll = 0;
+        Motion::animate(this, "roll", 1.0, springSmooth);
+    }
+    update();
+}
+
+void SourcedFigure::setRoll(qreal roll) {
+    m_roll = roll;
+    update();
+}
+
+void SourcedFigure::updateAccessibleName() {
+    QString name = m_label + QStringLiteral(", ") + m_value;
+    if (m_source) {
+        name += QStringLiteral(", ") + *m_source;
+    }
+    setAccessibleName(name);
+}
+
+qreal SourcedFigure::valueScale() const {
+    const qreal natural = QFontMetricsF(valueFont()).horizontalAdvance(m_value);
+    if (natural <= width() || natural <= 0) {
+        return 1;
+    }
+    return std::max(minimumScale, width() / natural);
+}
+
+QStringList SourcedFigure::sourceLines(int width) const {
+    if (!m_source || width <= 0) {
+        return {};
+    }
+    const QFont font = sourceFont();
+    QTextLayout layout(*m_source, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (lines.size() == sourceMaxLines - 1) {
+            // The last line allowed takes the rest of the text, elided.
+            lines << QFontMetricsF(font).elidedText(m_source->mid(line.textStart()), Qt::ElideRight, width);
+            break;
+        }
+        lines << m_source->mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
+}
+
+int SourcedFigure::lineCount() const {
+    return 2 + int(sourceLines(width()).size());
+}
+
+int SourcedFigure::heightForWidth(int width) const {
+    int height = lineHeight(labelFont()) + spacing + lineHeight(valueFont());
+    const qsizetype sources = sourceLines(width).size();
+    if (sources > 0) {
+        height += spacing + int(sources) * lineHeight(sourceFont());
+    }
+    return height;
+}
+
+QSize SourcedFigure::sizeHint() const {
+    const int width = int(std::ceil(std::max(QFontMetricsF(labelFont()).horizontalAdvance(m_label),
+                                             QFontMetricsF(valueFont()).horizontalAdvance(m_value))));
+    return QSize(std::max(width, 120), heightForWidth(std::max(width, 120)));
+}
+
+QSize SourcedFigure::minimumSizeHint() const {
+    return QSize(40, heightForWidth(160));
+}
+
+void SourcedFigure::paintEvent(QPaintEvent*) {
+    const DesignTokens& tokens = DesignTokens::shared();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    int y = 0;
+
+    painter.setFont(labelFont());
+    painter.setPen(tokens.color(ColorRole::muted));
+    const int labelHeight = lineHeight(labelFont());
+    painter.drawText(QRectF(0, y, width(), labelHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(labelFont()).elidedText(m_label, Qt::ElideRight, width()));
+    y += labelHeight + spacing;
+
+    const int valueHeight = lineHeight(valueFont());
+    const QFont font = valueFont(valueScale());
+    const QRectF valueBox(0, y, width(), valueHeight);
+    painter.save();
+    painter.setClipRect(valueBox);
+    painter.setFont(font);
+    QColor color = tokens.color(ColorRole::text);
+    auto drawValue = [&](const QString& text, qreal offset, qreal opacity) {
+        painter.setOpacity(opacity);
+        painter.setPen(color);
+        painter.drawText(valueBox.translated(0, offset), Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetricsF(font).elidedText(text, Qt::ElideRight, width()));
+    };
+    if (m_roll < 1) {
+        // Counting up: the old figure leaves upward while the new one rises from below; with reduced
+        // motion they only cross-fade.
+        const qreal travel = tokens.reduceMotion() ? 0 : valueHeight;
+        drawValue(m_previousValue, -m_roll * travel, 1 - m_roll);
+        drawValue(m_value, (1 - m_roll) * travel, m_roll);
+    } else {
+        drawValue(m_value, 0, 1);
+    }
+    painter.restore();
+    y += valueHeight;
+
+    const QStringList lines = sourceLines(width());
+    if (!lines.isEmpty()) {
+        y += spacing;
+        painter.setFont(sourceFont());
+        painter.setPen(tokens.color(ColorRole::muted));
+        const int sourceHeight = lineHeight(sourceFont());
+        for (const QString& line : lines) {
+            painter.drawText(QRectF(0, y, width(), sourceHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
+            y += sourceHeight;
+        }
+    }
+}
+
+} // namespace parlane

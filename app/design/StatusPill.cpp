@@ -1,0 +1,91 @@
+#include "design/StatusPill.h"
+
+#include "design/DesignTokens.h"
+#include "design/IconTable.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace parlane {
+
+namespace {
+
+constexpr int kPaddingX = 6;
+constexpr int kPaddingY = 2;
+constexpr int kSpacing = 4;
+
+QFont pillFont() {
+    QFont font = DesignTokens::font(FontRole::caption2);
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+int symbolSize() {
+    return int(std::ceil(QFontMetricsF(pillFont()).height() * 0.85));
+}
+
+} // namespace
+
+StatusPill::StatusPill(const QString& text, const QColor& color, const std::optional<QString>& systemImage,
+                       QWidget* parent)
+    : QWidget(parent)
+    , m_text(text)
+    , m_color(color)
+    , m_systemImage(systemImage) {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAccessibleName(text);
+}
+
+StatusPill::StatusPill(const QString& text, ColorRole role, const std::optional<QString>& systemImage,
+                       QWidget* parent)
+    : StatusPill(text, QColor(), systemImage, parent) {
+    m_role = role;
+    connect(&DesignTokens::shared(), &DesignTokens::changed, this, qOverload<>(&QWidget::update));
+}
+
+QColor StatusPill::color() const {
+    return m_role ? DesignTokens::shared().color(*m_role) : m_color;
+}
+
+void StatusPill::setColor(const QColor& color) {
+    m_color = color;
+    m_role.reset();
+    update();
+}
+
+QSize StatusPill::sizeHint() const {
+    const QFontMetricsF metrics(pillFont());
+    qreal width = 2 * kPaddingX + metrics.horizontalAdvance(m_text);
+    if (m_systemImage) {
+        width += symbolSize() + kSpacing;
+    }
+    return QSize(int(std::ceil(width)), int(std::ceil(metrics.height())) + 2 * kPaddingY);
+}
+
+void StatusPill::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds(rect());
+    const QColor tone = color();
+    QColor fill = tone;
+    fill.setAlphaF(0.13f);
+    QPainterPath capsule;
+    capsule.addRoundedRect(bounds, bounds.height() / 2, bounds.height() / 2);
+    painter.fillPath(capsule, fill);
+
+    QRectF content = bounds.adjusted(kPaddingX, kPaddingY, -kPaddingX, -kPaddingY);
+    if (m_systemImage) {
+        const int side = symbolSize();
+        IconTable::paint(painter, QRectF(content.left(), content.center().y() - side / 2.0, side, side),
+                         *m_systemImage, tone);
+        content.setLeft(content.left() + side + kSpacing);
+    }
+    painter.setFont(pillFont());
+    painter.setPen(tone);
+    painter.drawText(content, Qt::AlignLeft | Qt::AlignVCenter, m_text);
+}
+
+} // namespace parlane

@@ -1,0 +1,164 @@
+#include "design/ToastOverlay.h"
+
+#include "design/DesignTokens.h"
+#include "design/FloatSurface.h"
+#include "design/IconTable.h"
+#include "design/Motion.h"
+
+#include <QAccessible>
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPropertyAnimation>
+
+#include <cmath>
+
+namespace parlane {
+
+namespace {
+
+constexpr int kSymbolSize = 14;
+constexpr int kSymbolGap = 6;
+// The toast moves with its own spring, whatever the motion setting.
+constexpr Animation kToastSpring{Animation::Kind::spring, 0.25, 0.85};
+
+const QFont& toastFont() {
+    return DesignTokens::font(FontRole::callout);
+}
+
+int textFlags() {
+    return Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
+}
+
+} // namespace
+
+ToastOverlay::ToastOverlay(QWidget* host, ToastCenter& center)
+    : QWidget(host)
+    , m_center(&center) {
+    setObjectName(QStringLiteral("toast"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+    host->installEventFilter(this);
+    connect(&center, &ToastCenter::currentChanged, this, &ToastOverlay::followCenter);
+    connect(&center, &ToastCenter::announcementRequested, this, &ToastOverlay::announce);
+    connect(&DesignTokens::shared(), &DesignTokens::changed, this, qOverload<>(&QWidget::update));
+    followCenter();
+}
+
+QString ToastOverlay::symbolName() const {
+    return m_shown && m_shown->isError ? QStringLiteral("exclamationmark.triangle.fill")
+                                       : QStringLiteral("checkmark.circle.fill");
+}
+
+void ToastOverlay::setPresence(qreal presence) {
+    m_presence = presence;
+    update();
+}
+
+void ToastOverlay::followCenter() {
+    const std::optional<ToastCenter::Toast>& current = m_center->current();
+    if (current) {
+        // A replacement takes the place of the toast at once; an appearance moves in.
+        m_shown = current;
+        setAccessibleName(current->text);
+        relayout();
+        show();
+        raise();
+        moveTo(1.0);
+    } else if (m_shown) {
+        moveTo(0.0);
+    }
+}
+
+void ToastOverlay::moveTo(qreal target) {
+    // One movement at a time: a newer one takes over from wherever the toast stands.
+    for (QPropertyAnimation* older :
+         findChildren<QPropertyAnimation*>(QString(), Qt::FindDirectChildrenOnly)) {
+        older->stop();
+        older->deleteLater();
+    }
+    auto* animation = new QPropertyAnimation(this, "presence", this);
+    animation->setDuration(kToastSpring.durationMs());
+    animation->setEasingCurve(kToastSpring.easingCurve());
+    animation->setStartValue(m_presence);
+    animation->setEndValue(target);
+    if (target == 0.0) {
+        connect(animation, &QAbstractAnimation::finished, this, [this] {
+            hide();
+            m_shown.reset();
+        });
+    }
+    animation->start();
+    connect(animation, &QAbstractAnimation::finished, animation, &QObject::deleteLater);
+}
+
+void ToastOverlay::announce(const QString& text) {
+    // One announcement per error: the overlay of the window the owner is in speaks it.
+    if (!window()->isActiveWindow()) {
+        return;
+    }
+    setAccessibleName(text);
+    QAccessibleEvent alert(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+}
+
+QSizeF ToastOverlay::pillSize(int maxWidth) const {
+    const QFontMetricsF metrics(toastFont());
+    const qreal chrome = 2 * horizontalPadding + kSymbolSize + kSymbolGap;
+    const qreal textWidth = std::max<qreal>(1, maxWidth - chrome);
+    const QString text = m_shown ? m_shown->text : QString();
+    const QRectF bounds = metrics.boundingRect(QRectF(0, 0, textWidth, 1e6), textFlags(), text);
+    const qreal textHeight = std::max(bounds.height(), metrics.height());
+    return QSizeF(std::ceil(chrome + bounds.width()), std::ceil(textHeight + 2 * verticalPadding));
+}
+
+void ToastOverlay::relayout() {
+    const QWidget* host = parentWidget();
+    const QMargins shadow = FloatSurface::shadowMargins(true);
+    const int maxWidth = std::max(80, host->width() - 32 - shadow.left() - shadow.right());
+    const QSizeF pill = pillSize(maxWidth);
+    const int width = int(pill.width()) + shadow.left() + shadow.right();
+    // The widget reaches down to the host's edge, so the toast can slide in from below it.
+    const int height = int(pill.height()) + shadow.top() + bottomGap;
+    setGeometry((host->width() - width) / 2, host->height() - height, width, height);
+}
+
+QRectF ToastOverlay::toastRect() const {
+    const QMargins shadow = FloatSurface::shadowMargins(true);
+    const qreal pillHeight = height() - shadow.top() - bottomGap;
+    return QRectF(shadow.left(), shadow.top(), width() - shadow.left() - shadow.right(), pillHeight);
+}
+
+bool ToastOverlay::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize && m_shown) {
+        relayout();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ToastOverlay::paintEvent(QPaintEvent*) {
+    if (!m_shown) {
+        return;
+    }
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(std::clamp(m_presence, 0.0, 1.0));
+    const QRectF pill = toastRect();
+    painter.translate(0, (1 - m_presence) * (pill.height() + bottomGap));
+    FloatSurface::paint(painter, pill, FloatSurface::Style{radius, ColorRole::border, 1, true});
+
+    const DesignTokens& tokens = DesignTokens::shared();
+    const QColor foreground = tokens.color(m_shown->isError ? ColorRole::danger : ColorRole::text);
+    const QRectF content =
+        pill.adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
+    const QFontMetricsF metrics(toastFont());
+    const QRectF symbol(content.left(), content.top() + (metrics.height() - kSymbolSize) / 2, kSymbolSize,
+                        kSymbolSize);
+    IconTable::paint(painter, symbol, symbolName(), foreground);
+    painter.setFont(toastFont());
+    painter.setPen(foreground);
+    painter.drawText(content.adjusted(kSymbolSize + kSymbolGap, 0, 0, 0), textFlags(), m_shown->text);
+}
+
+} // namespace parlane

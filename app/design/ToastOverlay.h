@@ -1,0 +1,52 @@
+#pragma once
+// Draws the current toast of a `ToastCenter` at the bottom centre of a window's root content. It takes
+// no space and no clicks, and is hidden while no toast shows.
+#include "design/ToastCenter.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace parlane {
+
+class ToastOverlay : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(qreal presence READ presence WRITE setPresence)
+
+public:
+    // Space between the toast and the window's bottom edge, and the toast's own geometry.
+    static constexpr int bottomGap = 18;
+    static constexpr int horizontalPadding = 14;
+    static constexpr int verticalPadding = 9;
+    static constexpr qreal radius = 18;
+
+    // Lays itself over `host` (usually the window's central widget) and follows its size.
+    ToastOverlay(QWidget* host, ToastCenter& center);
+
+    // The toast drawn: the current one, or the leaving one while it moves out.
+    const std::optional<ToastCenter::Toast>& shownToast() const { return m_shown; }
+    // The rectangle of the toast's surface, in this widget's coordinates.
+    QRectF toastRect() const;
+    // The symbol beside the text.
+    QString symbolName() const;
+
+    // 0 when out of view below the edge, 1 when fully in.
+    qreal presence() const { return m_presence; }
+    void setPresence(qreal presence);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void followCenter();
+    void moveTo(qreal target);
+    void announce(const QString& text);
+    void relayout();
+    QSizeF pillSize(int maxWidth) const;
+
+    QPointer<ToastCenter> m_center;
+    std::optional<ToastCenter::Toast> m_shown;
+    qreal m_presence = 0;
+};
+
+} // namespace parlane

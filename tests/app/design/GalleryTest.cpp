@@ -1,0 +1,260 @@
+// Renders every design-system component in light and dark into the build tree's gallery folder, so a
+// person can look at them. It fails when a component cannot render, not on pixel differences.
+#include "design/Banner.h"
+#include "design/ChipStyle.h"
+#include "design/DesignTokens.h"
+#include "design/EmptyStateView.h"
+#include "design/FloatSurface.h"
+#include "design/IconButton.h"
+#include "design/IconTable.h"
+#include "design/MetaChip.h"
+#include "design/SectionCaption.h"
+#include "design/SourcedFigure.h"
+#include "design/StatusPill.h"
+#include "design/ToastCenter.h"
+#include "design/ToastOverlay.h"
+#include "support/ManualClock.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace parlane;
+
+namespace {
+
+// A window-like page in the token background, holding `content`.
+class Page : public QWidget {
+public:
+    Page() { setAutoFillBackground(false); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), DesignTokens::shared().color(ColorRole::bg));
+    }
+};
+
+QString schemeName(ColorScheme scheme) {
+    return scheme == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light");
+}
+
+// Builds a page with `fill`, lays it out at `size`, and saves its grab as <name>-<scheme>.png.
+void renderPage(const QString& name, ColorScheme scheme, QSize size,
+                const std::function<void(QWidget*)>& fill) {
+    DesignTokens::shared().applyToApplication();
+    DesignTokens::shared().setColorScheme(scheme);
+    Page page;
+    fill(&page);
+    page.resize(size.expandedTo(page.minimumSizeHint()));
+    page.show();
+    QApplication::processEvents();
+    const QImage image = page.grab().toImage();
+    ASSERT_FALSE(image.isNull()) << name.toStdString();
+    ASSERT_FALSE(image.size().isEmpty()) << name.toStdString();
+    QDir().mkpath(QStringLiteral(PARLANE_GALLERY_DIR));
+    const QString path = QStringLiteral(PARLANE_GALLERY_DIR "/%1-%2.png").arg(name, schemeName(scheme));
+    ASSERT_TRUE(image.save(path)) << path.toStdString();
+}
+
+class Gallery : public ::testing::TestWithParam<ColorScheme> {
+protected:
+    void TearDown() override { DesignTokens::shared().setColorScheme(ColorScheme::light); }
+};
+
+TEST_P(Gallery, Banners) {
+    renderPage(QStringLiteral("banners"), GetParam(), QSize(520, 190), [](QWidget* page) {
+        auto* column = new QVBoxLayout(page);
+        column->setContentsMargins(16, 16, 16, 16);
+        column->addWidget(
+            new Banner(Banner::Kind::info, QStringLiteral("La synchronisation reprendra à la reconnexion.")));
+        column->addWidget(new Banner(Banner::Kind::warning, QStringLiteral("Le serveur répond lentement."),
+                                     QStringLiteral("Réessayer"), [] {}));
+        column->addWidget(new Banner(
+            Banner::Kind::error, QStringLiteral("Envoi impossible : le serveur a refusé la requête."),
+            QStringLiteral("Réessayer"), [] {}, [] {}));
+        column->addStretch();
+    });
+}
+
+TEST_P(Gallery, ButtonsPillsAndChips) {
+    renderPage(QStringLiteral("controls"), GetParam(), QSize(520, 200), [](QWidget* page) {
+        auto* grid = new QVBoxLayout(page);
+        grid->setContentsMargins(16, 16, 16, 16);
+        grid->setSpacing(12);
+        auto* buttons = new QHBoxLayout;
+        buttons->addWidget(new IconButton(QStringLiteral("doc.on.doc"), QStringLiteral("Copier")));
+        buttons->addWidget(new IconButton(QStringLiteral("arrow.clockwise"), QStringLiteral("Régénérer")));
+        buttons->addWidget(new IconButton(QStringLiteral("star"), QStringLiteral("Favori")));
+        buttons->addWidget(new IconButton(QStringLiteral("trash"), QStringLiteral("Supprimer"),
+                                          IconButton::Role::destructive));
+        buttons->addStretch();
+        grid->addLayout(buttons);
+        auto* pills = new QHBoxLayout;
+        pills->setSpacing(8);
+        pills->addWidget(new StatusPill(QStringLiteral("En ligne"), ColorRole::ok,
+                                        QStringLiteral("checkmark.circle.fill")));
+        pills->addWidget(new StatusPill(QStringLiteral("Lent"), ColorRole::warn));
+        pills->addWidget(
+            new StatusPill(QStringLiteral("Échec"), ColorRole::danger, QStringLiteral("xmark.octagon")));
+        pills->addWidget(new MetaChip(QStringLiteral("clock"), QStringLiteral("1,2 s")));
+        pills->addWidget(new MetaChip(QStringLiteral("doc.on.doc"), QStringLiteral("12 480 jetons"),
+                                      QStringLiteral("Jetons utilisés")));
+        pills->addStretch();
+        grid->addLayout(pills);
+        auto* chips = new QHBoxLayout;
+        chips->setSpacing(6);
+        chips->addWidget(new ChipButton(QStringLiteral("Tous"), ChipStyle{true, false}));
+        chips->addWidget(new ChipButton(QStringLiteral("Vision"), ChipStyle{false, false}));
+        chips->addWidget(new ChipButton(QStringLiteral("Outils & code"), ChipStyle{false, true}));
+        auto* pressed = new ChipButton(QStringLiteral("Pressée"), ChipStyle{false, false});
+        pressed->setDown(true);
+        chips->addWidget(pressed);
+        chips->addStretch();
+        grid->addLayout(chips);
+        grid->addWidget(new SectionCaption(QStringLiteral("Modèles récents")));
+        auto* figures = new QHBoxLayout;
+        figures->addWidget(
+            new SourcedFigure(QStringLiteral("Coût du mois"), QStringLiteral("12,48 $"),
+                              QStringLiteral("Selon les tarifs publiés par les fournisseurs")));
+        figures->addWidget(new SourcedFigure(QStringLiteral("Contexte"), QStringLiteral("128 000 jetons")));
+        grid->addLayout(figures);
+        grid->addStretch();
+    });
+}
+
+TEST_P(Gallery, EmptyState) {
+    renderPage(QStringLiteral("empty-state"), GetParam(), QSize(420, 240), [](QWidget* page) {
+        auto* column = new QVBoxLayout(page);
+        column->addWidget(
+            new EmptyStateView(QStringLiteral("folder"), QStringLiteral("Aucun fichier"),
+                               QStringLiteral("Les fichiers joints à vos conversations apparaîtront ici.")));
+    });
+}
+
+TEST_P(Gallery, FloatSurfacesAndToasts) {
+    const bool reduce = DesignTokens::shared().reduceTransparency();
+    test::ManualClock clock;
+    ToastCenter success(clock);
+    ToastCenter failure(clock);
+    renderPage(QStringLiteral("surfaces"), GetParam(), QSize(520, 300), [&](QWidget* page) {
+        auto* row = new QHBoxLayout(page);
+        row->setContentsMargins(8, 8, 8, 8);
+        for (bool translucent : {false, true}) {
+            DesignTokens::shared().setReduceTransparency(!translucent);
+            auto* surface = new FloatSurface(FloatSurface::Style{20, ColorRole::border, 1, true});
+            auto* inner = new QVBoxLayout(surface);
+            auto* label = new QLabel(translucent ? QStringLiteral("Translucide") : QStringLiteral("Opaque"));
+            inner->addWidget(label);
+            row->addWidget(surface);
+        }
+        DesignTokens::shared().setReduceTransparency(reduce);
+        auto* toasts = new QWidget;
+        toasts->setMinimumWidth(240);
+        auto* toastColumn = new QVBoxLayout(toasts);
+        toastColumn->setContentsMargins(0, 0, 0, 0);
+        auto* top = new QWidget;
+        auto* bottom = new QWidget;
+        toastColumn->addWidget(top);
+        toastColumn->addWidget(bottom);
+        auto* first = new ToastOverlay(top, success);
+        auto* second = new ToastOverlay(bottom, failure);
+        success.show(QStringLiteral("Copié"));
+        failure.show(QStringLiteral("Enregistrement impossible : disque plein"), true);
+        // Drawn where the spring ends, without waiting for it.
+        first->setPresence(1);
+        second->setPresence(1);
+        row->addWidget(toasts);
+    });
+}
+
+TEST_P(Gallery, Symbols) {
+    const QStringList names = IconTable::symbolNames();
+    renderPage(QStringLiteral("symbols"), GetParam(), QSize(560, 40 + 26 * int((names.size() + 3) / 4)),
+               [&](QWidget* page) {
+                   auto* grid = new QGridLayout(page);
+                   for (int index = 0; index < names.size(); ++index) {
+                       auto* cell = new QHBoxLayout;
+                       cell->addWidget(new IconButton(names[index], names[index]));
+                       auto* label = new QLabel(names[index]);
+                       label->setFont(DesignTokens::font(FontRole::label));
+                       cell->addWidget(label, 1);
+                       grid->addLayout(cell, index / 4, index % 4);
+                   }
+               });
+}
+
+TEST_P(Gallery, TypeScale) {
+    renderPage(QStringLiteral("type"), GetParam(), QSize(520, 300), [](QWidget* page) {
+        auto* column = new QVBoxLayout(page);
+        const std::pair<FontRole, const char*> rows[] = {
+            {FontRole::display, "Display 28 — Bonjour"},
+            {FontRole::title, "Title 20 — Fournisseurs"},
+            {FontRole::headline, "Headline 16 — Modèles"},
+            {FontRole::bodyMedium, "Body medium 13 — Nom"},
+            {FontRole::body, "Body 13 — Le texte des lignes 🙂"},
+            {FontRole::label, "Label 11,5 — Métadonnées"},
+            {FontRole::micro, "MICRO 10,5 — LÉGENDE"},
+            {FontRole::callout, "Callout 12 — Message"},
+            {FontRole::caption2, "Caption 10 — 1 234 jetons"}};
+        for (const auto& [role, text] : rows) {
+            auto* label = new QLabel(QString::fromUtf8(text));
+            label->setFont(DesignTokens::font(role));
+            column->addWidget(label);
+        }
+        auto* code = new QLabel(QStringLiteral("let code = \"JetBrains Mono\" // 0O1lI"));
+        code->setFont(DesignTokens::codeFont(13));
+        column->addWidget(code);
+    });
+}
+
+// The seventeen roles and the accent gradient, as swatches with their names.
+class Swatches : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const DesignTokens& tokens = DesignTokens::shared();
+        painter.fillRect(rect(), tokens.color(ColorRole::bg));
+        painter.setFont(DesignTokens::font(FontRole::label));
+        for (int index = 0; index <= colorRoleCount; ++index) {
+            const QRectF cell(12 + (index % 6) * 84, 12 + (index / 6) * 64, 72, 36);
+            painter.setPen(tokens.color(ColorRole::border));
+            if (index < colorRoleCount) {
+                painter.setBrush(tokens.color(ColorRole(index)));
+            } else {
+                QLinearGradient gradient(cell.topLeft(), cell.bottomRight());
+                gradient.setColorAt(0, tokens.color(ColorRole::accent));
+                gradient.setColorAt(1, DesignTokens::accentViolet());
+                painter.setBrush(gradient);
+            }
+            painter.drawRoundedRect(cell, 8, 8);
+            painter.setPen(tokens.color(ColorRole::text2));
+            const QString name = index < colorRoleCount ? DesignTokens::roleName(ColorRole(index))
+                                                        : QStringLiteral("accent→violet");
+            painter.drawText(QRectF(cell.left(), cell.bottom() + 2, 84, 16), Qt::AlignLeft, name);
+        }
+    }
+};
+
+TEST_P(Gallery, ColourRoles) {
+    renderPage(QStringLiteral("colours"), GetParam(), QSize(520, 210), [](QWidget* page) {
+        auto* column = new QVBoxLayout(page);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(new Swatches);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(BothAppearances, Gallery, ::testing::Values(ColorScheme::light, ColorScheme::dark),
+                         [](const ::testing::TestParamInfo<ColorScheme>& param) {
+                             return schemeName(param.param).toStdString();
+                         });
+
+} // namespace

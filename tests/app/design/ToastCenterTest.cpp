@@ -1,0 +1,117 @@
+// The toast centre: one toast at a time, its timer restarted by each new toast, errors announced; the
+// overlay shows the current toast and nothing otherwise.
+#include "design/ToastCenter.h"
+#include "design/DesignTokens.h"
+#include "design/ToastOverlay.h"
+#include "support/ManualClock.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+using namespace parlane;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct TimingCase {
+    const char* name;
+    bool firstIsError;
+    std::chrono::milliseconds secondAt; // 0: a single toast
+    bool secondIsError;
+    std::chrono::milliseconds goneAt; // after the first show
+};
+
+TEST(ToastCenter, DisappearsAfterItsOwnDurationFromTheLastShow) {
+    const TimingCase cases[] = {
+        {"message", false, 0ms, false, 2500ms},
+        {"error", true, 0ms, false, 5000ms},
+        {"message replaced by a message", false, 1000ms, false, 3500ms},
+        {"message replaced by an error", false, 1000ms, true, 6000ms},
+        {"error shortened by a message", true, 1000ms, false, 3500ms},
+    };
+    for (const TimingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ManualClock clock;
+        ToastCenter center(clock);
+        center.show(QStringLiteral("premier"), c.firstIsError);
+        if (c.secondAt > 0ms) {
+            clock.advance(c.secondAt);
+            center.show(QStringLiteral("second"), c.secondIsError);
+            ASSERT_TRUE(center.current());
+            EXPECT_EQ(center.current()->text, QStringLiteral("second")) << "replaced at once";
+        }
+        clock.advance(c.goneAt - clock.now() - 1ms);
+        EXPECT_TRUE(center.current().has_value()) << "still showing 1 ms before its end";
+        EXPECT_TRUE(center.hasPendingDismissal());
+        clock.advance(1ms);
+        EXPECT_FALSE(center.current().has_value());
+        EXPECT_FALSE(center.hasPendingDismissal());
+        EXPECT_EQ(clock.pendingCount(), 0) << "the replaced toast's timer was cancelled";
+    }
+}
+
+TEST(ToastCenter, SameTextTwiceIsTwoToastsAndRestartsTheTimer) {
+    test::ManualClock clock;
+    ToastCenter center(clock);
+    QSignalSpy changed(&center, &ToastCenter::currentChanged);
+    center.show(QStringLiteral("Copié"));
+    const QUuid first = center.current()->id;
+    clock.advance(2000ms);
+    center.show(QStringLiteral("Copié"));
+    EXPECT_NE(center.current()->id, first);
+    EXPECT_EQ(changed.count(), 2);
+    clock.advance(2000ms);
+    EXPECT_TRUE(center.current().has_value()) << "the first timer no longer counts";
+    clock.advance(500ms);
+    EXPECT_FALSE(center.current().has_value());
+    EXPECT_EQ(changed.count(), 3);
+}
+
+TEST(ToastCenter, AnnouncesErrorsOnly) {
+    test::ManualClock clock;
+    ToastCenter center(clock);
+    QSignalSpy announced(&center, &ToastCenter::announcementRequested);
+    center.show(QStringLiteral("Enregistré"));
+    EXPECT_EQ(announced.count(), 0);
+    center.showError(Error{QStringLiteral("Serveur injoignable")});
+    ASSERT_EQ(announced.count(), 1);
+    EXPECT_EQ(announced.at(0).at(0).toString(), QStringLiteral("Serveur injoignable"));
+    ASSERT_TRUE(center.current());
+    EXPECT_TRUE(center.current()->isError);
+    EXPECT_EQ(center.current()->text, QStringLiteral("Serveur injoignable"));
+}
+
+TEST(ToastOverlay, ShowsTheCurrentToastAtTheBottomAndNothingOtherwise) {
+    test::ManualClock clock;
+    ToastCenter center(clock);
+    QWidget window;
+    window.resize(600, 400);
+    auto* overlay = new ToastOverlay(&window, center);
+    window.show();
+    EXPECT_TRUE(overlay->isHidden()) << "no toast: nothing added";
+    EXPECT_TRUE(overlay->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(overlay->objectName(), QStringLiteral("toast"));
+
+    center.show(QStringLiteral("Fichier enregistré"));
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_EQ(overlay->accessibleName(), QStringLiteral("Fichier enregistré"));
+    EXPECT_EQ(overlay->symbolName(), QStringLiteral("checkmark.circle.fill"));
+    const QRectF toast = overlay->toastRect().translated(overlay->pos());
+    EXPECT_NEAR(toast.center().x(), window.width() / 2.0, 1.0);
+    EXPECT_NEAR(window.height() - toast.bottom(), ToastOverlay::bottomGap, 1.0);
+
+    center.show(QStringLiteral("Échec"), true);
+    EXPECT_EQ(overlay->symbolName(), QStringLiteral("exclamationmark.triangle.fill"));
+
+    window.resize(800, 500); // the overlay follows the window
+    QApplication::processEvents();
+    EXPECT_NEAR(overlay->toastRect().translated(overlay->pos()).center().x(), 400.0, 1.0);
+
+    clock.advance(ToastCenter::errorDuration);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return overlay->isHidden(); }, 2000)) << "gone once it has moved out";
+}
+
+} // namespace
