@@ -67,8 +67,9 @@ QString locateInKnownFolders() {
     return {};
 }
 
-std::shared_ptr<const MathFont> openShared() {
-    const QString path = MathFont::locate();
+} // namespace
+
+std::shared_ptr<const MathFont> MathFont::openOrWarn(const QString& path) {
     if (path.isEmpty()) {
         qCWarning(mathFontLog, "The math font %s is not installed: formulas are shown as their source",
                   kFamily);
@@ -83,8 +84,6 @@ std::shared_ptr<const MathFont> openShared() {
     return *font;
 }
 
-} // namespace
-
 MathFont::~MathFont() {
     hb_font_destroy(m_font);
     hb_face_destroy(m_face);
@@ -93,7 +92,7 @@ MathFont::~MathFont() {
 
 std::shared_ptr<const MathFont> MathFont::shared() {
     // A function-local static is initialised once even under concurrent first calls.
-    static const std::shared_ptr<const MathFont> font = openShared();
+    static const std::shared_ptr<const MathFont> font = openOrWarn(locate());
     return font;
 }
 

@@ -49,6 +49,8 @@ public:
     static std::shared_ptr<const MathFont> shared();
     // Opens the font file at `path`; an error when it cannot be read or has no MATH table.
     static Result<std::shared_ptr<const MathFont>> open(const QString& path);
+    // As `open`, but a missing (empty path) or unusable font logs one warning and gives null.
+    static std::shared_ptr<const MathFont> openOrWarn(const QString& path);
     // The installed file of TeX Gyre DejaVu Math, found through fontconfig; empty when absent.
     static QString locate();
 
