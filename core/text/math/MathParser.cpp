@@ -173,16 +173,11 @@ bool MathParser::parseScript(bool superscript, MathList& list) {
         return false;
     }
     if (superscript) {
-        // x'^2 continues the primes' superscript, as TeX reads it.
-        const bool primesOnly = base.hasSup && std::all_of(base.sup.begin(), base.sup.end(), [](const MathAtom& a) {
-            return a.kind == MathAtom::Kind::Char && a.codepoint == 0x2032;
-        });
-        if (base.hasSup && !primesOnly) {
+        if (base.hasSup) {
             return fail(QStringLiteral("Double superscript"));
         }
         base.hasSup = true;
-        base.sup.insert(base.sup.end(), std::make_move_iterator(script.begin()),
-                        std::make_move_iterator(script.end()));
+        base.sup = std::move(script);
         return true;
     }
     if (base.hasSub) {
@@ -193,10 +188,10 @@ bool MathParser::parseScript(bool superscript, MathList& list) {
     return true;
 }
 
+// The font's prime is drawn at full size on the baseline (its ink already sits high), so a prime
+// follows its base as an ordinary atom rather than as a superscript; f'^2 then sets 2 on the prime.
 bool MathParser::addPrime(MathList& list) {
-    MathAtom& base = lastAtom(list);
-    base.hasSup = true;
-    base.sup.push_back(charAtom(0x2032, MathClass::Ord, MathAlphabet::Default));
+    list.push_back(charAtom(0x2032, MathClass::Ord, MathAlphabet::Default));
     return true;
 }
 

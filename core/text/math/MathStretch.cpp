@@ -100,12 +100,13 @@ MathBox MathStretch::stretch(const MathFont& font, uint32_t glyph, char32_t code
 
 MathBox MathStretch::variantOfHeight(const MathFont& font, uint32_t glyph, char32_t codepoint, double height,
                                      double scale) {
+    // As TeX takes a display operator's successor, the base glyph is passed over whenever the font
+    // has larger sizes; then the first variant tall enough is taken.
     const std::vector<MathGlyphVariant> variants = font.variants(glyph, true);
     uint32_t chosen = glyph;
-    for (const MathGlyphVariant& variant : variants) {
-        chosen = variant.glyph;
-        const MathGlyphMetrics metrics = font.metrics(variant.glyph);
-        if ((metrics.ascent + metrics.descent) * scale >= height) {
+    for (std::size_t i = variants.size() > 1 ? 1 : 0; i < variants.size(); ++i) {
+        chosen = variants[i].glyph;
+        if (variants[i].advance * scale >= height) {
             break;
         }
     }

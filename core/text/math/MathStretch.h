@@ -13,7 +13,8 @@ MathBox glyphBox(const MathFont& font, uint32_t glyph, char32_t codepoint, doubl
 // the smallest variant that reaches it, else an assembly, else the largest variant.
 MathBox stretch(const MathFont& font, uint32_t glyph, char32_t codepoint, double size, bool vertical,
                 double scale);
-// The first variant whose ink height reaches `height`, for display-size operators.
+// The display size of an operator: a size larger than the base glyph, the first that reaches
+// `height` (else the largest).
 MathBox variantOfHeight(const MathFont& font, uint32_t glyph, char32_t codepoint, double height, double scale);
 
 } // namespace MathStretch

@@ -106,12 +106,14 @@ TEST(MathParser, ReadsStructures) {
     EXPECT_EQ(fraction->front().kind, MathAtom::Kind::Fraction);
     EXPECT_TRUE(fraction->front().hasSup);
 
-    // Primes and a following superscript share one superscript.
+    // Primes follow their base at full size; a following superscript sets on the last prime.
     const Result<MathList> primes = MathParser::parse(u"f''^2");
     ASSERT_TRUE(primes.ok());
-    ASSERT_EQ(primes->front().sup.size(), 3u);
-    EXPECT_EQ(primes->front().sup[0].codepoint, U'\u2032');
-    EXPECT_EQ(primes->front().sup[2].codepoint, U'2');
+    ASSERT_EQ(primes->size(), 3u);
+    EXPECT_EQ((*primes)[1].codepoint, U'\u2032');
+    EXPECT_EQ((*primes)[2].codepoint, U'\u2032');
+    ASSERT_EQ((*primes)[2].sup.size(), 1u);
+    EXPECT_EQ((*primes)[2].sup[0].codepoint, U'2');
 
     // \left … \middle … \right keeps every delimiter, "." as none.
     const Result<MathList> fenced = MathParser::parse(u"\\left. x \\middle| y \\right\\}");
