@@ -17,7 +17,8 @@ using namespace parlane;
 namespace {
 
 QStringList corpus() {
-    const QString path = QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../tests/data/math/corpus.tex"));
+    const QString path =
+        QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../tests/data/math/corpus.tex"));
     QFile file(path);
     QStringList formulas;
     if (!file.open(QIODevice::ReadOnly)) {
@@ -45,7 +46,8 @@ void BM_ParseAndLayoutPerFormula(benchmark::State& state) {
             const auto start = std::chrono::steady_clock::now();
             Result<MathFormula> formula = typesetter.typeset(tex, state.range(0) != 0);
             benchmark::DoNotOptimize(formula);
-            samples.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+            samples.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         }
     }
     std::sort(samples.begin(), samples.end());
@@ -63,7 +65,8 @@ void BM_WorstCase(benchmark::State& state) {
         QStringLiteral("a_{i}^{2}+").repeated(399),
         QStringLiteral("\\frac{1}{2+").repeated(50) + QStringLiteral("x") + QStringLiteral("}").repeated(50) +
             QStringLiteral("+\\sqrt{x}").repeated(360),
-        QStringLiteral("\\begin{pmatrix}") + QStringLiteral("a&b&c\\\\").repeated(440) + QStringLiteral("\\end{pmatrix}"),
+        QStringLiteral("\\begin{pmatrix}") + QStringLiteral("a&b&c\\\\").repeated(440) +
+            QStringLiteral("\\end{pmatrix}"),
         QStringLiteral("\\left(").repeated(32) + QStringLiteral("\\sum_{i}^{n}x").repeated(200) +
             QStringLiteral("\\right)").repeated(32),
     };
@@ -88,8 +91,8 @@ void BM_ShapingFloor(benchmark::State& state) {
     for (auto _ : state) {
         for (const QString& tex : formulas) {
             hb_buffer_reset(buffer);
-            hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(tex.utf16()), static_cast<int>(tex.size()), 0,
-                                static_cast<int>(tex.size()));
+            hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(tex.utf16()),
+                                static_cast<int>(tex.size()), 0, static_cast<int>(tex.size()));
             hb_buffer_guess_segment_properties(buffer);
             hb_shape(font->hbFont(), buffer, nullptr, 0);
             benchmark::DoNotOptimize(hb_buffer_get_length(buffer));

@@ -4,26 +4,75 @@ namespace parlane {
 
 namespace {
 
-bool isUpper(char32_t c) { return c >= 'A' && c <= 'Z'; }
-bool isLower(char32_t c) { return c >= 'a' && c <= 'z'; }
-bool isDigit(char32_t c) { return c >= '0' && c <= '9'; }
-bool isGreekUpper(char32_t c) { return c >= 0x391 && c <= 0x3A9 && c != 0x3A2; }
-bool isGreekLower(char32_t c) { return c >= 0x3B1 && c <= 0x3C9; }
+bool isUpper(char32_t c) {
+    return c >= 'A' && c <= 'Z';
+}
+bool isLower(char32_t c) {
+    return c >= 'a' && c <= 'z';
+}
+bool isDigit(char32_t c) {
+    return c >= '0' && c <= '9';
+}
+bool isGreekUpper(char32_t c) {
+    return c >= 0x391 && c <= 0x3A9 && c != 0x3A2;
+}
+bool isGreekLower(char32_t c) {
+    return c >= 0x3B1 && c <= 0x3C9;
+}
 
 // The letters that Unicode encodes outside the alphanumeric block (the "holes").
 char32_t hole(char32_t mapped) {
     switch (mapped) {
-    case 0x1D455: return 0x210E; // italic h
-    case 0x1D49D: return 0x212C; case 0x1D4A0: return 0x2130; case 0x1D4A1: return 0x2131;
-    case 0x1D4A3: return 0x210B; case 0x1D4A4: return 0x2110; case 0x1D4A7: return 0x2112;
-    case 0x1D4A8: return 0x2133; case 0x1D4AD: return 0x211B; case 0x1D4BA: return 0x212F;
-    case 0x1D4BC: return 0x210A; case 0x1D4C4: return 0x2134;
-    case 0x1D506: return 0x212D; case 0x1D50B: return 0x210C; case 0x1D50C: return 0x2111;
-    case 0x1D515: return 0x211C; case 0x1D51D: return 0x2128;
-    case 0x1D53A: return 0x2102; case 0x1D53F: return 0x210D; case 0x1D545: return 0x2115;
-    case 0x1D547: return 0x2119; case 0x1D548: return 0x211A; case 0x1D549: return 0x211D;
-    case 0x1D551: return 0x2124;
-    default: return mapped;
+    case 0x1D455:
+        return 0x210E; // italic h
+    case 0x1D49D:
+        return 0x212C;
+    case 0x1D4A0:
+        return 0x2130;
+    case 0x1D4A1:
+        return 0x2131;
+    case 0x1D4A3:
+        return 0x210B;
+    case 0x1D4A4:
+        return 0x2110;
+    case 0x1D4A7:
+        return 0x2112;
+    case 0x1D4A8:
+        return 0x2133;
+    case 0x1D4AD:
+        return 0x211B;
+    case 0x1D4BA:
+        return 0x212F;
+    case 0x1D4BC:
+        return 0x210A;
+    case 0x1D4C4:
+        return 0x2134;
+    case 0x1D506:
+        return 0x212D;
+    case 0x1D50B:
+        return 0x210C;
+    case 0x1D50C:
+        return 0x2111;
+    case 0x1D515:
+        return 0x211C;
+    case 0x1D51D:
+        return 0x2128;
+    case 0x1D53A:
+        return 0x2102;
+    case 0x1D53F:
+        return 0x210D;
+    case 0x1D545:
+        return 0x2115;
+    case 0x1D547:
+        return 0x2119;
+    case 0x1D548:
+        return 0x211A;
+    case 0x1D549:
+        return 0x211D;
+    case 0x1D551:
+        return 0x2124;
+    default:
+        return mapped;
     }
 }
 

@@ -16,7 +16,16 @@ enum class MathStyleLevel : uint8_t { Display, Text, Script, ScriptScript };
 // The alphabet a letter or digit is set in; `Default` is TeX's: Latin and lower-case Greek letters
 // italic, the rest upright.
 enum class MathAlphabet : uint8_t {
-    Default, Roman, Italic, Bold, BoldItalic, SansSerif, Monospace, DoubleStruck, Calligraphic, Fraktur
+    Default,
+    Roman,
+    Italic,
+    Bold,
+    BoldItalic,
+    SansSerif,
+    Monospace,
+    DoubleStruck,
+    Calligraphic,
+    Fraktur
 };
 
 struct MathAtom;
@@ -32,7 +41,7 @@ struct MathColumn {
 struct MathArray {
     std::vector<MathColumn> columns; // may be shorter than the widest row: missing ones centre
     std::vector<std::vector<MathList>> cells;
-    std::vector<int> rulesAbove;     // `\hline` count above each row, plus one after the last
+    std::vector<int> rulesAbove; // `\hline` count above each row, plus one after the last
     int rulesAfterLastColumn = 0;
     MathStyleLevel cellStyle = MathStyleLevel::Text;
     double columnGap = 1.0;          // em between columns
@@ -43,22 +52,22 @@ struct MathArray {
 
 struct MathAtom {
     enum class Kind : uint8_t {
-        Char,      // `codepoint`
-        Text,      // `text` shaped as one run (`\text`, function names)
-        Group,     // `body`
-        Fraction,  // `body` over `second`; `thickness` < 0 gives the font's rule
-        Radical,   // `body`, degree in `second`
-        Accent,    // `codepoint` over (or under with `under`) `body`; `stretchy` for the wide forms
-        Bar,       // over/underline of `body` (`under`)
-        Stack,     // `second` set above (or under with `under`) `body`: overset, underset, stackrel
-        Brace,     // over/underbrace `codepoint` of `body`, its label is the script
-        Fenced,    // `delimiters` around `body`, with `\middle` dividers splitting it (`parts`)
-        BigDelim,  // `codepoint` at the `\big` size `size`
-        Space,     // `space` em, or mu when `muSpace`
-        Style,     // switches the style of the rest of the list to `style`
-        Phantom,   // `body` measured, not drawn; `phantomWidth`/`phantomHeight` say what is kept
-        Boxed,     // `body` framed
-        Array,     // `array`, fenced by `delimiters` when set
+        Char,     // `codepoint`
+        Text,     // `text` shaped as one run (`\text`, function names)
+        Group,    // `body`
+        Fraction, // `body` over `second`; `thickness` < 0 gives the font's rule
+        Radical,  // `body`, degree in `second`
+        Accent,   // `codepoint` over (or under with `under`) `body`; `stretchy` for the wide forms
+        Bar,      // over/underline of `body` (`under`)
+        Stack,    // `second` set above (or under with `under`) `body`: overset, underset, stackrel
+        Brace,    // over/underbrace `codepoint` of `body`, its label is the script
+        Fenced,   // `delimiters` around `body`, with `\middle` dividers splitting it (`parts`)
+        BigDelim, // `codepoint` at the `\big` size `size`
+        Space,    // `space` em, or mu when `muSpace`
+        Style,    // switches the style of the rest of the list to `style`
+        Phantom,  // `body` measured, not drawn; `phantomWidth`/`phantomHeight` say what is kept
+        Boxed,    // `body` framed
+        Array,    // `array`, fenced by `delimiters` when set
     };
 
     Kind kind = Kind::Char;

@@ -50,7 +50,9 @@ void dumpBox(const MathBox& box, int level, QString& out) {
         break;
     case MathBox::Kind::Glyph:
         out += QStringLiteral("glyph U+") +
-               QString::number(static_cast<uint>(box.codepoint), 16).toUpper().rightJustified(4, QLatin1Char('0')) +
+               QString::number(static_cast<uint>(box.codepoint), 16)
+                   .toUpper()
+                   .rightJustified(4, QLatin1Char('0')) +
                QStringLiteral(" #") + QString::number(box.glyph);
         break;
     case MathBox::Kind::Rule:

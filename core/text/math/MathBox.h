@@ -15,7 +15,7 @@ struct MathGlyphPlacement {
     uint32_t glyph = 0;
     double scale = 1; // the glyph is drawn at scale × the formula's font size
     double x = 0;
-    double y = 0;     // upwards
+    double y = 0; // upwards
 
     bool operator==(const MathGlyphPlacement&) const = default;
 };

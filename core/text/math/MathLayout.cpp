@@ -31,7 +31,8 @@ bool breaksBinary(MathClass previous) {
 
 } // namespace
 
-MathLayout::MathLayout(const MathFont& font) : m_font(font) {
+MathLayout::MathLayout(const MathFont& font)
+    : m_font(font) {
     const double scriptPercent = font.constant(HB_OT_MATH_CONSTANT_SCRIPT_PERCENT_SCALE_DOWN);
     const double scriptScriptPercent = font.constant(HB_OT_MATH_CONSTANT_SCRIPT_SCRIPT_PERCENT_SCALE_DOWN);
     if (scriptPercent > 0) {
@@ -44,7 +45,8 @@ MathLayout::MathLayout(const MathFont& font) : m_font(font) {
 
 Result<MathBox> MathLayout::layout(const MathList& list, bool display) {
     m_error.clear();
-    MathBox box = layoutList(list, MathStyle{display ? MathStyleLevel::Display : MathStyleLevel::Text, false});
+    MathBox box =
+        layoutList(list, MathStyle{display ? MathStyleLevel::Display : MathStyleLevel::Text, false});
     if (!m_error.isEmpty()) {
         return Error{m_error};
     }
@@ -76,7 +78,8 @@ double MathLayout::em(MathStyle style) const {
 uint32_t MathLayout::glyphOf(char32_t codepoint) {
     const uint32_t glyph = m_font.glyph(codepoint);
     if (glyph == 0 && m_error.isEmpty()) {
-        m_error = QStringLiteral("No glyph for U+%1").arg(static_cast<uint>(codepoint), 4, 16, QLatin1Char('0'));
+        m_error =
+            QStringLiteral("No glyph for U+%1").arg(static_cast<uint>(codepoint), 4, 16, QLatin1Char('0'));
     }
     return glyph;
 }
@@ -85,13 +88,26 @@ double MathLayout::spaceBetween(MathClass left, MathClass right, MathStyle style
     const char code = kSpacing[static_cast<int>(left)][static_cast<int>(right)];
     int mu = 0;
     switch (code) {
-    case '1': mu = 3; break;
-    case '2': mu = 4; break;
-    case '3': mu = 5; break;
-    case 'a': mu = style.isScript() ? 0 : 3; break;
-    case 'b': mu = style.isScript() ? 0 : 4; break;
-    case 'c': mu = style.isScript() ? 0 : 5; break;
-    default: break;
+    case '1':
+        mu = 3;
+        break;
+    case '2':
+        mu = 4;
+        break;
+    case '3':
+        mu = 5;
+        break;
+    case 'a':
+        mu = style.isScript() ? 0 : 3;
+        break;
+    case 'b':
+        mu = style.isScript() ? 0 : 4;
+        break;
+    case 'c':
+        mu = style.isScript() ? 0 : 5;
+        break;
+    default:
+        break;
     }
     return mu * em(style) / 18.0;
 }
@@ -222,8 +238,8 @@ MathBox MathLayout::layoutChar(const MathAtom& atom, MathStyle style) {
 
 MathBox MathLayout::layoutText(const MathAtom& atom, MathStyle style) {
     const MathAlphabet alphabet = atom.textBold && atom.textItalic ? MathAlphabet::BoldItalic
-                                : atom.textBold                    ? MathAlphabet::Bold
-                                : atom.textItalic                  ? MathAlphabet::Italic
+                                  : atom.textBold                  ? MathAlphabet::Bold
+                                  : atom.textItalic                ? MathAlphabet::Italic
                                                                    : MathAlphabet::Roman;
     std::u32string text;
     for (char32_t c : atom.text.toUcs4()) {
@@ -231,8 +247,8 @@ MathBox MathLayout::layoutText(const MathAtom& atom, MathStyle style) {
         text.push_back(m_font.glyph(mapped) != 0 ? mapped : c);
     }
     hb_buffer_t* buffer = hb_buffer_create();
-    hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text.data()), static_cast<int>(text.size()), 0,
-                        static_cast<int>(text.size()));
+    hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text.data()), static_cast<int>(text.size()),
+                        0, static_cast<int>(text.size()));
     hb_buffer_guess_segment_properties(buffer);
     hb_shape(m_font.hbFont(), buffer, nullptr, 0);
     unsigned int count = 0;
@@ -244,10 +260,12 @@ MathBox MathLayout::layoutText(const MathAtom& atom, MathStyle style) {
     for (unsigned int i = 0; i < count; ++i) {
         const char32_t codepoint = infos[i].cluster < text.size() ? text[infos[i].cluster] : 0;
         if (infos[i].codepoint == 0 && codepoint != ' ' && codepoint != 0xA0 && m_error.isEmpty()) {
-            m_error = QStringLiteral("No glyph for U+%1").arg(static_cast<uint>(codepoint), 4, 16, QLatin1Char('0'));
+            m_error = QStringLiteral("No glyph for U+%1")
+                          .arg(static_cast<uint>(codepoint), 4, 16, QLatin1Char('0'));
         }
         MathBox glyph = MathStretch::glyphBox(m_font, infos[i].codepoint, codepoint, glyphScale);
-        box.place(std::move(glyph), x + positions[i].x_offset * glyphScale, positions[i].y_offset * glyphScale);
+        box.place(std::move(glyph), x + positions[i].x_offset * glyphScale,
+                  positions[i].y_offset * glyphScale);
         x += positions[i].x_advance * glyphScale;
     }
     box.width = x;
@@ -259,12 +277,13 @@ MathBox MathLayout::layoutLargeOperator(const MathAtom& atom, MathStyle style) {
     const uint32_t glyph = glyphOf(atom.codepoint);
     const double glyphScale = scale(style);
     MathBox symbol = style.isDisplay()
-                         ? MathStretch::variantOfHeight(m_font, glyph, atom.codepoint,
-                                                        constant(HB_OT_MATH_CONSTANT_DISPLAY_OPERATOR_MIN_HEIGHT, style),
-                                                        glyphScale)
+                         ? MathStretch::variantOfHeight(
+                               m_font, glyph, atom.codepoint,
+                               constant(HB_OT_MATH_CONSTANT_DISPLAY_OPERATOR_MIN_HEIGHT, style), glyphScale)
                          : MathStretch::glyphBox(m_font, glyph, atom.codepoint, glyphScale);
     // Operators sit centred on the math axis.
-    const double shift = constant(HB_OT_MATH_CONSTANT_AXIS_HEIGHT, style) - (symbol.ascent - symbol.descent) / 2;
+    const double shift =
+        constant(HB_OT_MATH_CONSTANT_AXIS_HEIGHT, style) - (symbol.ascent - symbol.descent) / 2;
     MathBox box = MathBox::makeList(QStringLiteral("op"));
     box.italic = symbol.italic;
     box.width = symbol.width;
@@ -281,8 +300,11 @@ MathBox MathLayout::attachScripts(MathBox base, const MathAtom& atom, MathStyle 
     sub.label = QStringLiteral("sub");
     // A lone character's scripts start from its baseline; a box's hang from its top and bottom.
     const bool fromBaseline = lone && !atom.largeOperator;
-    double up = fromBaseline ? 0 : base.ascent - constant(HB_OT_MATH_CONSTANT_SUPERSCRIPT_BASELINE_DROP_MAX, supStyle);
-    double down = fromBaseline ? 0 : base.descent + constant(HB_OT_MATH_CONSTANT_SUBSCRIPT_BASELINE_DROP_MIN, subStyle);
+    double up = fromBaseline
+                    ? 0
+                    : base.ascent - constant(HB_OT_MATH_CONSTANT_SUPERSCRIPT_BASELINE_DROP_MAX, supStyle);
+    double down =
+        fromBaseline ? 0 : base.descent + constant(HB_OT_MATH_CONSTANT_SUBSCRIPT_BASELINE_DROP_MIN, subStyle);
     if (atom.hasSup) {
         up = std::max({up,
                        constant(style.cramped ? HB_OT_MATH_CONSTANT_SUPERSCRIPT_SHIFT_UP_CRAMPED
@@ -327,7 +349,8 @@ MathBox MathLayout::attachScripts(MathBox base, const MathAtom& atom, MathStyle 
     return box;
 }
 
-MathBox MathLayout::attachLimits(MathBox base, const MathList* above, const MathList* below, MathStyle style) {
+MathBox MathLayout::attachLimits(MathBox base, const MathList* above, const MathList* below,
+                                 MathStyle style) {
     MathBox upper = above ? layoutList(*above, style.superscript()) : MathBox::makeList();
     MathBox lower = below ? layoutList(*below, style.subscript()) : MathBox::makeList();
     upper.label = QStringLiteral("upper");
@@ -340,8 +363,9 @@ MathBox MathLayout::attachLimits(MathBox base, const MathList* above, const Math
     const double baseWidth = base.width;
     box.place(std::move(base), (width - baseWidth) / 2, 0);
     if (above != nullptr) {
-        const double rise = std::max(constant(HB_OT_MATH_CONSTANT_UPPER_LIMIT_BASELINE_RISE_MIN, style),
-                                     constant(HB_OT_MATH_CONSTANT_UPPER_LIMIT_GAP_MIN, style) + upper.descent);
+        const double rise =
+            std::max(constant(HB_OT_MATH_CONSTANT_UPPER_LIMIT_BASELINE_RISE_MIN, style),
+                     constant(HB_OT_MATH_CONSTANT_UPPER_LIMIT_GAP_MIN, style) + upper.descent);
         const double x = (width - upper.width + italic) / 2;
         box.place(std::move(upper), x, baseAscent + rise);
     }

@@ -46,7 +46,8 @@ MathBox MathLayout::layoutArray(const MathAtom& atom, MathStyle style) {
         for (std::size_t c = 0; c < array.cells[r].size(); ++c) {
             // The right-hand column of an aligned pair starts as if after an ordinary atom, so that
             // "&= b" spaces its relation.
-            cells[r].push_back(layoutList(array.cells[r][c], cellStyle, array.alternateAlignment && c % 2 == 1));
+            cells[r].push_back(
+                layoutList(array.cells[r][c], cellStyle, array.alternateAlignment && c % 2 == 1));
             widths[c] = std::max(widths[c], cells[r][c].width);
             ascents[r] = std::max(ascents[r], cells[r][c].ascent);
             descents[r] = std::max(descents[r], cells[r][c].descent);

@@ -37,24 +37,33 @@ MathBox MathLayout::layoutFraction(const MathAtom& atom, MathStyle style) {
     double down = 0;
     double thickness = 0;
     if (atom.thickness != 0) {
-        thickness = atom.thickness < 0 ? constant(HB_OT_MATH_CONSTANT_FRACTION_RULE_THICKNESS, outer) : atom.thickness;
+        thickness = atom.thickness < 0 ? constant(HB_OT_MATH_CONSTANT_FRACTION_RULE_THICKNESS, outer)
+                                       : atom.thickness;
         up = constant(display ? HB_OT_MATH_CONSTANT_FRACTION_NUMERATOR_DISPLAY_STYLE_SHIFT_UP
-                              : HB_OT_MATH_CONSTANT_FRACTION_NUMERATOR_SHIFT_UP, outer);
+                              : HB_OT_MATH_CONSTANT_FRACTION_NUMERATOR_SHIFT_UP,
+                      outer);
         down = constant(display ? HB_OT_MATH_CONSTANT_FRACTION_DENOMINATOR_DISPLAY_STYLE_SHIFT_DOWN
-                                : HB_OT_MATH_CONSTANT_FRACTION_DENOMINATOR_SHIFT_DOWN, outer);
+                                : HB_OT_MATH_CONSTANT_FRACTION_DENOMINATOR_SHIFT_DOWN,
+                        outer);
         const double numeratorGap = constant(display ? HB_OT_MATH_CONSTANT_FRACTION_NUM_DISPLAY_STYLE_GAP_MIN
-                                                     : HB_OT_MATH_CONSTANT_FRACTION_NUMERATOR_GAP_MIN, outer);
-        const double denominatorGap = constant(display ? HB_OT_MATH_CONSTANT_FRACTION_DENOM_DISPLAY_STYLE_GAP_MIN
-                                                       : HB_OT_MATH_CONSTANT_FRACTION_DENOMINATOR_GAP_MIN, outer);
+                                                     : HB_OT_MATH_CONSTANT_FRACTION_NUMERATOR_GAP_MIN,
+                                             outer);
+        const double denominatorGap =
+            constant(display ? HB_OT_MATH_CONSTANT_FRACTION_DENOM_DISPLAY_STYLE_GAP_MIN
+                             : HB_OT_MATH_CONSTANT_FRACTION_DENOMINATOR_GAP_MIN,
+                     outer);
         up = std::max(up, axis + thickness / 2 + numeratorGap + numerator.descent);
         down = std::max(down, denominatorGap + denominator.ascent - axis + thickness / 2);
     } else {
         up = constant(display ? HB_OT_MATH_CONSTANT_STACK_TOP_DISPLAY_STYLE_SHIFT_UP
-                              : HB_OT_MATH_CONSTANT_STACK_TOP_SHIFT_UP, outer);
+                              : HB_OT_MATH_CONSTANT_STACK_TOP_SHIFT_UP,
+                      outer);
         down = constant(display ? HB_OT_MATH_CONSTANT_STACK_BOTTOM_DISPLAY_STYLE_SHIFT_DOWN
-                                : HB_OT_MATH_CONSTANT_STACK_BOTTOM_SHIFT_DOWN, outer);
+                                : HB_OT_MATH_CONSTANT_STACK_BOTTOM_SHIFT_DOWN,
+                        outer);
         const double gapMin = constant(display ? HB_OT_MATH_CONSTANT_STACK_DISPLAY_STYLE_GAP_MIN
-                                               : HB_OT_MATH_CONSTANT_STACK_GAP_MIN, outer);
+                                               : HB_OT_MATH_CONSTANT_STACK_GAP_MIN,
+                                       outer);
         const double gap = (up - numerator.descent) - (denominator.ascent - down);
         if (gap < gapMin) {
             up += (gapMin - gap) / 2;
@@ -83,7 +92,8 @@ MathBox MathLayout::layoutRadical(const MathAtom& atom, MathStyle style) {
     radicand.label = QStringLiteral("radicand");
     const double thickness = constant(HB_OT_MATH_CONSTANT_RADICAL_RULE_THICKNESS, style);
     double gap = constant(style.isDisplay() ? HB_OT_MATH_CONSTANT_RADICAL_DISPLAY_STYLE_VERTICAL_GAP
-                                            : HB_OT_MATH_CONSTANT_RADICAL_VERTICAL_GAP, style);
+                                            : HB_OT_MATH_CONSTANT_RADICAL_VERTICAL_GAP,
+                          style);
     const double target = radicand.height() + gap + thickness;
     MathBox sign = MathStretch::stretch(m_font, glyphOf(0x221A), 0x221A, target, true, scale(style));
     sign.label = QStringLiteral("surd");
@@ -109,7 +119,8 @@ MathBox MathLayout::layoutRadical(const MathAtom& atom, MathStyle style) {
     const double signWidth = sign.width;
     const double radicandWidth = radicand.width;
     box.place(std::move(sign), x, signY);
-    box.place(MathBox::makeRule(radicandWidth, thickness, 0, QStringLiteral("overbar")), x + signWidth, top - thickness);
+    box.place(MathBox::makeRule(radicandWidth, thickness, 0, QStringLiteral("overbar")), x + signWidth,
+              top - thickness);
     box.place(std::move(radicand), x + signWidth, 0);
     box.ascent = std::max(box.ascent, top + constant(HB_OT_MATH_CONSTANT_RADICAL_EXTRA_ASCENDER, style));
     box.width = x + signWidth + radicandWidth;
@@ -120,16 +131,19 @@ MathBox MathLayout::layoutAccent(const MathAtom& atom, MathStyle style) {
     MathBox base = layoutList(atom.body, style.cramp());
     base.label = QStringLiteral("base");
     const uint32_t glyph = glyphOf(atom.codepoint);
-    MathBox mark = atom.stretchy ? MathStretch::stretch(m_font, glyph, atom.codepoint, base.width, false, scale(style))
-                                 : MathStretch::glyphBox(m_font, glyph, atom.codepoint, scale(style));
+    MathBox mark = atom.stretchy
+                       ? MathStretch::stretch(m_font, glyph, atom.codepoint, base.width, false, scale(style))
+                       : MathStretch::glyphBox(m_font, glyph, atom.codepoint, scale(style));
     mark.label = QStringLiteral("accent");
     const double baseAttachment = base.topAccent >= 0 ? base.topAccent : base.width / 2;
-    const double markAttachment = mark.kind == MathBox::Kind::Glyph && !atom.stretchy ? mark.topAccent : mark.width / 2;
+    const double markAttachment =
+        mark.kind == MathBox::Kind::Glyph && !atom.stretchy ? mark.topAccent : mark.width / 2;
     // Combining accents are drawn for a base of the accent base height; taller bases lift them.
     // Other marks (arrows) sit above the base with the overbar's gap.
-    const double y = isCombiningAccent(atom.codepoint)
-                         ? std::max(0.0, base.ascent - constant(HB_OT_MATH_CONSTANT_ACCENT_BASE_HEIGHT, style))
-                         : base.ascent + constant(HB_OT_MATH_CONSTANT_OVERBAR_VERTICAL_GAP, style) + mark.descent;
+    const double y =
+        isCombiningAccent(atom.codepoint)
+            ? std::max(0.0, base.ascent - constant(HB_OT_MATH_CONSTANT_ACCENT_BASE_HEIGHT, style))
+            : base.ascent + constant(HB_OT_MATH_CONSTANT_OVERBAR_VERTICAL_GAP, style) + mark.descent;
     MathBox box = MathBox::makeList(QStringLiteral("accented"));
     box.width = base.width;
     box.italic = base.italic;
@@ -148,14 +162,16 @@ MathBox MathLayout::layoutBar(const MathAtom& atom, MathStyle style) {
         const double top = -(base.descent + gap);
         box.place(std::move(base), 0, 0);
         box.place(MathBox::makeRule(width, 0, thickness, QStringLiteral("bar")), 0, top);
-        box.descent = std::max(box.descent, -top + thickness + constant(HB_OT_MATH_CONSTANT_UNDERBAR_EXTRA_DESCENDER, style));
+        box.descent = std::max(
+            box.descent, -top + thickness + constant(HB_OT_MATH_CONSTANT_UNDERBAR_EXTRA_DESCENDER, style));
     } else {
         const double gap = constant(HB_OT_MATH_CONSTANT_OVERBAR_VERTICAL_GAP, style);
         const double thickness = constant(HB_OT_MATH_CONSTANT_OVERBAR_RULE_THICKNESS, style);
         const double bottom = base.ascent + gap;
         box.place(std::move(base), 0, 0);
         box.place(MathBox::makeRule(width, thickness, 0, QStringLiteral("bar")), 0, bottom);
-        box.ascent = std::max(box.ascent, bottom + thickness + constant(HB_OT_MATH_CONSTANT_OVERBAR_EXTRA_ASCENDER, style));
+        box.ascent = std::max(box.ascent, bottom + thickness +
+                                              constant(HB_OT_MATH_CONSTANT_OVERBAR_EXTRA_ASCENDER, style));
     }
     box.width = width;
     return box;
@@ -163,12 +179,15 @@ MathBox MathLayout::layoutBar(const MathAtom& atom, MathStyle style) {
 
 MathBox MathLayout::layoutBrace(const MathAtom& atom, MathStyle style) {
     MathBox base = layoutList(atom.body, style);
-    MathBox brace = MathStretch::stretch(m_font, glyphOf(atom.codepoint), atom.codepoint, base.width, false, scale(style));
+    MathBox brace = MathStretch::stretch(m_font, glyphOf(atom.codepoint), atom.codepoint, base.width, false,
+                                         scale(style));
     brace.label = QStringLiteral("brace");
     const double width = std::max(base.width, brace.width);
-    const double y = atom.under
-                         ? -(base.descent + constant(HB_OT_MATH_CONSTANT_STRETCH_STACK_GAP_ABOVE_MIN, style) + brace.ascent)
-                         : base.ascent + constant(HB_OT_MATH_CONSTANT_STRETCH_STACK_GAP_BELOW_MIN, style) + brace.descent;
+    const double y =
+        atom.under
+            ? -(base.descent + constant(HB_OT_MATH_CONSTANT_STRETCH_STACK_GAP_ABOVE_MIN, style) +
+                brace.ascent)
+            : base.ascent + constant(HB_OT_MATH_CONSTANT_STRETCH_STACK_GAP_BELOW_MIN, style) + brace.descent;
     MathBox box = MathBox::makeList(atom.under ? QStringLiteral("underbrace") : QStringLiteral("overbrace"));
     const double baseX = (width - base.width) / 2;
     const double braceX = (width - brace.width) / 2;

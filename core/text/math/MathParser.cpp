@@ -310,7 +310,12 @@ bool MathParser::parseDelimiter(char32_t& delimiter) {
     const char32_t c = peek();
     ++m_pos;
     switch (c) {
-    case '(': case ')': case '[': case ']': case '|': case '/':
+    case '(':
+    case ')':
+    case '[':
+    case ']':
+    case '|':
+    case '/':
         delimiter = c;
         return true;
     case '<':
@@ -329,13 +334,15 @@ bool MathParser::parseDelimiter(char32_t& delimiter) {
     }
     const QString name = readCommandName();
     static const QStringList names = {
-        QStringLiteral("{"), QStringLiteral("}"), QStringLiteral("|"), QStringLiteral("langle"),
-        QStringLiteral("rangle"), QStringLiteral("lfloor"), QStringLiteral("rfloor"), QStringLiteral("lceil"),
-        QStringLiteral("rceil"), QStringLiteral("lbrace"), QStringLiteral("rbrace"), QStringLiteral("lbrack"),
-        QStringLiteral("rbrack"), QStringLiteral("vert"), QStringLiteral("Vert"), QStringLiteral("lvert"),
-        QStringLiteral("rvert"), QStringLiteral("lVert"), QStringLiteral("rVert"), QStringLiteral("backslash"),
-        QStringLiteral("uparrow"), QStringLiteral("downarrow"), QStringLiteral("updownarrow"),
-        QStringLiteral("Uparrow"), QStringLiteral("Downarrow"), QStringLiteral("Updownarrow"),
+        QStringLiteral("{"),         QStringLiteral("}"),           QStringLiteral("|"),
+        QStringLiteral("langle"),    QStringLiteral("rangle"),      QStringLiteral("lfloor"),
+        QStringLiteral("rfloor"),    QStringLiteral("lceil"),       QStringLiteral("rceil"),
+        QStringLiteral("lbrace"),    QStringLiteral("rbrace"),      QStringLiteral("lbrack"),
+        QStringLiteral("rbrack"),    QStringLiteral("vert"),        QStringLiteral("Vert"),
+        QStringLiteral("lvert"),     QStringLiteral("rvert"),       QStringLiteral("lVert"),
+        QStringLiteral("rVert"),     QStringLiteral("backslash"),   QStringLiteral("uparrow"),
+        QStringLiteral("downarrow"), QStringLiteral("updownarrow"), QStringLiteral("Uparrow"),
+        QStringLiteral("Downarrow"), QStringLiteral("Updownarrow"),
     };
     if (!names.contains(name)) {
         return fail(QStringLiteral("Not a delimiter: \\%1").arg(name));

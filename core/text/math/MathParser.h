@@ -27,7 +27,10 @@ private:
     // Counts one level of nesting for as long as it lives; `ok()` fails past kMaxDepth.
     class DepthGuard {
     public:
-        explicit DepthGuard(MathParser& parser) : m_parser(parser) { ++m_parser.m_depth; }
+        explicit DepthGuard(MathParser& parser)
+            : m_parser(parser) {
+            ++m_parser.m_depth;
+        }
         ~DepthGuard() { --m_parser.m_depth; }
         DepthGuard(const DepthGuard&) = delete;
         DepthGuard& operator=(const DepthGuard&) = delete;
@@ -101,7 +104,6 @@ private:
     QString m_tag;
     bool m_hasTag = false;
     QString m_error;
-
 };
 
 } // namespace parlane

@@ -29,27 +29,48 @@ MathAtom textAtom(const QString& text, MathClass mathClass) {
 // The negated form of a relation, for \not.
 char32_t negated(char32_t c) {
     switch (c) {
-    case '=': return 0x2260;
-    case '<': return 0x226E;
-    case '>': return 0x226F;
-    case 0x2208: return 0x2209;
-    case 0x2261: return 0x2262;
-    case 0x2264: return 0x2270;
-    case 0x2265: return 0x2271;
-    case 0x2282: return 0x2284;
-    case 0x2283: return 0x2285;
-    case 0x2286: return 0x2288;
-    case 0x2287: return 0x2289;
-    case 0x223C: return 0x2241;
-    case 0x2243: return 0x2244;
-    case 0x2245: return 0x2247;
-    case 0x2248: return 0x2249;
-    case 0x2223: return 0x2224;
-    case 0x2225: return 0x2226;
-    case 0x220B: return 0x220C;
-    case 0x227A: return 0x2280;
-    case 0x227B: return 0x2281;
-    default: return 0;
+    case '=':
+        return 0x2260;
+    case '<':
+        return 0x226E;
+    case '>':
+        return 0x226F;
+    case 0x2208:
+        return 0x2209;
+    case 0x2261:
+        return 0x2262;
+    case 0x2264:
+        return 0x2270;
+    case 0x2265:
+        return 0x2271;
+    case 0x2282:
+        return 0x2284;
+    case 0x2283:
+        return 0x2285;
+    case 0x2286:
+        return 0x2288;
+    case 0x2287:
+        return 0x2289;
+    case 0x223C:
+        return 0x2241;
+    case 0x2243:
+        return 0x2244;
+    case 0x2245:
+        return 0x2247;
+    case 0x2248:
+        return 0x2249;
+    case 0x2223:
+        return 0x2224;
+    case 0x2225:
+        return 0x2226;
+    case 0x220B:
+        return 0x220C;
+    case 0x227A:
+        return 0x2280;
+    case 0x227B:
+        return 0x2281;
+    default:
+        return 0;
     }
 }
 
@@ -241,16 +262,19 @@ bool MathParser::bigCommand(const QString& name, MathList& list) {
         return false;
     }
     // Total sizes of \big, \Big, \bigg, \Bigg in em.
-    const QString base = name.back() == QLatin1Char('l') || name.back() == QLatin1Char('r') ||
-                                 name.back() == QLatin1Char('m')
-                             ? name.chopped(1)
-                             : name;
-    atom.size = base == QLatin1String("big") ? 1.2 : base == QLatin1String("Big") ? 1.8
-              : base == QLatin1String("bigg") ? 2.4 : 3.0;
+    const QString base =
+        name.back() == QLatin1Char('l') || name.back() == QLatin1Char('r') || name.back() == QLatin1Char('m')
+            ? name.chopped(1)
+            : name;
+    atom.size = base == QLatin1String("big")    ? 1.2
+                : base == QLatin1String("Big")  ? 1.8
+                : base == QLatin1String("bigg") ? 2.4
+                                                : 3.0;
     const QChar suffix = name.back();
-    atom.mathClass = base == name ? MathClass::Ord
-                   : suffix == QLatin1Char('l') ? MathClass::Open
-                   : suffix == QLatin1Char('r') ? MathClass::Close : MathClass::Rel;
+    atom.mathClass = base == name                 ? MathClass::Ord
+                     : suffix == QLatin1Char('l') ? MathClass::Open
+                     : suffix == QLatin1Char('r') ? MathClass::Close
+                                                  : MathClass::Rel;
     list.push_back(std::move(atom));
     return true;
 }
@@ -301,7 +325,8 @@ bool MathParser::stackCommand(const QString& name, MathList& list) {
     }
     const bool single = atom.body.size() == 1 && !atom.body.front().hasSup && !atom.body.front().hasSub;
     atom.mathClass = name == QLatin1String("stackrel") ? MathClass::Rel
-                   : single ? atom.body.front().mathClass : MathClass::Ord;
+                     : single                          ? atom.body.front().mathClass
+                                                       : MathClass::Ord;
     list.push_back(std::move(atom));
     return true;
 }
@@ -319,22 +344,28 @@ bool MathParser::boxedCommand(const QString&, MathList& list) {
 bool MathParser::styleCommand(const QString& name, MathList& list) {
     MathAtom atom;
     atom.kind = MathAtom::Kind::Style;
-    atom.style = name == QLatin1String("displaystyle") ? MathStyleLevel::Display
-               : name == QLatin1String("textstyle")    ? MathStyleLevel::Text
-               : name == QLatin1String("scriptstyle")  ? MathStyleLevel::Script
-                                                       : MathStyleLevel::ScriptScript;
+    atom.style = name == QLatin1String("displaystyle")  ? MathStyleLevel::Display
+                 : name == QLatin1String("textstyle")   ? MathStyleLevel::Text
+                 : name == QLatin1String("scriptstyle") ? MathStyleLevel::Script
+                                                        : MathStyleLevel::ScriptScript;
     list.push_back(std::move(atom));
     return true;
 }
 
 bool MathParser::alphabetCommand(const QString& name, MathList& list) {
     static const QHash<QString, MathAlphabet> alphabets = {
-        {QStringLiteral("mathrm"), MathAlphabet::Roman},        {QStringLiteral("mathit"), MathAlphabet::Italic},
-        {QStringLiteral("mathbf"), MathAlphabet::Bold},         {QStringLiteral("mathsf"), MathAlphabet::SansSerif},
-        {QStringLiteral("mathtt"), MathAlphabet::Monospace},    {QStringLiteral("mathbb"), MathAlphabet::DoubleStruck},
-        {QStringLiteral("mathcal"), MathAlphabet::Calligraphic}, {QStringLiteral("mathscr"), MathAlphabet::Calligraphic},
-        {QStringLiteral("mathfrak"), MathAlphabet::Fraktur},    {QStringLiteral("boldsymbol"), MathAlphabet::BoldItalic},
-        {QStringLiteral("bm"), MathAlphabet::BoldItalic},       {QStringLiteral("mathnormal"), MathAlphabet::Default},
+        {QStringLiteral("mathrm"), MathAlphabet::Roman},
+        {QStringLiteral("mathit"), MathAlphabet::Italic},
+        {QStringLiteral("mathbf"), MathAlphabet::Bold},
+        {QStringLiteral("mathsf"), MathAlphabet::SansSerif},
+        {QStringLiteral("mathtt"), MathAlphabet::Monospace},
+        {QStringLiteral("mathbb"), MathAlphabet::DoubleStruck},
+        {QStringLiteral("mathcal"), MathAlphabet::Calligraphic},
+        {QStringLiteral("mathscr"), MathAlphabet::Calligraphic},
+        {QStringLiteral("mathfrak"), MathAlphabet::Fraktur},
+        {QStringLiteral("boldsymbol"), MathAlphabet::BoldItalic},
+        {QStringLiteral("bm"), MathAlphabet::BoldItalic},
+        {QStringLiteral("mathnormal"), MathAlphabet::Default},
     };
     MathAtom atom;
     atom.kind = MathAtom::Kind::Group;
@@ -346,8 +377,8 @@ bool MathParser::alphabetCommand(const QString& name, MathList& list) {
         return false;
     }
     // A single character keeps its class (\mathbf{+} stays binary), as it does in TeX.
-    if (atom.body.size() == 1 && atom.body.front().kind == MathAtom::Kind::Char && !atom.body.front().hasSup &&
-        !atom.body.front().hasSub) {
+    if (atom.body.size() == 1 && atom.body.front().kind == MathAtom::Kind::Char &&
+        !atom.body.front().hasSup && !atom.body.front().hasSub) {
         list.push_back(std::move(atom.body.front()));
     } else {
         list.push_back(std::move(atom));
@@ -368,13 +399,20 @@ bool MathParser::textCommand(const QString& name, MathList& list) {
 
 bool MathParser::spaceCommand(const QString& name, MathList& list) {
     static const QHash<QString, std::pair<double, bool>> spaces = {
-        {QStringLiteral(","), {3, true}},          {QStringLiteral("thinspace"), {3, true}},
-        {QStringLiteral(":"), {4, true}},          {QStringLiteral(">"), {4, true}},
-        {QStringLiteral("medspace"), {4, true}},   {QStringLiteral(";"), {5, true}},
-        {QStringLiteral("thickspace"), {5, true}}, {QStringLiteral("!"), {-3, true}},
-        {QStringLiteral("negthinspace"), {-3, true}}, {QStringLiteral("negmedspace"), {-4, true}},
-        {QStringLiteral("negthickspace"), {-5, true}}, {QStringLiteral(" "), {1.0 / 3.0, false}},
-        {QStringLiteral("quad"), {1, false}},      {QStringLiteral("qquad"), {2, false}},
+        {QStringLiteral(","), {3, true}},
+        {QStringLiteral("thinspace"), {3, true}},
+        {QStringLiteral(":"), {4, true}},
+        {QStringLiteral(">"), {4, true}},
+        {QStringLiteral("medspace"), {4, true}},
+        {QStringLiteral(";"), {5, true}},
+        {QStringLiteral("thickspace"), {5, true}},
+        {QStringLiteral("!"), {-3, true}},
+        {QStringLiteral("negthinspace"), {-3, true}},
+        {QStringLiteral("negmedspace"), {-4, true}},
+        {QStringLiteral("negthickspace"), {-5, true}},
+        {QStringLiteral(" "), {1.0 / 3.0, false}},
+        {QStringLiteral("quad"), {1, false}},
+        {QStringLiteral("qquad"), {2, false}},
         {QStringLiteral("enspace"), {0.5, false}},
     };
     const auto [amount, mu] = spaces.value(name);

@@ -82,8 +82,8 @@ MathBox MathStretch::glyphBox(const MathFont& font, uint32_t glyph, char32_t cod
     return box;
 }
 
-MathBox MathStretch::stretch(const MathFont& font, uint32_t glyph, char32_t codepoint, double size, bool vertical,
-                             double scale) {
+MathBox MathStretch::stretch(const MathFont& font, uint32_t glyph, char32_t codepoint, double size,
+                             bool vertical, double scale) {
     const double target = size / scale;
     const std::vector<MathGlyphVariant> variants = font.variants(glyph, vertical);
     for (const MathGlyphVariant& variant : variants) {

@@ -15,7 +15,8 @@ MathBox stretch(const MathFont& font, uint32_t glyph, char32_t codepoint, double
                 double scale);
 // The display size of an operator: a size larger than the base glyph, the first that reaches
 // `height` (else the largest).
-MathBox variantOfHeight(const MathFont& font, uint32_t glyph, char32_t codepoint, double height, double scale);
+MathBox variantOfHeight(const MathFont& font, uint32_t glyph, char32_t codepoint, double height,
+                        double scale);
 
 } // namespace MathStretch
 

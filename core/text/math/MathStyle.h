@@ -26,7 +26,7 @@ private:
     }
     MathStyleLevel fractionPart() const {
         return level == MathStyleLevel::Display ? MathStyleLevel::Text
-             : level == MathStyleLevel::Text    ? MathStyleLevel::Script
+               : level == MathStyleLevel::Text  ? MathStyleLevel::Script
                                                 : MathStyleLevel::ScriptScript;
     }
 };

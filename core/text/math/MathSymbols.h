@@ -34,7 +34,8 @@ const MathFunction* function(QStringView name);
 const MathAccentInfo* accent(QStringView name);
 // The atom class of a character typed as itself (`+` is binary, `=` a relation…).
 MathClass classOfCharacter(char32_t codepoint);
-// The character a typed ASCII character stands for in math (`-` is the minus sign, `*` the asterisk operator).
+// The character a typed ASCII character stands for in math (`-` is the minus sign, `*` the asterisk
+// operator).
 char32_t mathCharacter(char32_t codepoint);
 
 } // namespace MathSymbols

@@ -5,7 +5,8 @@
 
 namespace parlane {
 
-MathTypesetter::MathTypesetter(std::shared_ptr<const MathFont> font) : m_font(std::move(font)) {}
+MathTypesetter::MathTypesetter(std::shared_ptr<const MathFont> font)
+    : m_font(std::move(font)) {}
 
 Result<MathFormula> MathTypesetter::typeset(QStringView tex, bool display) const {
     if (m_font == nullptr) {

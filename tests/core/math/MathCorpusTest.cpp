@@ -32,7 +32,8 @@ TEST(MathCorpus, EveryFormulaRendersInBothStyles) {
             const Result<MathFormula> formula = typesetter().typeset(tex, display);
             ASSERT_TRUE(formula.ok()) << qPrintable(tex) << ": " << qPrintable(formula.error().message);
             EXPECT_FALSE(formula->box.drawList().glyphs.empty()) << qPrintable(tex);
-            const std::optional<MathImageGeometry> image = MathImageGeometry::of(*formula, 14.0 * (display ? 1.15 : 1));
+            const std::optional<MathImageGeometry> image =
+                MathImageGeometry::of(*formula, 14.0 * (display ? 1.15 : 1));
             ASSERT_TRUE(image.has_value()) << qPrintable(tex);
             EXPECT_GT(image->width, 2) << qPrintable(tex);
             EXPECT_GT(image->height, 2) << qPrintable(tex);

@@ -19,7 +19,10 @@ void captureWarnings(QtMsgType type, const QMessageLogContext&, const QString& m
 // Collects the warnings logged while it lives.
 class WarningCapture {
 public:
-    WarningCapture() : m_previous(qInstallMessageHandler(captureWarnings)) { g_warnings.clear(); }
+    WarningCapture()
+        : m_previous(qInstallMessageHandler(captureWarnings)) {
+        g_warnings.clear();
+    }
     ~WarningCapture() { qInstallMessageHandler(m_previous); }
     WarningCapture(const WarningCapture&) = delete;
     WarningCapture& operator=(const WarningCapture&) = delete;

@@ -1,6 +1,6 @@
 // The image a formula asks for: the source and size bounds, and the baseline rule.
-#include "MathTestSupport.h"
 #include "text/math/MathImageGeometry.h"
+#include "MathTestSupport.h"
 
 #include <cmath>
 

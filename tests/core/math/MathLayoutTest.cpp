@@ -37,8 +37,12 @@ FoundBox only(const MathBox& root, const char* label) {
     return found.empty() ? FoundBox{} : found.front();
 }
 
-double top(const FoundBox& f) { return f.y + f.box->ascent; }
-double bottom(const FoundBox& f) { return f.y - f.box->descent; }
+double top(const FoundBox& f) {
+    return f.y + f.box->ascent;
+}
+double bottom(const FoundBox& f) {
+    return f.y - f.box->descent;
+}
 
 } // namespace
 
@@ -56,9 +60,12 @@ TEST_F(MathLayoutTest, FractionBarSitsOnTheAxisWithTheMinimumGaps) {
     };
     // Tall parts push the numerator up and the denominator down past the standard shifts.
     const Case cases[] = {
-        {u"\\frac{a}{b}", true},          {u"\\frac{a}{b}", false},
-        {u"\\frac{\\int_0^1}{y_{j}^{2}}", true}, {u"\\frac{\\int_0^1}{y_{j}^{2}}", false},
-        {u"\\frac{x_{g_{g}}}{\\sqrt{y}}", true}, {u"\\dfrac{p}{q}", false},
+        {u"\\frac{a}{b}", true},
+        {u"\\frac{a}{b}", false},
+        {u"\\frac{\\int_0^1}{y_{j}^{2}}", true},
+        {u"\\frac{\\int_0^1}{y_{j}^{2}}", false},
+        {u"\\frac{x_{g_{g}}}{\\sqrt{y}}", true},
+        {u"\\dfrac{p}{q}", false},
     };
     for (const Case& test : cases) {
         const MathBox root = layout(test.tex, test.display);
@@ -76,9 +83,12 @@ TEST_F(MathLayoutTest, FractionBarSitsOnTheAxisWithTheMinimumGaps) {
         EXPECT_GE(bottom(numerator) - top(bar), numeratorGap - kTolerance);
         EXPECT_GE(bottom(bar) - top(denominator), denominatorGap - kTolerance);
         EXPECT_GE(numerator.y, c(display ? HB_OT_MATH_CONSTANT_FRACTION_NUMERATOR_DISPLAY_STYLE_SHIFT_UP
-                                         : HB_OT_MATH_CONSTANT_FRACTION_NUMERATOR_SHIFT_UP) - kTolerance);
-        EXPECT_LE(denominator.y, -c(display ? HB_OT_MATH_CONSTANT_FRACTION_DENOMINATOR_DISPLAY_STYLE_SHIFT_DOWN
-                                            : HB_OT_MATH_CONSTANT_FRACTION_DENOMINATOR_SHIFT_DOWN) + kTolerance);
+                                         : HB_OT_MATH_CONSTANT_FRACTION_NUMERATOR_SHIFT_UP) -
+                                   kTolerance);
+        EXPECT_LE(denominator.y,
+                  -c(display ? HB_OT_MATH_CONSTANT_FRACTION_DENOMINATOR_DISPLAY_STYLE_SHIFT_DOWN
+                             : HB_OT_MATH_CONSTANT_FRACTION_DENOMINATOR_SHIFT_DOWN) +
+                      kTolerance);
     }
 }
 
@@ -95,7 +105,8 @@ TEST_F(MathLayoutTest, BinomialStacksWithoutBarInsideDelimiters) {
     EXPECT_TRUE(findBoxes(root, QStringLiteral("bar")).empty());
     const FoundBox numerator = only(root, "num");
     const FoundBox denominator = only(root, "den");
-    EXPECT_GE(bottom(numerator) - top(denominator), c(HB_OT_MATH_CONSTANT_STACK_DISPLAY_STYLE_GAP_MIN) - kTolerance);
+    EXPECT_GE(bottom(numerator) - top(denominator),
+              c(HB_OT_MATH_CONSTANT_STACK_DISPLAY_STYLE_GAP_MIN) - kTolerance);
     EXPECT_EQ(findBoxes(root, QStringLiteral("delimiter")).size(), 2u);
 }
 
@@ -128,7 +139,8 @@ TEST_F(MathLayoutTest, ScriptsOnBoxesHangFromTheirEdgesAndKeepTheirGap) {
     const MathBox fenced = layout(u"\\left(\\frac{a}{b}\\right)^{2}", true);
     const FoundBox sup = only(fenced, "sup");
     const double baseTop = only(fenced, "fenced").box->ascent;
-    EXPECT_GE(sup.y, baseTop - c(HB_OT_MATH_CONSTANT_SUPERSCRIPT_BASELINE_DROP_MAX) * scriptScale() - kTolerance);
+    EXPECT_GE(sup.y,
+              baseTop - c(HB_OT_MATH_CONSTANT_SUPERSCRIPT_BASELINE_DROP_MAX) * scriptScale() - kTolerance);
 }
 
 TEST_F(MathLayoutTest, ScriptsShrinkTwiceThenStay) {
@@ -146,12 +158,18 @@ TEST_F(MathLayoutTest, LimitsInDisplayScriptsInText) {
         bool limits;
     };
     const Case cases[] = {
-        {u"\\sum_{i=1}^{n}", true, true},   {u"\\sum_{i=1}^{n}", false, false},
-        {u"\\lim_{x\\to 0}", true, true},   {u"\\lim_{x\\to 0}", false, false},
-        {u"\\max_{x}", true, true},         {u"\\int_0^1", true, false},
-        {u"\\sin^2", true, false},          {u"\\sum\\limits_{i}", false, true},
-        {u"\\sum\\nolimits_{i}", true, false}, {u"\\int\\limits_0^1", false, true},
-        {u"\\operatorname*{arg\\,max}_x", true, true}, {u"\\operatorname{tr}_x", true, false},
+        {u"\\sum_{i=1}^{n}", true, true},
+        {u"\\sum_{i=1}^{n}", false, false},
+        {u"\\lim_{x\\to 0}", true, true},
+        {u"\\lim_{x\\to 0}", false, false},
+        {u"\\max_{x}", true, true},
+        {u"\\int_0^1", true, false},
+        {u"\\sin^2", true, false},
+        {u"\\sum\\limits_{i}", false, true},
+        {u"\\sum\\nolimits_{i}", true, false},
+        {u"\\int\\limits_0^1", false, true},
+        {u"\\operatorname*{arg\\,max}_x", true, true},
+        {u"\\operatorname{tr}_x", true, false},
     };
     for (const Case& test : cases) {
         const MathBox root = layout(test.tex, test.display);
@@ -182,9 +200,13 @@ TEST_F(MathLayoutTest, LimitsKeepTheirGapsAndOperatorsCentreOnTheAxis) {
 TEST_F(MathLayoutTest, DelimitersFollowTeXsSizeRule) {
     const double axis = c(HB_OT_MATH_CONSTANT_AXIS_HEIGHT);
     const char16_t* const cases[] = {
-        u"\\left( x \\right)", u"\\left( \\frac{a}{b} \\right)", u"\\left[ \\int_0^1 \\right]",
-        u"\\left\\{ \\begin{matrix} 1 \\\\ 2 \\\\ 3 \\\\ 4 \\\\ 5 \\\\ 6 \\\\ 7 \\\\ 8 \\end{matrix} \\right.",
-        u"\\left| \\sum_{i=1}^{n} \\right|", u"\\left\\langle \\dfrac{\\dfrac{a}{b}}{c} \\right\\rangle",
+        u"\\left( x \\right)",
+        u"\\left( \\frac{a}{b} \\right)",
+        u"\\left[ \\int_0^1 \\right]",
+        u"\\left\\{ \\begin{matrix} 1 \\\\ 2 \\\\ 3 \\\\ 4 \\\\ 5 \\\\ 6 \\\\ 7 \\\\ 8 \\end{matrix} "
+        u"\\right.",
+        u"\\left| \\sum_{i=1}^{n} \\right|",
+        u"\\left\\langle \\dfrac{\\dfrac{a}{b}}{c} \\right\\rangle",
     };
     for (const char16_t* tex : cases) {
         const MathBox root = layout(tex, true);
@@ -201,7 +223,8 @@ TEST_F(MathLayoutTest, DelimitersFollowTeXsSizeRule) {
         const double required = std::max(extent * 2 * 0.901, 2 * extent - 0.5 * 1000);
         const MathBox& left = fenced.box->children.front();
         EXPECT_GE(left.height(), required - kTolerance) << QString::fromUtf16(tex).toStdString();
-        EXPECT_NEAR((left.ascent - left.descent) / 2, axis, kTolerance) << QString::fromUtf16(tex).toStdString();
+        EXPECT_NEAR((left.ascent - left.descent) / 2, axis, kTolerance)
+            << QString::fromUtf16(tex).toStdString();
     }
     // Past the largest size variant the delimiter is assembled from pieces.
     EXPECT_FALSE(findBoxes(layout(cases[3], true), QStringLiteral("assembly")).empty());
@@ -230,7 +253,8 @@ TEST_F(MathLayoutTest, RadicalKeepsItsGapAndRaisesItsDegree) {
         EXPECT_NEAR(overbar.box->height(), c(HB_OT_MATH_CONSTANT_RADICAL_RULE_THICKNESS), kTolerance);
         EXPECT_NEAR(top(overbar), top(surd), kTolerance);
         EXPECT_GE(surd.box->height(), radicand.box->height() + gap - kTolerance);
-        const double raise = c(HB_OT_MATH_CONSTANT_RADICAL_DEGREE_BOTTOM_RAISE_PERCENT) / 100 * surd.box->height();
+        const double raise =
+            c(HB_OT_MATH_CONSTANT_RADICAL_DEGREE_BOTTOM_RAISE_PERCENT) / 100 * surd.box->height();
         EXPECT_NEAR(bottom(degree), bottom(surd) + raise, kTolerance);
         const double scriptScript = c(HB_OT_MATH_CONSTANT_SCRIPT_SCRIPT_PERCENT_SCALE_DOWN) / 100.0;
         EXPECT_DOUBLE_EQ(findGlyphs(root, U'3').front().box->scale, scriptScript);
@@ -246,10 +270,12 @@ TEST_F(MathLayoutTest, SpacingFollowsAtomClasses) {
         double space; // in mu
     };
     const Case cases[] = {
-        {u"a+b", 0x1D44E, U'+', 4},  {u"a=b", 0x1D44E, U'=', 5},   {u"a,b", U',', 0x1D44F, 3},
-        {u"-b", 0x2212, 0x1D44F, 0}, {u"(-b)", 0x2212, 0x1D44F, 0}, {u"a=-b", 0x2212, 0x1D44F, 0},
-        {u"x^{a+b}", 0x1D44E, U'+', 0}, {u"\\sin x", U'n', 0x1D465, 3}, {u"a\\,b", 0x1D44E, 0x1D44F, 3},
-        {u"a\\quad b", 0x1D44E, 0x1D44F, 18}, {u"a \\le b", 0x1D44E, 0x2264, 5}, {u"a \\times b", 0x1D44E, 0xD7, 4},
+        {u"a+b", 0x1D44E, U'+', 4},        {u"a=b", 0x1D44E, U'=', 5},
+        {u"a,b", U',', 0x1D44F, 3},        {u"-b", 0x2212, 0x1D44F, 0},
+        {u"(-b)", 0x2212, 0x1D44F, 0},     {u"a=-b", 0x2212, 0x1D44F, 0},
+        {u"x^{a+b}", 0x1D44E, U'+', 0},    {u"\\sin x", U'n', 0x1D465, 3},
+        {u"a\\,b", 0x1D44E, 0x1D44F, 3},   {u"a\\quad b", 0x1D44E, 0x1D44F, 18},
+        {u"a \\le b", 0x1D44E, 0x2264, 5}, {u"a \\times b", 0x1D44E, 0xD7, 4},
     };
     for (const Case& test : cases) {
         const MathBox root = layout(test.tex, false);
@@ -258,7 +284,8 @@ TEST_F(MathLayoutTest, SpacingFollowsAtomClasses) {
         ASSERT_FALSE(left.empty()) << QString::fromUtf16(test.tex).toStdString();
         ASSERT_FALSE(right.empty()) << QString::fromUtf16(test.tex).toStdString();
         const double gap = right.front().x - (left.front().x + left.front().box->width);
-        EXPECT_NEAR(gap, test.space * mu * left.front().box->scale, kTolerance) << QString::fromUtf16(test.tex).toStdString();
+        EXPECT_NEAR(gap, test.space * mu * left.front().box->scale, kTolerance)
+            << QString::fromUtf16(test.tex).toStdString();
     }
 }
 
@@ -268,11 +295,24 @@ TEST_F(MathLayoutTest, AlphabetsMapToMathematicalLetters) {
         char32_t codepoint;
     };
     const Case cases[] = {
-        {u"x", 0x1D465},           {u"h", 0x210E},            {u"\\mathrm{x}", U'x'},      {u"\\mathbf{x}", 0x1D431},
-        {u"\\mathbb{R}", 0x211D},  {u"\\mathbb{A}", 0x1D538}, {u"\\mathcal{L}", 0x2112},   {u"\\mathfrak{g}", 0x1D524},
-        {u"\\mathsf{S}", 0x1D5B2}, {u"\\mathtt{t}", 0x1D69D}, {u"\\mathit{a}", 0x1D44E},   {u"\\alpha", 0x1D6FC},
-        {u"\\Gamma", 0x393},       {u"\\varphi", 0x1D711},    {u"\\boldsymbol{\\alpha}", 0x1D736}, {u"2", U'2'},
-        {u"\\mathbf{2}", 0x1D7D0}, {u"\\mathrm{\\alpha}", 0x3B1},
+        {u"x", 0x1D465},
+        {u"h", 0x210E},
+        {u"\\mathrm{x}", U'x'},
+        {u"\\mathbf{x}", 0x1D431},
+        {u"\\mathbb{R}", 0x211D},
+        {u"\\mathbb{A}", 0x1D538},
+        {u"\\mathcal{L}", 0x2112},
+        {u"\\mathfrak{g}", 0x1D524},
+        {u"\\mathsf{S}", 0x1D5B2},
+        {u"\\mathtt{t}", 0x1D69D},
+        {u"\\mathit{a}", 0x1D44E},
+        {u"\\alpha", 0x1D6FC},
+        {u"\\Gamma", 0x393},
+        {u"\\varphi", 0x1D711},
+        {u"\\boldsymbol{\\alpha}", 0x1D736},
+        {u"2", U'2'},
+        {u"\\mathbf{2}", 0x1D7D0},
+        {u"\\mathrm{\\alpha}", 0x3B1},
     };
     for (const Case& test : cases) {
         const MathBox root = layout(test.tex, false);
@@ -290,7 +330,8 @@ TEST_F(MathLayoutTest, TextRunsAreShapedUpright) {
 }
 
 TEST_F(MathLayoutTest, AlignedColumnsLineUpTheirRelations) {
-    const MathBox root = layout(u"\\begin{aligned} f(x) &= (a+b)^2 \\\\ &= a^2 + 2ab + b^2 \\end{aligned}", true);
+    const MathBox root =
+        layout(u"\\begin{aligned} f(x) &= (a+b)^2 \\\\ &= a^2 + 2ab + b^2 \\end{aligned}", true);
     const std::vector<FoundBox> equals = findGlyphs(root, U'=');
     ASSERT_EQ(equals.size(), 2u);
     EXPECT_NEAR(equals[0].x, equals[1].x, kTolerance);
@@ -300,7 +341,8 @@ TEST_F(MathLayoutTest, AlignedColumnsLineUpTheirRelations) {
 }
 
 TEST_F(MathLayoutTest, ArraysCentreOnTheAxisAndDrawTheirRules) {
-    const MathBox root = layout(u"\\begin{array}{|c|c|} \\hline a & b \\\\ \\hline c & d \\\\ \\hline \\end{array}", false);
+    const MathBox root =
+        layout(u"\\begin{array}{|c|c|} \\hline a & b \\\\ \\hline c & d \\\\ \\hline \\end{array}", false);
     const FoundBox array = only(root, "array");
     EXPECT_NEAR((array.box->ascent - array.box->descent) / 2, c(HB_OT_MATH_CONSTANT_AXIS_HEIGHT), kTolerance);
     EXPECT_EQ(findBoxes(root, QStringLiteral("hline")).size(), 3u);
@@ -320,7 +362,8 @@ TEST_F(MathLayoutTest, AccentsAttachAtTheBasesAccentPoint) {
     const MathBox narrow = layout(u"\\widehat{a}", false);
     EXPECT_LT(only(narrow, "accent").box->width, only(wide, "accent").box->width);
     const MathBox brace = layout(u"\\overbrace{a+b+c+d}^{n}", true);
-    EXPECT_GE(only(brace, "brace").box->width, only(brace, "overbrace").box->children.front().width - kTolerance);
+    EXPECT_GE(only(brace, "brace").box->width,
+              only(brace, "overbrace").box->children.front().width - kTolerance);
     EXPECT_GT(only(brace, "upper").y, top(only(brace, "brace")));
 }
 

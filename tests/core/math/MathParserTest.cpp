@@ -15,16 +15,16 @@ QString nested(int depth, const QString& open, const QString& close) {
 
 TEST(MathParser, RefusesWhatIsOutsideTheSubset) {
     const char* const refused[] = {
-        "\\foo",                          // unknown command
-        "\\def\\x{y} \\x",                // user macros
+        "\\foo",           // unknown command
+        "\\def\\x{y} \\x", // user macros
         "\\newcommand{\\R}{\\mathbb{R}}",
         "\\renewcommand{\\a}{b}",
-        "\\input{/etc/passwd}",           // commands reaching outside the formula
+        "\\input{/etc/passwd}", // commands reaching outside the formula
         "\\include{file}",
         "\\href{http://example.com}{x}",
         "\\url{http://example.com}",
         "\\includegraphics{image.png}",
-        "{x",                             // unbalanced groups
+        "{x", // unbalanced groups
         "x}",
         "\\frac{a}{b",
         "\\left( x",
@@ -35,20 +35,20 @@ TEST(MathParser, RefusesWhatIsOutsideTheSubset) {
         "\\end{pmatrix}",
         "\\begin{tabular}{c} a \\end{tabular}", // unknown environment
         "\\begin{array}{cx} a \\end{array}",    // unsupported column
-        "a & b",                          // alignment outside an environment
+        "a & b",                                // alignment outside an environment
         "a \\\\ b",
-        "x^",                             // missing argument
-        "x^2^3",                          // double scripts
+        "x^",    // missing argument
+        "x^2^3", // double scripts
         "x_1_2",
         "\\sqrt",
-        "\\left\\alpha x \\right.",       // not a delimiter
-        "\\text{$x$}",                    // math inside text
+        "\\left\\alpha x \\right.", // not a delimiter
+        "\\text{$x$}",              // math inside text
         "\\text{\\textbf{x}}",
-        "\\hspace{2cm}",                  // unit outside the subset
+        "\\hspace{2cm}", // unit outside the subset
         "\\hspace{abc em}",
-        "\\limits",                       // limits after no operator
+        "\\limits", // limits after no operator
         "x \\nolimits",
-        "\\not x",                        // no negated form
+        "\\not x", // no negated form
         "#1",
         "a $ b",
         "x\\",
@@ -64,12 +64,8 @@ TEST(MathParser, RefusesNestingDeeperThanTheLimit) {
         const char* close;
     };
     const Nesting kinds[] = {
-        {"{", "}"},
-        {"\\sqrt{", "}"},
-        {"x^{", "}"},
-        {"\\frac{1}{", "}"},
-        {"\\left(", "\\right)"},
-        {"\\begin{matrix}", "\\end{matrix}"},
+        {"{", "}"},          {"\\sqrt{", "}"},        {"x^{", "}"},
+        {"\\frac{1}{", "}"}, {"\\left(", "\\right)"}, {"\\begin{matrix}", "\\end{matrix}"},
         {"\\sqrt ", ""}, // arguments without braces nest as well
     };
     for (const Nesting& kind : kinds) {
@@ -87,8 +83,10 @@ TEST(MathParser, RefusesNestingDeeperThanTheLimit) {
 
 TEST(MathParser, AcceptsIgnoredCommandsAndComments) {
     const char* const accepted[] = {
-        "x \\label{eq:1}", "x \\nonumber", "x \\notag", "\\color{red} x", "\\textcolor{red}{x}",
-        "x % a comment \\undefined\n + y", "a \\\\[4pt] b", "\\begin{equation*} x \\end{equation*}",
+        "x \\label{eq:1}",     "x \\nonumber",
+        "x \\notag",           "\\color{red} x",
+        "\\textcolor{red}{x}", "x % a comment \\undefined\n + y",
+        "a \\\\[4pt] b",       "\\begin{equation*} x \\end{equation*}",
     };
     for (const char* tex : accepted) {
         const char* source = tex;
@@ -122,7 +120,8 @@ TEST(MathParser, ReadsStructures) {
     EXPECT_EQ(fenced->front().parts.size(), 2u);
 
     // A final \\ does not add an empty row; \hline after it rules the bottom.
-    const Result<MathList> array = MathParser::parse(u"\\begin{array}{|c|} \\hline a \\\\ b \\\\ \\hline \\end{array}");
+    const Result<MathList> array =
+        MathParser::parse(u"\\begin{array}{|c|} \\hline a \\\\ b \\\\ \\hline \\end{array}");
     ASSERT_TRUE(array.ok());
     const MathArray& cells = array->front().array;
     EXPECT_EQ(cells.cells.size(), 2u);
@@ -150,12 +149,23 @@ TEST(MathParser, ClassifiesAtoms) {
         MathClass mathClass;
     };
     const Case cases[] = {
-        {u"+", MathClass::Bin},      {u"=", MathClass::Rel},      {u"(", MathClass::Open},
-        {u")", MathClass::Close},    {u",", MathClass::Punct},    {u"\\le", MathClass::Rel},
-        {u"\\times", MathClass::Bin}, {u"\\sum", MathClass::Op},   {u"\\sin", MathClass::Op},
-        {u"\\to", MathClass::Rel},   {u"\\cdots", MathClass::Inner}, {u"\\infty", MathClass::Ord},
-        {u"\\not=", MathClass::Rel}, {u"\\stackrel{?}{=}", MathClass::Rel}, {u"\\mathbf{+}", MathClass::Bin},
-        {u"\\operatorname{tr}", MathClass::Op}, {u"\\left( x \\right)", MathClass::Inner},
+        {u"+", MathClass::Bin},
+        {u"=", MathClass::Rel},
+        {u"(", MathClass::Open},
+        {u")", MathClass::Close},
+        {u",", MathClass::Punct},
+        {u"\\le", MathClass::Rel},
+        {u"\\times", MathClass::Bin},
+        {u"\\sum", MathClass::Op},
+        {u"\\sin", MathClass::Op},
+        {u"\\to", MathClass::Rel},
+        {u"\\cdots", MathClass::Inner},
+        {u"\\infty", MathClass::Ord},
+        {u"\\not=", MathClass::Rel},
+        {u"\\stackrel{?}{=}", MathClass::Rel},
+        {u"\\mathbf{+}", MathClass::Bin},
+        {u"\\operatorname{tr}", MathClass::Op},
+        {u"\\left( x \\right)", MathClass::Inner},
     };
     for (const Case& c : cases) {
         const Result<MathList> list = MathParser::parse(QStringView(c.tex));

@@ -27,14 +27,38 @@ QStringList corpusLines() {
 }
 
 const QString kPieces[] = {
-    QStringLiteral("{"), QStringLiteral("}"), QStringLiteral("^"), QStringLiteral("_"), QStringLiteral("&"),
-    QStringLiteral("\\\\"), QStringLiteral("\\left("), QStringLiteral("\\right)"), QStringLiteral("\\middle|"),
-    QStringLiteral("\\frac"), QStringLiteral("\\sqrt["), QStringLiteral("]"), QStringLiteral("\\begin{pmatrix}"),
-    QStringLiteral("\\end{pmatrix}"), QStringLiteral("\\hline"), QStringLiteral("\\text{"), QStringLiteral("'"),
-    QStringLiteral("\\limits"), QStringLiteral("\\overbrace"), QStringLiteral("\\hspace{9em}"), QStringLiteral("\\"),
-    QStringLiteral("\\not"), QStringLiteral("%"), QStringLiteral("\\substack{"), QStringLiteral("\\big"),
-    QStringLiteral("\\tag{"), QStringLiteral("\\phantom"), QStringLiteral("$"), QStringLiteral("\u0301"),
-    QStringLiteral("\\begin{array}{|c"), QStringLiteral("\\operatorname*"), QStringLiteral("\\displaystyle"),
+    QStringLiteral("{"),
+    QStringLiteral("}"),
+    QStringLiteral("^"),
+    QStringLiteral("_"),
+    QStringLiteral("&"),
+    QStringLiteral("\\\\"),
+    QStringLiteral("\\left("),
+    QStringLiteral("\\right)"),
+    QStringLiteral("\\middle|"),
+    QStringLiteral("\\frac"),
+    QStringLiteral("\\sqrt["),
+    QStringLiteral("]"),
+    QStringLiteral("\\begin{pmatrix}"),
+    QStringLiteral("\\end{pmatrix}"),
+    QStringLiteral("\\hline"),
+    QStringLiteral("\\text{"),
+    QStringLiteral("'"),
+    QStringLiteral("\\limits"),
+    QStringLiteral("\\overbrace"),
+    QStringLiteral("\\hspace{9em}"),
+    QStringLiteral("\\"),
+    QStringLiteral("\\not"),
+    QStringLiteral("%"),
+    QStringLiteral("\\substack{"),
+    QStringLiteral("\\big"),
+    QStringLiteral("\\tag{"),
+    QStringLiteral("\\phantom"),
+    QStringLiteral("$"),
+    QStringLiteral("\u0301"),
+    QStringLiteral("\\begin{array}{|c"),
+    QStringLiteral("\\operatorname*"),
+    QStringLiteral("\\displaystyle"),
 };
 
 QString mutate(const QString& source, const QStringList& corpus, QRandomGenerator& random) {
@@ -75,7 +99,8 @@ TEST(MathRobustness, MutatedFormulasNeverCrash) {
     QRandomGenerator random(20261216);
     int accepted = 0;
     for (int i = 0; i < count; ++i) {
-        const QString tex = mutate(corpus.at(random.bounded(static_cast<int>(corpus.size()))), corpus, random);
+        const QString tex =
+            mutate(corpus.at(random.bounded(static_cast<int>(corpus.size()))), corpus, random);
         for (const bool display : {true, false}) {
             const Result<MathFormula> formula = typesetter().typeset(tex, display);
             if (!formula.ok()) {

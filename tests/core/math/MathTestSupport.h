@@ -43,8 +43,8 @@ inline const MathTypesetter& typesetter() {
 }
 
 #define PARLANE_REQUIRE_MATH_FONT()                                                                          \
-    if (!parlane::test::typesetter().isAvailable()) {                                                       \
-        GTEST_SKIP() << "TeX Gyre DejaVu Math is not installed (fonts-texgyre-math)";                       \
+    if (!parlane::test::typesetter().isAvailable()) {                                                        \
+        GTEST_SKIP() << "TeX Gyre DejaVu Math is not installed (fonts-texgyre-math)";                        \
     }
 
 } // namespace parlane::test
