@@ -1,0 +1,108 @@
+// Parse + layout of typical formulas (the corpus of the tests), the worst case allowed by the source
+// limit, and HarfBuzz shaping the same characters as one run (the floor any layout pays).
+#include "text/math/MathTypesetter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+
+using namespace parlane;
+
+namespace {
+
+QStringList corpus() {
+    const QString path =
+        QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../tests/data/math/corpus.tex"));
+    QFile file(path);
+    QStringList formulas;
+    if (!file.open(QIODevice::ReadOnly)) {
+        return formulas;
+    }
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty() && !line.startsWith(QLatin1Char('%'))) {
+            formulas.append(line);
+        }
+    }
+    return formulas;
+}
+
+// Times each formula on its own and reports the median and 99th percentile per formula.
+void BM_ParseAndLayoutPerFormula(benchmark::State& state) {
+    const MathTypesetter typesetter;
+    const QStringList formulas = corpus();
+    if (!typesetter.isAvailable() || formulas.isEmpty()) {
+        state.SkipWithError("no math font or no corpus");
+        return;
+    }
+    std::vector<double> samples;
+    for (auto _ : state) {
+        for (const QString& tex : formulas) {
+            const auto start = std::chrono::steady_clock::now();
+            Result<MathFormula> formula = typesetter.typeset(tex, state.range(0) != 0);
+            benchmark::DoNotOptimize(formula);
+            samples.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    std::sort(samples.begin(), samples.end());
+    state.counters["median_us"] = samples[samples.size() / 2];
+    state.counters["p99_us"] = samples[samples.size() * 99 / 100];
+    state.counters["max_us"] = samples.back();
+    state.SetItemsProcessed(static_cast<int64_t>(samples.size()));
+}
+BENCHMARK(BM_ParseAndLayoutPerFormula)->Arg(1)->Arg(0)->ArgName("display")->Unit(benchmark::kMillisecond);
+
+// Sources just under the 4,000-grapheme limit.
+void BM_WorstCase(benchmark::State& state) {
+    const MathTypesetter typesetter;
+    const QString sources[] = {
+        QStringLiteral("a_{i}^{2}+").repeated(399),
+        QStringLiteral("\\frac{1}{2+").repeated(50) + QStringLiteral("x") + QStringLiteral("}").repeated(50) +
+            QStringLiteral("+\\sqrt{x}").repeated(360),
+        QStringLiteral("\\begin{pmatrix}") + QStringLiteral("a&b&c\\\\").repeated(440) +
+            QStringLiteral("\\end{pmatrix}"),
+        QStringLiteral("\\left(").repeated(32) + QStringLiteral("\\sum_{i}^{n}x").repeated(200) +
+            QStringLiteral("\\right)").repeated(32),
+    };
+    const QString& tex = sources[state.range(0)];
+    for (auto _ : state) {
+        Result<MathFormula> formula = typesetter.typeset(tex, true);
+        benchmark::DoNotOptimize(formula);
+    }
+    state.SetLabel(QStringLiteral("%1 chars").arg(tex.size()).toStdString());
+}
+BENCHMARK(BM_WorstCase)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// The floor: the whole corpus shaped as plain runs, one per formula.
+void BM_ShapingFloor(benchmark::State& state) {
+    const std::shared_ptr<const MathFont> font = MathFont::shared();
+    const QStringList formulas = corpus();
+    if (font == nullptr || formulas.isEmpty()) {
+        state.SkipWithError("no math font or no corpus");
+        return;
+    }
+    hb_buffer_t* buffer = hb_buffer_create();
+    for (auto _ : state) {
+        for (const QString& tex : formulas) {
+            hb_buffer_reset(buffer);
+            hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(tex.utf16()),
+                                static_cast<int>(tex.size()), 0, static_cast<int>(tex.size()));
+            hb_buffer_guess_segment_properties(buffer);
+            hb_shape(font->hbFont(), buffer, nullptr, 0);
+            benchmark::DoNotOptimize(hb_buffer_get_length(buffer));
+        }
+    }
+    hb_buffer_destroy(buffer);
+    state.SetItemsProcessed(state.iterations() * formulas.size());
+}
+BENCHMARK(BM_ShapingFloor)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,187 @@
+#include "text/math/MathFont.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+#ifdef PARLANE_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
+namespace parlane {
+
+namespace {
+
+Q_LOGGING_CATEGORY(mathFontLog, "parlane.math")
+
+const char kFamily[] = "TeX Gyre DejaVu Math";
+const char kFileName[] = "texgyredejavu-math.otf";
+
+#ifdef PARLANE_HAVE_FONTCONFIG
+// fontconfig substitutes another family when the asked one is missing, so the match only counts
+// when its family is the one asked for.
+QString locateWithFontconfig() {
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (config == nullptr) {
+        return {};
+    }
+    QString found;
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(kFamily));
+    if (pattern != nullptr) {
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(config, pattern, &result);
+        FcChar8* family = nullptr;
+        FcChar8* file = nullptr;
+        if (match != nullptr && FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
+            FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+            QString::fromUtf8(reinterpret_cast<const char*>(family)) == QLatin1String(kFamily)) {
+            found = QString::fromUtf8(reinterpret_cast<const char*>(file));
+        }
+        if (match != nullptr) {
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(pattern);
+    }
+    FcConfigDestroy(config);
+    return found;
+}
+#endif
+
+// Where Debian's fonts-texgyre-math puts the file, for builds without fontconfig.
+QString locateInKnownFolders() {
+    const char* const folders[] = {
+        "/usr/share/texmf/fonts/opentype/public/tex-gyre-math",
+        "/usr/share/fonts/opentype/texgyre-math",
+        "/usr/share/fonts/opentype/tex-gyre-math",
+        "/usr/share/fonts/OTF",
+    };
+    for (const char* folder : folders) {
+        const QString path = QDir(QString::fromUtf8(folder)).filePath(QString::fromLatin1(kFileName));
+        if (QFileInfo(path).isFile()) {
+            return path;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+std::shared_ptr<const MathFont> MathFont::openOrWarn(const QString& path) {
+    if (path.isEmpty()) {
+        qCWarning(mathFontLog, "The math font %s is not installed: formulas are shown as their source",
+                  kFamily);
+        return nullptr;
+    }
+    Result<std::shared_ptr<const MathFont>> font = MathFont::open(path);
+    if (!font) {
+        qCWarning(mathFontLog, "The math font cannot be used (%s): formulas are shown as their source",
+                  qUtf8Printable(font.error().message));
+        return nullptr;
+    }
+    return *font;
+}
+
+MathFont::~MathFont() {
+    hb_font_destroy(m_font);
+    hb_face_destroy(m_face);
+    hb_blob_destroy(m_blob);
+}
+
+std::shared_ptr<const MathFont> MathFont::shared() {
+    // A function-local static is initialised once even under concurrent first calls.
+    static const std::shared_ptr<const MathFont> font = openOrWarn(locate());
+    return font;
+}
+
+QString MathFont::locate() {
+#ifdef PARLANE_HAVE_FONTCONFIG
+    const QString found = locateWithFontconfig();
+    if (!found.isEmpty()) {
+        return found;
+    }
+#endif
+    return locateInKnownFolders();
+}
+
+Result<std::shared_ptr<const MathFont>> MathFont::open(const QString& path) {
+    std::shared_ptr<MathFont> font(new MathFont);
+    font->m_path = path;
+    font->m_blob = hb_blob_create_from_file_or_fail(QFile::encodeName(path).constData());
+    if (font->m_blob == nullptr) {
+        return Error{QStringLiteral("Cannot read %1").arg(path)};
+    }
+    font->m_face = hb_face_create(font->m_blob, 0);
+    if (!hb_ot_math_has_data(font->m_face)) {
+        return Error{QStringLiteral("%1 has no MATH table").arg(path)};
+    }
+    font->m_unitsPerEm = static_cast<int>(hb_face_get_upem(font->m_face));
+    font->m_font = hb_font_create(font->m_face);
+    // Scale = upem: every position HarfBuzz gives is in font units.
+    hb_font_set_scale(font->m_font, font->m_unitsPerEm, font->m_unitsPerEm);
+    hb_font_make_immutable(font->m_font);
+    for (std::size_t i = 0; i < font->m_constants.size(); ++i) {
+        font->m_constants[i] = hb_ot_math_get_constant(font->m_font, static_cast<hb_ot_math_constant_t>(i));
+    }
+    return std::shared_ptr<const MathFont>(std::move(font));
+}
+
+uint32_t MathFont::glyph(char32_t codepoint) const {
+    hb_codepoint_t glyph = 0;
+    if (!hb_font_get_nominal_glyph(m_font, codepoint, &glyph)) {
+        return 0;
+    }
+    return glyph;
+}
+
+MathGlyphMetrics MathFont::metrics(uint32_t glyph) const {
+    MathGlyphMetrics result;
+    result.advance = hb_font_get_glyph_h_advance(m_font, glyph);
+    hb_glyph_extents_t extents{};
+    if (hb_font_get_glyph_extents(m_font, glyph, &extents)) {
+        result.ascent = extents.y_bearing;
+        result.descent = -(extents.y_bearing + extents.height);
+    }
+    result.italic = hb_ot_math_get_glyph_italics_correction(m_font, glyph);
+    result.topAccent = hb_ot_math_get_glyph_top_accent_attachment(m_font, glyph);
+    return result;
+}
+
+double MathFont::minConnectorOverlap(bool vertical) const {
+    return hb_ot_math_get_min_connector_overlap(m_font, vertical ? HB_DIRECTION_BTT : HB_DIRECTION_LTR);
+}
+
+std::vector<MathGlyphVariant> MathFont::variants(uint32_t glyph, bool vertical) const {
+    const hb_direction_t direction = vertical ? HB_DIRECTION_BTT : HB_DIRECTION_LTR;
+    std::array<hb_ot_math_glyph_variant_t, 32> buffer{};
+    unsigned int count = buffer.size();
+    hb_ot_math_get_glyph_variants(m_font, glyph, direction, 0, &count, buffer.data());
+    std::vector<MathGlyphVariant> result;
+    result.reserve(count);
+    for (unsigned int i = 0; i < count; ++i) {
+        result.push_back({buffer[i].glyph, static_cast<double>(buffer[i].advance)});
+    }
+    return result;
+}
+
+std::vector<MathAssemblyPart> MathFont::assembly(uint32_t glyph, bool vertical) const {
+    const hb_direction_t direction = vertical ? HB_DIRECTION_BTT : HB_DIRECTION_LTR;
+    std::array<hb_ot_math_glyph_part_t, 16> buffer{};
+    unsigned int count = buffer.size();
+    hb_position_t italic = 0;
+    hb_ot_math_get_glyph_assembly(m_font, glyph, direction, 0, &count, buffer.data(), &italic);
+    std::vector<MathAssemblyPart> result;
+    result.reserve(count);
+    for (unsigned int i = 0; i < count; ++i) {
+        const hb_ot_math_glyph_part_t& part = buffer[i];
+        result.push_back({part.glyph, static_cast<double>(part.start_connector_length),
+                          static_cast<double>(part.end_connector_length),
+                          static_cast<double>(part.full_advance),
+                          (part.flags & HB_OT_MATH_GLYPH_PART_FLAG_EXTENDER) != 0});
+    }
+    return result;
+}
+
+} // namespace parlane

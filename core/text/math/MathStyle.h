@@ -1,0 +1,34 @@
+#pragma once
+// A TeX style: one of the four levels, normal or cramped, with the styles derived from it.
+#include "text/math/MathAtom.h"
+
+namespace parlane {
+
+struct MathStyle {
+    MathStyleLevel level = MathStyleLevel::Text;
+    bool cramped = false;
+
+    bool isDisplay() const { return level == MathStyleLevel::Display; }
+    // Scripts and sub-scripts: tight spacing and scaled-down glyphs.
+    bool isScript() const { return level >= MathStyleLevel::Script; }
+
+    MathStyle cramp() const { return {level, true}; }
+    MathStyle superscript() const { return {smaller(), cramped}; }
+    MathStyle subscript() const { return {smaller(), true}; }
+    MathStyle numerator() const { return {fractionPart(), cramped}; }
+    MathStyle denominator() const { return {fractionPart(), true}; }
+
+    bool operator==(const MathStyle&) const = default;
+
+private:
+    MathStyleLevel smaller() const {
+        return level <= MathStyleLevel::Text ? MathStyleLevel::Script : MathStyleLevel::ScriptScript;
+    }
+    MathStyleLevel fractionPart() const {
+        return level == MathStyleLevel::Display ? MathStyleLevel::Text
+               : level == MathStyleLevel::Text  ? MathStyleLevel::Script
+                                                : MathStyleLevel::ScriptScript;
+    }
+};
+
+} // namespace parlane
