@@ -4,6 +4,7 @@
 #include "api/APIClient.h"
 #include "api/InMemorySecretStore.h"
 #include "api/PathSegment.h"
+#include "support/APIPrinters.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

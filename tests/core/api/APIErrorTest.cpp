@@ -1,5 +1,6 @@
 // The mapping of non-2xx answers and transport failures to APIError.
 #include "api/APIError.h"
+#include "support/APIPrinters.h"
 
 #include <gtest/gtest.h>
 
