@@ -27,7 +27,7 @@ class QObject;
 
 namespace parlane {
 
-class DownloadedFile;
+struct DownloadedFile;
 class EventStream;
 class MultipartForm;
 class SecretStore;

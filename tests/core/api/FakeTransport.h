@@ -49,7 +49,9 @@ public:
                 return;
             }
             stream->deliverHead(scripted.result->response);
-            for (const QByteArray& chunk : scripted.chunks) {
+            // Without explicit chunks, the scripted body comes as one.
+            const QList<QByteArray> chunks = scripted.chunks.isEmpty() ? QList<QByteArray>{scripted.result->body} : scripted.chunks;
+            for (const QByteArray& chunk : chunks) {
                 stream->deliverChunk(chunk);
             }
             stream->finish(std::nullopt);
