@@ -34,6 +34,8 @@ struct Fault {
     // 200 with an HTML body where JSON was expected.
     static Fault notJSON();
     static Fault redirect(const std::string& location);
+    // For streams give exactly "text/event-stream" (other text types get compressed, which holds
+    // the bytes back).
     static Fault drop(const std::string& contentType, const std::string& prefix);
     static Fault stall(const std::string& contentType, const std::string& prefix);
     static Fault hang();

@@ -30,7 +30,9 @@ void StreamsArea::install(Routes& routes) {
         auto next = std::make_shared<long long>(0);
         response.status = 200;
         response.set_header("Cache-Control", "no-cache");
-        response.set_chunked_content_provider("text/event-stream; charset=utf-8", [&state, count, interval, padding, next](size_t, httplib::DataSink& sink) {
+        // Exactly "text/event-stream": cpp-httplib would gzip any other text type, and the
+        // compressor would hold every event back until the end.
+        response.set_chunked_content_provider("text/event-stream", [&state, count, interval, padding, next](size_t, httplib::DataSink& sink) {
             if (*next >= count) {
                 sink.done();
                 return true;
