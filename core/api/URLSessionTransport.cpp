@@ -1,6 +1,7 @@
 #include "api/URLSessionTransport.h"
 
 #include "api/Pending.h"
+#include "api/Redactor.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
@@ -63,7 +64,8 @@ std::optional<TransportError> failureOf(QNetworkReply* reply) {
     if (error == QNetworkReply::NoError) {
         return TransportError{TransportError::Code::BadServerResponse, QStringLiteral("not an HTTP answer")};
     }
-    return TransportError{codeFor(error), reply->errorString()};
+    // Qt's text may quote the URL; nothing that could hold a credential leaves unmasked.
+    return TransportError{codeFor(error), Redactor::redact(reply->errorString())};
 }
 
 HTTPResponse responseOf(QNetworkReply* reply) {
