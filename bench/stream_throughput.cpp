@@ -35,9 +35,10 @@ void openStreamThroughput(benchmark::State& state) {
     }
     URLSessionTransport transport(60);
     InMemorySecretStore store;
-    APIClient client(*ServerConfiguration::fromText(QString::fromStdString(server.baseUrl())), transport, store,
-                     APIClient::defaultUserAgent());
-    const QueryItems query{{"count", "1000"}, {"size", "10000"}, {"interval", QString::number(state.range(0))}};
+    APIClient client(*ServerConfiguration::fromText(QString::fromStdString(server.baseUrl())), transport,
+                     store, APIClient::defaultUserAgent());
+    const QueryItems query{
+        {"count", "1000"}, {"size", "10000"}, {"interval", QString::number(state.range(0))}};
 
     qint64 bytes = 0;
     qint64 chunks = 0;
@@ -46,7 +47,8 @@ void openStreamThroughput(benchmark::State& state) {
         QObject context;
         QEventLoop loop;
         const double cpuBefore = threadCpuSeconds();
-        EventStream* stream = client.openStream(HTTPMethod::Get, QStringLiteral("/api/dev/events"), query, std::nullopt, 60, &context);
+        EventStream* stream = client.openStream(HTTPMethod::Get, QStringLiteral("/api/dev/events"), query,
+                                                std::nullopt, 60, &context);
         QObject::connect(stream, &EventStream::chunk, &context, [&](const QByteArray& chunk) {
             bytes += chunk.size();
             ++chunks;

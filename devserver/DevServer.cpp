@@ -9,7 +9,8 @@
 
 namespace devserver {
 
-DevServer::DevServer() : m_server(std::make_unique<httplib::Server>()) {
+DevServer::DevServer()
+    : m_server(std::make_unique<httplib::Server>()) {
     m_routes = std::make_unique<Routes>(*m_server, m_state);
     // Idle keep-alive connections would otherwise hold stop() for the default five seconds.
     m_server->set_keep_alive_timeout(1);

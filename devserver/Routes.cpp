@@ -44,14 +44,15 @@ void Routes::remove(const std::string& pattern, Handler handler) {
 }
 
 Routes::Handler Routes::wrap(Handler handler) {
-    return [this, handler = std::move(handler)](const httplib::Request& request, httplib::Response& response) {
-        m_state.record(recordOf(request));
-        if (std::optional<Fault> fault = m_state.takeFault(request.path)) {
-            answerFault(*fault, response);
-            return;
-        }
-        handler(request, response);
-    };
+    return
+        [this, handler = std::move(handler)](const httplib::Request& request, httplib::Response& response) {
+            m_state.record(recordOf(request));
+            if (std::optional<Fault> fault = m_state.takeFault(request.path)) {
+                answerFault(*fault, response);
+                return;
+            }
+            handler(request, response);
+        };
 }
 
 void Routes::answerFault(const Fault& fault, httplib::Response& response) {
@@ -60,8 +61,12 @@ void Routes::answerFault(const Fault& fault, httplib::Response& response) {
         response.set_header(name, value);
     }
     switch (fault.kind) {
-    case Fault::Kind::Answer: response.set_content(fault.body, fault.contentType); return;
-    case Fault::Kind::Redirect: response.set_redirect(fault.location, fault.status); return;
+    case Fault::Kind::Answer:
+        response.set_content(fault.body, fault.contentType);
+        return;
+    case Fault::Kind::Redirect:
+        response.set_redirect(fault.location, fault.status);
+        return;
     case Fault::Kind::Hang:
         // Never answer; the handler thread waits for the client's time-out or the server's stop.
         while (m_state.pause(std::chrono::milliseconds(20))) {
@@ -69,24 +74,26 @@ void Routes::answerFault(const Fault& fault, httplib::Response& response) {
         response.status = 503;
         return;
     case Fault::Kind::Drop:
-    case Fault::Kind::Stall: break;
+    case Fault::Kind::Stall:
+        break;
     }
     const bool drop = fault.kind == Fault::Kind::Drop;
     auto sent = std::make_shared<bool>(false);
     DevState* state = &m_state;
-    response.set_chunked_content_provider(fault.contentType, [state, drop, sent, prefix = fault.body](size_t, httplib::DataSink& sink) {
-        if (!*sent) {
-            *sent = true;
-            sink.write(prefix.data(), prefix.size());
-            return true;
-        }
-        if (drop) {
-            return false; // cuts the connection without the closing chunk
-        }
-        while (state->pause(std::chrono::milliseconds(20)) && sink.is_writable()) {
-        }
-        return false;
-    });
+    response.set_chunked_content_provider(
+        fault.contentType, [state, drop, sent, prefix = fault.body](size_t, httplib::DataSink& sink) {
+            if (!*sent) {
+                *sent = true;
+                sink.write(prefix.data(), prefix.size());
+                return true;
+            }
+            if (drop) {
+                return false; // cuts the connection without the closing chunk
+            }
+            while (state->pause(std::chrono::milliseconds(20)) && sink.is_writable()) {
+            }
+            return false;
+        });
 }
 
 void Routes::json(httplib::Response& response, int status, const std::string& body) {
@@ -94,7 +101,8 @@ void Routes::json(httplib::Response& response, int status, const std::string& bo
     response.set_content(body, "application/json; charset=utf-8");
 }
 
-void Routes::error(httplib::Response& response, int status, const std::string& message, const std::string& code) {
+void Routes::error(httplib::Response& response, int status, const std::string& message,
+                   const std::string& code) {
     json(response, status, JsonObject().text("error", message).text("code", code).str());
 }
 

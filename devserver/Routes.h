@@ -15,7 +15,9 @@ class Routes {
 public:
     using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
-    Routes(httplib::Server& server, DevState& state) : m_server(server), m_state(state) {}
+    Routes(httplib::Server& server, DevState& state)
+        : m_server(server)
+        , m_state(state) {}
 
     // `pattern` is a cpp-httplib pattern (a regular expression over the decoded path).
     void get(const std::string& pattern, Handler handler);
@@ -29,7 +31,8 @@ public:
     // ---- answer helpers ----
     static void json(httplib::Response& response, int status, const std::string& body);
     // A JSON error body {"error":…,"code":…}.
-    static void error(httplib::Response& response, int status, const std::string& message, const std::string& code);
+    static void error(httplib::Response& response, int status, const std::string& message,
+                      const std::string& code);
     // The value of cookie `name` in the request's Cookie header.
     static std::optional<std::string> cookie(const httplib::Request& request, const std::string& name);
     // The raw path's segments, each percent-decoded on its own (so an encoded "/" stays inside its

@@ -23,7 +23,8 @@ QByteArray escapedPath(const QString& path) {
     QByteArray out;
     for (char byte : path.toUtf8()) {
         const auto c = static_cast<unsigned char>(byte);
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || allowed.contains(byte)) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+            allowed.contains(byte)) {
             out += byte;
         } else {
             out += '%' + QByteArray::number(c, 16).toUpper().rightJustified(2, '0');
@@ -36,7 +37,8 @@ QByteArray encodedQuery(const QueryItems& query) {
     QByteArrayList items;
     for (auto it = query.cbegin(); it != query.cend(); ++it) {
         if (it.value()) {
-            items.append(PathSegment::encodeComponent(it.key()) + '=' + PathSegment::encodeComponent(*it.value()));
+            items.append(PathSegment::encodeComponent(it.key()) + '=' +
+                         PathSegment::encodeComponent(*it.value()));
         }
     }
     return items.join('&');
@@ -44,9 +46,12 @@ QByteArray encodedQuery(const QueryItems& query) {
 
 } // namespace
 
-APIClient::APIClient(ServerConfiguration server, HTTPTransport& transport, SecretStore& store, QString userAgent)
-    : m_server(std::move(server)), m_transport(transport), m_userAgent(std::move(userAgent)),
-      m_cookies(store, m_server.host()) {}
+APIClient::APIClient(ServerConfiguration server, HTTPTransport& transport, SecretStore& store,
+                     QString userAgent)
+    : m_server(std::move(server))
+    , m_transport(transport)
+    , m_userAgent(std::move(userAgent))
+    , m_cookies(store, m_server.host()) {}
 
 QString APIClient::defaultUserAgent() {
     return QStringLiteral("Parlane/") + QStringLiteral(PARLANE_VERSION) + QStringLiteral(" (X11; Linux ") +
@@ -74,7 +79,8 @@ std::function<void()> APIClient::onSessionEnded() const {
 }
 
 Result<APIClient::BuiltRequest, APIError> APIClient::makeRequest(HTTPMethod method, const QString& path,
-                                                                 const QueryItems& query, const QByteArray& accept,
+                                                                 const QueryItems& query,
+                                                                 const QByteArray& accept,
                                                                  std::optional<int> timeoutSeconds) const {
     QByteArray encoded = m_server.origin().toUtf8() + escapedPath(path);
     const QByteArray queryText = encodedQuery(query);
@@ -126,7 +132,8 @@ Call APIClient::send(const APIRequest& request, QObject* context, Done<HTTPExcha
 
 void APIClient::attemptSend(Pending<HTTPExchange>* pending, const APIRequest& request, bool retryAllowed) {
     Result<BuiltRequest, APIError> built =
-        makeRequest(request.method, request.path, request.query, QByteArrayLiteral("application/json"), request.timeoutSeconds);
+        makeRequest(request.method, request.path, request.query, QByteArrayLiteral("application/json"),
+                    request.timeoutSeconds);
     if (!built) {
         pending->deliver(built.error());
         return;
@@ -136,7 +143,8 @@ void APIClient::attemptSend(Pending<HTTPExchange>* pending, const APIRequest& re
         Result<QByteArray> text = request.body->encodedData();
         if (!text) {
             // A body that cannot be written as JSON (a non-finite number) is never sent as a guess.
-            pending->deliver(APIError::invalidRequest(QStringLiteral("Requête invalide : valeur non représentable en JSON.")));
+            pending->deliver(APIError::invalidRequest(
+                QStringLiteral("Requête invalide : valeur non représentable en JSON.")));
             return;
         }
         http.setHeader(QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json"));
@@ -146,31 +154,35 @@ void APIClient::attemptSend(Pending<HTTPExchange>* pending, const APIRequest& re
         http.body = QByteArrayLiteral("{}");
     }
     const quint64 epoch = built->cookieEpoch;
-    pending->setStep(m_transport.send(http, pending, [this, pending, request, retryAllowed, epoch](Result<HTTPExchange, TransportError> answer) {
-        if (!answer) {
-            pending->deliver(APIError::fromTransport(answer.error()));
-            return;
-        }
-        ingestCookies(answer->response, epoch);
-        if (answer->response.isSuccess()) {
-            pending->deliver(std::move(answer).value());
-            return;
-        }
-        APIError error = errorForStatus(answer->response, answer->body);
-        const Reauthenticator reauthenticate = retryAllowed && error.kind == APIError::Kind::ReauthRequired ? reauthenticator() : nullptr;
-        if (!reauthenticate) {
-            pending->deliver(error);
-            return;
-        }
-        pending->setStep(reauthenticate(pending, [this, pending, request](Result<void, APIError> outcome) {
-            if (!outcome) {
-                pending->deliver(outcome.error());
+    pending->setStep(m_transport.send(
+        http, pending,
+        [this, pending, request, retryAllowed, epoch](Result<HTTPExchange, TransportError> answer) {
+            if (!answer) {
+                pending->deliver(APIError::fromTransport(answer.error()));
                 return;
             }
-            // Built anew, so the second attempt carries the cookie the re-authentication stored.
-            attemptSend(pending, request, false);
+            ingestCookies(answer->response, epoch);
+            if (answer->response.isSuccess()) {
+                pending->deliver(std::move(answer).value());
+                return;
+            }
+            APIError error = errorForStatus(answer->response, answer->body);
+            const Reauthenticator reauthenticate =
+                retryAllowed && error.kind == APIError::Kind::ReauthRequired ? reauthenticator() : nullptr;
+            if (!reauthenticate) {
+                pending->deliver(error);
+                return;
+            }
+            pending->setStep(
+                reauthenticate(pending, [this, pending, request](Result<void, APIError> outcome) {
+                    if (!outcome) {
+                        pending->deliver(outcome.error());
+                        return;
+                    }
+                    // Built anew, so the second attempt carries the cookie the re-authentication stored.
+                    attemptSend(pending, request, false);
+                }));
         }));
-    }));
 }
 
 Call APIClient::requestJSON(const APIRequest& request, QObject* context, Done<JSONValue> done) {

@@ -34,8 +34,7 @@ class SecretStore;
 
 class APIClient {
 public:
-    template <typename T>
-    using Done = std::function<void(Result<T, APIError>)>;
+    template <typename T> using Done = std::function<void(Result<T, APIError>)>;
     // Runs the owner's passkey re-authentication; installed by the authentication service.
     using Reauthenticator = std::function<Call(QObject* context, Done<void> done)>;
 
@@ -60,7 +59,8 @@ public:
     Call send(const APIRequest& request, QObject* context, Done<HTTPExchange> done);
     // send(), then the answer decoded as T, from the member `answerKey` when given.
     template <typename T>
-    Call request(const APIRequest& request, const std::optional<QString>& answerKey, QObject* context, Done<T> done);
+    Call request(const APIRequest& request, const std::optional<QString>& answerKey, QObject* context,
+                 Done<T> done);
     // send(), then the answer as free-form JSON.
     Call requestJSON(const APIRequest& request, QObject* context, Done<JSONValue> done);
 
@@ -75,8 +75,8 @@ public:
     // A multipart POST with a 180 s time-out; the answer as free-form JSON.
     Call upload(const QString& path, const MultipartForm& form, QObject* context, Done<JSONValue> done);
     // As upload(), reporting fractions up to 0.99 while sending, then exactly one 1.0 on success.
-    Call uploadWithProgress(const QString& path, const MultipartForm& form, std::function<void(double)> progress,
-                            QObject* context, Done<JSONValue> done);
+    Call uploadWithProgress(const QString& path, const MultipartForm& form,
+                            std::function<void(double)> progress, QObject* context, Done<JSONValue> done);
 
     // ---- building blocks, public for the endpoint families and tests ----
     struct BuiltRequest {
@@ -84,8 +84,9 @@ public:
         // The cookie jar's epoch when the Cookie header was taken; answers are ingested under it.
         quint64 cookieEpoch = 0;
     };
-    Result<BuiltRequest, APIError> makeRequest(HTTPMethod method, const QString& path, const QueryItems& query,
-                                               const QByteArray& accept, std::optional<int> timeoutSeconds) const;
+    Result<BuiltRequest, APIError> makeRequest(HTTPMethod method, const QString& path,
+                                               const QueryItems& query, const QByteArray& accept,
+                                               std::optional<int> timeoutSeconds) const;
     // Maps a non-2xx answer; a locked session also empties the jar and calls the session-ended hook.
     APIError errorForStatus(const HTTPResponse& response, const QByteArray& body);
     // Stores the answer's "set-cookie", unless the jar was cleared after the request was built.
@@ -113,7 +114,8 @@ private:
 template <typename T>
 Result<T, APIError> APIClient::decodeAnswer(const QByteArray& body, const std::optional<QString>& answerKey,
                                             const QString& path) {
-    const APIError unexpected = APIError::decoding(QStringLiteral("Réponse inattendue du serveur (") + path + QStringLiteral(")."));
+    const APIError unexpected =
+        APIError::decoding(QStringLiteral("Réponse inattendue du serveur (") + path + QStringLiteral(")."));
     const std::optional<JSONValue> json = JSONValue::parse(body);
     if (!json) {
         return unexpected;
@@ -128,13 +130,15 @@ Result<T, APIError> APIClient::decodeAnswer(const QByteArray& body, const std::o
 template <typename T>
 Call APIClient::request(const APIRequest& request, const std::optional<QString>& answerKey, QObject* context,
                         Done<T> done) {
-    return send(request, context, [answerKey, path = request.path, done = std::move(done)](Result<HTTPExchange, APIError> sent) {
-        if (!sent) {
-            done(sent.error());
-            return;
-        }
-        done(decodeAnswer<T>(sent->body, answerKey, path));
-    });
+    return send(
+        request, context,
+        [answerKey, path = request.path, done = std::move(done)](Result<HTTPExchange, APIError> sent) {
+            if (!sent) {
+                done(sent.error());
+                return;
+            }
+            done(decodeAnswer<T>(sent->body, answerKey, path));
+        });
 }
 
 } // namespace parlane

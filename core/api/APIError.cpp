@@ -12,11 +12,16 @@ const QString networkMessage = QStringLiteral("Réseau indisponible : la requêt
 
 std::optional<qint64> APIError::status() const {
     switch (kind) {
-    case Kind::Server: return httpStatus;
-    case Kind::RateLimited: return 429;
-    case Kind::Locked: return 401;
-    case Kind::ReauthRequired: return 403;
-    default: return std::nullopt;
+    case Kind::Server:
+        return httpStatus;
+    case Kind::RateLimited:
+        return 429;
+    case Kind::Locked:
+        return 401;
+    case Kind::ReauthRequired:
+        return 403;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -42,7 +47,8 @@ APIError APIError::cancelled() {
 }
 
 APIError APIError::locked(std::optional<QString> id) {
-    return APIError{Kind::Locked, QStringLiteral("Session terminée"), QStringLiteral("locked"), std::move(id)};
+    return APIError{Kind::Locked, QStringLiteral("Session terminée"), QStringLiteral("locked"),
+                    std::move(id)};
 }
 
 APIError APIError::unreadable() {
@@ -57,14 +63,17 @@ APIError APIError::invalidRequest(QString text) {
 APIError APIError::fromTransport(const TransportError& error) {
     using Code = TransportError::Code;
     switch (error.code) {
-    case Code::Cancelled: return cancelled();
+    case Code::Cancelled:
+        return cancelled();
     case Code::Tls:
-        return network(false, QStringLiteral("Connexion sécurisée refusée : le certificat du serveur n'est pas valide."),
-                       QStringLiteral("tls"));
+        return network(
+            false, QStringLiteral("Connexion sécurisée refusée : le certificat du serveur n'est pas valide."),
+            QStringLiteral("tls"));
     case Code::NotConnected:
     case Code::ConnectionLost:
         return network(true, QStringLiteral("Hors ligne : la requête n'a pas été envoyée."));
-    default: return network(false, networkMessage);
+    default:
+        return network(false, networkMessage);
     }
 }
 
@@ -111,13 +120,15 @@ APIError APIError::fromResponse(const HTTPResponse& response, const QByteArray& 
         if (!error.code) {
             error.code = QStringLiteral("rate_limited");
         }
-        error.retryAfter = parseRetryAfter(response.header(QStringLiteral("retry-after")).value_or(QString()));
+        error.retryAfter =
+            parseRetryAfter(response.header(QStringLiteral("retry-after")).value_or(QString()));
         return error;
     }
     if (status == 403 && code == QStringLiteral("reauth_required")) {
         return APIError{Kind::ReauthRequired, message, code, requestId};
     }
-    if (status == 401 && (response.header(QStringLiteral("x-pln-locked")) || code == QStringLiteral("locked"))) {
+    if (status == 401 &&
+        (response.header(QStringLiteral("x-pln-locked")) || code == QStringLiteral("locked"))) {
         return locked(requestId);
     }
     return server(status, message, code, requestId);

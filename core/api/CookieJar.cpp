@@ -90,7 +90,8 @@ std::optional<qint64> wholeInteger(QStringView text) {
 } // namespace
 
 CookieJar::CookieJar(SecretStore& store, const QString& host)
-    : m_store(store), m_storeKey(QStringLiteral("session@") + host) {
+    : m_store(store)
+    , m_storeKey(QStringLiteral("session@") + host) {
     const std::optional<QString> stored = m_store.read(m_storeKey);
     if (stored) {
         const qsizetype equals = stored->indexOf(u'=');

@@ -19,7 +19,8 @@ std::optional<QString> percentDecoded(const QString& text) {
         }
         bool ok = false;
         const int value = i + 2 < raw.size() ? raw.mid(i + 1, 2).toInt(&ok, 16) : 0;
-        if (!ok || !std::isxdigit(static_cast<unsigned char>(raw[i + 1])) || !std::isxdigit(static_cast<unsigned char>(raw[i + 2]))) {
+        if (!ok || !std::isxdigit(static_cast<unsigned char>(raw[i + 1])) ||
+            !std::isxdigit(static_cast<unsigned char>(raw[i + 2]))) {
             return std::nullopt;
         }
         decoded += char(value);
@@ -55,7 +56,8 @@ DownloadedFile DownloadedFile::fromAnswer(const QByteArray& body, const HTTPResp
     if (mime.isEmpty()) {
         mime = QStringLiteral("application/octet-stream");
     }
-    return DownloadedFile{body, filenameFromDisposition(response.header(QStringLiteral("content-disposition"))), mime};
+    return DownloadedFile{
+        body, filenameFromDisposition(response.header(QStringLiteral("content-disposition"))), mime};
 }
 
 } // namespace parlane

@@ -26,7 +26,8 @@ void EventStream::finish(const std::optional<APIError>& error) {
 }
 
 void EventStream::finishLater(const APIError& error) {
-    QMetaObject::invokeMethod(this, [this, error] { finish(error); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, error] { finish(error); }, Qt::QueuedConnection);
 }
 
 } // namespace parlane

@@ -19,7 +19,8 @@ class EventStream final : public Operation {
     Q_OBJECT
 
 public:
-    explicit EventStream(QObject* context) : Operation(context) {}
+    explicit EventStream(QObject* context)
+        : Operation(context) {}
 
     // Producer side, for APIClient. Ignored once the stream has ended.
     void deliverOpened(const StreamOpening& opening);

@@ -31,12 +31,14 @@ QString asciiText(QByteArrayView bytes) {
 }
 
 std::optional<QString> sniffIsoMedia(QByteArrayView data, const QString& extension) {
-    const QString brand = QString::fromUtf8(data.sliced(8, std::min<qsizetype>(4, std::max<qsizetype>(0, data.size() - 8))));
+    const QString brand =
+        QString::fromUtf8(data.sliced(8, std::min<qsizetype>(4, std::max<qsizetype>(0, data.size() - 8))));
     static const QStringList audioBrands = {"M4A ", "mp42", "isom", "M4B ", "iso2", "mp41", "dash"};
     static const QStringList audioExtensions = {"m4a", "mp4", "aac", "m4b"};
     static const QStringList imageBrands = {"heic", "heix", "heif", "mif1", "msf1", "hevc"};
     auto startsWithAny = [&](const QStringList& prefixes) {
-        return std::any_of(prefixes.begin(), prefixes.end(), [&](const QString& prefix) { return brand.startsWith(prefix); });
+        return std::any_of(prefixes.begin(), prefixes.end(),
+                           [&](const QString& prefix) { return brand.startsWith(prefix); });
     };
     if (startsWithAny(audioBrands) && audioExtensions.contains(extension)) {
         return QStringLiteral("audio/mp4");
@@ -86,26 +88,32 @@ std::optional<QString> sniffText(QByteArrayView data, const QString& extension) 
 
 QString Rejection::description() const {
     switch (kind) {
-    case Kind::Empty: return fileName + QStringLiteral(" est vide.");
-    case Kind::TooLarge: return fileName + QStringLiteral(" dépasse ") + QString::number(limit) + QStringLiteral(" Mo.");
+    case Kind::Empty:
+        return fileName + QStringLiteral(" est vide.");
+    case Kind::TooLarge:
+        return fileName + QStringLiteral(" dépasse ") + QString::number(limit) + QStringLiteral(" Mo.");
     case Kind::Unsupported:
-        return fileName + QStringLiteral(" : format non pris en charge. Formats acceptés : ") + acceptedFormats();
-    case Kind::Unreadable: return fileName + QStringLiteral(" : lecture impossible.");
-    case Kind::TooMany: return QString::number(limit) + QStringLiteral(" fichiers au maximum par envoi.");
+        return fileName + QStringLiteral(" : format non pris en charge. Formats acceptés : ") +
+               acceptedFormats();
+    case Kind::Unreadable:
+        return fileName + QStringLiteral(" : lecture impossible.");
+    case Kind::TooMany:
+        return QString::number(limit) + QStringLiteral(" fichiers au maximum par envoi.");
     }
     return {};
 }
 
 QString acceptedFormats() {
-    return QStringLiteral("images (PNG, JPEG, WebP, GIF, HEIC converti), PDF, DOCX, XLSX, CSV, TXT, Markdown, JSON, "
-                          "audio (MP3, M4A, WAV, OGG, WebM).");
+    return QStringLiteral(
+        "images (PNG, JPEG, WebP, GIF, HEIC converti), PDF, DOCX, XLSX, CSV, TXT, Markdown, JSON, "
+        "audio (MP3, M4A, WAV, OGG, WebM).");
 }
 
 const QMap<QString, QString>& extensionTypes() {
     static const QMap<QString, QString> table = [] {
         QMap<QString, QString> types;
-        for (const char* extension : {"txt", "log", "yaml", "yml", "ts", "tsx", "js", "jsx", "py", "sql", "tex", "r",
-                                      "html", "htm", "xml", "css", "swift"}) {
+        for (const char* extension : {"txt", "log", "yaml", "yml", "ts", "tsx", "js", "jsx", "py", "sql",
+                                      "tex", "r", "html", "htm", "xml", "css", "swift"}) {
             types.insert(QString::fromLatin1(extension), QStringLiteral("text/plain"));
         }
         types.insert(QStringLiteral("md"), QStringLiteral("text/markdown"));
@@ -120,19 +128,30 @@ const QMap<QString, QString>& extensionTypes() {
 std::optional<QString> sniff(QByteArrayView data, const QString& fileName) {
     const QString extension = extensionOf(fileName);
     const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(data[i]); };
-    if (hasAt(data, 0, "%PDF-")) return QStringLiteral("application/pdf");
-    if (data.size() >= 9 && byte(0) == 0x89 && hasAt(data, 1, "PNG")) return QStringLiteral("image/png");
-    if (data.size() >= 4 && byte(0) == 0xFF && byte(1) == 0xD8 && byte(2) == 0xFF) return QStringLiteral("image/jpeg");
-    if (hasAt(data, 0, "GIF87a") || hasAt(data, 0, "GIF89a")) return QStringLiteral("image/gif");
-    if (hasAt(data, 0, "RIFF") && hasAt(data, 8, "WEBP")) return QStringLiteral("image/webp");
-    if (hasAt(data, 0, "RIFF") && hasAt(data, 8, "WAVE")) return QStringLiteral("audio/wav");
-    if (hasAt(data, 0, "OggS")) return QStringLiteral("audio/ogg");
-    if (hasAt(data, 0, "ID3")) return QStringLiteral("audio/mpeg");
-    if (data.size() >= 3 && byte(0) == 0xFF && byte(1) >= 0xE0 && extension == u"mp3") return QStringLiteral("audio/mpeg");
+    if (hasAt(data, 0, "%PDF-"))
+        return QStringLiteral("application/pdf");
+    if (data.size() >= 9 && byte(0) == 0x89 && hasAt(data, 1, "PNG"))
+        return QStringLiteral("image/png");
+    if (data.size() >= 4 && byte(0) == 0xFF && byte(1) == 0xD8 && byte(2) == 0xFF)
+        return QStringLiteral("image/jpeg");
+    if (hasAt(data, 0, "GIF87a") || hasAt(data, 0, "GIF89a"))
+        return QStringLiteral("image/gif");
+    if (hasAt(data, 0, "RIFF") && hasAt(data, 8, "WEBP"))
+        return QStringLiteral("image/webp");
+    if (hasAt(data, 0, "RIFF") && hasAt(data, 8, "WAVE"))
+        return QStringLiteral("audio/wav");
+    if (hasAt(data, 0, "OggS"))
+        return QStringLiteral("audio/ogg");
+    if (hasAt(data, 0, "ID3"))
+        return QStringLiteral("audio/mpeg");
+    if (data.size() >= 3 && byte(0) == 0xFF && byte(1) >= 0xE0 && extension == u"mp3")
+        return QStringLiteral("audio/mpeg");
     if (data.size() >= 5 && byte(0) == 0x1A && byte(1) == 0x45 && byte(2) == 0xDF && byte(3) == 0xA3)
         return QStringLiteral("audio/webm");
-    if (hasAt(data, 4, "ftyp")) return sniffIsoMedia(data, extension);
-    if (data.size() >= 5 && hasAt(data, 0, "PK") && (byte(2) == 0x03 || byte(2) == 0x05)) return sniffZip(data);
+    if (hasAt(data, 4, "ftyp"))
+        return sniffIsoMedia(data, extension);
+    if (data.size() >= 5 && hasAt(data, 0, "PK") && (byte(2) == 0x03 || byte(2) == 0x05))
+        return sniffZip(data);
     return sniffText(data, extension);
 }
 
@@ -143,7 +162,8 @@ Result<QString, Rejection> validate(QByteArrayView data, const QString& fileName
     // A nonsensical limit from the server falls back to the default rather than refusing everything.
     const qint64 limit = limitMb > 0 ? limitMb : defaultLimitMb;
     // Checked: a huge limit cannot overflow into a small or negative byte count.
-    const bool fits = limit > std::numeric_limits<qint64>::max() / bytesPerMegabyte || data.size() <= limit * bytesPerMegabyte;
+    const bool fits = limit > std::numeric_limits<qint64>::max() / bytesPerMegabyte ||
+                      data.size() <= limit * bytesPerMegabyte;
     if (!fits) {
         return Rejection::tooLarge(fileName, limit);
     }
@@ -160,15 +180,27 @@ bool isValidUTF8(QByteArrayView bytes) {
         const auto lead = static_cast<unsigned char>(bytes[i]);
         int length = 0;
         char32_t codePoint = 0;
-        if (lead < 0x80) { ++i; continue; }
-        if (lead >= 0xC2 && lead <= 0xDF) { length = 2; codePoint = lead & 0x1F; }
-        else if (lead >= 0xE0 && lead <= 0xEF) { length = 3; codePoint = lead & 0x0F; }
-        else if (lead >= 0xF0 && lead <= 0xF4) { length = 4; codePoint = lead & 0x07; }
-        else return false;
-        if (i + length > size) return false;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            codePoint = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            codePoint = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            codePoint = lead & 0x07;
+        } else
+            return false;
+        if (i + length > size)
+            return false;
         for (int k = 1; k < length; ++k) {
             const auto next = static_cast<unsigned char>(bytes[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
+            if ((next & 0xC0) != 0x80)
+                return false;
             codePoint = (codePoint << 6) | (next & 0x3F);
         }
         if ((length == 3 && (codePoint < 0x800 || (codePoint >= 0xD800 && codePoint <= 0xDFFF))) ||

@@ -18,8 +18,8 @@ struct Rejection {
     enum class Kind { Empty, TooLarge, Unsupported, Unreadable, TooMany };
 
     Kind kind = Kind::Empty;
-    QString fileName;  // Empty, TooLarge, Unsupported, Unreadable
-    qint64 limit = 0;  // TooLarge (megabytes), TooMany (files)
+    QString fileName; // Empty, TooLarge, Unsupported, Unreadable
+    qint64 limit = 0; // TooLarge (megabytes), TooMany (files)
 
     static Rejection empty(const QString& name) { return {Kind::Empty, name, 0}; }
     static Rejection tooLarge(const QString& name, qint64 limitMb) { return {Kind::TooLarge, name, limitMb}; }

@@ -12,7 +12,8 @@ constexpr qsizetype maxNameBytes = 255;
 
 bool isDropped(char32_t c) {
     const QChar::Category category = QChar::category(c);
-    return category == QChar::Other_Control || category == QChar::Other_Format || c == U'"' || c == U'/' || c == U'\\';
+    return category == QChar::Other_Control || category == QChar::Other_Format || c == U'"' || c == U'/' ||
+           c == U'\\';
 }
 
 bool isEdgeSpace(QChar c) {
@@ -68,7 +69,8 @@ QString sanitizedFileName(const QString& fileName) {
         // File systems refuse names over 255 bytes; shorten the stem, keep the extension.
         const qsizetype dot = name.lastIndexOf(u'.');
         const QString extension = dot > 0 && name.size() - dot <= 16 ? name.mid(dot) : QString();
-        name = fitBytes(name.left(name.size() - extension.size()), maxNameBytes - extension.toUtf8().size()) + extension;
+        name = fitBytes(name.left(name.size() - extension.size()), maxNameBytes - extension.toUtf8().size()) +
+               extension;
     }
     return name;
 }

@@ -2,8 +2,10 @@
 
 namespace parlane {
 
-HTTPResponse::HTTPResponse(qint64 status, const QList<QPair<QString, QString>>& headers, std::optional<QUrl> url)
-    : m_status(status), m_url(std::move(url)) {
+HTTPResponse::HTTPResponse(qint64 status, const QList<QPair<QString, QString>>& headers,
+                           std::optional<QUrl> url)
+    : m_status(status)
+    , m_url(std::move(url)) {
     for (const auto& [name, value] : headers) {
         const QString lowered = name.toLower();
         if (!m_headers.contains(lowered)) {

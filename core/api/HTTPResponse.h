@@ -16,7 +16,8 @@ class HTTPResponse {
 public:
     HTTPResponse() = default;
     // Names in any case; when two names differ only by case, the first one met wins.
-    HTTPResponse(qint64 status, const QList<QPair<QString, QString>>& headers, std::optional<QUrl> url = std::nullopt);
+    HTTPResponse(qint64 status, const QList<QPair<QString, QString>>& headers,
+                 std::optional<QUrl> url = std::nullopt);
 
     qint64 status() const { return m_status; }
     const QMap<QString, QString>& headers() const { return m_headers; }

@@ -26,7 +26,9 @@ void runJob(QKeychain::Job& job) {
 
 } // namespace
 
-KeychainStore::KeychainStore(QString service) : m_service(std::move(service)), m_thread(std::make_unique<QThread>()) {
+KeychainStore::KeychainStore(QString service)
+    : m_service(std::move(service))
+    , m_thread(std::make_unique<QThread>()) {
     m_thread->setObjectName(QStringLiteral("parlane-keychain"));
     m_worker = new QObject;
     m_worker->moveToThread(m_thread.get());

@@ -11,18 +11,21 @@ bool isHeaderSafe(const QString& text) {
 }
 
 Error unsafe(const QString& what) {
-    return Error{QStringLiteral("Multipart ") + what + QStringLiteral(" holds a line break or a double quote")};
+    return Error{QStringLiteral("Multipart ") + what +
+                 QStringLiteral(" holds a line break or a double quote")};
 }
 
 } // namespace
 
-MultipartForm::MultipartForm(QString boundary) : m_boundary(std::move(boundary)) {}
+MultipartForm::MultipartForm(QString boundary)
+    : m_boundary(std::move(boundary)) {}
 
 QString MultipartForm::makeBoundary() {
     return QStringLiteral("parlane-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
 }
 
-Status MultipartForm::appendFile(const QString& name, const QString& filename, const QString& mime, const QByteArray& data) {
+Status MultipartForm::appendFile(const QString& name, const QString& filename, const QString& mime,
+                                 const QByteArray& data) {
     if (!isHeaderSafe(name)) {
         return unsafe(QStringLiteral("field name"));
     }
@@ -32,7 +35,8 @@ Status MultipartForm::appendFile(const QString& name, const QString& filename, c
     QString cleaned = filename;
     cleaned.replace(u'"', u'\'').replace(u'\r', u' ').replace(u'\n', u' ');
     m_body += "--" + m_boundary.toUtf8() + "\r\n";
-    m_body += "Content-Disposition: form-data; name=\"" + name.toUtf8() + "\"; filename=\"" + cleaned.toUtf8() + "\"\r\n";
+    m_body += "Content-Disposition: form-data; name=\"" + name.toUtf8() + "\"; filename=\"" +
+              cleaned.toUtf8() + "\"\r\n";
     m_body += "Content-Type: " + mime.toUtf8() + "\r\n\r\n";
     m_body += data;
     m_body += "\r\n";

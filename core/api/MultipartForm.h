@@ -17,7 +17,8 @@ public:
     // "parlane-" followed by a fresh random UUID in upper case: one per request.
     static QString makeBoundary();
 
-    Status appendFile(const QString& name, const QString& filename, const QString& mime, const QByteArray& data);
+    Status appendFile(const QString& name, const QString& filename, const QString& mime,
+                      const QByteArray& data);
     Status appendField(const QString& name, const QString& value);
 
     const QString& boundary() const { return m_boundary; }

@@ -2,7 +2,8 @@
 
 namespace parlane {
 
-Call::Call(Operation* operation) : m_operation(operation) {}
+Call::Call(Operation* operation)
+    : m_operation(operation) {}
 
 void Call::abort() {
     if (m_operation) {
@@ -14,7 +15,8 @@ bool Call::isActive() const {
     return m_operation && m_operation->isActive();
 }
 
-Operation::Operation(QObject* context) : m_context(context) {
+Operation::Operation(QObject* context)
+    : m_context(context) {
     Q_ASSERT(context != nullptr);
     if (context != nullptr) {
         connect(context, &QObject::destroyed, this, &Operation::abort);

@@ -19,12 +19,13 @@ namespace parlane {
 
 struct APIError;
 
-template <typename T, typename E = APIError>
-class Pending final : public Operation {
+template <typename T, typename E = APIError> class Pending final : public Operation {
 public:
     using Callback = std::function<void(Result<T, E>)>;
 
-    Pending(QObject* context, Callback callback) : Operation(context), m_callback(std::move(callback)) {}
+    Pending(QObject* context, Callback callback)
+        : Operation(context)
+        , m_callback(std::move(callback)) {}
 
     void deliver(Result<T, E> result) {
         QMetaObject::invokeMethod(

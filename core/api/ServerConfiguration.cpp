@@ -23,7 +23,8 @@ std::optional<ServerConfiguration> ServerConfiguration::fromUrl(const QUrl& url)
         return std::nullopt;
     }
     // An IPv6 literal needs its brackets back in the textual origin.
-    QString origin = scheme + QStringLiteral("://") + (host.contains(u':') ? QStringLiteral("[") + host + u']' : host);
+    QString origin =
+        scheme + QStringLiteral("://") + (host.contains(u':') ? QStringLiteral("[") + host + u']' : host);
     const int port = url.port();
     const bool defaultPort = (scheme == u"https" && port == 443) || (scheme == u"http" && port == 80);
     if (port >= 0 && !defaultPort) {
@@ -40,7 +41,8 @@ std::optional<ServerConfiguration> ServerConfiguration::fromText(const QString& 
     return fromUrl(QUrl(text.trimmed(), QUrl::StrictMode));
 }
 
-ServerConfiguration ServerConfiguration::resolve(const QString& environmentValue, const QString& builtInValue) {
+ServerConfiguration ServerConfiguration::resolve(const QString& environmentValue,
+                                                 const QString& builtInValue) {
     if (!environmentValue.isEmpty()) {
         if (std::optional<ServerConfiguration> fromEnvironment = fromText(environmentValue)) {
             return *fromEnvironment;

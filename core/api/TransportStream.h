@@ -17,7 +17,8 @@ class TransportStream final : public Operation {
     Q_OBJECT
 
 public:
-    explicit TransportStream(QObject* context) : Operation(context) {}
+    explicit TransportStream(QObject* context)
+        : Operation(context) {}
 
     // Producer side, for transports. Calls after the end or an abort are ignored. A transport
     // never calls them inside the stream() call that created the object.

@@ -31,28 +31,36 @@ TransportError::Code codeFor(QNetworkReply::NetworkError error) {
         // Our own aborts never report (their signals are cut first): what remains is Qt's idle
         // time-out or the transfer cap.
         return TransportError::Code::TimedOut;
-    case QNetworkReply::TimeoutError: return TransportError::Code::TimedOut;
-    case QNetworkReply::RemoteHostClosedError: return TransportError::Code::ConnectionLost;
+    case QNetworkReply::TimeoutError:
+        return TransportError::Code::TimedOut;
+    case QNetworkReply::RemoteHostClosedError:
+        return TransportError::Code::ConnectionLost;
     case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError: return TransportError::Code::NotConnected;
-    case QNetworkReply::SslHandshakeFailedError: return TransportError::Code::Tls;
+    case QNetworkReply::NetworkSessionFailedError:
+        return TransportError::Code::NotConnected;
+    case QNetworkReply::SslHandshakeFailedError:
+        return TransportError::Code::Tls;
     case QNetworkReply::InsecureRedirectError:
-    case QNetworkReply::TooManyRedirectsError: return TransportError::Code::RedirectRefused;
+    case QNetworkReply::TooManyRedirectsError:
+        return TransportError::Code::RedirectRefused;
     case QNetworkReply::HostNotFoundError:
     case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::UnknownNetworkError: return TransportError::Code::CannotConnect;
+    case QNetworkReply::UnknownNetworkError:
+        return TransportError::Code::CannotConnect;
     case QNetworkReply::ProtocolUnknownError:
-    case QNetworkReply::ProtocolFailure: return TransportError::Code::BadServerResponse;
+    case QNetworkReply::ProtocolFailure:
+        return TransportError::Code::BadServerResponse;
     default:
-        return int(error) >= 101 && int(error) <= 199 ? TransportError::Code::CannotConnect : TransportError::Code::Other;
+        return int(error) >= 101 && int(error) <= 199 ? TransportError::Code::CannotConnect
+                                                      : TransportError::Code::Other;
     }
 }
 
 // Errors below 200 are failures to reach the server; protocol failures mean the answer was broken.
 // The others only repeat the HTTP status, which the status attribute already gives.
 bool isTransportFailure(QNetworkReply::NetworkError error) {
-    return (error != QNetworkReply::NoError && int(error) < 200) || error == QNetworkReply::ProtocolUnknownError ||
-           error == QNetworkReply::ProtocolFailure;
+    return (error != QNetworkReply::NoError && int(error) < 200) ||
+           error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
 }
 
 std::optional<TransportError> failureOf(QNetworkReply* reply) {
@@ -73,7 +81,8 @@ HTTPResponse responseOf(QNetworkReply* reply) {
     for (const auto& [name, value] : reply->rawHeaderPairs()) {
         headers.append({QString::fromLatin1(name), QString::fromUtf8(value)});
     }
-    return HTTPResponse(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toLongLong(), headers, reply->url());
+    return HTTPResponse(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toLongLong(), headers,
+                        reply->url());
 }
 
 Result<HTTPExchange, TransportError> exchangeOf(QNetworkReply* reply) {
@@ -104,10 +113,12 @@ bool headReady(QNetworkReply* reply) {
 
 } // namespace
 
-URLSessionTransport::URLSessionTransport(int timeoutSeconds) : URLSessionTransport(Limits{timeoutSeconds * 1000}) {}
+URLSessionTransport::URLSessionTransport(int timeoutSeconds)
+    : URLSessionTransport(Limits{timeoutSeconds * 1000}) {}
 
 URLSessionTransport::URLSessionTransport(Limits limits)
-    : m_limits(limits), m_manager(std::make_unique<QNetworkAccessManager>()) {
+    : m_limits(limits)
+    , m_manager(std::make_unique<QNetworkAccessManager>()) {
     m_manager->setCookieJar(new RefusingCookieJar);
     m_manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
     m_manager->setAutoDeleteReplies(false);
@@ -132,7 +143,8 @@ QNetworkReply* URLSessionTransport::start(const HTTPRequest& request) {
     qRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     qRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     qRequest.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    qRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    qRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                          QNetworkRequest::SameOriginRedirectPolicy);
     qRequest.setMaximumRedirectsAllowed(5);
     qRequest.setTransferTimeout(request.timeoutMs > 0 ? request.timeoutMs : m_limits.idleTimeoutMs);
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();

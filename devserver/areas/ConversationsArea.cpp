@@ -11,8 +11,10 @@ namespace {
 // The demo conversations, written by hand in the server's snake_case form.
 const std::map<std::string, std::string>& conversations() {
     static const std::map<std::string, std::string> all = {
-        {"conv_alpha", R"({"id":"conv_alpha","title":"Plan de voyage à Québec","model_id":"claude-sonnet","pinned":true,"favorite":false,"mode":"chat","message_count":2,"total_cost_usd":0.0123,"created_at":"2026-05-01T12:30:00.250Z","updated_at":"2026-05-01T12:35:00Z","last_message_at":"2026-05-01T12:35:00Z","settings":{},"has_draft":false,"streaming":false})"},
-        {"conv_beta", R"({"id":"conv_beta","title":"Recette / tourtière","model_id":null,"pinned":false,"favorite":true,"mode":"chat","message_count":"4","total_cost_usd":"0.5","created_at":"2026-04-30","project_id":"proj_1","project_name":"Cuisine"})"},
+        {"conv_alpha",
+         R"({"id":"conv_alpha","title":"Plan de voyage à Québec","model_id":"claude-sonnet","pinned":true,"favorite":false,"mode":"chat","message_count":2,"total_cost_usd":0.0123,"created_at":"2026-05-01T12:30:00.250Z","updated_at":"2026-05-01T12:35:00Z","last_message_at":"2026-05-01T12:35:00Z","settings":{},"has_draft":false,"streaming":false})"},
+        {"conv_beta",
+         R"({"id":"conv_beta","title":"Recette / tourtière","model_id":null,"pinned":false,"favorite":true,"mode":"chat","message_count":"4","total_cost_usd":"0.5","created_at":"2026-04-30","project_id":"proj_1","project_name":"Cuisine"})"},
     };
     return all;
 }
@@ -20,7 +22,11 @@ const std::map<std::string, std::string>& conversations() {
 std::string messagesOf(const std::string& id) {
     return jsonArray({
         JsonObject().text("id", id + "_m1").text("role", "user").text("content", "Bonjour !").str(),
-        JsonObject().text("id", id + "_m2").text("role", "assistant").text("content", "Allô ! Comment puis-je aider ?").str(),
+        JsonObject()
+            .text("id", id + "_m2")
+            .text("role", "assistant")
+            .text("content", "Allô ! Comment puis-je aider ?")
+            .str(),
     });
 }
 
@@ -37,7 +43,8 @@ void ConversationsArea::install(Routes& routes) {
         }
         Routes::json(response, 200, JsonObject().raw("conversations", jsonArray(list)).str());
     });
-    routes.get(R"(/api/conversations/(.+))", [&routes](const httplib::Request& request, httplib::Response& response) {
+    routes.get(R"(/api/conversations/(.+))", [&routes](const httplib::Request& request,
+                                                       httplib::Response& response) {
         if (!routes.requireSession(request, response)) {
             return;
         }
@@ -48,7 +55,8 @@ void ConversationsArea::install(Routes& routes) {
             Routes::error(response, 404, "Conversation introuvable.", "not_found");
             return;
         }
-        Routes::json(response, 200, JsonObject().raw("conversation", found->second).raw("messages", messagesOf(id)).str());
+        Routes::json(response, 200,
+                     JsonObject().raw("conversation", found->second).raw("messages", messagesOf(id)).str());
     });
 }
 

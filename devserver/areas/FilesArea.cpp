@@ -28,11 +28,14 @@ void FilesArea::install(Routes& routes) {
         const std::string name = request.has_param("name") ? request.get_param_value("name") : "rapport.md";
         const std::string form = request.has_param("form") ? request.get_param_value("form") : "extended";
         if (form == "extended") {
-            response.set_header("Content-Disposition", "attachment; filename=\"fallback.bin\"; filename*=UTF-8''" + percentEncoded(name));
+            response.set_header("Content-Disposition",
+                                "attachment; filename=\"fallback.bin\"; filename*=UTF-8''" +
+                                    percentEncoded(name));
         } else if (form == "plain") {
             response.set_header("Content-Disposition", "attachment; filename=\"" + name + "\"");
         }
-        const std::string type = request.has_param("type") ? request.get_param_value("type") : "text/markdown; charset=utf-8";
+        const std::string type =
+            request.has_param("type") ? request.get_param_value("type") : "text/markdown; charset=utf-8";
         response.status = 200;
         response.set_content("# Rapport\n", type);
     });

@@ -32,19 +32,20 @@ void StreamsArea::install(Routes& routes) {
         response.set_header("Cache-Control", "no-cache");
         // Exactly "text/event-stream": cpp-httplib would gzip any other text type, and the
         // compressor would hold every event back until the end.
-        response.set_chunked_content_provider("text/event-stream", [&state, count, interval, padding, next](size_t, httplib::DataSink& sink) {
-            if (*next >= count) {
-                sink.done();
-                return true;
-            }
-            if (*next > 0 && interval.count() > 0 && !state.pause(interval)) {
-                return false;
-            }
-            const long long seq = (*next)++;
-            const std::string event = "id: " + std::to_string(seq) + "\ndata: " +
-                                      JsonObject().number("seq", seq).text("pad", padding).str() + "\n\n";
-            return sink.write(event.data(), event.size());
-        });
+        response.set_chunked_content_provider(
+            "text/event-stream", [&state, count, interval, padding, next](size_t, httplib::DataSink& sink) {
+                if (*next >= count) {
+                    sink.done();
+                    return true;
+                }
+                if (*next > 0 && interval.count() > 0 && !state.pause(interval)) {
+                    return false;
+                }
+                const long long seq = (*next)++;
+                const std::string event = "id: " + std::to_string(seq) + "\ndata: " +
+                                          JsonObject().number("seq", seq).text("pad", padding).str() + "\n\n";
+                return sink.write(event.data(), event.size());
+            });
     };
     routes.get("/api/dev/events", events);
     routes.post("/api/dev/events", events);

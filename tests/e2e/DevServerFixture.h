@@ -3,9 +3,9 @@
 #include "DevServer.h"
 
 #include "api/APIClient.h"
-#include "support/APIPrinters.h"
 #include "api/InMemorySecretStore.h"
 #include "api/URLSessionTransport.h"
+#include "support/APIPrinters.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -18,8 +18,9 @@ class DevServerFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.start());
-        client = std::make_unique<APIClient>(*ServerConfiguration::fromText(QString::fromStdString(server.baseUrl())),
-                                             *transport, store, APIClient::defaultUserAgent());
+        client = std::make_unique<APIClient>(
+            *ServerConfiguration::fromText(QString::fromStdString(server.baseUrl())), *transport, store,
+            APIClient::defaultUserAgent());
     }
     void TearDown() override {
         // Closing the client's connections first lets the server stop at once.
@@ -28,8 +29,7 @@ protected:
         server.stop();
     }
 
-    template <typename T>
-    Result<T, APIError> wait(std::optional<Result<T, APIError>>& outcome) {
+    template <typename T> Result<T, APIError> wait(std::optional<Result<T, APIError>>& outcome) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 20'000));
         return outcome.value_or(Result<T, APIError>(APIError::cancelled()));
     }

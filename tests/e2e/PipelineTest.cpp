@@ -54,7 +54,8 @@ TEST_F(Pipeline, PathSegmentsAndQueryValuesArriveEncoded) {
     request.query = {{"q", "1+1=2 & café"}, {"empty", std::nullopt}, {"a", "x"}};
     const auto result = send(request);
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error(), APIError::server(404, QStringLiteral("Conversation introuvable."), QStringLiteral("not_found")));
+    EXPECT_EQ(result.error(), APIError::server(404, QStringLiteral("Conversation introuvable."),
+                                               QStringLiteral("not_found")));
     const auto recorded = server.state().requests().back();
     EXPECT_EQ(recorded.path, "/api/conversations/a%20b%2F..%2Fc%2Bd");
     EXPECT_EQ(recorded.query, "a=x&q=1%2B1%3D2%20%26%20caf%C3%A9");
@@ -72,10 +73,12 @@ TEST_F(Pipeline, ScriptedFaultsMapToAPIErrors) {
     };
     const Case cases[] = {
         {"reauth", Fault::reauthRequired(),
-         APIError{APIError::Kind::ReauthRequired, QStringLiteral("Confirmation requise."), QStringLiteral("reauth_required")}},
+         APIError{APIError::Kind::ReauthRequired, QStringLiteral("Confirmation requise."),
+                  QStringLiteral("reauth_required")}},
         {"rate limited", Fault::rateLimited("7"), limited},
         {"server error", Fault::serverError(503, "req-42"),
-         APIError::server(503, QStringLiteral("Erreur interne."), QStringLiteral("internal"), QStringLiteral("req-42"))},
+         APIError::server(503, QStringLiteral("Erreur interne."), QStringLiteral("internal"),
+                          QStringLiteral("req-42"))},
         {"not json", Fault::notJSON(), APIError::unreadable()},
     };
     signIn();
@@ -106,7 +109,8 @@ TEST_F(Pipeline, CrossOriginRedirectIsRefusedAndTheCookieStaysHome) {
     devserver::DevServer elsewhere;
     ASSERT_TRUE(elsewhere.start());
     signIn();
-    server.state().script("/api/conversations", devserver::Fault::redirect(elsewhere.baseUrl() + "/api/conversations"));
+    server.state().script("/api/conversations",
+                          devserver::Fault::redirect(elsewhere.baseUrl() + "/api/conversations"));
     const auto result = requestJSON({HTTPMethod::Get, QStringLiteral("/api/conversations")});
     ASSERT_FALSE(result.ok());
     EXPECT_TRUE(result.error().isNetwork());
@@ -118,7 +122,8 @@ TEST_F(Pipeline, CrossOriginRedirectIsRefusedAndTheCookieStaysHome) {
 
 TEST_F(Pipeline, SameOriginRedirectIsFollowed) {
     signIn();
-    server.state().script("/api/dev/old", devserver::Fault::redirect(server.baseUrl() + "/api/conversations"));
+    server.state().script("/api/dev/old",
+                          devserver::Fault::redirect(server.baseUrl() + "/api/conversations"));
     const auto result = requestJSON({HTTPMethod::Get, QStringLiteral("/api/dev/old")});
     ASSERT_TRUE(result.ok()) << result.error().message.toStdString();
     EXPECT_TRUE((*result)[u"conversations"_qs].has_value());
@@ -131,7 +136,8 @@ TEST_F(Pipeline, AStalledServerTimesOut) {
     request.timeoutSeconds = 1;
     const auto result = requestJSON(request);
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error(), APIError::network(false, QStringLiteral("Réseau indisponible : la requête n'a pas abouti.")));
+    EXPECT_EQ(result.error(),
+              APIError::network(false, QStringLiteral("Réseau indisponible : la requête n'a pas abouti.")));
 }
 
 TEST_F(Pipeline, RefusedConnectionIsANetworkError) {
@@ -142,7 +148,8 @@ TEST_F(Pipeline, RefusedConnectionIsANetworkError) {
     URLSessionTransport otherTransport(60);
     APIClient other(*ServerConfiguration::fromText(address), otherTransport, store, QStringLiteral("t"));
     std::optional<Result<HTTPExchange, APIError>> outcome;
-    other.send({HTTPMethod::Get, QStringLiteral("/api/health")}, &context, [&](auto result) { outcome = std::move(result); });
+    other.send({HTTPMethod::Get, QStringLiteral("/api/health")}, &context,
+               [&](auto result) { outcome = std::move(result); });
     const auto result = wait(outcome);
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().kind, APIError::Kind::Network);
@@ -153,8 +160,10 @@ TEST_F(Pipeline, AbortingStopsTheExchangeWithoutCallback) {
     signIn();
     server.state().script("/api/conversations", devserver::Fault::hang());
     bool called = false;
-    Call call = client->send({HTTPMethod::Get, QStringLiteral("/api/conversations")}, &context, [&](auto) { called = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.state().requestsTo("/api/conversations").size() == 1; }, 5000));
+    Call call = client->send({HTTPMethod::Get, QStringLiteral("/api/conversations")}, &context,
+                             [&](auto) { called = true; });
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return server.state().requestsTo("/api/conversations").size() == 1; }, 5000));
     call.abort();
     QTest::qWait(50);
     EXPECT_FALSE(called);

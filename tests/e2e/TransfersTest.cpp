@@ -25,10 +25,14 @@ protected:
         for (const QString& pair : query.split(u'&', Qt::SkipEmptyParts)) {
             items.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
         }
-        EventStream* stream = client->openStream(HTTPMethod::Get, QStringLiteral("/api/dev/events"), items, std::nullopt, timeoutSeconds, &context);
-        QObject::connect(stream, &EventStream::opened, &context, [&log](const StreamOpening& o) { log.opening = o; });
-        QObject::connect(stream, &EventStream::chunk, &context, [&log](const QByteArray& b) { log.chunks.append(b); });
-        QObject::connect(stream, &EventStream::finished, &context, [&log](const std::optional<APIError>& e) { log.end = e; });
+        EventStream* stream = client->openStream(HTTPMethod::Get, QStringLiteral("/api/dev/events"), items,
+                                                 std::nullopt, timeoutSeconds, &context);
+        QObject::connect(stream, &EventStream::opened, &context,
+                         [&log](const StreamOpening& o) { log.opening = o; });
+        QObject::connect(stream, &EventStream::chunk, &context,
+                         [&log](const QByteArray& b) { log.chunks.append(b); });
+        QObject::connect(stream, &EventStream::finished, &context,
+                         [&log](const std::optional<APIError>& e) { log.end = e; });
         return stream;
     }
 
@@ -48,7 +52,8 @@ protected:
 };
 
 QByteArray event(int seq) {
-    return "id: " + QByteArray::number(seq) + "\ndata: {\"seq\":" + QByteArray::number(seq) + ",\"pad\":\"\"}\n\n";
+    return "id: " + QByteArray::number(seq) + "\ndata: {\"seq\":" + QByteArray::number(seq) +
+           ",\"pad\":\"\"}\n\n";
 }
 
 } // namespace
@@ -78,7 +83,8 @@ TEST_F(Transfers, StreamEndsWithTheFaultThatCutIt) {
     const StreamLog stalled = openAndWait(QString(), 1);
     EXPECT_EQ(stalled.joined(), first);
     ASSERT_TRUE(stalled.end->has_value());
-    EXPECT_EQ(**stalled.end, APIError::network(false, QStringLiteral("Réseau indisponible : la requête n'a pas abouti.")));
+    EXPECT_EQ(**stalled.end,
+              APIError::network(false, QStringLiteral("Réseau indisponible : la requête n'a pas abouti.")));
 }
 
 TEST_F(Transfers, StreamAnsweredWithJSONOrAnError) {
@@ -126,7 +132,8 @@ TEST_F(Transfers, DownloadsCarryTheirNames) {
         {"none", "ignored.txt", std::nullopt},
     };
     for (const Case& c : cases) {
-        const auto file = download({{"form", QString::fromUtf8(c.form)}, {"name", QString::fromUtf8(c.name)}});
+        const auto file =
+            download({{"form", QString::fromUtf8(c.form)}, {"name", QString::fromUtf8(c.name)}});
         ASSERT_TRUE(file.ok()) << c.name;
         EXPECT_EQ(file->filename, c.expected) << c.name;
         EXPECT_EQ(file->mime, u"text/markdown");
@@ -140,13 +147,16 @@ TEST_F(Transfers, UploadReportsProgressAndTheServerGetsEveryPart) {
         payload[i] = char(i * 7 % 251);
     }
     MultipartForm form(MultipartForm::makeBoundary());
-    ASSERT_TRUE(form.appendFile(QStringLiteral("file"), QStringLiteral("données \"brutes\".bin"), QStringLiteral("application/octet-stream"), payload).ok());
+    ASSERT_TRUE(form.appendFile(QStringLiteral("file"), QStringLiteral("données \"brutes\".bin"),
+                                QStringLiteral("application/octet-stream"), payload)
+                    .ok());
     ASSERT_TRUE(form.appendField(QStringLiteral("projectId"), QStringLiteral("proj_1")).ok());
 
     QList<double> fractions;
     std::optional<Result<JSONValue, APIError>> outcome;
-    client->uploadWithProgress(QStringLiteral("/api/dev/upload"), form, [&](double f) { fractions.append(f); }, &context,
-                               [&](auto r) { outcome = std::move(r); });
+    client->uploadWithProgress(
+        QStringLiteral("/api/dev/upload"), form, [&](double f) { fractions.append(f); }, &context,
+        [&](auto r) { outcome = std::move(r); });
     const auto answer = wait(outcome);
     ASSERT_TRUE(answer.ok()) << answer.error().message.toStdString();
 

@@ -18,14 +18,15 @@ class APIClientTest : public ::testing::Test {
 protected:
     FakeTransport transport;
     InMemorySecretStore store;
-    APIClient client{*ServerConfiguration::fromText(QStringLiteral("https://chat.example.com")), transport, store,
-                     QStringLiteral("Parlane/test")};
+    APIClient client{*ServerConfiguration::fromText(QStringLiteral("https://chat.example.com")), transport,
+                     store, QStringLiteral("Parlane/test")};
     QObject context;
 
     // Runs `request` and waits for its outcome.
     Result<HTTPExchange, APIError> sendAndWait(const APIRequest& request) {
         std::optional<Result<HTTPExchange, APIError>> outcome;
-        client.send(request, &context, [&](Result<HTTPExchange, APIError> result) { outcome = std::move(result); });
+        client.send(request, &context,
+                    [&](Result<HTTPExchange, APIError> result) { outcome = std::move(result); });
         EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }));
         return outcome.value_or(Result<HTTPExchange, APIError>(APIError::cancelled()));
     }
@@ -35,7 +36,8 @@ protected:
 struct Names {
     QStringList names;
     static Result<Names> decode(const JSONValue& value) {
-        if (const auto list = KeyedDecoder(JSONValue(JSONValue::Object{{"l", value}})).stringList(QStringLiteral("l"))) {
+        if (const auto list =
+                KeyedDecoder(JSONValue(JSONValue::Object{{"l", value}})).stringList(QStringLiteral("l"))) {
             return Names{*list};
         }
         return Error{QStringLiteral("not a list of texts")};
@@ -78,13 +80,15 @@ TEST_F(APIClientTest, BuildsSortedFullyEncodedQueries) {
         const char* url;
     };
     const Case cases[] = {
-        {{{"limit", "50"}, {"q", std::nullopt}, {"project", "p1"}}, "https://chat.example.com/api/x?limit=50&project=p1"},
+        {{{"limit", "50"}, {"q", std::nullopt}, {"project", "p1"}},
+         "https://chat.example.com/api/x?limit=50&project=p1"},
         {{{"q", std::nullopt}}, "https://chat.example.com/api/x"},
         {{{"q", "a+b c&d=é/?"}}, "https://chat.example.com/api/x?q=a%2Bb%20c%26d%3D%C3%A9%2F%3F"},
         {{{"b", "1"}, {"a", ""}}, "https://chat.example.com/api/x?a=&b=1"},
     };
     for (const Case& c : cases) {
-        const auto built = client.makeRequest(HTTPMethod::Get, QStringLiteral("/api/x"), c.query, "*/*", std::nullopt);
+        const auto built =
+            client.makeRequest(HTTPMethod::Get, QStringLiteral("/api/x"), c.query, "*/*", std::nullopt);
         ASSERT_TRUE(built.ok());
         EXPECT_EQ(built->http.url.toEncoded(), QByteArray(c.url));
     }
@@ -96,9 +100,16 @@ TEST_F(APIClientTest, PathSegmentsAreEncodedAndDotSegmentsRefused) {
         const char* encoded; // nullptr: refused
     };
     const Case cases[] = {
-        {"conv_abc-1.2~x", "conv_abc-1.2~x"}, {"a/b", "a%2Fb"},   {"a?b#c", "a%3Fb%23c"}, {"a b+c", "a%20b%2Bc"},
-        {"%2F", "%252F"},                     {"é", "%C3%A9"},      {"", nullptr},         {".", nullptr},
-        {"..", nullptr},                      {"...", "..."},
+        {"conv_abc-1.2~x", "conv_abc-1.2~x"},
+        {"a/b", "a%2Fb"},
+        {"a?b#c", "a%3Fb%23c"},
+        {"a b+c", "a%20b%2Bc"},
+        {"%2F", "%252F"},
+        {"é", "%C3%A9"},
+        {"", nullptr},
+        {".", nullptr},
+        {"..", nullptr},
+        {"...", "..."},
     };
     for (const Case& c : cases) {
         const auto encoded = PathSegment::encode(QString::fromUtf8(c.id));
@@ -110,8 +121,10 @@ TEST_F(APIClientTest, PathSegmentsAreEncodedAndDotSegmentsRefused) {
         ASSERT_TRUE(encoded.ok()) << c.id;
         EXPECT_EQ(*encoded, QString::fromUtf8(c.encoded));
         // The encoded segment survives URL building unchanged.
-        const auto built = client.makeRequest(HTTPMethod::Get, QStringLiteral("/api/c/") + *encoded, {}, "*/*", std::nullopt);
-        EXPECT_EQ(built->http.url.toEncoded().toStdString(), "https://chat.example.com/api/c/" + std::string(c.encoded));
+        const auto built = client.makeRequest(HTTPMethod::Get, QStringLiteral("/api/c/") + *encoded, {},
+                                              "*/*", std::nullopt);
+        EXPECT_EQ(built->http.url.toEncoded().toStdString(),
+                  "https://chat.example.com/api/c/" + std::string(c.encoded));
     }
 }
 
@@ -128,7 +141,8 @@ TEST_F(APIClientTest, BodyHasSortedKeysAndBareSlashes) {
 
 TEST_F(APIClientTest, StoresCookiesOfFailedAnswersBeforeFailing) {
     for (qint64 status : {401, 500}) {
-        transport.script = {answer(status, "", {{"Set-Cookie", "pln_session=fresh" + QString::number(status)}})};
+        transport.script = {
+            answer(status, "", {{"Set-Cookie", "pln_session=fresh" + QString::number(status)}})};
         const auto result = sendAndWait({HTTPMethod::Get, QStringLiteral("/api/x")});
         ASSERT_FALSE(result.ok());
         EXPECT_EQ(result.error().status(), status);
@@ -165,7 +179,8 @@ TEST_F(APIClientTest, RetriesOnceAfterReauthentication) {
 TEST_F(APIClientTest, NoRetryWithoutReauthenticatorOrWhenForbidden) {
     const auto reauth = answer(403, R"({"code":"reauth_required"})");
     transport.script = {reauth};
-    EXPECT_EQ(sendAndWait({HTTPMethod::Post, QStringLiteral("/api/x")}).error().kind, APIError::Kind::ReauthRequired);
+    EXPECT_EQ(sendAndWait({HTTPMethod::Post, QStringLiteral("/api/x")}).error().kind,
+              APIError::Kind::ReauthRequired);
 
     int reauthentications = 0;
     client.setReauthenticator([&](QObject* ctx, APIClient::Done<void> done) {
@@ -182,7 +197,8 @@ TEST_F(APIClientTest, NoRetryWithoutReauthenticatorOrWhenForbidden) {
 
     // The re-authenticator's own failure is the call's outcome.
     transport.script = {reauth};
-    EXPECT_EQ(sendAndWait({HTTPMethod::Post, QStringLiteral("/api/x")}).error().message, u"Vérification annulée.");
+    EXPECT_EQ(sendAndWait({HTTPMethod::Post, QStringLiteral("/api/x")}).error().message,
+              u"Vérification annulée.");
     EXPECT_EQ(transport.requests.size(), 3);
 }
 
@@ -209,7 +225,8 @@ TEST_F(APIClientTest, AnswerToARequestFromBeforeSignOutIsNotIngested) {
     client.cookies().ingest(QStringLiteral("__Host-pln_session=old"));
     transport.script = {answer(200, "{}", {{"set-cookie", "__Host-pln_session=refreshed"}})};
     std::optional<Result<HTTPExchange, APIError>> outcome;
-    client.send({HTTPMethod::Get, QStringLiteral("/api/x")}, &context, [&](auto result) { outcome = std::move(result); });
+    client.send({HTTPMethod::Get, QStringLiteral("/api/x")}, &context,
+                [&](auto result) { outcome = std::move(result); });
     client.cookies().clear(); // the owner signs out while the request is in flight
     ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }));
     EXPECT_FALSE(client.hasSession());
@@ -217,27 +234,30 @@ TEST_F(APIClientTest, AnswerToARequestFromBeforeSignOutIsNotIngested) {
 }
 
 TEST_F(APIClientTest, DecodesTypedAndFreeFormAnswers) {
-    transport.script = {answer(200, R"({"items":["a","b"]})"), answer(200, R"({"other":1})"), answer(200, "<html>"),
-                        answer(200, R"({"ok":true})")};
+    transport.script = {answer(200, R"({"items":["a","b"]})"), answer(200, R"({"other":1})"),
+                        answer(200, "<html>"), answer(200, R"({"ok":true})")};
     std::optional<Result<Names, APIError>> typed;
     client.request<Names>({HTTPMethod::Get, QStringLiteral("/api/items")}, QStringLiteral("items"), &context,
-                                [&](auto result) { typed = std::move(result); });
+                          [&](auto result) { typed = std::move(result); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return typed.has_value(); }));
     EXPECT_EQ(typed->value().names, QStringList({"a", "b"}));
 
     typed.reset();
     client.request<Names>({HTTPMethod::Get, QStringLiteral("/api/health")}, QStringLiteral("items"), &context,
-                                [&](auto result) { typed = std::move(result); });
+                          [&](auto result) { typed = std::move(result); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return typed.has_value(); }));
-    EXPECT_EQ(typed->error(), APIError::decoding(QStringLiteral("Réponse inattendue du serveur (/api/health).")));
+    EXPECT_EQ(typed->error(),
+              APIError::decoding(QStringLiteral("Réponse inattendue du serveur (/api/health).")));
 
     std::optional<Result<JSONValue, APIError>> json;
-    client.requestJSON({HTTPMethod::Get, QStringLiteral("/api/x")}, &context, [&](auto result) { json = std::move(result); });
+    client.requestJSON({HTTPMethod::Get, QStringLiteral("/api/x")}, &context,
+                       [&](auto result) { json = std::move(result); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return json.has_value(); }));
     EXPECT_EQ(json->error(), APIError::unreadable());
 
     json.reset();
-    client.requestJSON({HTTPMethod::Get, QStringLiteral("/api/x")}, &context, [&](auto result) { json = std::move(result); });
+    client.requestJSON({HTTPMethod::Get, QStringLiteral("/api/x")}, &context,
+                       [&](auto result) { json = std::move(result); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return json.has_value(); }));
     EXPECT_EQ(json->value(), JSONValue(JSONValue::Object{{"ok", true}}));
 }

@@ -35,7 +35,8 @@ TEST(CookieJar, SplitsCombinedHeaders) {
          {"pln_a=1; Expires=Wed, 21 Oct 2026 07:28:00 GMT; Path=/", "pln_b=2"}},
         {"pln_a=1, path=/x", {"pln_a=1, path=/x"}},
         {"pln_a=1, Max-Age=5, pln_b=2", {"pln_a=1, Max-Age=5", "pln_b=2"}},
-        {"pln_a=1\npln_b=2; Expires=Thu, 01 Jan 2026 00:00:00 GMT", {"pln_a=1", "pln_b=2; Expires=Thu, 01 Jan 2026 00:00:00 GMT"}},
+        {"pln_a=1\npln_b=2; Expires=Thu, 01 Jan 2026 00:00:00 GMT",
+         {"pln_a=1", "pln_b=2; Expires=Thu, 01 Jan 2026 00:00:00 GMT"}},
         {"pln_a=1,  ,pln_b=2", {"pln_a=1,  ", "pln_b=2"}},
     };
     for (const Case& c : cases) {

@@ -19,7 +19,8 @@ struct ScriptedAnswer {
     QList<double> progress;
 };
 
-inline ScriptedAnswer answer(qint64 status, QByteArray body = {}, QList<QPair<QString, QString>> headers = {}) {
+inline ScriptedAnswer answer(qint64 status, QByteArray body = {},
+                             QList<QPair<QString, QString>> headers = {}) {
     return ScriptedAnswer{HTTPExchange{std::move(body), HTTPResponse(status, headers)}, {}, {}};
 }
 
@@ -50,7 +51,8 @@ public:
             }
             stream->deliverHead(scripted.result->response);
             // Without explicit chunks, the scripted body comes as one.
-            const QList<QByteArray> chunks = scripted.chunks.isEmpty() ? QList<QByteArray>{scripted.result->body} : scripted.chunks;
+            const QList<QByteArray> chunks =
+                scripted.chunks.isEmpty() ? QList<QByteArray>{scripted.result->body} : scripted.chunks;
             for (const QByteArray& chunk : chunks) {
                 stream->deliverChunk(chunk);
             }

@@ -45,11 +45,25 @@ TEST(FileValidator, SniffsTypes) {
         {"frame sync mp3", bytes({0xFF, 0xFB, 0x90}), "song.mp3", "audio/mpeg"},
         {"frame sync bin", bytes({0xFF, 0xFB, 0x90}), "x.bin", nullptr},
         {"webm", bytes({0x1A, 0x45, 0xDF, 0xA3, 0x01}), "a", "audio/webm"},
-        {"isom mp4", QByteArray("\0\0\0\x18" "ftypisom", 12), "clip.mp4", "audio/mp4"},
-        {"isom mov", QByteArray("\0\0\0\x18" "ftypisom", 12), "clip.mov", nullptr},
-        {"heic", QByteArray("\0\0\0\x18" "ftypheic", 12), "anything.txt", "image/heic"},
-        {"docx", zipWith("word/document.xml"), "a.docx", "application/vnd.openxmlformats-officedocument.wordprocessingml.document"},
-        {"xlsx", zipWith("[Content_Types].xml xl/"), "a.xlsx", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"},
+        {"isom mp4",
+         QByteArray("\0\0\0\x18"
+                    "ftypisom",
+                    12),
+         "clip.mp4", "audio/mp4"},
+        {"isom mov",
+         QByteArray("\0\0\0\x18"
+                    "ftypisom",
+                    12),
+         "clip.mov", nullptr},
+        {"heic",
+         QByteArray("\0\0\0\x18"
+                    "ftypheic",
+                    12),
+         "anything.txt", "image/heic"},
+        {"docx", zipWith("word/document.xml"), "a.docx",
+         "application/vnd.openxmlformats-officedocument.wordprocessingml.document"},
+        {"xlsx", zipWith("[Content_Types].xml xl/"), "a.xlsx",
+         "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"},
         {"plain zip named txt", zipWith("other.txt"), "a.txt", nullptr},
         {"markdown", "# Titre\nété", "notes.md", "text/markdown"},
         {"markdown upper ext", "# Titre", "NOTES.MD", "text/markdown"},
@@ -92,7 +106,8 @@ TEST(FileValidator, SanitizesNames) {
         EXPECT_EQ(sanitizedFileName(c.name), c.expected) << c.name.toStdString();
     }
     // 150 four-byte characters are 600 bytes: the stem is cut, the extension stays.
-    const QString emoji = QString(140, QChar(u'x')).replace(u'x', QStringLiteral("😀")).left(280) + QStringLiteral(".md");
+    const QString emoji =
+        QString(140, QChar(u'x')).replace(u'x', QStringLiteral("😀")).left(280) + QStringLiteral(".md");
     const QString cleaned = sanitizedFileName(emoji);
     EXPECT_LE(cleaned.toUtf8().size(), 255);
     EXPECT_TRUE(cleaned.endsWith(u".md"));
@@ -101,10 +116,13 @@ TEST(FileValidator, SanitizesNames) {
 
 TEST(FileValidator, ValidatesSizeAndType) {
     const QByteArray exact(1'048'576, 'a');
-    EXPECT_EQ(validate({}, QStringLiteral("vide.txt"), 5).error(), Rejection::empty(QStringLiteral("vide.txt")));
+    EXPECT_EQ(validate({}, QStringLiteral("vide.txt"), 5).error(),
+              Rejection::empty(QStringLiteral("vide.txt")));
     EXPECT_EQ(*validate(exact, QStringLiteral("a.txt"), 1), u"text/plain");
-    EXPECT_EQ(validate(exact + 'a', QStringLiteral("a.txt"), 1).error(), Rejection::tooLarge(QStringLiteral("a.txt"), 1));
-    EXPECT_EQ(validate("PK\x03\x04zzz", QStringLiteral("a.zip"), 1).error(), Rejection::unsupported(QStringLiteral("a.zip")));
+    EXPECT_EQ(validate(exact + 'a', QStringLiteral("a.txt"), 1).error(),
+              Rejection::tooLarge(QStringLiteral("a.txt"), 1));
+    EXPECT_EQ(validate("PK\x03\x04zzz", QStringLiteral("a.zip"), 1).error(),
+              Rejection::unsupported(QStringLiteral("a.zip")));
     // Limits that make no sense: the default applies, and no multiplication overflows.
     EXPECT_EQ(*validate(exact, QStringLiteral("a.txt"), 0), u"text/plain");
     EXPECT_EQ(*validate(exact, QStringLiteral("a.txt"), -3), u"text/plain");
@@ -115,7 +133,8 @@ TEST(FileValidator, DescribesRefusals) {
     EXPECT_EQ(Rejection::empty(QStringLiteral("a.txt")).description(), u"a.txt est vide.");
     EXPECT_EQ(Rejection::tooLarge(QStringLiteral("a.txt"), 50).description(), u"a.txt dépasse 50 Mo.");
     EXPECT_EQ(Rejection::unsupported(QStringLiteral("a.zip")).description(),
-              u"a.zip : format non pris en charge. Formats acceptés : images (PNG, JPEG, WebP, GIF, HEIC converti), PDF, "
+              u"a.zip : format non pris en charge. Formats acceptés : images (PNG, JPEG, WebP, GIF, HEIC "
+              u"converti), PDF, "
               u"DOCX, XLSX, CSV, TXT, Markdown, JSON, audio (MP3, M4A, WAV, OGG, WebM).");
     EXPECT_EQ(Rejection::unreadable(QStringLiteral("b")).description(), u"b : lecture impossible.");
     EXPECT_EQ(Rejection::tooMany(20).description(), u"20 fichiers au maximum par envoi.");

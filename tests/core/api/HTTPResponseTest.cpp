@@ -1,6 +1,6 @@
 // Header names are lower-cased once; the first of two names differing by case wins.
-#include "api/HTTPMethod.h"
 #include "api/HTTPResponse.h"
+#include "api/HTTPMethod.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,8 @@ TEST(HTTPResponse, LowerCasesHeaderNamesOnce) {
                                       {"content-type", "text/plain"},
                                       {"X-Request-ID", "r1"}});
     EXPECT_EQ(response.headers().size(), 2);
-    EXPECT_EQ(response.header(QStringLiteral("CONTENT-TYPE")), QStringLiteral("application/json; charset=utf-8"));
+    EXPECT_EQ(response.header(QStringLiteral("CONTENT-TYPE")),
+              QStringLiteral("application/json; charset=utf-8"));
     EXPECT_EQ(response.headers().value(QStringLiteral("x-request-id")), u"r1");
     EXPECT_TRUE(response.isJSON());
 }
@@ -23,7 +24,8 @@ TEST(HTTPResponse, IsJSONIsACaseSensitiveSubstring) {
 }
 
 TEST(HTTPMethod, NamesRoundTripAndOnlyUpperCaseReads) {
-    for (HTTPMethod method : {HTTPMethod::Get, HTTPMethod::Post, HTTPMethod::Put, HTTPMethod::Patch, HTTPMethod::Delete}) {
+    for (HTTPMethod method :
+         {HTTPMethod::Get, HTTPMethod::Post, HTTPMethod::Put, HTTPMethod::Patch, HTTPMethod::Delete}) {
         EXPECT_EQ(httpMethodFromName(QString::fromLatin1(methodName(method))), method);
     }
     EXPECT_FALSE(httpMethodFromName(u"get").has_value());

@@ -29,7 +29,8 @@ TEST(InMemorySecretStore, ReadWriteDelete) {
 }
 
 TEST(KeychainError, DescribesTheStatus) {
-    EXPECT_EQ((KeychainError{5, QStringLiteral("No backend")}.description()), u"Keychain error 5: No backend");
+    EXPECT_EQ((KeychainError{5, QStringLiteral("No backend")}.description()),
+              u"Keychain error 5: No backend");
     EXPECT_EQ((KeychainError{7, {}}.description()), u"Keychain error 7: unknown");
 }
 

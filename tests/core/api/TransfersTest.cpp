@@ -26,23 +26,29 @@ class TransfersTest : public ::testing::Test {
 protected:
     FakeTransport transport;
     InMemorySecretStore store;
-    APIClient client{*ServerConfiguration::fromText(QStringLiteral("https://chat.example.com")), transport, store,
-                     QStringLiteral("Parlane/test")};
+    APIClient client{*ServerConfiguration::fromText(QStringLiteral("https://chat.example.com")), transport,
+                     store, QStringLiteral("Parlane/test")};
     QObject context;
 
     StreamLog openAndWait(HTTPMethod method, std::optional<QByteArray> body = std::nullopt) {
         StreamLog log;
-        EventStream* stream = client.openStream(method, QStringLiteral("/api/chat/stream"), {}, body, 300, &context);
-        QObject::connect(stream, &EventStream::opened, &context, [&](const StreamOpening& o) { log.opening = o; });
-        QObject::connect(stream, &EventStream::chunk, &context, [&](const QByteArray& b) { log.chunks.append(b); });
-        QObject::connect(stream, &EventStream::finished, &context, [&](const std::optional<APIError>& e) { log.end = e; });
+        EventStream* stream =
+            client.openStream(method, QStringLiteral("/api/chat/stream"), {}, body, 300, &context);
+        QObject::connect(stream, &EventStream::opened, &context,
+                         [&](const StreamOpening& o) { log.opening = o; });
+        QObject::connect(stream, &EventStream::chunk, &context,
+                         [&](const QByteArray& b) { log.chunks.append(b); });
+        QObject::connect(stream, &EventStream::finished, &context,
+                         [&](const std::optional<APIError>& e) { log.end = e; });
         EXPECT_TRUE(QTest::qWaitFor([&] { return log.end.has_value(); }));
         return log;
     }
 
-    Result<DownloadedFile, APIError> downloadAndWait(HTTPMethod method, std::optional<JSONValue> body = std::nullopt) {
+    Result<DownloadedFile, APIError> downloadAndWait(HTTPMethod method,
+                                                     std::optional<JSONValue> body = std::nullopt) {
         std::optional<Result<DownloadedFile, APIError>> outcome;
-        client.download(method, QStringLiteral("/api/x/export"), {}, body, &context, [&](auto r) { outcome = std::move(r); });
+        client.download(method, QStringLiteral("/api/x/export"), {}, body, &context,
+                        [&](auto r) { outcome = std::move(r); });
         EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }));
         return outcome.value_or(Result<DownloadedFile, APIError>(APIError::cancelled()));
     }
@@ -123,19 +129,27 @@ TEST_F(TransfersTest, DownloadsCarryTheAnnouncedNameAndType) {
         const char* mime;
     };
     const Case cases[] = {
-        {"attachment; filename*=UTF-8''r%C3%A9sum%C3%A9%20final.md", "text/markdown; charset=utf-8", QStringLiteral("résumé final.md"), "text/markdown"},
-        {"attachment; filename=\"plain.json\"", "application/json", QStringLiteral("plain.json"), "application/json"},
-        {"attachment; filename=\"a.txt\"; filename*=UTF-8''b.txt", "", QStringLiteral("b.txt"), "application/octet-stream"},
-        {"attachment; filename*=UTF-8''bad%E9.txt; filename=\"fallback.txt\"", nullptr, QStringLiteral("fallback.txt"), "application/octet-stream"},
+        {"attachment; filename*=UTF-8''r%C3%A9sum%C3%A9%20final.md", "text/markdown; charset=utf-8",
+         QStringLiteral("résumé final.md"), "text/markdown"},
+        {"attachment; filename=\"plain.json\"", "application/json", QStringLiteral("plain.json"),
+         "application/json"},
+        {"attachment; filename=\"a.txt\"; filename*=UTF-8''b.txt", "", QStringLiteral("b.txt"),
+         "application/octet-stream"},
+        {"attachment; filename*=UTF-8''bad%E9.txt; filename=\"fallback.txt\"", nullptr,
+         QStringLiteral("fallback.txt"), "application/octet-stream"},
         {"attachment; filename=unquoted.txt", "text/plain", std::nullopt, "text/plain"},
-        {"attachment; filename*=UTF-8''..%2F..%2Fetc%2Fpasswd", "text/plain", QStringLiteral("etcpasswd"), "text/plain"},
+        {"attachment; filename*=UTF-8''..%2F..%2Fetc%2Fpasswd", "text/plain", QStringLiteral("etcpasswd"),
+         "text/plain"},
         {"attachment; filename=\".\"", "text/plain", QStringLiteral("fichier"), "text/plain"},
         {nullptr, "audio/mpeg", std::nullopt, "audio/mpeg"},
     };
     for (const Case& c : cases) {
         QList<QPair<QString, QString>> headers;
-        if (c.disposition) headers.append(qMakePair(QStringLiteral("Content-Disposition"), QString::fromUtf8(c.disposition)));
-        if (c.contentType) headers.append(qMakePair(QStringLiteral("Content-Type"), QString::fromUtf8(c.contentType)));
+        if (c.disposition)
+            headers.append(
+                qMakePair(QStringLiteral("Content-Disposition"), QString::fromUtf8(c.disposition)));
+        if (c.contentType)
+            headers.append(qMakePair(QStringLiteral("Content-Type"), QString::fromUtf8(c.contentType)));
         transport.script = {answer(200, "bytes", headers)};
         const auto file = downloadAndWait(HTTPMethod::Get);
         ASSERT_TRUE(file.ok()) << c.disposition;
@@ -167,7 +181,9 @@ TEST_F(TransfersTest, PostDownloadSendsItsJSONBodyAndFailsWithoutRetry) {
 
 TEST_F(TransfersTest, UploadReportsProgressThenCompletion) {
     MultipartForm form(QStringLiteral("BOUNDARY"));
-    ASSERT_TRUE(form.appendFile(QStringLiteral("file"), QStringLiteral("a.txt"), QStringLiteral("text/plain"), "abc").ok());
+    ASSERT_TRUE(
+        form.appendFile(QStringLiteral("file"), QStringLiteral("a.txt"), QStringLiteral("text/plain"), "abc")
+            .ok());
     ScriptedAnswer ok = answer(200, R"({"id":"att_1"})");
     ok.progress = {0.25, 0.99};
     ScriptedAnswer tooLarge = answer(413, "");
@@ -178,8 +194,9 @@ TEST_F(TransfersTest, UploadReportsProgressThenCompletion) {
     QList<double> reported;
     auto upload = [&] {
         std::optional<Result<JSONValue, APIError>> outcome;
-        client.uploadWithProgress(QStringLiteral("/api/attachments"), form, [&](double f) { reported.append(f); }, &context,
-                                  [&](auto r) { outcome = std::move(r); });
+        client.uploadWithProgress(
+            QStringLiteral("/api/attachments"), form, [&](double f) { reported.append(f); }, &context,
+            [&](auto r) { outcome = std::move(r); });
         EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }));
         return *outcome;
     };
