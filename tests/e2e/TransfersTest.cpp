@@ -70,6 +70,24 @@ TEST_F(Transfers, StreamDeliversPacedEventsAsTheyArrive) {
     EXPECT_EQ(log.chunks.first(), event(0));
 }
 
+TEST_F(Transfers, PostStreamWithoutBodyIsAccepted) {
+    StreamLog log;
+    EventStream* stream = client->openStream(HTTPMethod::Post, QStringLiteral("/api/dev/events"),
+                                             {{"count", "1"}}, std::nullopt, 30, &context);
+    QObject::connect(stream, &EventStream::chunk, &context,
+                     [&log](const QByteArray& b) { log.chunks.append(b); });
+    QObject::connect(stream, &EventStream::finished, &context,
+                     [&log](const std::optional<APIError>& e) { log.end = e; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.end.has_value(); }, 20'000));
+    EXPECT_FALSE(log.end->has_value());
+    EXPECT_EQ(log.joined(), event(0));
+    const auto recorded = server.state().requestsTo("/api/dev/events").back();
+    EXPECT_EQ(recorded.method, "POST");
+    EXPECT_EQ(recorded.header("content-type"), std::nullopt);
+    EXPECT_EQ(recorded.header("origin"), server.baseUrl());
+    EXPECT_EQ(recorded.header("accept"), "text/event-stream");
+}
+
 TEST_F(Transfers, StreamEndsWithTheFaultThatCutIt) {
     const QByteArray first = event(0);
     server.state().script("/api/dev/events", Fault::drop("text/event-stream", first.toStdString()));
