@@ -77,18 +77,29 @@ void Routes::answerFault(const Fault& fault, httplib::Response& response) {
     case Fault::Kind::Stall:
         break;
     }
-    const bool drop = fault.kind == Fault::Kind::Drop;
-    auto sent = std::make_shared<bool>(false);
     DevState* state = &m_state;
+    if (fault.kind == Fault::Kind::Drop) {
+        // Announces more than it sends: the client has the head and the first bytes, then the
+        // connection goes while the body is still owed.
+        const size_t announced = fault.body.size() + 65536;
+        response.set_content_provider(
+            announced, fault.contentType,
+            [state, prefix = fault.body](size_t offset, size_t, httplib::DataSink& sink) {
+                if (offset == 0) {
+                    return sink.write(prefix.data(), prefix.size());
+                }
+                state->pause(std::chrono::milliseconds(50));
+                return false;
+            });
+        return;
+    }
+    auto sent = std::make_shared<bool>(false);
     response.set_chunked_content_provider(
-        fault.contentType, [state, drop, sent, prefix = fault.body](size_t, httplib::DataSink& sink) {
+        fault.contentType, [state, sent, prefix = fault.body](size_t, httplib::DataSink& sink) {
             if (!*sent) {
                 *sent = true;
                 sink.write(prefix.data(), prefix.size());
                 return true;
-            }
-            if (drop) {
-                return false; // cuts the connection without the closing chunk
             }
             while (state->pause(std::chrono::milliseconds(20)) && sink.is_writable()) {
             }

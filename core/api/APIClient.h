@@ -99,6 +99,8 @@ public:
 
 private:
     void attemptSend(Pending<HTTPExchange>* pending, const APIRequest& request, bool retryAllowed);
+    // Turns the transport's stream into the EventStream's signals.
+    void followStream(EventStream* stream, TransportStream* exchange, quint64 epoch);
     Reauthenticator reauthenticator() const;
     std::function<void()> onSessionEnded() const;
 

@@ -43,9 +43,13 @@ EventStream* APIClient::openStream(HTTPMethod method, const QString& path, const
         http.setHeader(QByteArrayLiteral("Content-Type"), jsonType);
         http.body = *body;
     }
-    const quint64 epoch = built->cookieEpoch;
     TransportStream* exchange = m_transport.stream(http, stream);
     stream->setStep(Call(exchange));
+    followStream(stream, exchange, built->cookieEpoch);
+    return stream;
+}
+
+void APIClient::followStream(EventStream* stream, TransportStream* exchange, quint64 epoch) {
     auto progress = std::make_shared<StreamProgress>();
 
     // The answer was not an event stream: it is an error to map or a JSON value to hand over.
@@ -95,7 +99,6 @@ EventStream* APIClient::openStream(HTTPMethod method, const QString& path, const
                              conclude();
                          }
                      });
-    return stream;
 }
 
 Call APIClient::download(HTTPMethod method, const QString& path, const QueryItems& query,

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 namespace parlane {
 
@@ -85,11 +86,34 @@ HTTPResponse responseOf(QNetworkReply* reply) {
                         reply->url());
 }
 
+// Qt may report a connection closed before the announced Content-Length as a normal end; a body
+// shorter than announced is a lost connection, never a complete answer.
+bool isTruncated(QNetworkReply* reply, qint64 received) {
+    const QByteArray encoding = reply->rawHeader("Content-Encoding");
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if ((!encoding.isEmpty() && encoding.compare("identity", Qt::CaseInsensitive) != 0) || status == 204 ||
+        status == 304) {
+        return false;
+    }
+    bool ok = false;
+    const qint64 announced = reply->rawHeader("Content-Length").trimmed().toLongLong(&ok);
+    return ok && received < announced;
+}
+
+TransportError truncation() {
+    return TransportError{TransportError::Code::ConnectionLost,
+                          QStringLiteral("answer shorter than announced")};
+}
+
 Result<HTTPExchange, TransportError> exchangeOf(QNetworkReply* reply) {
     if (std::optional<TransportError> failure = failureOf(reply)) {
         return *failure;
     }
-    return HTTPExchange{reply->readAll(), responseOf(reply)};
+    QByteArray body = reply->readAll();
+    if (isTruncated(reply, body.size())) {
+        return truncation();
+    }
+    return HTTPExchange{std::move(body), responseOf(reply)};
 }
 
 // Cuts the reply off from every receiver, then aborts and frees it.
@@ -198,19 +222,30 @@ TransportStream* URLSessionTransport::stream(const HTTPRequest& request, QObject
         }
     };
     QObject::connect(reply, &QNetworkReply::metaDataChanged, stream, deliverHead);
-    QObject::connect(reply, &QNetworkReply::readyRead, stream, [stream, reply, deliverHead] {
+    auto received = std::make_shared<qint64>(0);
+    QObject::connect(reply, &QNetworkReply::readyRead, stream, [stream, reply, deliverHead, received] {
         deliverHead();
         if (stream->hasHead()) {
-            stream->deliverChunk(reply->readAll());
+            const QByteArray bytes = reply->readAll();
+            *received += bytes.size();
+            stream->deliverChunk(bytes);
         }
     });
-    QObject::connect(reply, &QNetworkReply::finished, stream, [stream, reply] {
-        const std::optional<TransportError> failure = failureOf(reply);
-        if (!failure && !stream->hasHead()) {
+    QObject::connect(reply, &QNetworkReply::finished, stream, [stream, reply, received] {
+        std::optional<TransportError> failure = failureOf(reply);
+        const QByteArray rest = reply->readAll();
+        if (!failure && isTruncated(reply, *received + rest.size())) {
+            failure = truncation();
+        }
+        // A head that came before a failure mid-body is still handed over, then its bytes, then
+        // the failure. A refused redirect's head is not an answer.
+        const bool headArrived = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() &&
+                                 !(failure && failure->code == TransportError::Code::RedirectRefused);
+        if (!stream->hasHead() && (!failure || headArrived)) {
             stream->deliverHead(responseOf(reply));
         }
         // Every byte that arrived before the end (or the failure) is handed over first.
-        stream->deliverChunk(reply->readAll());
+        stream->deliverChunk(rest);
         stream->finish(failure);
         reply->deleteLater();
     });

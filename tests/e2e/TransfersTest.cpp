@@ -88,7 +88,7 @@ TEST_F(Transfers, PostStreamWithoutBodyIsAccepted) {
     EXPECT_EQ(recorded.header("accept"), "text/event-stream");
 }
 
-TEST_F(Transfers, StreamEndsWithTheFaultThatCutIt) {
+TEST_F(Transfers, DroppedStreamEndsWithANetworkError) {
     const QByteArray first = event(0);
     server.state().script("/api/dev/events", Fault::drop("text/event-stream", first.toStdString()));
     const StreamLog dropped = openAndWait(QString());
@@ -96,7 +96,10 @@ TEST_F(Transfers, StreamEndsWithTheFaultThatCutIt) {
     EXPECT_EQ(dropped.joined(), first);
     ASSERT_TRUE(dropped.end->has_value());
     EXPECT_TRUE((*dropped.end)->isNetwork());
+}
 
+TEST_F(Transfers, StalledStreamTimesOutAfterItsFirstBytes) {
+    const QByteArray first = event(0);
     server.state().script("/api/dev/events", Fault::stall("text/event-stream", first.toStdString()));
     const StreamLog stalled = openAndWait(QString(), 1);
     EXPECT_EQ(stalled.joined(), first);
