@@ -1,0 +1,184 @@
+// APIClient: event streams, downloads and multipart uploads. They share request building, cookies
+// and error mapping with the JSON calls, but are never repeated after a re-authentication.
+#include "api/APIClient.h"
+
+#include "api/DownloadedFile.h"
+#include "api/EventStream.h"
+#include "api/MultipartForm.h"
+
+#include <memory>
+
+namespace parlane {
+
+namespace {
+
+// A non-stream answer to a stream request is read up to this size, then the exchange is cut.
+constexpr qsizetype maxCollectedBytes = 2'000'000;
+constexpr int downloadTimeoutSeconds = 120;
+constexpr int uploadTimeoutSeconds = 180;
+
+const QByteArray jsonType = QByteArrayLiteral("application/json");
+
+// What an event stream has seen so far.
+struct StreamProgress {
+    bool events = false;
+    HTTPResponse head;
+    QByteArray collected;
+};
+
+} // namespace
+
+EventStream* APIClient::openStream(HTTPMethod method, const QString& path, const QueryItems& query,
+                                   const std::optional<QByteArray>& body, int timeoutSeconds,
+                                   QObject* context) {
+    auto* stream = new EventStream(context);
+    Result<BuiltRequest, APIError> built =
+        makeRequest(method, path, query, QByteArrayLiteral("text/event-stream"), timeoutSeconds);
+    if (!built) {
+        stream->finishLater(built.error());
+        return stream;
+    }
+    HTTPRequest http = built->http;
+    if (body) {
+        http.setHeader(QByteArrayLiteral("Content-Type"), jsonType);
+        http.body = *body;
+    }
+    TransportStream* exchange = m_transport.stream(http, stream);
+    stream->setStep(Call(exchange));
+    followStream(stream, exchange, built->cookieEpoch);
+    return stream;
+}
+
+void APIClient::followStream(EventStream* stream, TransportStream* exchange, quint64 epoch) {
+    auto progress = std::make_shared<StreamProgress>();
+
+    // The answer was not an event stream: it is an error to map or a JSON value to hand over.
+    auto conclude = [this, stream, progress] {
+        if (!progress->head.isSuccess()) {
+            stream->finish(errorForStatus(progress->head, progress->collected));
+            return;
+        }
+        std::optional<JSONValue> json = JSONValue::parse(progress->collected);
+        if (!json) {
+            stream->finish(APIError::unreadable());
+            return;
+        }
+        stream->deliverOpened(StreamOpening{progress->head, std::move(json)});
+        stream->finish(std::nullopt);
+    };
+    QObject::connect(exchange, &TransportStream::head, stream,
+                     [this, stream, progress, epoch](const HTTPResponse& response) {
+                         ingestCookies(response, epoch);
+                         progress->head = response;
+                         progress->events =
+                             response.isSuccess() &&
+                             response.contentType().value_or(QString()).contains(u"text/event-stream");
+                         if (progress->events) {
+                             stream->deliverOpened(StreamOpening{response, std::nullopt});
+                         }
+                     });
+    QObject::connect(exchange, &TransportStream::chunk, stream,
+                     [stream, progress, exchange, conclude](const QByteArray& bytes) {
+                         if (progress->events) {
+                             stream->deliverChunk(bytes);
+                             return;
+                         }
+                         progress->collected += bytes;
+                         if (progress->collected.size() > maxCollectedBytes) {
+                             exchange->abort();
+                             conclude();
+                         }
+                     });
+    QObject::connect(exchange, &TransportStream::finished, stream,
+                     [stream, progress, conclude](const std::optional<TransportError>& error) {
+                         if (error) {
+                             stream->finish(APIError::fromTransport(*error));
+                         } else if (progress->events) {
+                             stream->finish(std::nullopt);
+                         } else {
+                             conclude();
+                         }
+                     });
+}
+
+Call APIClient::download(HTTPMethod method, const QString& path, const QueryItems& query,
+                         const std::optional<JSONValue>& body, QObject* context, Done<DownloadedFile> done) {
+    auto* pending = new Pending<DownloadedFile>(context, std::move(done));
+    Result<BuiltRequest, APIError> built =
+        makeRequest(method, path, query, QByteArrayLiteral("*/*"), downloadTimeoutSeconds);
+    if (!built) {
+        pending->deliver(built.error());
+        return Call(pending);
+    }
+    HTTPRequest http = built->http;
+    if (body) {
+        Result<QByteArray> text = body->encodedData();
+        if (!text) {
+            pending->deliver(APIError::invalidRequest(
+                QStringLiteral("Requête invalide : valeur non représentable en JSON.")));
+            return Call(pending);
+        }
+        http.setHeader(QByteArrayLiteral("Content-Type"), jsonType);
+        http.body = *text;
+    }
+    const quint64 epoch = built->cookieEpoch;
+    pending->setStep(
+        m_transport.send(http, pending, [this, pending, epoch](Result<HTTPExchange, TransportError> answer) {
+            if (!answer) {
+                pending->deliver(APIError::fromTransport(answer.error()));
+                return;
+            }
+            ingestCookies(answer->response, epoch);
+            if (!answer->response.isSuccess()) {
+                pending->deliver(errorForStatus(answer->response, answer->body));
+                return;
+            }
+            pending->deliver(DownloadedFile::fromAnswer(answer->body, answer->response));
+        }));
+    return Call(pending);
+}
+
+Call APIClient::upload(const QString& path, const MultipartForm& form, QObject* context,
+                       Done<JSONValue> done) {
+    return uploadWithProgress(path, form, nullptr, context, std::move(done));
+}
+
+Call APIClient::uploadWithProgress(const QString& path, const MultipartForm& form,
+                                   std::function<void(double)> progress, QObject* context,
+                                   Done<JSONValue> done) {
+    auto* pending = new Pending<JSONValue>(context, std::move(done));
+    Result<BuiltRequest, APIError> built =
+        makeRequest(HTTPMethod::Post, path, {}, jsonType, uploadTimeoutSeconds);
+    if (!built) {
+        pending->deliver(built.error());
+        return Call(pending);
+    }
+    HTTPRequest http = built->http;
+    http.setHeader(QByteArrayLiteral("Content-Type"), form.contentType().toUtf8());
+    http.body = form.finalizedBody();
+    const quint64 epoch = built->cookieEpoch;
+    auto report = [progress](double fraction) {
+        if (progress) {
+            progress(fraction);
+        }
+    };
+    pending->setStep(m_transport.upload(
+        http, report, pending, [this, pending, epoch, report](Result<HTTPExchange, TransportError> answer) {
+            if (!answer) {
+                pending->deliver(APIError::fromTransport(answer.error()));
+                return;
+            }
+            ingestCookies(answer->response, epoch);
+            if (!answer->response.isSuccess()) {
+                pending->deliver(errorForStatus(answer->response, answer->body));
+                return;
+            }
+            report(1.0);
+            std::optional<JSONValue> json = JSONValue::parse(answer->body);
+            pending->deliver(json ? Result<JSONValue, APIError>(std::move(*json))
+                                  : Result<JSONValue, APIError>(APIError::unreadable()));
+        }));
+    return Call(pending);
+}
+
+} // namespace parlane

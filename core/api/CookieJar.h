@@ -1,0 +1,63 @@
+#pragma once
+// CookieJar: the client's own cookies (Qt's cookie handling is kept out of the loop). It holds only
+// the server's cookies (names containing "pln_"), sends them back in the "Cookie" header and keeps
+// a copy of the session cookie in a SecretStore, from which the next launch restores it.
+//
+// The jar carries an epoch that clear() advances. A request records the epoch its Cookie header was
+// taken under; an answer to a request built before the jar was cleared (a sign-out, a locked session)
+// is not ingested, so it cannot bring the ended session back.
+#include <QMap>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace parlane {
+
+class SecretStore;
+
+class CookieJar {
+public:
+    // The Cookie header of one request and the epoch it was taken under.
+    struct Snapshot {
+        std::optional<QString> header;
+        quint64 epoch = 0;
+    };
+
+    // Restores the session cookie stored under "session@" + host, if any.
+    CookieJar(SecretStore& store, const QString& host);
+    CookieJar(const CookieJar&) = delete;
+    CookieJar& operator=(const CookieJar&) = delete;
+
+    // Applies every cookie of a "set-cookie" value (cookies joined by commas or line feeds).
+    void ingest(const QString& header);
+    // The same, unless the jar was cleared since `epoch` was read.
+    void ingest(const QString& header, quint64 epoch);
+
+    // "a=1; b=2" in ascending name order; absent when the jar is empty.
+    std::optional<QString> cookieHeader() const;
+    Snapshot snapshot() const;
+    bool hasSessionCookie() const;
+    // Forgets every cookie, deletes the stored copy and advances the epoch.
+    void clear();
+
+    const QString& storeKey() const { return m_storeKey; }
+
+    // The cookie texts of a combined header, split on line feeds and on the commas that start a new
+    // cookie (not those inside an Expires date). Exposed for tests.
+    static QStringList split(const QString& header);
+    static bool isSessionCookieName(const QString& name);
+
+private:
+    void apply(const QString& cookieText, std::optional<quint64> epoch);
+    std::optional<QString> headerLocked() const;
+
+    mutable QMutex m_lock;
+    QMap<QString, QString> m_cookies;
+    quint64 m_epoch = 0;
+    SecretStore& m_store;
+    const QString m_storeKey;
+};
+
+} // namespace parlane

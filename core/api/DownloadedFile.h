@@ -1,0 +1,27 @@
+#pragma once
+// DownloadedFile: a file fetched with the name and media type the server announced.
+#include "api/HTTPResponse.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace parlane {
+
+struct DownloadedFile {
+    QByteArray data;
+    // From "content-disposition", made safe for the file system; absent when no file is named.
+    std::optional<QString> filename;
+    // "content-type" without its parameters; "application/octet-stream" when missing or empty.
+    QString mime;
+
+    // The file name of a content-disposition header: the extended UTF-8 form wins over a quoted
+    // plain one; an unquoted plain name is not recognised.
+    static std::optional<QString> filenameFromDisposition(const std::optional<QString>& header);
+    static DownloadedFile fromAnswer(const QByteArray& body, const HTTPResponse& response);
+
+    bool operator==(const DownloadedFile&) const = default;
+};
+
+} // namespace parlane

@@ -1,0 +1,7 @@
+#include "api/HTTPTransport.h"
+
+namespace parlane {
+
+HTTPTransport::~HTTPTransport() = default;
+
+} // namespace parlane

@@ -1,0 +1,7 @@
+#include "api/SecretStore.h"
+
+namespace parlane {
+
+SecretStore::~SecretStore() = default;
+
+} // namespace parlane

@@ -1,0 +1,256 @@
+#include "api/URLSessionTransport.h"
+
+#include "api/Pending.h"
+#include "api/Redactor.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QSslConfiguration>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+
+namespace parlane {
+
+namespace {
+
+// Qt's own jar stays empty whatever a request asks: cookies belong to CookieJar alone.
+class RefusingCookieJar final : public QNetworkCookieJar {
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
+    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
+};
+
+TransportError::Code codeFor(QNetworkReply::NetworkError error) {
+    switch (error) {
+    case QNetworkReply::OperationCanceledError:
+        // Our own aborts never report (their signals are cut first): what remains is Qt's idle
+        // time-out or the transfer cap.
+        return TransportError::Code::TimedOut;
+    case QNetworkReply::TimeoutError:
+        return TransportError::Code::TimedOut;
+    case QNetworkReply::RemoteHostClosedError:
+        return TransportError::Code::ConnectionLost;
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+        return TransportError::Code::NotConnected;
+    case QNetworkReply::SslHandshakeFailedError:
+        return TransportError::Code::Tls;
+    case QNetworkReply::InsecureRedirectError:
+    case QNetworkReply::TooManyRedirectsError:
+        return TransportError::Code::RedirectRefused;
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::UnknownNetworkError:
+        return TransportError::Code::CannotConnect;
+    case QNetworkReply::ProtocolUnknownError:
+    case QNetworkReply::ProtocolFailure:
+        return TransportError::Code::BadServerResponse;
+    default:
+        return int(error) >= 101 && int(error) <= 199 ? TransportError::Code::CannotConnect
+                                                      : TransportError::Code::Other;
+    }
+}
+
+// Errors below 200 are failures to reach the server; protocol failures mean the answer was broken.
+// The others only repeat the HTTP status, which the status attribute already gives.
+bool isTransportFailure(QNetworkReply::NetworkError error) {
+    return (error != QNetworkReply::NoError && int(error) < 200) ||
+           error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
+}
+
+std::optional<TransportError> failureOf(QNetworkReply* reply) {
+    const QNetworkReply::NetworkError error = reply->error();
+    const bool hasStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    if (!isTransportFailure(error) && hasStatus) {
+        return std::nullopt;
+    }
+    if (error == QNetworkReply::NoError) {
+        return TransportError{TransportError::Code::BadServerResponse, QStringLiteral("not an HTTP answer")};
+    }
+    // Qt's text may quote the URL; nothing that could hold a credential leaves unmasked.
+    return TransportError{codeFor(error), Redactor::redact(reply->errorString())};
+}
+
+HTTPResponse responseOf(QNetworkReply* reply) {
+    QList<QPair<QString, QString>> headers;
+    for (const auto& [name, value] : reply->rawHeaderPairs()) {
+        headers.append({QString::fromLatin1(name), QString::fromUtf8(value)});
+    }
+    return HTTPResponse(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toLongLong(), headers,
+                        reply->url());
+}
+
+// Qt may report a connection closed before the announced Content-Length as a normal end; a body
+// shorter than announced is a lost connection, never a complete answer.
+bool isTruncated(QNetworkReply* reply, qint64 received) {
+    const QByteArray encoding = reply->rawHeader("Content-Encoding");
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if ((!encoding.isEmpty() && encoding.compare("identity", Qt::CaseInsensitive) != 0) || status == 204 ||
+        status == 304) {
+        return false;
+    }
+    bool ok = false;
+    const qint64 announced = reply->rawHeader("Content-Length").trimmed().toLongLong(&ok);
+    return ok && received < announced;
+}
+
+TransportError truncation() {
+    return TransportError{TransportError::Code::ConnectionLost,
+                          QStringLiteral("answer shorter than announced")};
+}
+
+Result<HTTPExchange, TransportError> exchangeOf(QNetworkReply* reply) {
+    if (std::optional<TransportError> failure = failureOf(reply)) {
+        return *failure;
+    }
+    QByteArray body = reply->readAll();
+    if (isTruncated(reply, body.size())) {
+        return truncation();
+    }
+    return HTTPExchange{std::move(body), responseOf(reply)};
+}
+
+// Cuts the reply off from every receiver, then aborts and frees it.
+void discard(QPointer<QNetworkReply> reply) {
+    if (reply) {
+        reply->disconnect();
+        reply->abort();
+        reply->deleteLater();
+    }
+}
+
+// The head is ready once a final status is known; a redirect being followed is not final.
+bool headReady(QNetworkReply* reply) {
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) {
+        return false;
+    }
+    const int code = status.toInt();
+    return !(code >= 300 && code <= 399 && reply->hasRawHeader("Location") && reply->isRunning());
+}
+
+} // namespace
+
+URLSessionTransport::URLSessionTransport(int timeoutSeconds)
+    : URLSessionTransport(Limits{timeoutSeconds * 1000}) {}
+
+URLSessionTransport::URLSessionTransport(Limits limits)
+    : m_limits(limits)
+    , m_manager(std::make_unique<QNetworkAccessManager>()) {
+    m_manager->setCookieJar(new RefusingCookieJar);
+    m_manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+    m_manager->setAutoDeleteReplies(false);
+}
+
+URLSessionTransport::~URLSessionTransport() {
+    for (QNetworkReply* reply : m_manager->findChildren<QNetworkReply*>()) {
+        reply->disconnect();
+        reply->abort();
+    }
+}
+
+QNetworkReply* URLSessionTransport::start(const HTTPRequest& request) {
+    QNetworkRequest qRequest(request.url);
+    for (const auto& [name, value] : request.headers) {
+        qRequest.setRawHeader(name, value);
+    }
+    if (!qRequest.hasRawHeader("Accept-Language")) {
+        qRequest.setRawHeader("Accept-Language", acceptLanguage);
+    }
+    qRequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    qRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    qRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    qRequest.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    qRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                          QNetworkRequest::SameOriginRedirectPolicy);
+    qRequest.setMaximumRedirectsAllowed(5);
+    qRequest.setTransferTimeout(request.timeoutMs > 0 ? request.timeoutMs : m_limits.idleTimeoutMs);
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setProtocol(QSsl::TlsV1_2OrLater);
+    qRequest.setSslConfiguration(tls);
+
+    QNetworkReply* reply = request.method == "GET" && request.body.isEmpty()
+                               ? m_manager->get(qRequest)
+                               : m_manager->sendCustomRequest(qRequest, request.method, request.body);
+    auto* cap = new QTimer(reply);
+    cap->setSingleShot(true);
+    QObject::connect(cap, &QTimer::timeout, reply, &QNetworkReply::abort);
+    cap->start(m_limits.transferCapMs);
+    return reply;
+}
+
+Call URLSessionTransport::send(const HTTPRequest& request, QObject* context, Done done) {
+    auto* pending = new Pending<HTTPExchange, TransportError>(context, std::move(done));
+    QNetworkReply* reply = start(request);
+    QObject::connect(reply, &QNetworkReply::finished, pending, [reply, pending] {
+        pending->deliver(exchangeOf(reply));
+        reply->deleteLater();
+    });
+    pending->setAbortHandler([reply = QPointer<QNetworkReply>(reply)] { discard(reply); });
+    return Call(pending);
+}
+
+Call URLSessionTransport::upload(const HTTPRequest& request, Progress progress, QObject* context, Done done) {
+    auto* pending = new Pending<HTTPExchange, TransportError>(context, std::move(done));
+    QNetworkReply* reply = start(request);
+    QObject::connect(reply, &QNetworkReply::uploadProgress, pending, [progress](qint64 sent, qint64 total) {
+        // Completion is reported by the caller once the answer is in, never here.
+        if (total > 0 && progress) {
+            progress(std::min(double(sent) / double(total), 0.99));
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::finished, pending, [reply, pending] {
+        pending->deliver(exchangeOf(reply));
+        reply->deleteLater();
+    });
+    pending->setAbortHandler([reply = QPointer<QNetworkReply>(reply)] { discard(reply); });
+    return Call(pending);
+}
+
+TransportStream* URLSessionTransport::stream(const HTTPRequest& request, QObject* context) {
+    auto* stream = new TransportStream(context);
+    QNetworkReply* reply = start(request);
+    auto deliverHead = [stream, reply] {
+        if (!stream->hasHead() && headReady(reply)) {
+            stream->deliverHead(responseOf(reply));
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, stream, deliverHead);
+    auto received = std::make_shared<qint64>(0);
+    QObject::connect(reply, &QNetworkReply::readyRead, stream, [stream, reply, deliverHead, received] {
+        deliverHead();
+        if (stream->hasHead()) {
+            const QByteArray bytes = reply->readAll();
+            *received += bytes.size();
+            stream->deliverChunk(bytes);
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::finished, stream, [stream, reply, received] {
+        std::optional<TransportError> failure = failureOf(reply);
+        const QByteArray rest = reply->readAll();
+        if (!failure && isTruncated(reply, *received + rest.size())) {
+            failure = truncation();
+        }
+        // A head that came before a failure mid-body is still handed over, then its bytes, then
+        // the failure. A refused redirect's head is not an answer.
+        const bool headArrived = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() &&
+                                 !(failure && failure->code == TransportError::Code::RedirectRefused);
+        if (!stream->hasHead() && (!failure || headArrived)) {
+            stream->deliverHead(responseOf(reply));
+        }
+        // Every byte that arrived before the end (or the failure) is handed over first.
+        stream->deliverChunk(rest);
+        stream->finish(failure);
+        reply->deleteLater();
+    });
+    stream->setAbortHandler([reply = QPointer<QNetworkReply>(reply)] { discard(reply); });
+    return stream;
+}
+
+} // namespace parlane

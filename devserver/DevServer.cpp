@@ -1,0 +1,70 @@
+#include "DevServer.h"
+
+#include "areas/AuthArea.h"
+#include "areas/ConversationsArea.h"
+#include "areas/FilesArea.h"
+#include "areas/StreamsArea.h"
+
+#include <httplib.h>
+
+namespace devserver {
+
+DevServer::DevServer()
+    : m_server(std::make_unique<httplib::Server>()) {
+    m_routes = std::make_unique<Routes>(*m_server, m_state);
+    // Idle keep-alive connections would otherwise hold stop() for the default five seconds.
+    m_server->set_keep_alive_timeout(1);
+    add(std::make_unique<AuthArea>());
+    add(std::make_unique<ConversationsArea>());
+    add(std::make_unique<FilesArea>());
+    add(std::make_unique<StreamsArea>());
+}
+
+DevServer::~DevServer() {
+    stop();
+}
+
+void DevServer::add(std::unique_ptr<DevArea> area) {
+    area->install(*m_routes);
+    m_areas.push_back(std::move(area));
+}
+
+bool DevServer::start(int port) {
+    // Last in line: unknown routes are recorded and may carry scripted faults too.
+    auto notFound = [](const httplib::Request&, httplib::Response& response) {
+        Routes::error(response, 404, "Route inconnue.", "not_found");
+    };
+    m_routes->get(".*", notFound);
+    m_routes->post(".*", notFound);
+    m_routes->put(".*", notFound);
+    m_routes->patch(".*", notFound);
+    m_routes->remove(".*", notFound);
+    const char* host = "127.0.0.1";
+    if (port == 0) {
+        m_port = m_server->bind_to_any_port(host);
+    } else {
+        m_port = m_server->bind_to_port(host, port) ? port : -1;
+    }
+    if (m_port <= 0) {
+        return false;
+    }
+    m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    while (!m_server->is_running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+void DevServer::stop() {
+    m_state.beginStopping();
+    m_server->stop();
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+}
+
+std::string DevServer::baseUrl() const {
+    return "http://127.0.0.1:" + std::to_string(m_port);
+}
+
+} // namespace devserver

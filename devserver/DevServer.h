@@ -1,0 +1,53 @@
+#pragma once
+// DevServer: the local server speaking Parlane's API, on 127.0.0.1 only, for tests and trials.
+//
+//     devserver::DevServer server;          // every standard area installed
+//     server.start();                       // a free port; answers on its own threads
+//     server.state().script("/api/conversations", devserver::Fault::locked());
+//     … client calls server.baseUrl() …
+//     server.state().requests();            // what it received
+//
+// New areas are DevArea subclasses added with add() before start().
+#include "DevArea.h"
+#include "DevState.h"
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace httplib {
+class Server;
+}
+
+namespace devserver {
+
+class DevServer {
+public:
+    // Installs the standard areas (auth shortcut, conversations, files, streams).
+    DevServer();
+    ~DevServer();
+    DevServer(const DevServer&) = delete;
+    DevServer& operator=(const DevServer&) = delete;
+
+    void add(std::unique_ptr<DevArea> area);
+    // Binds 127.0.0.1:`port` (0: any free port) and serves on a thread of its own.
+    bool start(int port = 0);
+    // Stops serving; stalled and hanging answers end too. Called by the destructor.
+    void stop();
+
+    int port() const { return m_port; }
+    // "http://127.0.0.1:<port>".
+    std::string baseUrl() const;
+    DevState& state() { return m_state; }
+
+private:
+    DevState m_state;
+    std::unique_ptr<httplib::Server> m_server;
+    std::unique_ptr<Routes> m_routes;
+    std::vector<std::unique_ptr<DevArea>> m_areas;
+    std::thread m_thread;
+    int m_port = 0;
+};
+
+} // namespace devserver

@@ -1,0 +1,82 @@
+#pragma once
+// DevState: what every area of the devserver shares: the requests received, the scripted faults, the
+// sessions, the demo data. Thread-safe: the HTTP server answers on a pool of threads while the test
+// reads and scripts from its own.
+#include "Fault.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace devserver {
+
+// One part of a multipart body, as the server parsed it.
+struct RecordedPart {
+    std::string name;
+    std::string filename;
+    std::string contentType;
+    std::string content;
+};
+
+// One request as it arrived.
+struct RecordedRequest {
+    std::string method;
+    // The raw request target split at its first "?", nothing decoded.
+    std::string path;
+    std::string query;
+    std::vector<std::pair<std::string, std::string>> headers;
+    // The body bytes; empty for multipart bodies, whose parts are in `parts`.
+    std::string body;
+    std::vector<RecordedPart> parts;
+
+    // Case-insensitive; every value of a repeated header joined by ", ".
+    std::optional<std::string> header(const std::string& name) const;
+};
+
+class DevState {
+public:
+    DevState();
+
+    // ---- requests received ----
+    void record(RecordedRequest request);
+    std::vector<RecordedRequest> requests() const;
+    // Requests whose raw path equals `path`.
+    std::vector<RecordedRequest> requestsTo(const std::string& path) const;
+    void clearRequests();
+
+    // ---- scripted faults ----
+    // The next `times` requests to `path` (decoded path, no query) get `fault`; times < 0: all of them.
+    void script(const std::string& path, Fault fault, int times = 1);
+    std::optional<Fault> takeFault(const std::string& path);
+
+    // ---- sessions ----
+    // A new valid session token, as the sign-in shortcut gives it.
+    std::string issueSession();
+    bool isValidSession(const std::string& token) const;
+    void endSessions();
+    // The one-time setup code printed at start.
+    const std::string& setupCode() const { return m_setupCode; }
+
+    // ---- lifecycle ----
+    // Sleeps up to `duration`; false when the server began stopping meanwhile.
+    bool pause(std::chrono::milliseconds duration);
+    void beginStopping();
+    bool stopping() const;
+
+private:
+    mutable std::mutex m_lock;
+    std::condition_variable m_stopped;
+    bool m_stopping = false;
+    std::vector<RecordedRequest> m_requests;
+    std::map<std::string, std::vector<std::pair<Fault, int>>> m_faults;
+    std::set<std::string> m_sessions;
+    std::string m_setupCode;
+};
+
+} // namespace devserver

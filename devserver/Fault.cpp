@@ -1,0 +1,74 @@
+#include "Fault.h"
+
+#include "JsonText.h"
+
+namespace devserver {
+
+Fault Fault::locked() {
+    Fault fault;
+    fault.status = 401;
+    fault.headers = {{"x-pln-locked", "1"}};
+    fault.body = JsonObject().text("error", "Session verrouillée.").str();
+    return fault;
+}
+
+Fault Fault::reauthRequired() {
+    Fault fault;
+    fault.status = 403;
+    fault.body = JsonObject().text("error", "Confirmation requise.").text("code", "reauth_required").str();
+    return fault;
+}
+
+Fault Fault::rateLimited(const std::string& retryAfter) {
+    Fault fault;
+    fault.status = 429;
+    fault.headers = {{"retry-after", retryAfter}};
+    return fault;
+}
+
+Fault Fault::serverError(int status, const std::string& requestId) {
+    Fault fault;
+    fault.status = status;
+    fault.headers = {{"x-request-id", requestId}};
+    fault.body = JsonObject().text("error", "Erreur interne.").text("code", "internal").str();
+    return fault;
+}
+
+Fault Fault::notJSON() {
+    Fault fault;
+    fault.contentType = "text/html";
+    fault.body = "<html><body>Bad gateway</body></html>";
+    return fault;
+}
+
+Fault Fault::redirect(const std::string& target) {
+    Fault fault;
+    fault.kind = Kind::Redirect;
+    fault.status = 302;
+    fault.location = target;
+    return fault;
+}
+
+Fault Fault::drop(const std::string& contentType, const std::string& prefix) {
+    Fault fault;
+    fault.kind = Kind::Drop;
+    fault.contentType = contentType;
+    fault.body = prefix;
+    return fault;
+}
+
+Fault Fault::stall(const std::string& contentType, const std::string& prefix) {
+    Fault fault;
+    fault.kind = Kind::Stall;
+    fault.contentType = contentType;
+    fault.body = prefix;
+    return fault;
+}
+
+Fault Fault::hang() {
+    Fault fault;
+    fault.kind = Kind::Hang;
+    return fault;
+}
+
+} // namespace devserver

@@ -1,0 +1,44 @@
+#pragma once
+// Fault: a scripted misbehaviour, answered in place of a route's normal answer. Tests script them
+// per path through DevState::script().
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace devserver {
+
+struct Fault {
+    enum class Kind {
+        Answer,   // a fixed status, headers and body (errors, bad bodies)
+        Redirect, // 302 to `location`
+        Drop,     // status 200, `body` written, then the connection is cut mid-answer
+        Stall,    // status 200, `body` written, then nothing until the client gives up or the server stops
+        Hang,     // nothing at all, not even a head, until the client gives up or the server stops
+    };
+
+    Kind kind = Kind::Answer;
+    int status = 200;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string contentType = "application/json";
+    std::string body;
+    std::string location;
+
+    // 401 with "x-pln-locked" and a server message.
+    static Fault locked();
+    // 403 {"code":"reauth_required"}.
+    static Fault reauthRequired();
+    // 429 with "retry-after" (as given, so tests may send dates or negatives).
+    static Fault rateLimited(const std::string& retryAfter);
+    // `status` with a JSON error body and "x-request-id".
+    static Fault serverError(int status, const std::string& requestId);
+    // 200 with an HTML body where JSON was expected.
+    static Fault notJSON();
+    static Fault redirect(const std::string& location);
+    // For streams give exactly "text/event-stream" (other text types get compressed, which holds
+    // the bytes back).
+    static Fault drop(const std::string& contentType, const std::string& prefix);
+    static Fault stall(const std::string& contentType, const std::string& prefix);
+    static Fault hang();
+};
+
+} // namespace devserver

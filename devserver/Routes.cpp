@@ -1,0 +1,174 @@
+#include "Routes.h"
+
+#include "JsonText.h"
+
+#include <cctype>
+#include <memory>
+
+namespace devserver {
+
+namespace {
+
+RecordedRequest recordOf(const httplib::Request& request) {
+    RecordedRequest recorded;
+    recorded.method = request.method;
+    const size_t question = request.target.find('?');
+    recorded.path = request.target.substr(0, question);
+    recorded.query = question == std::string::npos ? std::string() : request.target.substr(question + 1);
+    for (const auto& [name, value] : request.headers) {
+        recorded.headers.emplace_back(name, value);
+    }
+    recorded.body = request.body;
+    for (const auto& [name, part] : request.files) {
+        recorded.parts.push_back({part.name, part.filename, part.content_type, part.content});
+    }
+    return recorded;
+}
+
+} // namespace
+
+void Routes::get(const std::string& pattern, Handler handler) {
+    m_server.Get(pattern, wrap(std::move(handler)));
+}
+void Routes::post(const std::string& pattern, Handler handler) {
+    m_server.Post(pattern, wrap(std::move(handler)));
+}
+void Routes::put(const std::string& pattern, Handler handler) {
+    m_server.Put(pattern, wrap(std::move(handler)));
+}
+void Routes::patch(const std::string& pattern, Handler handler) {
+    m_server.Patch(pattern, wrap(std::move(handler)));
+}
+void Routes::remove(const std::string& pattern, Handler handler) {
+    m_server.Delete(pattern, wrap(std::move(handler)));
+}
+
+Routes::Handler Routes::wrap(Handler handler) {
+    return
+        [this, handler = std::move(handler)](const httplib::Request& request, httplib::Response& response) {
+            m_state.record(recordOf(request));
+            if (std::optional<Fault> fault = m_state.takeFault(request.path)) {
+                answerFault(*fault, response);
+                return;
+            }
+            handler(request, response);
+        };
+}
+
+void Routes::answerFault(const Fault& fault, httplib::Response& response) {
+    response.status = fault.status;
+    for (const auto& [name, value] : fault.headers) {
+        response.set_header(name, value);
+    }
+    switch (fault.kind) {
+    case Fault::Kind::Answer:
+        response.set_content(fault.body, fault.contentType);
+        return;
+    case Fault::Kind::Redirect:
+        response.set_redirect(fault.location, fault.status);
+        return;
+    case Fault::Kind::Hang:
+        // Never answer; the handler thread waits for the client's time-out or the server's stop.
+        while (m_state.pause(std::chrono::milliseconds(20))) {
+        }
+        response.status = 503;
+        return;
+    case Fault::Kind::Drop:
+    case Fault::Kind::Stall:
+        break;
+    }
+    DevState* state = &m_state;
+    if (fault.kind == Fault::Kind::Drop) {
+        // Announces more than it sends: the client has the head and the first bytes, then the
+        // connection goes while the body is still owed.
+        const size_t announced = fault.body.size() + 65536;
+        response.set_content_provider(
+            announced, fault.contentType,
+            [state, prefix = fault.body](size_t offset, size_t, httplib::DataSink& sink) {
+                if (offset == 0) {
+                    return sink.write(prefix.data(), prefix.size());
+                }
+                state->pause(std::chrono::milliseconds(50));
+                return false;
+            });
+        return;
+    }
+    auto sent = std::make_shared<bool>(false);
+    response.set_chunked_content_provider(
+        fault.contentType, [state, sent, prefix = fault.body](size_t, httplib::DataSink& sink) {
+            if (!*sent) {
+                *sent = true;
+                sink.write(prefix.data(), prefix.size());
+                return true;
+            }
+            while (state->pause(std::chrono::milliseconds(20)) && sink.is_writable()) {
+            }
+            return false;
+        });
+}
+
+void Routes::json(httplib::Response& response, int status, const std::string& body) {
+    response.status = status;
+    response.set_content(body, "application/json; charset=utf-8");
+}
+
+void Routes::error(httplib::Response& response, int status, const std::string& message,
+                   const std::string& code) {
+    json(response, status, JsonObject().text("error", message).text("code", code).str());
+}
+
+std::optional<std::string> Routes::cookie(const httplib::Request& request, const std::string& name) {
+    const std::string header = request.get_header_value("Cookie");
+    size_t position = 0;
+    while (position < header.size()) {
+        size_t end = header.find(';', position);
+        if (end == std::string::npos) {
+            end = header.size();
+        }
+        std::string pair = header.substr(position, end - position);
+        const size_t first = pair.find_first_not_of(' ');
+        pair = first == std::string::npos ? std::string() : pair.substr(first);
+        const size_t equals = pair.find('=');
+        if (equals != std::string::npos && pair.substr(0, equals) == name) {
+            return pair.substr(equals + 1);
+        }
+        position = end + 1;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> Routes::segments(const httplib::Request& request) {
+    const std::string path = request.target.substr(0, request.target.find('?'));
+    std::vector<std::string> out;
+    size_t position = 1;
+    while (position <= path.size()) {
+        size_t end = path.find('/', position);
+        if (end == std::string::npos) {
+            end = path.size();
+        }
+        std::string decoded;
+        for (size_t i = position; i < end; ++i) {
+            if (path[i] == '%' && i + 2 < end && std::isxdigit(static_cast<unsigned char>(path[i + 1])) &&
+                std::isxdigit(static_cast<unsigned char>(path[i + 2]))) {
+                decoded += char(std::stoi(path.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                decoded += path[i];
+            }
+        }
+        out.push_back(decoded);
+        position = end + 1;
+    }
+    return out;
+}
+
+bool Routes::requireSession(const httplib::Request& request, httplib::Response& response) {
+    const std::optional<std::string> token = cookie(request, "__Host-pln_session");
+    if (token && m_state.isValidSession(*token)) {
+        return true;
+    }
+    error(response, 401, "Non connecté.", "unauthenticated");
+    return false;
+}
+
+} // namespace devserver

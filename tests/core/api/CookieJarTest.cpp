@@ -1,0 +1,137 @@
+// The client's own cookie jar: splitting combined headers, deletions, the stored session copy and
+// the epoch that keeps answers to old requests from reviving an ended session.
+#include "api/CookieJar.h"
+#include "api/InMemorySecretStore.h"
+
+#include <gtest/gtest.h>
+
+using namespace parlane;
+
+namespace {
+
+const QString host = QStringLiteral("chat.example.com");
+const QString key = QStringLiteral("session@chat.example.com");
+
+// A store whose writes are refused, as with no secret service.
+class RefusingStore final : public SecretStore {
+public:
+    std::optional<QString> read(const QString&) override { return std::nullopt; }
+    Status write(const QString&, const QString&) override { return Error{QStringLiteral("refused")}; }
+    void remove(const QString&) override {}
+};
+
+} // namespace
+
+TEST(CookieJar, SplitsCombinedHeaders) {
+    struct Case {
+        const char* header;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"  ", {}},
+        {"a_pln_x=1", {"a_pln_x=1"}},
+        {"pln_a=1; Expires=Wed, 21 Oct 2026 07:28:00 GMT; Path=/, pln_b=2",
+         {"pln_a=1; Expires=Wed, 21 Oct 2026 07:28:00 GMT; Path=/", "pln_b=2"}},
+        {"pln_a=1, path=/x", {"pln_a=1, path=/x"}},
+        {"pln_a=1, Max-Age=5, pln_b=2", {"pln_a=1, Max-Age=5", "pln_b=2"}},
+        {"pln_a=1\npln_b=2; Expires=Thu, 01 Jan 2026 00:00:00 GMT",
+         {"pln_a=1", "pln_b=2; Expires=Thu, 01 Jan 2026 00:00:00 GMT"}},
+        {"pln_a=1,  ,pln_b=2", {"pln_a=1,  ", "pln_b=2"}},
+    };
+    for (const Case& c : cases) {
+        QStringList expected;
+        for (const QString& text : c.expected) {
+            expected.append(text.trimmed());
+        }
+        EXPECT_EQ(CookieJar::split(QString::fromUtf8(c.header)), expected) << c.header;
+    }
+}
+
+TEST(CookieJar, StoresTheSessionCookieWithoutAttributes) {
+    InMemorySecretStore store;
+    CookieJar jar(store, host);
+    jar.ingest(QStringLiteral("__Host-pln_session=abc.def; Path=/; Secure; HttpOnly; SameSite=Lax"));
+    EXPECT_TRUE(jar.hasSessionCookie());
+    EXPECT_EQ(store.read(key), QStringLiteral("__Host-pln_session=abc.def"));
+    EXPECT_EQ(jar.cookieHeader(), QStringLiteral("__Host-pln_session=abc.def"));
+}
+
+TEST(CookieJar, AppliesDeletionsAndIgnoresForeignCookies) {
+    struct Case {
+        const char* second; // applied after "pln_session=v1"
+        bool sessionKept;
+    };
+    const Case cases[] = {
+        {"pln_session=; Path=/", false},
+        {"pln_session=v1; Max-Age=0", false},
+        {"pln_session=v1; MAX-AGE=-5", false},
+        {"pln_session=v1; max-age=abc", true},
+        {"pln_session=v1; Max-Age=", true},
+        {"pln_session=v1; Max-Age=60", true},
+        {"pln_session=v1; Expires=Thu, 01 Jan 1970 00:00:00 GMT", true},
+        {"other=x; Max-Age=0", true},
+    };
+    for (const Case& c : cases) {
+        InMemorySecretStore store;
+        CookieJar jar(store, host);
+        jar.ingest(QStringLiteral("pln_session=v1"));
+        jar.ingest(QString::fromUtf8(c.second));
+        EXPECT_EQ(jar.hasSessionCookie(), c.sessionKept) << c.second;
+        EXPECT_EQ(store.read(key).has_value(), c.sessionKept) << c.second;
+    }
+}
+
+TEST(CookieJar, KeepsOnlyServerCookiesAndStoresOnlyTheSession) {
+    InMemorySecretStore store;
+    CookieJar jar(store, host);
+    jar.ingest(QStringLiteral("tracker=1, b_pln_ceremony=2, a_pln_setup=3"));
+    EXPECT_EQ(jar.cookieHeader(), QStringLiteral("a_pln_setup=3; b_pln_ceremony=2"));
+    EXPECT_FALSE(jar.hasSessionCookie());
+    EXPECT_TRUE(store.isEmpty());
+    jar.ingest(QStringLiteral("noequals; Path=/"));
+    EXPECT_EQ(jar.cookieHeader(), QStringLiteral("a_pln_setup=3; b_pln_ceremony=2"));
+}
+
+TEST(CookieJar, RestoresTheStoredCookie) {
+    struct Case {
+        const char* stored;
+        std::optional<QString> header;
+    };
+    const Case cases[] = {
+        {"__Host-pln_session=a=b=c", QStringLiteral("__Host-pln_session=a=b=c")},
+        {"no-equals", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        InMemorySecretStore store;
+        (void)store.write(QString::fromUtf8(c.stored), key);
+        CookieJar jar(store, host);
+        EXPECT_EQ(jar.cookieHeader(), c.header) << c.stored;
+    }
+    InMemorySecretStore empty;
+    EXPECT_FALSE(CookieJar(empty, host).cookieHeader().has_value());
+}
+
+TEST(CookieJar, ClearForgetsEverythingAndRefusesAnswersToOlderRequests) {
+    InMemorySecretStore store;
+    CookieJar jar(store, host);
+    jar.ingest(QStringLiteral("pln_session=v1, pln_setup=x"));
+    const CookieJar::Snapshot before = jar.snapshot();
+    jar.clear();
+    EXPECT_FALSE(jar.hasSessionCookie());
+    EXPECT_FALSE(jar.cookieHeader().has_value());
+    EXPECT_FALSE(store.read(key).has_value());
+    // An answer to a request sent before the sign-out arrives late: it must not sign back in.
+    jar.ingest(QStringLiteral("pln_session=v2"), before.epoch);
+    EXPECT_FALSE(jar.hasSessionCookie());
+    EXPECT_TRUE(store.isEmpty());
+    jar.ingest(QStringLiteral("pln_session=v3"), jar.snapshot().epoch);
+    EXPECT_EQ(store.read(key), QStringLiteral("pln_session=v3"));
+}
+
+TEST(CookieJar, RefusedStoreWriteKeepsTheCookieInMemory) {
+    RefusingStore store;
+    CookieJar jar(store, host);
+    jar.ingest(QStringLiteral("__Host-pln_session=v"));
+    EXPECT_TRUE(jar.hasSessionCookie());
+}
