@@ -9,6 +9,12 @@
 
 #include <functional>
 #include <optional>
+#include <ostream>
+
+// Readable failure messages for texts and lists of texts (found by argument-dependent lookup).
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace parlane::test {
 
