@@ -10,8 +10,8 @@
 namespace parlane {
 
 struct MakerCount {
-    QString slug; // the models' creator
-    QString name; // creatorName of the maker's first model
+    QString slug;                // the models' creator
+    QString name;                // creatorName of the maker's first model
     std::optional<QString> logo; // the first logo any of its models carries
     int count = 0;
 

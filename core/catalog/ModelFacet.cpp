@@ -46,8 +46,7 @@ constexpr Row capabilityRows[] = {
     {u"streaming", u"Streaming", u"dot.radiowaves.left.and.right", false},
 };
 
-template <size_t N>
-const Row* find(const Row (&rows)[N], const QString& id) {
+template <size_t N> const Row* find(const Row (&rows)[N], const QString& id) {
     for (const Row& row : rows) {
         if (row.id == id) {
             return &row;
@@ -56,8 +55,7 @@ const Row* find(const Row (&rows)[N], const QString& id) {
     return nullptr;
 }
 
-template <size_t N>
-QStringList listed(const Row (&rows)[N]) {
+template <size_t N> QStringList listed(const Row (&rows)[N]) {
     QStringList ids;
     for (const Row& row : rows) {
         if (row.listed) {

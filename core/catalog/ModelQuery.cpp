@@ -2,7 +2,6 @@
 
 #include "catalog/SearchFolding.h"
 
-
 namespace parlane {
 
 bool ModelQuery::hasFilters() const {

@@ -13,17 +13,17 @@
 namespace parlane {
 
 struct ModelQuery {
-    QString text;                      // as typed; folded and split into tokens when searching
-    QSet<QString> makers;              // maker slugs (AIModel::creator); empty = any
-    QSet<QString> routes;              // "direct", "openrouter", "local"; empty = any
-    QSet<QString> capabilities;        // every one must be supported (JSON true)
-    QSet<QString> categories;          // every one must be listed
+    QString text;                        // as typed; folded and split into tokens when searching
+    QSet<QString> makers;                // maker slugs (AIModel::creator); empty = any
+    QSet<QString> routes;                // "direct", "openrouter", "local"; empty = any
+    QSet<QString> capabilities;          // every one must be supported (JSON true)
+    QSet<QString> categories;            // every one must be listed
     std::optional<double> maxInputPrice; // inclusive; a model without an input price fails it
     std::optional<qint64> minContext;    // inclusive, in tokens; a model without a window fails it
-    bool freeOnly = false;             // category "free"
-    bool openWeightOnly = false;       // category "open-weight"
+    bool freeOnly = false;               // category "free"
+    bool openWeightOnly = false;         // category "open-weight"
     bool favoritesOnly = false;
-    bool includeNonChat = false;       // also hidden, unavailable and non-chat models
+    bool includeNonChat = false; // also hidden, unavailable and non-chat models
     ModelSort sort = ModelSort::relevance;
 
     // Whether a facet filter is set (fields makers … favoritesOnly); text, includeNonChat and sort

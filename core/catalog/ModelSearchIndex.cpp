@@ -1,5 +1,6 @@
 #include "catalog/ModelSearchIndex.h"
 
+#include "catalog/FacetFilter.h"
 #include "catalog/ModelSortKey.h"
 #include "catalog/SearchFolding.h"
 
@@ -11,6 +12,7 @@ namespace parlane {
 
 struct ModelSearchIndex::Data {
     QList<Entry> entries;
+    FacetFilter filter;
     std::vector<ModelSortKey> keys; // by entry
     std::vector<int> catalogRanks;  // position in catalogue order; models that tie share one
     std::vector<int> nameRanks;     // the same under the name order
@@ -28,11 +30,11 @@ ModelSearchIndex::Entry entryOf(const AIModel& model) {
 
 // Each entry's position in the order `before` defines, equal for entries that tie, so a sort can
 // compare two integers instead of collating two names.
-template <typename Before>
-std::vector<int> ranksBy(const std::vector<ModelSortKey>& keys, Before before) {
+template <typename Before> std::vector<int> ranksBy(const std::vector<ModelSortKey>& keys, Before before) {
     std::vector<int> order(keys.size());
     std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int left, int right) { return before(keys[left], keys[right]); });
+    std::sort(order.begin(), order.end(),
+              [&](int left, int right) { return before(keys[left], keys[right]); });
     std::vector<int> ranks(keys.size());
     int rank = 0;
     for (size_t i = 0; i < order.size(); ++i) {
@@ -54,6 +56,11 @@ struct Needle {
 
 // The points one token scores on an entry; 0 when it is found nowhere.
 int scoreOf(const Needle& needle, const ModelSearchIndex::Entry& entry) {
+    // The haystack begins with the name, so a token it lacks is in none of the texts: one test
+    // settles most entries, and the rules below only rank the ones that match.
+    if (!entry.haystack.contains(needle.token)) {
+        return 0;
+    }
     if (entry.name.startsWith(needle.token)) {
         return 40;
     }
@@ -63,12 +70,13 @@ int scoreOf(const Needle& needle, const ModelSearchIndex::Entry& entry) {
     if (entry.name.contains(needle.token)) {
         return 15;
     }
-    return entry.haystack.contains(needle.token) ? 6 : 0;
+    return 6;
 }
 
 } // namespace
 
-ModelSearchIndex::ModelSearchIndex() : m_data(std::make_shared<const Data>()) {}
+ModelSearchIndex::ModelSearchIndex()
+    : m_data(std::make_shared<const Data>()) {}
 
 ModelSearchIndex::ModelSearchIndex(const QList<AIModel>& models) {
     auto data = std::make_shared<Data>();
@@ -84,6 +92,7 @@ ModelSearchIndex::ModelSearchIndex(const QList<AIModel>& models) {
     data->nameRanks = ranksBy(data->keys, [](const ModelSortKey& left, const ModelSortKey& right) {
         return left.nameBefore(right);
     });
+    data->filter = FacetFilter(models);
     m_data = std::move(data);
 }
 
@@ -102,11 +111,12 @@ std::vector<ModelSearchIndex::Hit> ModelSearchIndex::hitsFor(const ModelQuery& q
         needles.push_back({token, u' ' + token, u'-' + token});
     }
     const QList<Entry>& entries = m_data->entries;
+    const FacetFilter::Compiled filter = m_data->filter.compile(query);
     std::vector<Hit> hits;
     hits.reserve(size_t(entries.size()));
     for (qsizetype i = 0; i < entries.size(); ++i) {
         // The filter is cheap and usually excludes more than the text does: it runs first.
-        if (!query.matches(entries[i].model)) {
+        if (!m_data->filter.passes(filter, i, entries[i].model)) {
             continue;
         }
         int score = 0;
@@ -134,7 +144,7 @@ QList<ScoredModel> ModelSearchIndex::scoredResults(const ModelQuery& query) cons
     return results;
 }
 
-QList<AIModel> ModelSearchIndex::search(const ModelQuery& query) const {
+ModelSearchIndex::Results ModelSearchIndex::search(const ModelQuery& query) const {
     const Data& data = *m_data;
     const QStringList tokens = query.tokens();
     std::vector<Hit> hits = hitsFor(query, tokens);
@@ -145,24 +155,34 @@ QList<AIModel> ModelSearchIndex::search(const ModelQuery& query) const {
         if (sort == ModelSort::name) {
             return data.nameRanks[left.entry] < data.nameRanks[right.entry];
         }
-        const int primary =
-            data.keys[left.entry].primaryOrder(sort, data.keys[right.entry], left.score, right.score, hadTokens);
+        const int primary = data.keys[left.entry].primaryOrder(sort, data.keys[right.entry], left.score,
+                                                               right.score, hadTokens);
         if (primary != 0) {
             return primary < 0;
         }
         return data.catalogRanks[left.entry] < data.catalogRanks[right.entry];
     });
 
-    QList<AIModel> models;
-    models.reserve(qsizetype(hits.size()));
+    Results results;
+    results.m_entries = data.entries;
+    results.m_positions.reserve(hits.size());
     for (const Hit& hit : hits) {
-        models.append(data.entries[hit.entry].model);
+        results.m_positions.push_back(hit.entry);
     }
-    return models;
+    return results;
 }
 
 QList<AIModel> ModelSearchIndex::search(const QList<AIModel>& models, const ModelQuery& query) {
-    return ModelSearchIndex(models).search(query);
+    return ModelSearchIndex(models).search(query).toList();
+}
+
+QList<AIModel> ModelSearchIndex::Results::toList() const {
+    QList<AIModel> models;
+    models.reserve(size());
+    for (const int position : m_positions) {
+        models.append(m_entries[position].model);
+    }
+    return models;
 }
 
 } // namespace parlane

@@ -32,15 +32,13 @@ QString label(ModelSort sort);
 // A strict weak order for every case.
 bool areInIncreasingOrder(ModelSort sort, const ScoredModel& left, const ScoredModel& right, bool hadTokens);
 
-inline size_t qHash(ModelSort sort, size_t seed = 0) { return ::qHash(int(sort), seed); }
+inline size_t qHash(ModelSort sort, size_t seed = 0) {
+    return ::qHash(int(sort), seed);
+}
 
 // A JSON string holding a raw value; anything else fails the value.
-template <>
-struct Decode<ModelSort> {
-    static Result<ModelSort> from(const JSONValue& value);
-};
-template <>
-struct Encode<ModelSort> {
+template <> struct Decode<ModelSort> { static Result<ModelSort> from(const JSONValue& value); };
+template <> struct Encode<ModelSort> {
     static JSONValue to(ModelSort sort) { return rawValue(sort); }
 };
 

@@ -19,9 +19,9 @@ struct ModelSortKey {
     // (seconds, possibly huge) and a server date (milliseconds) then compare without overflow.
     using Moment = std::pair<qint64, int>;
 
-    int rank = 0;             // catalogRank of the model
-    QCollatorSortKey maker;   // creatorName, letter case ignored
-    QCollatorSortKey name;    // displayName, natural order
+    int rank = 0;           // catalogRank of the model
+    QCollatorSortKey maker; // creatorName, letter case ignored
+    QCollatorSortKey name;  // displayName, natural order
     QString id;
     std::optional<double> price; // input + output, only when both are known
     std::optional<qint64> contextWindow;
@@ -36,7 +36,8 @@ struct ModelSortKey {
     bool nameBefore(const ModelSortKey& other) const;
     // The first criterion of `sort` for every case but `name`: negative when this model comes first,
     // positive when the other does, 0 for a tie that catalogue order settles.
-    int primaryOrder(ModelSort sort, const ModelSortKey& other, int score, int otherScore, bool hadTokens) const;
+    int primaryOrder(ModelSort sort, const ModelSortKey& other, int score, int otherScore,
+                     bool hadTokens) const;
 };
 
 } // namespace parlane

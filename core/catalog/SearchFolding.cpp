@@ -30,7 +30,8 @@ QString foldForSearch(QStringView text) {
     for (qsizetype i = 0; i < decomposed.size(); ++i) {
         const QChar unit = decomposed.at(i);
         char32_t codePoint = unit.unicode();
-        const bool pair = unit.isHighSurrogate() && i + 1 < decomposed.size() && decomposed.at(i + 1).isLowSurrogate();
+        const bool pair =
+            unit.isHighSurrogate() && i + 1 < decomposed.size() && decomposed.at(i + 1).isLowSurrogate();
         if (pair) {
             codePoint = QChar::surrogateToUcs4(unit, decomposed.at(i + 1));
         }

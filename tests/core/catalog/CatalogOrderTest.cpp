@@ -1,8 +1,8 @@
 // The catalogue's fixed order, and a proof over a fixture with duplicate ids that it and every sort
 // comparator is a strict weak order (std::sort's precondition): irreflexive, asymmetric, transitive,
 // with transitive incomparability.
-#include "CatalogTestModels.h"
 #include "catalog/CatalogOrder.h"
+#include "CatalogTestModels.h"
 #include "catalog/ModelSearchIndex.h"
 #include "catalog/ModelSort.h"
 
@@ -24,7 +24,8 @@ QStringList idsInCatalogueOrder(QList<AIModel> models) {
 
 // Checks the four properties on every pair and triple; returns the first violation found.
 QString strictWeakOrderViolation(qsizetype size, const std::function<bool(qsizetype, qsizetype)>& less) {
-    std::vector<std::vector<char>> before(static_cast<size_t>(size), std::vector<char>(static_cast<size_t>(size)));
+    std::vector<std::vector<char>> before(static_cast<size_t>(size),
+                                          std::vector<char>(static_cast<size_t>(size)));
     for (qsizetype i = 0; i < size; ++i) {
         for (qsizetype j = 0; j < size; ++j) {
             before[i][j] = less(i, j);
@@ -65,20 +66,42 @@ QList<ScoredModel> duplicatesFixture() {
         chatModel(u"or:acme/a"_qs, u"Model 9"_qs, [](AIModel& m) { m.favorite = true; }),
         chatModel(u"or:acme/a"_qs, u"Model 9"_qs, [](AIModel& m) { m.creatorName = u"ACME"_qs; }),
         chatModel(u"or:acme/b"_qs, u"Model 9"_qs, priced(0.5, 1.5)),
-        chatModel(u"or:acme/c"_qs, u"Model 10"_qs, [&](AIModel& m) { m.lastUsedAt = day; m.contextWindow = 8000; }),
-        chatModel(u"or:acme/c"_qs, u"model 10"_qs, [&](AIModel& m) { m.lastUsedAt = day; m.contextWindow = 8000; }),
-        chatModel(u"local:d"_qs, u"Local"_qs, [&](AIModel& m) { m.lastVerifiedAt = day; m.contextWindow = 8000; }),
-        chatModel(u"or:zed/e"_qs, u"Verified"_qs, [&](AIModel& m) {
-            m.status = u"verified"_qs;
-            m.catalog = CatalogInfo();
-            m.catalog->created = 1'700'000'000;
-        }),
-        chatModel(u"or:zed/e"_qs, u"Verified"_qs, [&](AIModel& m) {
-            m.status = u"verified"_qs;
-            m.lastVerifiedAt = day.addMSecs(1);
-        }),
-        chatModel(u"or:beta/f"_qs, u"Écho"_qs, [&](AIModel& m) { m.creatorName = u"beta"_qs; m.lastUsedAt = day.addSecs(-5); }),
-        chatModel(u"or:alpha/g"_qs, u"echo"_qs, [&](AIModel& m) { m.creatorName = u"Alpha"_qs; m.pricing = pricing(JSONValue(2)); }),
+        chatModel(u"or:acme/c"_qs, u"Model 10"_qs,
+                  [&](AIModel& m) {
+                      m.lastUsedAt = day;
+                      m.contextWindow = 8000;
+                  }),
+        chatModel(u"or:acme/c"_qs, u"model 10"_qs,
+                  [&](AIModel& m) {
+                      m.lastUsedAt = day;
+                      m.contextWindow = 8000;
+                  }),
+        chatModel(u"local:d"_qs, u"Local"_qs,
+                  [&](AIModel& m) {
+                      m.lastVerifiedAt = day;
+                      m.contextWindow = 8000;
+                  }),
+        chatModel(u"or:zed/e"_qs, u"Verified"_qs,
+                  [&](AIModel& m) {
+                      m.status = u"verified"_qs;
+                      m.catalog = CatalogInfo();
+                      m.catalog->created = 1'700'000'000;
+                  }),
+        chatModel(u"or:zed/e"_qs, u"Verified"_qs,
+                  [&](AIModel& m) {
+                      m.status = u"verified"_qs;
+                      m.lastVerifiedAt = day.addMSecs(1);
+                  }),
+        chatModel(u"or:beta/f"_qs, u"Écho"_qs,
+                  [&](AIModel& m) {
+                      m.creatorName = u"beta"_qs;
+                      m.lastUsedAt = day.addSecs(-5);
+                  }),
+        chatModel(u"or:alpha/g"_qs, u"echo"_qs,
+                  [&](AIModel& m) {
+                      m.creatorName = u"Alpha"_qs;
+                      m.pricing = pricing(JSONValue(2));
+                  }),
     };
     QList<ScoredModel> results;
     const int scores[] = {40, 40, 65, 6, 0, 25, 25, 15, 40, 6, 80, 0};
@@ -116,7 +139,9 @@ TEST(CatalogOrder, RanksFavouritesThenVerifiedThenLocal) {
 }
 
 TEST(CatalogOrder, SameRankByMakerNameIgnoringCaseThenNaturalNameThenId) {
-    const auto maker = [](const char* name) { return [=](AIModel& m) { m.creatorName = QString::fromUtf8(name); }; };
+    const auto maker = [](const char* name) {
+        return [=](AIModel& m) { m.creatorName = QString::fromUtf8(name); };
+    };
     struct Row {
         const char* what;
         AIModel first;
@@ -132,7 +157,8 @@ TEST(CatalogOrder, SameRankByMakerNameIgnoringCaseThenNaturalNameThenId) {
          chatModel(u"or:a/a"_qs, u"Model 10"_qs, maker("Acme"))},
         {"same name, by id", chatModel(u"or:a/a"_qs, u"Same"_qs, maker("Acme")),
          chatModel(u"or:a/b"_qs, u"Same"_qs, maker("Acme"))},
-        {"a verified model before a local one", chatModel(u"or:z/v"_qs, u"Z"_qs, [](AIModel& m) { m.status = u"verified"_qs; }),
+        {"a verified model before a local one",
+         chatModel(u"or:z/v"_qs, u"Z"_qs, [](AIModel& m) { m.status = u"verified"_qs; }),
          chatModel(u"local:a"_qs, u"A"_qs)},
     };
     for (const Row& row : rows) {
@@ -145,8 +171,9 @@ TEST(CatalogOrder, SameRankByMakerNameIgnoringCaseThenNaturalNameThenId) {
 
 TEST(CatalogOrder, CatalogueOrderIsAStrictWeakOrder) {
     const QList<ScoredModel> fixture = duplicatesFixture();
-    const QString violation = strictWeakOrderViolation(
-        fixture.size(), [&](qsizetype i, qsizetype j) { return catalogOrder(fixture[i].model, fixture[j].model); });
+    const QString violation = strictWeakOrderViolation(fixture.size(), [&](qsizetype i, qsizetype j) {
+        return catalogOrder(fixture[i].model, fixture[j].model);
+    });
     EXPECT_TRUE(violation.isEmpty()) << violation.toStdString();
 }
 
@@ -162,8 +189,8 @@ TEST(CatalogOrder, EverySortIsAStrictWeakOrderAndTheIndexAgreesWithIt) {
                 return areInIncreasingOrder(sort, fixture[i], fixture[j], hadTokens);
             });
             EXPECT_TRUE(violation.isEmpty())
-                << rawValue(sort).toStdString() << (hadTokens ? " with" : " without") << " tokens: "
-                << violation.toStdString();
+                << rawValue(sort).toStdString() << (hadTokens ? " with" : " without")
+                << " tokens: " << violation.toStdString();
         }
         // The index sorts by precomputed ranks; from any starting order it must list the ids as
         // the comparator does (models that tie share their id, so the id list is determined).
@@ -183,7 +210,8 @@ TEST(CatalogOrder, EverySortIsAStrictWeakOrderAndTheIndexAgreesWithIt) {
         std::mt19937 shuffler(7);
         for (int round = 0; round < 5; ++round) {
             std::shuffle(models.begin(), models.end(), shuffler);
-            EXPECT_EQ(idsOf(ModelSearchIndex::search(models, query)), expectedIds) << rawValue(sort).toStdString();
+            EXPECT_EQ(idsOf(ModelSearchIndex::search(models, query)), expectedIds)
+                << rawValue(sort).toStdString();
         }
     }
 }

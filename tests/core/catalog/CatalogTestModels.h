@@ -1,6 +1,7 @@
 #pragma once
 // Models for the catalogue search tests: chat-usable by default, maker fields derived from the id
 // ("or:acme/…" gives the maker "acme", "Acme"), every other field set by the test that needs it.
+#include "catalog/ModelSearchIndex.h"
 #include "models/AIModel.h"
 
 #include <QDateTime>
@@ -32,7 +33,8 @@ inline AIModel chatModel(const QString& id, const QString& displayName,
 }
 
 // A pricing object; an absent side is left out.
-inline JSONValue::Object pricing(std::optional<JSONValue> input, std::optional<JSONValue> output = std::nullopt) {
+inline JSONValue::Object pricing(std::optional<JSONValue> input,
+                                 std::optional<JSONValue> output = std::nullopt) {
     JSONValue::Object object;
     if (input) {
         object.insert(QStringLiteral("input"), *input);
@@ -50,6 +52,14 @@ inline QDateTime utcSeconds(qint64 seconds) {
 inline QStringList idsOf(const QList<AIModel>& models) {
     QStringList ids;
     for (const AIModel& model : models) {
+        ids.append(model.id);
+    }
+    return ids;
+}
+
+inline QStringList idsOf(const ModelSearchIndex::Results& results) {
+    QStringList ids;
+    for (const AIModel& model : results) {
         ids.append(model.id);
     }
     return ids;

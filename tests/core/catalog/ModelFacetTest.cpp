@@ -12,10 +12,10 @@ TEST(ModelSort, RawValuesLabelsAndOrder) {
                                     ModelSort::priceDescending, ModelSort::context, ModelSort::newest,
                                     ModelSort::recentlyUsed};
     EXPECT_EQ(allModelSorts(), expected);
-    const QStringList raws{"relevance", "name", "priceAscending", "priceDescending", "context", "newest",
-                           "recentlyUsed"};
-    const QStringList labels{"Pertinence",   "Nom",          "Prix croissant",    "Prix décroissant",
-                             "Contexte",     "Plus récents", "Utilisés récemment"};
+    const QStringList raws{"relevance", "name",   "priceAscending", "priceDescending",
+                           "context",   "newest", "recentlyUsed"};
+    const QStringList labels{"Pertinence", "Nom",          "Prix croissant",    "Prix décroissant",
+                             "Contexte",   "Plus récents", "Utilisés récemment"};
     for (qsizetype i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(rawValue(expected[i]), raws[i]);
         EXPECT_EQ(label(expected[i]), labels[i]);
@@ -120,5 +120,6 @@ TEST(ModelFacet, UnknownIdsFallBackAndMatchingIsExact) {
     EXPECT_EQ(ModelFacet::categorySymbol(u"longContext"_qs), "tag");
     EXPECT_EQ(ModelFacet::capabilitySymbol(u"Vision"_qs), "circle");
     EXPECT_EQ(ModelFacet::capabilitySymbol(u"long-context"_qs), "circle");
-    EXPECT_EQ(ModelFacet::categorySymbol(u"long-context"_qs), ModelFacet::capabilitySymbol(u"longContext"_qs));
+    EXPECT_EQ(ModelFacet::categorySymbol(u"long-context"_qs),
+              ModelFacet::capabilitySymbol(u"longContext"_qs));
 }

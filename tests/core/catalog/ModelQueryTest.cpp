@@ -1,7 +1,8 @@
 // The query value: its facet filter (one row per test and outcome), its filter counts, its equality,
 // and how its text becomes folded tokens.
-#include "CatalogTestModels.h"
 #include "catalog/ModelQuery.h"
+#include "CatalogTestModels.h"
+#include "catalog/ModelSearchIndex.h"
 #include "catalog/SearchFolding.h"
 
 #include <gtest/gtest.h>
@@ -38,43 +39,82 @@ TEST(ModelQuery, FilterTestsOnePerRow) {
     const Row rows[] = {
         {"default query", {}, {}, true},
         {"hidden", {}, [](AIModel& m) { m.hidden = true; }, false},
-        {"hidden, non-chat included", [](ModelQuery& q) { q.includeNonChat = true; }, [](AIModel& m) { m.hidden = true; }, true},
+        {"hidden, non-chat included", [](ModelQuery& q) { q.includeNonChat = true; },
+         [](AIModel& m) { m.hidden = true; }, true},
         {"unavailable", {}, [](AIModel& m) { m.available = false; }, false},
-        {"unavailable, non-chat included", [](ModelQuery& q) { q.includeNonChat = true; }, [](AIModel& m) { m.available = false; }, true},
+        {"unavailable, non-chat included", [](ModelQuery& q) { q.includeNonChat = true; },
+         [](AIModel& m) { m.available = false; }, true},
         {"embedding kind", {}, [](AIModel& m) { m.kind = u"embedding"_qs; }, false},
-        {"embedding kind, non-chat included", [](ModelQuery& q) { q.includeNonChat = true; }, [](AIModel& m) { m.kind = u"embedding"_qs; }, true},
+        {"embedding kind, non-chat included", [](ModelQuery& q) { q.includeNonChat = true; },
+         [](AIModel& m) { m.kind = u"embedding"_qs; }, true},
         {"chat-pro kind", {}, [](AIModel& m) { m.kind = u"chat-pro"_qs; }, true},
         {"search kind", {}, [](AIModel& m) { m.kind = u"search"_qs; }, true},
-        {"maker listed", [](ModelQuery& q) { q.makers = {u"other"_qs, u"acme"_qs}; }, {}, true},
+        {"maker listed",
+         [](ModelQuery& q) {
+             q.makers = {u"other"_qs, u"acme"_qs};
+         },
+         {},
+         true},
         {"maker not listed", [](ModelQuery& q) { q.makers = {u"other"_qs}; }, {}, false},
         {"maker in other case", [](ModelQuery& q) { q.makers = {u"Acme"_qs}; }, {}, false},
-        {"route listed", [](ModelQuery& q) { q.routes = {u"openrouter"_qs, u"local"_qs}; }, {}, true},
+        {"route listed",
+         [](ModelQuery& q) {
+             q.routes = {u"openrouter"_qs, u"local"_qs};
+         },
+         {},
+         true},
         {"route not listed", [](ModelQuery& q) { q.routes = {u"direct"_qs}; }, {}, false},
         {"capability true", [](ModelQuery& q) { q.capabilities = {u"vision"_qs}; }, {}, true},
-        {"capability false", [](ModelQuery& q) { q.capabilities = {u"vision"_qs, u"tools"_qs}; }, {}, false},
+        {"capability false",
+         [](ModelQuery& q) {
+             q.capabilities = {u"vision"_qs, u"tools"_qs};
+         },
+         {},
+         false},
         {"capability as text true", [](ModelQuery& q) { q.capabilities = {u"audioInput"_qs}; }, {}, false},
         {"capability as number 1", [](ModelQuery& q) { q.capabilities = {u"streaming"_qs}; }, {}, false},
         {"capability absent", [](ModelQuery& q) { q.capabilities = {u"reasoning"_qs}; }, {}, false},
-        {"capability, empty map", [](ModelQuery& q) { q.capabilities = {u"vision"_qs}; }, [](AIModel& m) { m.capabilities = {}; }, false},
-        {"all categories listed", [](ModelQuery& q) { q.categories = {u"free"_qs, u"coding"_qs}; }, {}, true},
-        {"one category missing", [](ModelQuery& q) { q.categories = {u"free"_qs, u"vision"_qs}; }, {}, false},
+        {"capability, empty map", [](ModelQuery& q) { q.capabilities = {u"vision"_qs}; },
+         [](AIModel& m) { m.capabilities = {}; }, false},
+        {"all categories listed",
+         [](ModelQuery& q) {
+             q.categories = {u"free"_qs, u"coding"_qs};
+         },
+         {},
+         true},
+        {"one category missing",
+         [](ModelQuery& q) {
+             q.categories = {u"free"_qs, u"vision"_qs};
+         },
+         {},
+         false},
         {"category in other case", [](ModelQuery& q) { q.categories = {u"Free"_qs}; }, {}, false},
         {"price cap 0, input 0", [](ModelQuery& q) { q.maxInputPrice = 0; }, {}, true},
-        {"price cap equal", [](ModelQuery& q) { q.maxInputPrice = 0.5; }, [](AIModel& m) { m.pricing = pricing(JSONValue(0.5)); }, true},
-        {"price above cap", [](ModelQuery& q) { q.maxInputPrice = 0.4; }, [](AIModel& m) { m.pricing = pricing(JSONValue(0.5)); }, false},
-        {"price as numeric text", [](ModelQuery& q) { q.maxInputPrice = 1; }, [](AIModel& m) { m.pricing = pricing(JSONValue(u"0.75"_qs)); }, true},
-        {"no pricing, price cap", [](ModelQuery& q) { q.maxInputPrice = 100; }, [](AIModel& m) { m.pricing.reset(); }, false},
-        {"variable price, price cap", [](ModelQuery& q) { q.maxInputPrice = 100; }, [](AIModel& m) { m.pricing = pricing(JSONValue(-1)); }, false},
-        {"output price only, price cap", [](ModelQuery& q) { q.maxInputPrice = 100; }, [](AIModel& m) { m.pricing = pricing(std::nullopt, JSONValue(1)); }, false},
+        {"price cap equal", [](ModelQuery& q) { q.maxInputPrice = 0.5; },
+         [](AIModel& m) { m.pricing = pricing(JSONValue(0.5)); }, true},
+        {"price above cap", [](ModelQuery& q) { q.maxInputPrice = 0.4; },
+         [](AIModel& m) { m.pricing = pricing(JSONValue(0.5)); }, false},
+        {"price as numeric text", [](ModelQuery& q) { q.maxInputPrice = 1; },
+         [](AIModel& m) { m.pricing = pricing(JSONValue(u"0.75"_qs)); }, true},
+        {"no pricing, price cap", [](ModelQuery& q) { q.maxInputPrice = 100; },
+         [](AIModel& m) { m.pricing.reset(); }, false},
+        {"variable price, price cap", [](ModelQuery& q) { q.maxInputPrice = 100; },
+         [](AIModel& m) { m.pricing = pricing(JSONValue(-1)); }, false},
+        {"output price only, price cap", [](ModelQuery& q) { q.maxInputPrice = 100; },
+         [](AIModel& m) { m.pricing = pricing(std::nullopt, JSONValue(1)); }, false},
         {"context equal to floor", [](ModelQuery& q) { q.minContext = 128000; }, {}, true},
         {"context below floor", [](ModelQuery& q) { q.minContext = 128001; }, {}, false},
-        {"no context, floor", [](ModelQuery& q) { q.minContext = 1; }, [](AIModel& m) { m.contextWindow.reset(); }, false},
+        {"no context, floor", [](ModelQuery& q) { q.minContext = 1; },
+         [](AIModel& m) { m.contextWindow.reset(); }, false},
         {"free only", [](ModelQuery& q) { q.freeOnly = true; }, {}, true},
-        {"free only, not free", [](ModelQuery& q) { q.freeOnly = true; }, [](AIModel& m) { m.categories = {u"coding"_qs}; }, false},
+        {"free only, not free", [](ModelQuery& q) { q.freeOnly = true; },
+         [](AIModel& m) { m.categories = {u"coding"_qs}; }, false},
         {"open weight only, closed", [](ModelQuery& q) { q.openWeightOnly = true; }, {}, false},
-        {"open weight only, open", [](ModelQuery& q) { q.openWeightOnly = true; }, [](AIModel& m) { m.categories.append(u"open-weight"_qs); }, true},
+        {"open weight only, open", [](ModelQuery& q) { q.openWeightOnly = true; },
+         [](AIModel& m) { m.categories.append(u"open-weight"_qs); }, true},
         {"favourites only, not one", [](ModelQuery& q) { q.favoritesOnly = true; }, {}, false},
-        {"favourites only, favourite", [](ModelQuery& q) { q.favoritesOnly = true; }, [](AIModel& m) { m.favorite = true; }, true},
+        {"favourites only, favourite", [](ModelQuery& q) { q.favoritesOnly = true; },
+         [](AIModel& m) { m.favorite = true; }, true},
     };
     for (const Row& row : rows) {
         ModelQuery query;
@@ -86,6 +126,14 @@ TEST(ModelQuery, FilterTestsOnePerRow) {
             row.model(model);
         }
         EXPECT_EQ(query.matches(model), row.passes) << row.what;
+        // The index filters with facts taken once per model; it must agree, alone and among others
+        // that give it more makers, routes, capabilities and categories to number.
+        const AIModel other = chatModel(u"other"_qs, u"Other"_qs, [](AIModel& m) {
+            m.capabilities.insert(u"reasoning"_qs, JSONValue(true));
+            m.categories = {u"vision"_qs, u"open-weight"_qs};
+        });
+        const ModelSearchIndex index({other, model});
+        EXPECT_EQ(index.search(query).toList().contains(model), row.passes) << row.what << " (index)";
     }
 }
 
@@ -135,18 +183,12 @@ TEST(ModelQuery, EqualityComparesSetsAsSetsAndEveryField) {
     EXPECT_EQ(left, right);
 
     const std::function<void(ModelQuery&)> changes[] = {
-        [](ModelQuery& q) { q.text = u"x"_qs; },
-        [](ModelQuery& q) { q.makers = {u"x"_qs}; },
-        [](ModelQuery& q) { q.routes = {u"x"_qs}; },
-        [](ModelQuery& q) { q.capabilities = {u"x"_qs}; },
-        [](ModelQuery& q) { q.categories = {u"x"_qs}; },
-        [](ModelQuery& q) { q.maxInputPrice = 0; },
-        [](ModelQuery& q) { q.minContext = 0; },
-        [](ModelQuery& q) { q.freeOnly = true; },
-        [](ModelQuery& q) { q.openWeightOnly = true; },
-        [](ModelQuery& q) { q.favoritesOnly = true; },
-        [](ModelQuery& q) { q.includeNonChat = true; },
-        [](ModelQuery& q) { q.sort = ModelSort::name; },
+        [](ModelQuery& q) { q.text = u"x"_qs; },         [](ModelQuery& q) { q.makers = {u"x"_qs}; },
+        [](ModelQuery& q) { q.routes = {u"x"_qs}; },     [](ModelQuery& q) { q.capabilities = {u"x"_qs}; },
+        [](ModelQuery& q) { q.categories = {u"x"_qs}; }, [](ModelQuery& q) { q.maxInputPrice = 0; },
+        [](ModelQuery& q) { q.minContext = 0; },         [](ModelQuery& q) { q.freeOnly = true; },
+        [](ModelQuery& q) { q.openWeightOnly = true; },  [](ModelQuery& q) { q.favoritesOnly = true; },
+        [](ModelQuery& q) { q.includeNonChat = true; },  [](ModelQuery& q) { q.sort = ModelSort::name; },
     };
     for (size_t i = 0; i < std::size(changes); ++i) {
         ModelQuery changed;

@@ -1,7 +1,7 @@
 // The search index: what it folds once, the points each rule scores, and the order of the results
 // under every sort with its tie-break.
-#include "CatalogTestModels.h"
 #include "catalog/ModelSearchIndex.h"
+#include "CatalogTestModels.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +76,7 @@ TEST(ModelSearchIndex, EachTokenScoresTheFirstRuleThatHolds) {
     const Row rows[] = {
         {&mini, "gpt  4o", 40 + 25},
         {&mini, "gpt mini", 40 + 25},
-        {&mini, "4o", 25},  // after a hyphen
+        {&mini, "4o", 25},   // after a hyphen
         {&mini, "mini", 25}, // after a space
         {&mini, "pt", 15},
         {&mini, "o", 15},
@@ -111,14 +111,16 @@ TEST(ModelSearchIndex, EachTokenScoresTheFirstRuleThatHolds) {
 
 TEST(ModelSearchIndex, FilterRunsBeforeTheText) {
     const AIModel hidden = chatModel(u"or:acme/hidden"_qs, u"Hidden"_qs, [](AIModel& m) { m.hidden = true; });
-    const AIModel embedding = chatModel(u"or:acme/embed"_qs, u"Embed"_qs, [](AIModel& m) { m.kind = u"embedding"_qs; });
+    const AIModel embedding =
+        chatModel(u"or:acme/embed"_qs, u"Embed"_qs, [](AIModel& m) { m.kind = u"embedding"_qs; });
     const AIModel chat = chatModel(u"or:acme/chat"_qs, u"Chat"_qs);
     const ModelSearchIndex index({hidden, embedding, chat});
     EXPECT_EQ(idsOf(index.search(queryFor(u"hidden"_qs))), QStringList());
     EXPECT_EQ(idsOf(index.search(queryFor(u"acme"_qs))), QStringList{"or:acme/chat"});
     ModelQuery everything = queryFor(u"acme"_qs, ModelSort::name);
     everything.includeNonChat = true;
-    EXPECT_EQ(idsOf(index.search(everything)), (QStringList{"or:acme/chat", "or:acme/embed", "or:acme/hidden"}));
+    EXPECT_EQ(idsOf(index.search(everything)),
+              (QStringList{"or:acme/chat", "or:acme/embed", "or:acme/hidden"}));
 }
 
 TEST(ModelSearchIndex, RelevanceOrdersByScoreThenCatalogueOrder) {
@@ -145,41 +147,47 @@ TEST(ModelSearchIndex, RelevanceOrdersByScoreThenCatalogueOrder) {
 TEST(ModelSearchIndex, EverySortWithItsTieBreak) {
     const QDateTime early = utcSeconds(1'700'000'000);
     const QList<AIModel> models{
-        chatModel(u"or:acme/a"_qs, u"Alpha"_qs, [&](AIModel& m) {
-            m.pricing = pricing(JSONValue(1), JSONValue(1));
-            m.contextWindow = 200000;
-            m.catalog = CatalogInfo();
-            m.catalog->created = 1'700'000'000;
-            m.lastVerifiedAt = utcSeconds(1'900'000'000); // the creation time wins over it
-            m.lastUsedAt = early.addSecs(10);
-        }),
-        chatModel(u"or:acme/b"_qs, u"Bravo"_qs, [&](AIModel& m) {
-            m.pricing = pricing(JSONValue(0.5), JSONValue(u"0.5"_qs));
-            m.contextWindow = 128000;
-            m.lastVerifiedAt = utcSeconds(1'704'067'200);
-            m.lastUsedAt = early.addSecs(30);
-        }),
-        chatModel(u"or:acme/c"_qs, u"Charlie"_qs, [&](AIModel& m) {
-            m.pricing = pricing(JSONValue(0.1)); // input only: unpriced
-        }),
-        chatModel(u"or:acme/d"_qs, u"Delta"_qs, [&](AIModel& m) {
-            m.pricing = pricing(JSONValue(1.5), JSONValue(0.5));
-            m.contextWindow = 200000;
-            m.catalog = CatalogInfo(); // a record without a creation time: the verification counts
-            m.lastVerifiedAt = utcSeconds(1'701'388'800);
-            m.lastUsedAt = early.addSecs(10);
-        }),
-        chatModel(u"or:acme/e"_qs, u"Echo"_qs, [&](AIModel& m) {
-            m.contextWindow = 8000;
-            m.catalog = CatalogInfo();
-            m.catalog->created = 1'700'000'000;
-        }),
-        chatModel(u"or:acme/f"_qs, u"Foxtrot"_qs, [&](AIModel& m) {
-            m.pricing = pricing(JSONValue(-1), JSONValue(1)); // variable: unpriced
-            m.catalog = CatalogInfo();
-            m.catalog->created = std::numeric_limits<qint64>::max(); // must not overflow
-            m.lastUsedAt = early;
-        }),
+        chatModel(u"or:acme/a"_qs, u"Alpha"_qs,
+                  [&](AIModel& m) {
+                      m.pricing = pricing(JSONValue(1), JSONValue(1));
+                      m.contextWindow = 200000;
+                      m.catalog = CatalogInfo();
+                      m.catalog->created = 1'700'000'000;
+                      m.lastVerifiedAt = utcSeconds(1'900'000'000); // the creation time wins over it
+                      m.lastUsedAt = early.addSecs(10);
+                  }),
+        chatModel(u"or:acme/b"_qs, u"Bravo"_qs,
+                  [&](AIModel& m) {
+                      m.pricing = pricing(JSONValue(0.5), JSONValue(u"0.5"_qs));
+                      m.contextWindow = 128000;
+                      m.lastVerifiedAt = utcSeconds(1'704'067'200);
+                      m.lastUsedAt = early.addSecs(30);
+                  }),
+        chatModel(u"or:acme/c"_qs, u"Charlie"_qs,
+                  [&](AIModel& m) {
+                      m.pricing = pricing(JSONValue(0.1)); // input only: unpriced
+                  }),
+        chatModel(u"or:acme/d"_qs, u"Delta"_qs,
+                  [&](AIModel& m) {
+                      m.pricing = pricing(JSONValue(1.5), JSONValue(0.5));
+                      m.contextWindow = 200000;
+                      m.catalog = CatalogInfo(); // a record without a creation time: the verification counts
+                      m.lastVerifiedAt = utcSeconds(1'701'388'800);
+                      m.lastUsedAt = early.addSecs(10);
+                  }),
+        chatModel(u"or:acme/e"_qs, u"Echo"_qs,
+                  [&](AIModel& m) {
+                      m.contextWindow = 8000;
+                      m.catalog = CatalogInfo();
+                      m.catalog->created = 1'700'000'000;
+                  }),
+        chatModel(u"or:acme/f"_qs, u"Foxtrot"_qs,
+                  [&](AIModel& m) {
+                      m.pricing = pricing(JSONValue(-1), JSONValue(1)); // variable: unpriced
+                      m.catalog = CatalogInfo();
+                      m.catalog->created = std::numeric_limits<qint64>::max(); // must not overflow
+                      m.lastUsedAt = early;
+                  }),
     };
     struct Row {
         ModelSort sort;
@@ -201,7 +209,8 @@ TEST(ModelSearchIndex, EverySortWithItsTieBreak) {
             expected.append(u"or:acme/"_qs + letter);
         }
         EXPECT_EQ(idsOf(index.search(queryFor({}, row.sort))), expected) << rawValue(row.sort).toStdString();
-        EXPECT_EQ(sortedByComparator(index, queryFor({}, row.sort)), expected) << rawValue(row.sort).toStdString();
+        EXPECT_EQ(sortedByComparator(index, queryFor({}, row.sort)), expected)
+            << rawValue(row.sort).toStdString();
     }
 }
 
@@ -222,7 +231,12 @@ TEST(ModelSearchIndex, NameSortIsNaturalAndIgnoresTheCatalogueRank) {
 }
 
 TEST(ModelSearchIndex, OneShotSearchEqualsTheIndexSearch) {
-    const QList<AIModel> models{chatModel(u"or:acme/b"_qs, u"Beta"_qs), chatModel(u"or:acme/a"_qs, u"Alpha"_qs)};
-    EXPECT_EQ(ModelSearchIndex::search(models, queryFor(u"a"_qs)), ModelSearchIndex(models).search(queryFor(u"a"_qs)));
+    const QList<AIModel> models{chatModel(u"or:acme/b"_qs, u"Beta"_qs),
+                                chatModel(u"or:acme/a"_qs, u"Alpha"_qs)};
+    const ModelSearchIndex::Results results = ModelSearchIndex(models).search(queryFor(u"a"_qs));
+    EXPECT_EQ(ModelSearchIndex::search(models, queryFor(u"a"_qs)), results.toList());
+    ASSERT_EQ(results.size(), 2);
+    EXPECT_EQ(&results[0], &results.at(0));
+    EXPECT_EQ(results.at(1), models[0]);
     EXPECT_EQ(idsOf(ModelSearchIndex::search(models, ModelQuery())), (QStringList{"or:acme/a", "or:acme/b"}));
 }

@@ -14,13 +14,29 @@ TEST(RecentModels, ChatUsableVisibleAndUsedMostRecentFirst) {
     const QList<AIModel> models{
         chatModel(u"old"_qs, u"Old"_qs, usedAt(day)),
         chatModel(u"never"_qs, u"Never"_qs),
-        chatModel(u"hidden"_qs, u"Hidden"_qs, [&](AIModel& m) { m.lastUsedAt = day.addDays(9); m.hidden = true; }),
-        chatModel(u"embedding"_qs, u"Embedding"_qs, [&](AIModel& m) { m.lastUsedAt = day.addDays(9); m.kind = u"embedding"_qs; }),
-        chatModel(u"offline"_qs, u"Offline"_qs, [&](AIModel& m) { m.lastUsedAt = day.addDays(9); m.available = false; }),
+        chatModel(u"hidden"_qs, u"Hidden"_qs,
+                  [&](AIModel& m) {
+                      m.lastUsedAt = day.addDays(9);
+                      m.hidden = true;
+                  }),
+        chatModel(u"embedding"_qs, u"Embedding"_qs,
+                  [&](AIModel& m) {
+                      m.lastUsedAt = day.addDays(9);
+                      m.kind = u"embedding"_qs;
+                  }),
+        chatModel(u"offline"_qs, u"Offline"_qs,
+                  [&](AIModel& m) {
+                      m.lastUsedAt = day.addDays(9);
+                      m.available = false;
+                  }),
         chatModel(u"newest"_qs, u"Newest"_qs, usedAt(day.addDays(2))),
         chatModel(u"tie-first"_qs, u"Tie"_qs, usedAt(day.addDays(1))),
         chatModel(u"tie-second"_qs, u"Tie"_qs, usedAt(day.addDays(1))),
-        chatModel(u"search"_qs, u"Search"_qs, [&](AIModel& m) { m.lastUsedAt = day.addSecs(1); m.kind = u"search"_qs; }),
+        chatModel(u"search"_qs, u"Search"_qs,
+                  [&](AIModel& m) {
+                      m.lastUsedAt = day.addSecs(1);
+                      m.kind = u"search"_qs;
+                  }),
     };
     struct Row {
         qsizetype limit;
