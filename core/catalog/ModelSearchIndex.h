@@ -1,7 +1,8 @@
 #pragma once
 // ModelSearchIndex: a model list prepared for searching as the user types. Everything a search
-// compares is computed once when the index is built (folded texts, collation keys, catalogue and name
-// ranks), so a search folds only the query, scans the entries once and sorts with integer compares.
+// compares is computed once when the index is built (folded texts, filter facts, collation keys,
+// catalogue and name ranks), so a search folds only the query, scans the entries once and sorts with
+// integer compares.
 // Immutable: a new catalogue gets a new index. Copies share their data; safe to read from any thread.
 #include "catalog/ModelQuery.h"
 #include "catalog/ScoredModel.h"

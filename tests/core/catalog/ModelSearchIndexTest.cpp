@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
+#include <vector>
 
 using namespace parlane;
 using namespace parlane::test;
@@ -239,4 +241,30 @@ TEST(ModelSearchIndex, OneShotSearchEqualsTheIndexSearch) {
     EXPECT_EQ(&results[0], &results.at(0));
     EXPECT_EQ(results.at(1), models[0]);
     EXPECT_EQ(idsOf(ModelSearchIndex::search(models, ModelQuery())), (QStringList{"or:acme/a", "or:acme/b"}));
+}
+
+// Indexes are built and searched from several threads at once (the shared collators included).
+TEST(ModelSearchIndex, BuildsAndSearchesFromSeveralThreads) {
+    QList<AIModel> models;
+    for (int i = 0; i < 200; ++i) {
+        models.append(chatModel(u"or:acme/m%1"_qs.arg(i), u"Modèle %1"_qs.arg(i % 37), [&](AIModel& m) {
+            m.favorite = i % 5 == 0;
+            m.creatorName = i % 2 ? u"Acme"_qs : u"acme"_qs;
+        }));
+    }
+    const ModelQuery query = queryFor(u"mod 1"_qs, ModelSort::name);
+    // The threads start first: run alone, this test has them race to the collators' first use.
+    std::vector<QStringList> found(4);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < found.size(); ++t) {
+        threads.emplace_back([&, t] { found[t] = idsOf(ModelSearchIndex(models).search(query)); });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    const QStringList expected = idsOf(ModelSearchIndex(models).search(query));
+    ASSERT_FALSE(expected.isEmpty());
+    for (const QStringList& ids : found) {
+        EXPECT_EQ(ids, expected);
+    }
 }
