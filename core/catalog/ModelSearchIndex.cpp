@@ -5,17 +5,24 @@
 #include "catalog/SearchFolding.h"
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 #include <vector>
 
 namespace parlane {
+namespace {
+
+constexpr size_t kSortCases = size_t(ModelSort::recentlyUsed) + 1;
+
+} // namespace
 
 struct ModelSearchIndex::Data {
     QList<Entry> entries;
     FacetFilter filter;
-    std::vector<ModelSortKey> keys; // by entry
-    std::vector<int> catalogRanks;  // position in catalogue order; models that tie share one
-    std::vector<int> nameRanks;     // the same under the name order
+    // By sort case, then by entry: the entry's position in that sort's order (its own criterion,
+    // then catalogue order), equal for entries that tie. Every order but relevance with tokens is
+    // fixed per model, so a search sorts its hits by one integer.
+    std::array<std::vector<int>, kSortCases> sortRanks;
 };
 
 namespace {
@@ -28,21 +35,39 @@ ModelSearchIndex::Entry entryOf(const AIModel& model) {
     return {model, name, haystack};
 }
 
-// Each entry's position in the order `before` defines, equal for entries that tie, so a sort can
-// compare two integers instead of collating two names.
-template <typename Before> std::vector<int> ranksBy(const std::vector<ModelSortKey>& keys, Before before) {
-    std::vector<int> order(keys.size());
+// Each position's rank in the order `before` (over positions 0 … count − 1) defines, equal for
+// positions that tie, so that a search compares two integers instead of collating two names.
+template <typename Before> std::vector<int> ranksBy(size_t count, Before before) {
+    std::vector<int> order(count);
     std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(),
-              [&](int left, int right) { return before(keys[left], keys[right]); });
-    std::vector<int> ranks(keys.size());
+    std::sort(order.begin(), order.end(), before);
+    std::vector<int> ranks(count);
     int rank = 0;
     for (size_t i = 0; i < order.size(); ++i) {
         // Sorted by a strict weak order: neighbours that are not in order are equivalent.
-        if (i > 0 && before(keys[order[i - 1]], keys[order[i]])) {
+        if (i > 0 && before(order[i - 1], order[i])) {
             ++rank;
         }
-        ranks[order[i]] = rank;
+        ranks[size_t(order[i])] = rank;
+    }
+    return ranks;
+}
+
+// The ranks of every sort case, through the same comparisons as areInIncreasingOrder.
+std::array<std::vector<int>, kSortCases> sortRanksOf(const std::vector<ModelSortKey>& keys) {
+    const std::vector<int> catalogRanks =
+        ranksBy(keys.size(), [&](int left, int right) { return keys[left].catalogBefore(keys[right]); });
+    std::array<std::vector<int>, kSortCases> ranks;
+    for (const ModelSort sort : allModelSorts()) {
+        if (sort == ModelSort::name) {
+            ranks[size_t(sort)] =
+                ranksBy(keys.size(), [&](int left, int right) { return keys[left].nameBefore(keys[right]); });
+            continue;
+        }
+        ranks[size_t(sort)] = ranksBy(keys.size(), [&](int left, int right) {
+            const int primary = keys[left].primaryOrder(sort, keys[right], 0, 0, false);
+            return primary != 0 ? primary < 0 : catalogRanks[left] < catalogRanks[right];
+        });
     }
     return ranks;
 }
@@ -81,18 +106,14 @@ ModelSearchIndex::ModelSearchIndex()
 ModelSearchIndex::ModelSearchIndex(const QList<AIModel>& models) {
     auto data = std::make_shared<Data>();
     data->entries.reserve(models.size());
-    data->keys.reserve(size_t(models.size()));
+    std::vector<ModelSortKey> keys;
+    keys.reserve(size_t(models.size()));
     for (const AIModel& model : models) {
         data->entries.append(entryOf(model));
-        data->keys.push_back(ModelSortKey::of(model));
+        keys.push_back(ModelSortKey::of(model));
     }
-    data->catalogRanks = ranksBy(data->keys, [](const ModelSortKey& left, const ModelSortKey& right) {
-        return left.catalogBefore(right);
-    });
-    data->nameRanks = ranksBy(data->keys, [](const ModelSortKey& left, const ModelSortKey& right) {
-        return left.nameBefore(right);
-    });
     data->filter = FacetFilter(models);
+    data->sortRanks = sortRanksOf(keys);
     m_data = std::move(data);
 }
 
@@ -147,27 +168,25 @@ QList<ScoredModel> ModelSearchIndex::scoredResults(const ModelQuery& query) cons
 ModelSearchIndex::Results ModelSearchIndex::search(const ModelQuery& query) const {
     const Data& data = *m_data;
     const QStringList tokens = query.tokens();
-    std::vector<Hit> hits = hitsFor(query, tokens);
+    const std::vector<Hit> hits = hitsFor(query, tokens);
 
-    const bool hadTokens = !tokens.isEmpty();
-    const ModelSort sort = query.sort;
-    std::sort(hits.begin(), hits.end(), [&](const Hit& left, const Hit& right) {
-        if (sort == ModelSort::name) {
-            return data.nameRanks[left.entry] < data.nameRanks[right.entry];
-        }
-        const int primary = data.keys[left.entry].primaryOrder(sort, data.keys[right.entry], left.score,
-                                                               right.score, hadTokens);
-        if (primary != 0) {
-            return primary < 0;
-        }
-        return data.catalogRanks[left.entry] < data.catalogRanks[right.entry];
-    });
+    // Relevance with tokens: higher score first, then catalogue order (relevance's rank without
+    // tokens). Every other order is the sort's precomputed rank.
+    const std::vector<int>& ranks = data.sortRanks[size_t(query.sort)];
+    const bool byScore = query.sort == ModelSort::relevance && !tokens.isEmpty();
+    std::vector<std::pair<qint64, int>> ordered; // (order key, entry)
+    ordered.reserve(hits.size());
+    for (const Hit& hit : hits) {
+        const qint64 rank = ranks[size_t(hit.entry)];
+        ordered.emplace_back(byScore ? -qint64(hit.score) * (qint64(1) << 32) + rank : rank, hit.entry);
+    }
+    std::sort(ordered.begin(), ordered.end());
 
     Results results;
     results.m_entries = data.entries;
-    results.m_positions.reserve(hits.size());
-    for (const Hit& hit : hits) {
-        results.m_positions.push_back(hit.entry);
+    results.m_positions.reserve(ordered.size());
+    for (const auto& [order, entry] : ordered) {
+        results.m_positions.push_back(entry);
     }
     return results;
 }
