@@ -3,7 +3,6 @@
 using namespace Qt::StringLiterals;
 
 namespace parlane::Provider {
-namespace {
 
 QString titleCased(const QString& text) {
     QString result;
@@ -22,8 +21,6 @@ QString titleCased(const QString& text) {
     }
     return result;
 }
-
-} // namespace
 
 QString displayName(const std::optional<QString>& providerId) {
     if (!providerId) {

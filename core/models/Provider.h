@@ -8,8 +8,9 @@
 
 namespace parlane::Provider {
 
-// Title-casing upper-cases the first character of each white-space separated word and lower-cases
-// the rest, by Unicode case mapping (no locale); nothing is trimmed.
+// Upper-cases the first character of each white-space separated word and lower-cases the rest, by
+// Unicode case mapping (no locale); nothing is trimmed. Also labels ids that no table names.
+QString titleCased(const QString& text);
 
 // "OpenAI", "Orchane AI (local)"…; "—" for an absent id; any other id title-cased.
 // Matching is exact and case-sensitive: "OpenAI" is title-cased to "Openai".
