@@ -1,0 +1,96 @@
+#include "text/CharacterSequence.h"
+
+#include <QChar>
+#include <QTextBoundaryFinder>
+
+namespace parlane {
+
+namespace {
+
+// Below U+0300 there are no combining marks, joiners or other extenders: two such code units always
+// have a grapheme boundary between them (CR LF is cut on purpose, see the header).
+constexpr char16_t firstExtending = 0x0300;
+
+bool guaranteedBreak(QStringView text, qsizetype at) {
+    return text[at - 1].unicode() < firstExtending && text[at].unicode() < firstExtending;
+}
+
+} // namespace
+
+CharacterSequence::CharacterSequence(QStringView source) : text(source) {
+    const qsizetype length = text.size();
+    for (qsizetype unit = 0; unit < length; ++unit) {
+        if (text[unit].unicode() >= firstExtending) {
+            simple = false;
+            break;
+        }
+    }
+    if (simple) {
+        count = length;
+        return;
+    }
+    bounds.reserve(length + 1);
+    qsizetype start = 0;
+    while (start < length) {
+        // Cut the text at guaranteed boundaries and let the boundary finder handle only the pieces
+        // between them: most text never reaches it.
+        qsizetype end = start + 1;
+        while (end < length && !guaranteedBreak(text, end)) {
+            ++end;
+        }
+        if (end == start + 1) {
+            bounds.append(start);
+        } else {
+            QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data() + start, end - start);
+            qsizetype boundary = 0;
+            while (boundary >= 0 && boundary < end - start) {
+                bounds.append(start + boundary);
+                boundary = finder.toNextBoundary();
+            }
+        }
+        start = end;
+    }
+    bounds.append(length);
+    count = bounds.size() - 1;
+}
+
+bool CharacterSequence::matches(qsizetype index, QStringView literal) const {
+    const qsizetype length = literal.size();
+    if (index < 0 || index + length > count) {
+        return false;
+    }
+    if (simple) {
+        return text.sliced(index, length) == literal;
+    }
+    for (qsizetype position = 0; position < length; ++position) {
+        if (!is(index + position, literal[position].unicode())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+char32_t CharacterSequence::firstCodePoint(qsizetype index) const {
+    const qsizetype start = offset(index);
+    const QChar unit = text[start];
+    if (unit.isHighSurrogate() && start + 1 < text.size() && text[start + 1].isLowSurrogate()) {
+        return QChar::surrogateToUcs4(unit, text[start + 1]);
+    }
+    return unit.unicode();
+}
+
+bool CharacterSequence::isWhitespace(qsizetype index) const { return QChar::isSpace(firstCodePoint(index)); }
+bool CharacterSequence::isNumeric(qsizetype index) const { return QChar::isNumber(firstCodePoint(index)); }
+bool CharacterSequence::isLetter(qsizetype index) const { return QChar::isLetter(firstCodePoint(index)); }
+bool CharacterSequence::isUppercase(qsizetype index) const { return QChar::isUpper(firstCodePoint(index)); }
+
+QString CharacterSequence::normalizedLineEnds(const QString& text) {
+    if (!text.contains(QLatin1Char('\r'))) {
+        return text;
+    }
+    QString result = text;
+    result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return result;
+}
+
+} // namespace parlane

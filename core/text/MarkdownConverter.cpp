@@ -1,0 +1,311 @@
+#include "text/MarkdownConverter.h"
+
+#include "text/CmarkDocument.h"
+
+#include <cmark-gfm-core-extensions.h>
+#include <cmark-gfm.h>
+
+// Node kinds registered by the extensions library; its installed headers do not declare them.
+extern "C" {
+extern cmark_node_type CMARK_NODE_TABLE;
+extern cmark_node_type CMARK_NODE_TABLE_ROW;
+extern cmark_node_type CMARK_NODE_TABLE_CELL;
+extern cmark_node_type CMARK_NODE_STRIKETHROUGH;
+}
+
+namespace parlane {
+
+namespace {
+
+QString literal(cmark_node* node) { return QString::fromUtf8(cmark_node_get_literal(node)); }
+
+QString renderedMarkdown(cmark_node* node) {
+    char* rendered = cmark_render_commonmark(node, CMARK_OPT_DEFAULT, 0);
+    const QString text = QString::fromUtf8(rendered);
+    cmark_get_default_mem_allocator()->free(rendered);
+    return text;
+}
+
+// The concatenated text of a node's descendants: an image's alternative text.
+QString descendantText(cmark_node* node) {
+    QString text;
+    for (cmark_node* child = cmark_node_first_child(node); child != nullptr; child = cmark_node_next(child)) {
+        const cmark_node_type type = cmark_node_get_type(child);
+        if (type == CMARK_NODE_TEXT || type == CMARK_NODE_CODE || type == CMARK_NODE_HTML_INLINE) {
+            text += literal(child);
+        } else if (type == CMARK_NODE_SOFTBREAK || type == CMARK_NODE_LINEBREAK) {
+            text += QLatin1Char(' ');
+        } else {
+            text += descendantText(child);
+        }
+    }
+    return text;
+}
+
+QString withoutEdgeNewlines(QString text) {
+    auto isNewline = [](QChar unit) { return unit == u'\n' || unit == u'\r'; };
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isNewline(text[start])) {
+        ++start;
+    }
+    while (end > start && isNewline(text[end - 1])) {
+        --end;
+    }
+    return text.sliced(start, end - start);
+}
+
+} // namespace
+
+QList<MDBlock> MarkdownConverter::convertDocument(cmark_node* document) const {
+    QList<MDBlock> blocks;
+    for (cmark_node* child = cmark_node_first_child(document); child != nullptr; child = cmark_node_next(child)) {
+        blocks.append(convertBlock(child));
+    }
+    return blocks;
+}
+
+QList<MDBlock> MarkdownConverter::convertBlock(cmark_node* node) const {
+    const cmark_node_type type = cmark_node_get_type(node);
+    switch (type) {
+    case CMARK_NODE_PARAGRAPH:
+        return convertParagraph(node);
+    case CMARK_NODE_HEADING:
+        return {MDBlock::heading(cmark_node_get_heading_level(node), convertInlines(node))};
+    case CMARK_NODE_CODE_BLOCK:
+        return {convertCodeBlock(node)};
+    case CMARK_NODE_BLOCK_QUOTE:
+        return {MDBlock::quote(convertDocument(node))};
+    case CMARK_NODE_LIST:
+        if (cmark_node_get_list_type(node) == CMARK_ORDERED_LIST) {
+            return {MDBlock::list(true, cmark_node_get_list_start(node), convertListItems(node))};
+        }
+        return {MDBlock::list(false, 1, convertListItems(node))};
+    case CMARK_NODE_THEMATIC_BREAK:
+        return {MDBlock::rule()};
+    case CMARK_NODE_HTML_BLOCK:
+        return {MDBlock::html(withoutEdgeNewlines(restorePlaceholders(literal(node))))};
+    default:
+        break;
+    }
+    if (type == CMARK_NODE_TABLE) {
+        return {convertTable(node)};
+    }
+    return convertUnknownBlock(node);
+}
+
+// Display formulas at the paragraph's top level stand as blocks of their own, splitting the paragraph.
+QList<MDBlock> MarkdownConverter::convertParagraph(cmark_node* node) const {
+    QList<MDBlock> blocks;
+    QList<MDInline> run;
+    auto flush = [&] {
+        run = trimBreaks(std::move(run));
+        if (!run.isEmpty()) {
+            blocks.append(MDBlock::paragraph(run));
+        }
+        run.clear();
+    };
+    for (MDInline& value : convertInlines(node)) {
+        if (value.kind == MDInline::Kind::Math && value.display) {
+            flush();
+            blocks.append(MDBlock::math(value.text));
+        } else {
+            run.append(std::move(value));
+        }
+    }
+    flush();
+    return blocks;
+}
+
+MDBlock MarkdownConverter::convertCodeBlock(cmark_node* node) const {
+    QString code = restorePlaceholders(literal(node));
+    if (code.endsWith(QLatin1Char('\n'))) {
+        code.chop(1);
+    }
+    std::optional<QString> language;
+    if (cmark_node_get_fenced(node, nullptr, nullptr, nullptr) != 0) {
+        const QStringList words =
+            QString::fromUtf8(cmark_node_get_fence_info(node)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (!words.isEmpty()) {
+            language = words.first();
+        }
+    }
+    return MDBlock::code(language, code);
+}
+
+MDBlock MarkdownConverter::convertTable(cmark_node* node) const {
+    MDTable table;
+    const uint16_t columns = cmark_gfm_extensions_get_table_columns(node);
+    const uint8_t* alignments = cmark_gfm_extensions_get_table_alignments(node);
+    for (uint16_t column = 0; column < columns && alignments != nullptr; ++column) {
+        switch (alignments[column]) {
+        case 'c':
+            table.alignments.append(MDTable::Alignment::Center);
+            break;
+        case 'r':
+            table.alignments.append(MDTable::Alignment::Trailing);
+            break;
+        default:
+            table.alignments.append(MDTable::Alignment::Leading);
+            break;
+        }
+    }
+    for (cmark_node* row = cmark_node_first_child(node); row != nullptr; row = cmark_node_next(row)) {
+        if (cmark_node_get_type(row) != CMARK_NODE_TABLE_ROW) {
+            continue;
+        }
+        MDTable::Row cells;
+        for (cmark_node* cell = cmark_node_first_child(row); cell != nullptr; cell = cmark_node_next(cell)) {
+            if (cmark_node_get_type(cell) == CMARK_NODE_TABLE_CELL) {
+                cells.append(convertInlines(cell));
+            }
+        }
+        if (cmark_gfm_extensions_get_table_row_is_header(row) != 0) {
+            table.header = std::move(cells);
+        } else {
+            table.rows.append(std::move(cells));
+        }
+    }
+    return MDBlock::makeTable(table);
+}
+
+QList<MDBlock> MarkdownConverter::convertUnknownBlock(cmark_node* node) const {
+    const QString text = restorePlaceholders(renderedMarkdown(node)).trimmed();
+    if (text.isEmpty()) {
+        return {};
+    }
+    return {MDBlock::paragraph({MDInline::makeText(text)})};
+}
+
+QList<MDListItem> MarkdownConverter::convertListItems(cmark_node* list) const {
+    QList<MDListItem> items;
+    for (cmark_node* child = cmark_node_first_child(list); child != nullptr; child = cmark_node_next(child)) {
+        if (cmark_node_get_type(child) != CMARK_NODE_ITEM) {
+            continue;
+        }
+        MDListItem item;
+        item.blocks = convertDocument(child);
+        if (CmarkDocument::taskListExtension() != nullptr
+            && cmark_node_get_syntax_extension(child) == CmarkDocument::taskListExtension()) {
+            item.checkbox = cmark_gfm_extensions_get_tasklist_item_checked(child);
+        }
+        items.append(std::move(item));
+    }
+    return items;
+}
+
+QList<MDInline> MarkdownConverter::convertInlines(cmark_node* container) const {
+    QList<MDInline> inlines;
+    for (cmark_node* child = cmark_node_first_child(container); child != nullptr;
+         child = cmark_node_next(child)) {
+        inlines.append(convertInline(child));
+    }
+    return inlines;
+}
+
+QList<MDInline> MarkdownConverter::convertInline(cmark_node* node) const {
+    const cmark_node_type type = cmark_node_get_type(node);
+    switch (type) {
+    case CMARK_NODE_TEXT:
+        return textInlines(literal(node));
+    case CMARK_NODE_EMPH:
+        return {MDInline::emphasis(convertInlines(node))};
+    case CMARK_NODE_STRONG:
+        return {MDInline::strong(convertInlines(node))};
+    case CMARK_NODE_CODE:
+        return {MDInline::code(restorePlaceholders(literal(node)))};
+    case CMARK_NODE_LINK:
+        return {MDInline::link(restorePlaceholders(QString::fromUtf8(cmark_node_get_url(node))),
+                               convertInlines(node))};
+    case CMARK_NODE_IMAGE:
+        return {MDInline::image(restorePlaceholders(QString::fromUtf8(cmark_node_get_url(node))),
+                                restorePlaceholders(descendantText(node)))};
+    case CMARK_NODE_LINEBREAK:
+        return {MDInline::lineBreak()};
+    case CMARK_NODE_SOFTBREAK:
+        return {MDInline::softBreak()};
+    case CMARK_NODE_HTML_INLINE:
+        // Inline HTML from a model is shown as the text it is, never interpreted.
+        return {MDInline::makeText(restorePlaceholders(literal(node)))};
+    default:
+        break;
+    }
+    if (type == CMARK_NODE_STRIKETHROUGH) {
+        return {MDInline::strikethrough(convertInlines(node))};
+    }
+    return textInlines(restorePlaceholders(renderedMarkdown(node)));
+}
+
+const MathPlaceholder* MarkdownConverter::placeholderAt(QStringView digits) const {
+    bool isNumber = false;
+    const qlonglong index = digits.toLongLong(&isNumber);
+    if (digits.isEmpty() || !isNumber || index < 0 || index >= placeholders.size()) {
+        return nullptr;
+    }
+    return &placeholders[index];
+}
+
+QList<MDInline> MarkdownConverter::textInlines(const QString& text) const {
+    const QChar start(MathPlaceholder::tokenStart);
+    const QChar end(MathPlaceholder::tokenEnd);
+    if (!text.contains(start)) {
+        return text.isEmpty() ? QList<MDInline>{} : QList<MDInline>{MDInline::makeText(text)};
+    }
+    QList<MDInline> inlines;
+    qsizetype position = 0;
+    while (position < text.size()) {
+        const qsizetype open = text.indexOf(start, position);
+        const qsizetype close = open < 0 ? -1 : text.indexOf(end, open + 1);
+        if (close < 0) {
+            inlines.append(MDInline::makeText(text.sliced(position)));
+            break;
+        }
+        if (open > position) {
+            inlines.append(MDInline::makeText(text.sliced(position, open - position)));
+        }
+        if (const MathPlaceholder* formula = placeholderAt(QStringView(text).sliced(open + 1, close - open - 1))) {
+            inlines.append(MDInline::math(formula->tex, formula->display));
+        }
+        position = close + 1;
+    }
+    return inlines;
+}
+
+QString MarkdownConverter::restorePlaceholders(const QString& text) const {
+    const QChar start(MathPlaceholder::tokenStart);
+    const QChar end(MathPlaceholder::tokenEnd);
+    if (!text.contains(start)) {
+        return text;
+    }
+    QString restored;
+    restored.reserve(text.size());
+    qsizetype position = 0;
+    while (position < text.size()) {
+        const qsizetype open = text.indexOf(start, position);
+        const qsizetype close = open < 0 ? -1 : text.indexOf(end, open + 1);
+        if (close < 0) {
+            restored += QStringView(text).sliced(position);
+            break;
+        }
+        restored += QStringView(text).sliced(position, open - position);
+        if (const MathPlaceholder* formula = placeholderAt(QStringView(text).sliced(open + 1, close - open - 1))) {
+            restored += formula->raw;
+        }
+        position = close + 1;
+    }
+    return restored;
+}
+
+QList<MDInline> MarkdownConverter::trimBreaks(QList<MDInline> run) {
+    while (!run.isEmpty() && (run.front().isBreak() || run.back().isBreak())) {
+        if (run.front().isBreak()) {
+            run.removeFirst();
+        }
+        if (!run.isEmpty() && run.back().isBreak()) {
+            run.removeLast();
+        }
+    }
+    return run;
+}
+
+} // namespace parlane
