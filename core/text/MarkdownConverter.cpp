@@ -123,7 +123,10 @@ MDBlock MarkdownConverter::convertCodeBlock(cmark_node* node) const {
         code.chop(1);
     }
     std::optional<QString> language;
-    if (cmark_node_get_fenced(node, nullptr, nullptr, nullptr) != 0) {
+    int fenceLength = 0;
+    int fenceOffset = 0;
+    char fenceCharacter = 0;
+    if (cmark_node_get_fenced(node, &fenceLength, &fenceOffset, &fenceCharacter) != 0) {
         const QStringList words =
             QString::fromUtf8(cmark_node_get_fence_info(node)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (!words.isEmpty()) {
