@@ -70,6 +70,37 @@ bool CharacterSequence::matches(qsizetype index, QStringView literal) const {
     return true;
 }
 
+qsizetype CharacterSequence::findFirstOf(qsizetype from, QStringView units) const {
+    // A bit set of the wanted units below U+0080 keeps the scan to one test per character.
+    quint64 wanted[2] = {0, 0};
+    bool onlyAscii = true;
+    for (QChar unit : units) {
+        if (unit.unicode() < 0x80) {
+            wanted[unit.unicode() >> 6] |= quint64(1) << (unit.unicode() & 63);
+        } else {
+            onlyAscii = false;
+        }
+    }
+    auto isWanted = [&](char16_t unit) {
+        return unit < 0x80 ? (wanted[unit >> 6] >> (unit & 63)) & 1 : !onlyAscii && units.contains(QChar(unit));
+    };
+    if (simple) {
+        const QChar* data = text.data();
+        for (qsizetype index = from; index < count; ++index) {
+            if (isWanted(data[index].unicode())) {
+                return index;
+            }
+        }
+        return count;
+    }
+    for (qsizetype index = from; index < count; ++index) {
+        if (bounds[index + 1] == bounds[index] + 1 && isWanted(text[bounds[index]].unicode())) {
+            return index;
+        }
+    }
+    return count;
+}
+
 char32_t CharacterSequence::firstCodePoint(qsizetype index) const {
     const qsizetype start = offset(index);
     const QChar unit = text[start];

@@ -33,6 +33,8 @@ public:
     // True when the characters from `index` spell `literal`, one code unit per character.
     bool matches(qsizetype index, QStringView literal) const;
     char32_t firstCodePoint(qsizetype index) const;
+    // The index of the first character from `from` that is one of `units`, or size().
+    qsizetype findFirstOf(qsizetype from, QStringView units) const;
 
     bool isWhitespace(qsizetype index) const;
     bool isNumeric(qsizetype index) const;

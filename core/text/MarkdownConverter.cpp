@@ -5,6 +5,8 @@
 #include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm.h>
 
+#include <algorithm>
+
 // Node kinds registered by the extensions library; its installed headers do not declare them.
 extern "C" {
 extern cmark_node_type CMARK_NODE_TABLE;
@@ -16,6 +18,15 @@ extern cmark_node_type CMARK_NODE_STRIKETHROUGH;
 namespace parlane {
 
 namespace {
+
+// Sizing the lists up front saves their regrowth, the main cost of conversion after the strings.
+qsizetype childCount(cmark_node* node) {
+    qsizetype count = 0;
+    for (cmark_node* child = cmark_node_first_child(node); child != nullptr; child = cmark_node_next(child)) {
+        ++count;
+    }
+    return count;
+}
 
 QString literal(cmark_node* node) { return QString::fromUtf8(cmark_node_get_literal(node)); }
 
@@ -59,62 +70,81 @@ QString withoutEdgeNewlines(QString text) {
 
 QList<MDBlock> MarkdownConverter::convertDocument(cmark_node* document) const {
     QList<MDBlock> blocks;
+    blocks.reserve(childCount(document));
     for (cmark_node* child = cmark_node_first_child(document); child != nullptr; child = cmark_node_next(child)) {
-        blocks.append(convertBlock(child));
+        convertBlock(child, blocks);
     }
     return blocks;
 }
 
-QList<MDBlock> MarkdownConverter::convertBlock(cmark_node* node) const {
+void MarkdownConverter::convertBlock(cmark_node* node, QList<MDBlock>& into) const {
     const cmark_node_type type = cmark_node_get_type(node);
     switch (type) {
     case CMARK_NODE_PARAGRAPH:
-        return convertParagraph(node);
+        convertParagraph(node, into);
+        return;
     case CMARK_NODE_HEADING:
-        return {MDBlock::heading(cmark_node_get_heading_level(node), convertInlines(node))};
+        into.append(MDBlock::heading(cmark_node_get_heading_level(node), convertInlines(node)));
+        return;
     case CMARK_NODE_CODE_BLOCK:
-        return {convertCodeBlock(node)};
+        into.append(convertCodeBlock(node));
+        return;
     case CMARK_NODE_BLOCK_QUOTE:
-        return {MDBlock::quote(convertDocument(node))};
+        into.append(MDBlock::quote(convertDocument(node)));
+        return;
     case CMARK_NODE_LIST:
         if (cmark_node_get_list_type(node) == CMARK_ORDERED_LIST) {
-            return {MDBlock::list(true, cmark_node_get_list_start(node), convertListItems(node))};
+            into.append(MDBlock::list(true, cmark_node_get_list_start(node), convertListItems(node)));
+        } else {
+            into.append(MDBlock::list(false, 1, convertListItems(node)));
         }
-        return {MDBlock::list(false, 1, convertListItems(node))};
+        return;
     case CMARK_NODE_THEMATIC_BREAK:
-        return {MDBlock::rule()};
+        into.append(MDBlock::rule());
+        return;
     case CMARK_NODE_HTML_BLOCK:
-        return {MDBlock::html(withoutEdgeNewlines(restorePlaceholders(literal(node))))};
+        into.append(MDBlock::html(withoutEdgeNewlines(restorePlaceholders(literal(node)))));
+        return;
     default:
         break;
     }
     if (type == CMARK_NODE_TABLE) {
-        return {convertTable(node)};
+        into.append(convertTable(node));
+        return;
     }
-    return convertUnknownBlock(node);
+    convertUnknownBlock(node, into);
 }
 
 // Display formulas at the paragraph's top level stand as blocks of their own, splitting the paragraph.
-QList<MDBlock> MarkdownConverter::convertParagraph(cmark_node* node) const {
-    QList<MDBlock> blocks;
+void MarkdownConverter::convertParagraph(cmark_node* node, QList<MDBlock>& into) const {
+    QList<MDInline> inlines = convertInlines(node);
+    const bool hasDisplayMath = std::any_of(inlines.cbegin(), inlines.cend(), [](const MDInline& value) {
+        return value.kind == MDInline::Kind::Math && value.display;
+    });
+    if (!hasDisplayMath) {
+        trimBreaks(inlines);
+        if (!inlines.isEmpty()) {
+            into.append(MDBlock::paragraph(inlines));
+        }
+        return;
+    }
     QList<MDInline> run;
     auto flush = [&] {
-        run = trimBreaks(std::move(run));
+        trimBreaks(run);
         if (!run.isEmpty()) {
-            blocks.append(MDBlock::paragraph(run));
+            into.append(MDBlock::paragraph(run));
         }
-        run.clear();
+        run = {};
     };
-    for (MDInline& value : convertInlines(node)) {
+    for (MDInline& value : inlines) {
         if (value.kind == MDInline::Kind::Math && value.display) {
             flush();
-            blocks.append(MDBlock::math(value.text));
+            into.append(MDBlock::math(value.text));
         } else {
             run.append(std::move(value));
         }
     }
     flush();
-    return blocks;
 }
 
 MDBlock MarkdownConverter::convertCodeBlock(cmark_node* node) const {
@@ -172,12 +202,11 @@ MDBlock MarkdownConverter::convertTable(cmark_node* node) const {
     return MDBlock::makeTable(table);
 }
 
-QList<MDBlock> MarkdownConverter::convertUnknownBlock(cmark_node* node) const {
+void MarkdownConverter::convertUnknownBlock(cmark_node* node, QList<MDBlock>& into) const {
     const QString text = restorePlaceholders(renderedMarkdown(node)).trimmed();
-    if (text.isEmpty()) {
-        return {};
+    if (!text.isEmpty()) {
+        into.append(MDBlock::paragraph({MDInline::makeText(text)}));
     }
-    return {MDBlock::paragraph({MDInline::makeText(text)})};
 }
 
 QList<MDListItem> MarkdownConverter::convertListItems(cmark_node* list) const {
@@ -199,44 +228,55 @@ QList<MDListItem> MarkdownConverter::convertListItems(cmark_node* list) const {
 
 QList<MDInline> MarkdownConverter::convertInlines(cmark_node* container) const {
     QList<MDInline> inlines;
+    inlines.reserve(childCount(container));
     for (cmark_node* child = cmark_node_first_child(container); child != nullptr;
          child = cmark_node_next(child)) {
-        inlines.append(convertInline(child));
+        convertInline(child, inlines);
     }
     return inlines;
 }
 
-QList<MDInline> MarkdownConverter::convertInline(cmark_node* node) const {
+void MarkdownConverter::convertInline(cmark_node* node, QList<MDInline>& into) const {
     const cmark_node_type type = cmark_node_get_type(node);
     switch (type) {
     case CMARK_NODE_TEXT:
-        return textInlines(literal(node));
+        textInlines(literal(node), into);
+        return;
     case CMARK_NODE_EMPH:
-        return {MDInline::emphasis(convertInlines(node))};
+        into.append(MDInline::emphasis(convertInlines(node)));
+        return;
     case CMARK_NODE_STRONG:
-        return {MDInline::strong(convertInlines(node))};
+        into.append(MDInline::strong(convertInlines(node)));
+        return;
     case CMARK_NODE_CODE:
-        return {MDInline::code(restorePlaceholders(literal(node)))};
+        into.append(MDInline::code(restorePlaceholders(literal(node))));
+        return;
     case CMARK_NODE_LINK:
-        return {MDInline::link(restorePlaceholders(QString::fromUtf8(cmark_node_get_url(node))),
-                               convertInlines(node))};
+        into.append(MDInline::link(restorePlaceholders(QString::fromUtf8(cmark_node_get_url(node))),
+                                   convertInlines(node)));
+        return;
     case CMARK_NODE_IMAGE:
-        return {MDInline::image(restorePlaceholders(QString::fromUtf8(cmark_node_get_url(node))),
-                                restorePlaceholders(descendantText(node)))};
+        into.append(MDInline::image(restorePlaceholders(QString::fromUtf8(cmark_node_get_url(node))),
+                                    restorePlaceholders(descendantText(node))));
+        return;
     case CMARK_NODE_LINEBREAK:
-        return {MDInline::lineBreak()};
+        into.append(MDInline::lineBreak());
+        return;
     case CMARK_NODE_SOFTBREAK:
-        return {MDInline::softBreak()};
+        into.append(MDInline::softBreak());
+        return;
     case CMARK_NODE_HTML_INLINE:
         // Inline HTML from a model is shown as the text it is, never interpreted.
-        return {MDInline::makeText(restorePlaceholders(literal(node)))};
+        into.append(MDInline::makeText(restorePlaceholders(literal(node))));
+        return;
     default:
         break;
     }
     if (type == CMARK_NODE_STRIKETHROUGH) {
-        return {MDInline::strikethrough(convertInlines(node))};
+        into.append(MDInline::strikethrough(convertInlines(node)));
+        return;
     }
-    return textInlines(restorePlaceholders(renderedMarkdown(node)));
+    textInlines(restorePlaceholders(renderedMarkdown(node)), into);
 }
 
 const MathPlaceholder* MarkdownConverter::placeholderAt(QStringView digits) const {
@@ -248,13 +288,15 @@ const MathPlaceholder* MarkdownConverter::placeholderAt(QStringView digits) cons
     return &placeholders[index];
 }
 
-QList<MDInline> MarkdownConverter::textInlines(const QString& text) const {
+void MarkdownConverter::textInlines(const QString& text, QList<MDInline>& inlines) const {
     const QChar start(MathPlaceholder::tokenStart);
     const QChar end(MathPlaceholder::tokenEnd);
     if (!text.contains(start)) {
-        return text.isEmpty() ? QList<MDInline>{} : QList<MDInline>{MDInline::makeText(text)};
+        if (!text.isEmpty()) {
+            inlines.append(MDInline::makeText(text));
+        }
+        return;
     }
-    QList<MDInline> inlines;
     qsizetype position = 0;
     while (position < text.size()) {
         const qsizetype open = text.indexOf(start, position);
@@ -271,7 +313,6 @@ QList<MDInline> MarkdownConverter::textInlines(const QString& text) const {
         }
         position = close + 1;
     }
-    return inlines;
 }
 
 QString MarkdownConverter::restorePlaceholders(const QString& text) const {
@@ -299,7 +340,7 @@ QString MarkdownConverter::restorePlaceholders(const QString& text) const {
     return restored;
 }
 
-QList<MDInline> MarkdownConverter::trimBreaks(QList<MDInline> run) {
+void MarkdownConverter::trimBreaks(QList<MDInline>& run) {
     while (!run.isEmpty() && (run.front().isBreak() || run.back().isBreak())) {
         if (run.front().isBreak()) {
             run.removeFirst();
@@ -308,7 +349,6 @@ QList<MDInline> MarkdownConverter::trimBreaks(QList<MDInline> run) {
             run.removeLast();
         }
     }
-    return run;
 }
 
 } // namespace parlane

@@ -16,20 +16,22 @@ class MarkdownConverter {
 public:
     explicit MarkdownConverter(const QList<MathPlaceholder>& placeholders) : placeholders(placeholders) {}
 
+    // The blocks of a document, block quote or list item: `convertBlock` over its children.
     QList<MDBlock> convertDocument(cmark_node* document) const;
-    QList<MDBlock> convertBlock(cmark_node* node) const;
+    // Each converter appends its zero, one or several values to `into`.
+    void convertBlock(cmark_node* node, QList<MDBlock>& into) const;
     QList<MDInline> convertInlines(cmark_node* container) const;
-    QList<MDInline> convertInline(cmark_node* node) const;
+    void convertInline(cmark_node* node, QList<MDInline>& into) const;
     QList<MDListItem> convertListItems(cmark_node* list) const;
-    QList<MDInline> textInlines(const QString& text) const;
+    void textInlines(const QString& text, QList<MDInline>& into) const;
     QString restorePlaceholders(const QString& text) const;
-    static QList<MDInline> trimBreaks(QList<MDInline> run);
+    static void trimBreaks(QList<MDInline>& run);
 
 private:
-    QList<MDBlock> convertParagraph(cmark_node* node) const;
+    void convertParagraph(cmark_node* node, QList<MDBlock>& into) const;
     MDBlock convertCodeBlock(cmark_node* node) const;
     MDBlock convertTable(cmark_node* node) const;
-    QList<MDBlock> convertUnknownBlock(cmark_node* node) const;
+    void convertUnknownBlock(cmark_node* node, QList<MDBlock>& into) const;
     const MathPlaceholder* placeholderAt(QStringView digits) const;
 
     const QList<MathPlaceholder>& placeholders;

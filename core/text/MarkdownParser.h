@@ -4,6 +4,7 @@
 // parses each chunk once, keeping its blocks in a cache shared by every thread. Both are pure with
 // respect to their result and may run on any thread; the cache's lock is held for one lookup or one
 // store, never while parsing.
+#include "text/ChunkSplitter.h"
 #include "text/MDBlock.h"
 #include "text/MDChunk.h"
 
@@ -48,6 +49,15 @@ public:
     CacheStatistics cacheStatistics() const;
 
 private:
+    // A recent split of a text, to re-split a grown version of it from its last chunk only.
+    struct RecentSplit {
+        QString text;
+        QList<ChunkPiece> pieces;
+        QList<MDChunk> chunks;
+    };
+
+    qsizetype reusableChunks(const QString& text, RecentSplit& from) const;
+    void rememberSplit(RecentSplit split);
     std::optional<QList<MDBlock>> cachedBlocks(const QString& key) const;
     void storeBlocks(const QString& key, const QList<MDBlock>& blocks);
     bool rememberTail(const QString& tail);
@@ -60,6 +70,7 @@ private:
     // growing chunk never comes back and each of its intermediate texts would otherwise stay cached.
     QSet<size_t> tailsSeen;
     std::deque<size_t> tailOrder;
+    QList<RecentSplit> recentSplits; // most recent first
 };
 
 } // namespace parlane

@@ -70,7 +70,12 @@ private:
     qsizetype dollar(qsizetype start);
     bool acceptsInlineDollar(qsizetype start, qsizetype close) const;
     qsizetype closingBacktickRun(qsizetype after, qsizetype length);
-    void copy(qsizetype from, qsizetype to) { result.text += text.slice(from, to); }
+    // Text outside formulas is copied in runs: steps only move the position, and a formula's start
+    // flushes the run before it.
+    void flushCopy(qsizetype upTo) {
+        result.text += text.slice(copiedTo, upTo);
+        copiedTo = upTo;
+    }
     void addFormula(qsizetype from, qsizetype texFrom, qsizetype texTo, qsizetype to, bool display);
 
     CharacterSequence text;
@@ -82,6 +87,7 @@ private:
     // Start positions of every maximal backtick run, by run length; built on the first backtick.
     QHash<qsizetype, QList<qsizetype>> backtickRuns;
     bool backtickRunsBuilt = false;
+    qsizetype copiedTo = 0;
 };
 
 MathExtraction MathScanner::run() {
@@ -90,14 +96,19 @@ MathExtraction MathScanner::run() {
     while (position < text.size()) {
         if (lineStart) {
             const qsizetype regionEnd = fencedRegionEnd(position);
-            if (regionEnd > position) {
-                copy(position, regionEnd);
+            if (regionEnd > position) { // fenced code is copied unchanged
                 position = regionEnd;
                 lineStart = false;
                 continue;
             }
         }
-        const qsizetype stepStart = position;
+        // Ordinary characters only move the position: jump to the next one that matters.
+        const qsizetype stepStart = text.findFirstOf(position, u"`\\$\n");
+        if (stepStart > position) {
+            position = stepStart;
+            lineStart = false;
+            continue;
+        }
         if (text.is(position, u'`')) {
             position = codeSpan(position);
         } else if (text.is(position, u'\\')) {
@@ -105,11 +116,11 @@ MathExtraction MathScanner::run() {
         } else if (text.is(position, u'$')) {
             position = dollar(position);
         } else {
-            copy(position, position + 1);
             ++position;
         }
         lineStart = text.is(stepStart, u'\n');
     }
+    flushCopy(text.size());
     return std::move(result);
 }
 
@@ -124,6 +135,13 @@ qsizetype MathScanner::lineEnd(qsizetype from) const {
 // The end of the fenced code region opening at `start` (just before the line feed of its closing line,
 // or the end of the text), or `start` when no fence opens there.
 qsizetype MathScanner::fencedRegionEnd(qsizetype start) const {
+    qsizetype first = start;
+    while (first < start + 3 && text.is(first, u' ')) {
+        ++first;
+    }
+    if (!text.is(first, u'`') && !text.is(first, u'~')) {
+        return start;
+    }
     qsizetype end = lineEnd(start);
     const std::optional<CodeFence> fence = CodeFence::opening(text, start, end);
     if (!fence) {
@@ -171,9 +189,7 @@ qsizetype MathScanner::codeSpan(qsizetype start) {
         ++runEnd;
     }
     const qsizetype close = closingBacktickRun(runEnd, runEnd - start);
-    const qsizetype end = close < 0 ? runEnd : close + (runEnd - start);
-    copy(start, end);
-    return end;
+    return close < 0 ? runEnd : close + (runEnd - start);
 }
 
 qsizetype MathScanner::backslash(qsizetype start) {
@@ -192,14 +208,11 @@ qsizetype MathScanner::backslash(qsizetype start) {
         }
     }
     // An escaped character never opens or closes anything.
-    const qsizetype end = std::min(start + 2, text.size());
-    copy(start, end);
-    return end;
+    return std::min(start + 2, text.size());
 }
 
 qsizetype MathScanner::dollar(qsizetype start) {
     if (start + 1 >= text.size()) {
-        copy(start, start + 1);
         return start + 1;
     }
     if (text.is(start + 1, u'$')) {
@@ -215,7 +228,6 @@ qsizetype MathScanner::dollar(qsizetype start) {
             return close + 1;
         }
     }
-    copy(start, start + 1);
     return start + 1;
 }
 
@@ -248,6 +260,8 @@ bool MathScanner::acceptsInlineDollar(qsizetype start, qsizetype close) const {
 }
 
 void MathScanner::addFormula(qsizetype from, qsizetype texFrom, qsizetype texTo, qsizetype to, bool display) {
+    flushCopy(from);
+    copiedTo = to;
     MathPlaceholder placeholder;
     placeholder.tex = text.slice(texFrom, texTo).trimmed().toString();
     placeholder.display = display;
@@ -273,6 +287,10 @@ QString protectedInput(const QString& text) {
 
 MathExtraction extractMath(const QString& text) {
     const QString input = protectedInput(text);
+    // Every formula needs a dollar sign or a backslash: most chunks of an answer have neither.
+    if (!input.contains(QLatin1Char('$')) && !input.contains(QLatin1Char('\\'))) {
+        return MathExtraction{input, {}};
+    }
     return MathScanner(input).run();
 }
 

@@ -17,7 +17,8 @@ namespace {
 QString s(const char16_t* text) { return QString::fromUtf16(text); }
 
 // The chunks are the text's non-blank pieces, in order, separated only by blank lines.
-::testing::AssertionResult coversText(const QString& text, const QList<MDChunk>& chunks) {
+::testing::AssertionResult coversText(QString text, const QList<MDChunk>& chunks) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     qsizetype position = 0;
     for (qsizetype index = 0; index < chunks.size(); ++index) {
         if (chunks[index].id != index) {
@@ -84,6 +85,7 @@ TEST(MarkdownChunks, StreamingPrefixes) {
     const QStringList answers = {
         QString::fromUtf8(test::readFixture(QStringLiteral("markdown/answer.md"))),
         s(u"Voici :\n\n```python\nx = 1\n\n\ny = 2\n```\n\n$$\na\n\nb\n$$\n\n- un\n- deux\n\n  suite\n\nFin."),
+        s(u"$$\na\n\n```\nx\n\ny\n```\n\nb\r\n\r\n\\[\r\nc\r\n\r\n\\]\r\nd"),
     };
     ASSERT_FALSE(answers.first().isEmpty());
     MarkdownParser parser(6000);
@@ -93,6 +95,12 @@ TEST(MarkdownChunks, StreamingPrefixes) {
             const QString prefix = answer.first(length);
             const QList<MDChunk> chunks = parser.chunks(prefix);
             ASSERT_TRUE(coversText(prefix, chunks)) << "prefix length " << length;
+            QStringList sources;
+            for (const MDChunk& chunk : chunks) {
+                sources.append(chunk.source);
+            }
+            // Re-splitting only the end of a grown text gives the same chunks as splitting it whole.
+            ASSERT_EQ(sources, MarkdownParser::splitChunks(prefix)) << "prefix length " << length;
             for (qsizetype index = 0; index + 1 < previous.size(); ++index) {
                 ASSERT_LT(index, chunks.size());
                 ASSERT_EQ(chunks[index], previous[index]) << "prefix length " << length << ", chunk " << index;

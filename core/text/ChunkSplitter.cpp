@@ -1,57 +1,60 @@
-// The chunk splitter of `MarkdownParser`: one pass over the text's lines.
+#include "text/ChunkSplitter.h"
+
 #include "text/CharacterSequence.h"
 #include "text/CodeFence.h"
-#include "text/MarkdownParser.h"
+
+#include <optional>
 
 namespace parlane {
 
 namespace {
 
-class ChunkSplitter {
+// One pass over the lines. The collected lines are always consecutive lines of the text, so a chunk
+// is one slice of it.
+class LineSplitter {
 public:
-    explicit ChunkSplitter(const QString& source) : text(source) {}
+    LineSplitter(QStringView text, qsizetype base, bool mathBefore)
+        : text(text), base(base), displayMath(mathBefore) {}
 
-    QStringList run();
+    QList<ChunkPiece> run();
 
 private:
-    void addLine(qsizetype from, qsizetype to);
+    void addLine(qsizetype from, qsizetype to, bool mathBefore);
     bool mathFlagAfter(qsizetype from, qsizetype to, qsizetype trimmedFrom) const;
     bool isBlank(qsizetype from, qsizetype to) const;
     bool contains(qsizetype from, qsizetype to, QStringView literal) const;
     void flushChunk();
 
     CharacterSequence text;
-    QStringList pieces;
-    // The collected lines are always consecutive lines of the text: characters [collectedFrom,
-    // collectedTo), or none when collectedFrom < 0.
-    qsizetype collectedFrom = -1;
+    const qsizetype base;
+    QList<ChunkPiece> pieces;
+    qsizetype collectedFrom = -1; // characters [collectedFrom, collectedTo), none when negative
     qsizetype collectedTo = -1;
     qsizetype lastLineFrom = -1;
+    bool collectedMathBefore = false;
     std::optional<CodeFence> fence;
     bool displayMath = false;
 };
 
-QStringList ChunkSplitter::run() {
+QList<ChunkPiece> LineSplitter::run() {
     qsizetype lineFrom = 0;
     while (lineFrom <= text.size()) {
-        qsizetype lineTo = lineFrom;
-        while (lineTo < text.size() && !text.is(lineTo, u'\n')) {
-            ++lineTo;
-        }
+        const qsizetype lineTo = text.findFirstOf(lineFrom, u"\n");
         qsizetype trimmedFrom = lineFrom;
         while (trimmedFrom < lineTo && text.is(trimmedFrom, u' ')) {
             ++trimmedFrom;
         }
         if (fence) {
-            addLine(lineFrom, lineTo);
+            addLine(lineFrom, lineTo, displayMath);
             if (fence->closedBy(text, lineFrom, lineTo)) {
                 fence.reset();
             }
         } else if (const std::optional<CodeFence> opened = CodeFence::opening(text, lineFrom, lineTo)) {
+            // A fence after a blank line kept inside display math starts a chunk of its own.
             if (collectedFrom >= 0 && isBlank(lastLineFrom, collectedTo)) {
                 flushChunk();
             }
-            addLine(lineFrom, lineTo);
+            addLine(lineFrom, lineTo, displayMath);
             fence = opened;
         } else {
             const bool flag = mathFlagAfter(lineFrom, lineTo, trimmedFrom);
@@ -59,7 +62,7 @@ QStringList ChunkSplitter::run() {
                 flushChunk();
                 displayMath = false;
             } else {
-                addLine(lineFrom, lineTo);
+                addLine(lineFrom, lineTo, displayMath);
                 displayMath = flag;
             }
         }
@@ -69,16 +72,17 @@ QStringList ChunkSplitter::run() {
     return pieces;
 }
 
-void ChunkSplitter::addLine(qsizetype from, qsizetype to) {
+void LineSplitter::addLine(qsizetype from, qsizetype to, bool mathBefore) {
     if (collectedFrom < 0) {
         collectedFrom = from;
+        collectedMathBefore = mathBefore;
     }
     collectedTo = to;
     lastLineFrom = from;
 }
 
 // Display math opened by "$$" or "\[" keeps blank lines inside its chunk until it is closed.
-bool ChunkSplitter::mathFlagAfter(qsizetype from, qsizetype to, qsizetype trimmedFrom) const {
+bool LineSplitter::mathFlagAfter(qsizetype from, qsizetype to, qsizetype trimmedFrom) const {
     bool flag = displayMath;
     qsizetype position = from;
     while (position + 1 < to) {
@@ -89,7 +93,7 @@ bool ChunkSplitter::mathFlagAfter(qsizetype from, qsizetype to, qsizetype trimme
             ++position;
         }
     }
-    const bool opens = text.matches(trimmedFrom, u"\\[") && trimmedFrom + 2 <= to;
+    const bool opens = trimmedFrom + 2 <= to && text.matches(trimmedFrom, u"\\[");
     const bool closes = contains(from, to, u"\\]");
     if (opens && !closes) {
         flag = true;
@@ -99,7 +103,7 @@ bool ChunkSplitter::mathFlagAfter(qsizetype from, qsizetype to, qsizetype trimme
     return flag;
 }
 
-bool ChunkSplitter::isBlank(qsizetype from, qsizetype to) const {
+bool LineSplitter::isBlank(qsizetype from, qsizetype to) const {
     for (qsizetype position = from; position < to; ++position) {
         if (!text.is(position, u' ') && !text.is(position, u'\t')) {
             return false;
@@ -108,7 +112,7 @@ bool ChunkSplitter::isBlank(qsizetype from, qsizetype to) const {
     return true;
 }
 
-bool ChunkSplitter::contains(qsizetype from, qsizetype to, QStringView literal) const {
+bool LineSplitter::contains(qsizetype from, qsizetype to, QStringView literal) const {
     for (qsizetype position = from; position + literal.size() <= to; ++position) {
         if (text.matches(position, literal)) {
             return true;
@@ -117,11 +121,11 @@ bool ChunkSplitter::contains(qsizetype from, qsizetype to, QStringView literal) 
     return false;
 }
 
-void ChunkSplitter::flushChunk() {
+void LineSplitter::flushChunk() {
     if (collectedFrom >= 0) {
         const QStringView chunk = text.slice(collectedFrom, collectedTo);
         if (!chunk.trimmed().isEmpty()) {
-            pieces.append(chunk.toString());
+            pieces.append(ChunkPiece{chunk.toString(), base + text.offset(collectedFrom), collectedMathBefore});
         }
     }
     collectedFrom = -1;
@@ -131,9 +135,8 @@ void ChunkSplitter::flushChunk() {
 
 } // namespace
 
-QStringList MarkdownParser::splitChunks(const QString& text) {
-    const QString normalized = CharacterSequence::normalizedLineEnds(text);
-    return ChunkSplitter(normalized).run();
+QList<ChunkPiece> ChunkSplitter::split(QStringView text, qsizetype from, bool mathBefore) {
+    return LineSplitter(text.sliced(from), from, mathBefore).run();
 }
 
 } // namespace parlane
