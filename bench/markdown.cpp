@@ -1,9 +1,9 @@
 // The Markdown engine on a 50 KB answer: whole parse against the bare cmark-gfm parse of the same
 // bytes (the floor), and a streamed reveal in 1,500 steps through the chunk cache.
-#include "text/CmarkDocument.h"
 #include "text/MarkdownParser.h"
 #include "text/MathPrescan.h"
 
+#include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm.h>
 
 #include <benchmark/benchmark.h>
@@ -63,11 +63,20 @@ void BM_ExtractMath(benchmark::State& state) {
 }
 BENCHMARK(BM_ExtractMath)->Unit(benchmark::kMicrosecond);
 
+// The floor: cmark-gfm alone, with its own allocator and the same extensions, on the same bytes.
 void BM_BareCmarkParse(benchmark::State& state) {
     const QByteArray utf8 = answer(50 * 1024).toUtf8();
+    cmark_gfm_core_extensions_ensure_registered();
     for (auto _ : state) {
-        const CmarkDocument document(utf8);
-        benchmark::DoNotOptimize(document.root());
+        cmark_parser* parser = cmark_parser_new(CMARK_OPT_VALIDATE_UTF8);
+        for (const char* name : {"table", "strikethrough", "tasklist"}) {
+            cmark_parser_attach_syntax_extension(parser, cmark_find_syntax_extension(name));
+        }
+        cmark_parser_feed(parser, utf8.constData(), static_cast<size_t>(utf8.size()));
+        cmark_node* document = cmark_parser_finish(parser);
+        benchmark::DoNotOptimize(document);
+        cmark_node_free(document);
+        cmark_parser_free(parser);
     }
     state.SetBytesProcessed(state.iterations() * utf8.size());
 }

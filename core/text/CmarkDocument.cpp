@@ -36,7 +36,7 @@ QMutex& parseLock() {
 
 CmarkDocument::CmarkDocument(const QByteArray& utf8) {
     const Extensions& found = extensions();
-    cmark_parser* parser = cmark_parser_new(CMARK_OPT_VALIDATE_UTF8);
+    cmark_parser* parser = cmark_parser_new_with_mem(CMARK_OPT_VALIDATE_UTF8, CmarkArena::allocator());
     for (cmark_syntax_extension* extension : {found.table, found.strikethrough, found.taskList}) {
         if (extension != nullptr) {
             cmark_parser_attach_syntax_extension(parser, extension);

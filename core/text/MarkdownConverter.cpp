@@ -31,7 +31,7 @@ qsizetype childCount(cmark_node* node) {
 QString literal(cmark_node* node) { return QString::fromUtf8(cmark_node_get_literal(node)); }
 
 QString renderedMarkdown(cmark_node* node) {
-    char* rendered = cmark_render_commonmark(node, CMARK_OPT_DEFAULT, 0);
+    char* rendered = cmark_render_commonmark_with_mem(node, CMARK_OPT_DEFAULT, 0, cmark_get_default_mem_allocator());
     const QString text = QString::fromUtf8(rendered);
     cmark_get_default_mem_allocator()->free(rendered);
     return text;
