@@ -37,19 +37,30 @@ QString renderedMarkdown(cmark_node* node) {
     return text;
 }
 
-// The concatenated text of a node's descendants: an image's alternative text.
-QString descendantText(cmark_node* node) {
+// The concatenated text of a node's descendants, walked with cmark's iterator rather than by
+// recursion: an image's alternative text, and the text of containers nested too deep. Blocks end with
+// a line feed when `blockBreaks` is set.
+QString descendantText(cmark_node* node, bool blockBreaks = false) {
     QString text;
-    for (cmark_node* child = cmark_node_first_child(node); child != nullptr; child = cmark_node_next(child)) {
-        const cmark_node_type type = cmark_node_get_type(child);
-        if (type == CMARK_NODE_TEXT || type == CMARK_NODE_CODE || type == CMARK_NODE_HTML_INLINE) {
-            text += literal(child);
+    cmark_iter* iterator = cmark_iter_new(node);
+    for (cmark_event_type event = cmark_iter_next(iterator); event != CMARK_EVENT_DONE;
+         event = cmark_iter_next(iterator)) {
+        cmark_node* current = cmark_iter_get_node(iterator);
+        const cmark_node_type type = cmark_node_get_type(current);
+        if (event == CMARK_EVENT_EXIT) {
+            if (blockBreaks && (type & CMARK_NODE_TYPE_MASK) == CMARK_NODE_TYPE_BLOCK && !text.endsWith(u'\n')) {
+                text += QLatin1Char('\n');
+            }
+            continue;
+        }
+        if (type == CMARK_NODE_TEXT || type == CMARK_NODE_CODE || type == CMARK_NODE_HTML_INLINE
+            || type == CMARK_NODE_CODE_BLOCK || type == CMARK_NODE_HTML_BLOCK) {
+            text += literal(current);
         } else if (type == CMARK_NODE_SOFTBREAK || type == CMARK_NODE_LINEBREAK) {
-            text += QLatin1Char(' ');
-        } else {
-            text += descendantText(child);
+            text += blockBreaks && type == CMARK_NODE_LINEBREAK ? QLatin1Char('\n') : QLatin1Char(' ');
         }
     }
+    cmark_iter_free(iterator);
     return text;
 }
 
@@ -68,6 +79,13 @@ QString withoutEdgeNewlines(QString text) {
 
 } // namespace
 
+struct MarkdownConverter::DepthGuard {
+    explicit DepthGuard(const MarkdownConverter& converter) : converter(converter) { ++converter.depth; }
+    ~DepthGuard() { --converter.depth; }
+    bool tooDeep() const { return converter.depth > maxDepth; }
+    const MarkdownConverter& converter;
+};
+
 QList<MDBlock> MarkdownConverter::convertDocument(cmark_node* document) const {
     QList<MDBlock> blocks;
     blocks.reserve(childCount(document));
@@ -78,6 +96,17 @@ QList<MDBlock> MarkdownConverter::convertDocument(cmark_node* document) const {
 }
 
 void MarkdownConverter::convertBlock(cmark_node* node, QList<MDBlock>& into) const {
+    const DepthGuard guard(*this);
+    if (guard.tooDeep()) {
+        // Rendering such a node back to Markdown costs time in the square of its depth.
+        const QString text = descendantText(node, true).trimmed();
+        if (!text.isEmpty()) {
+            QList<MDInline> inlines;
+            textInlines(text, inlines);
+            into.append(MDBlock::paragraph(inlines));
+        }
+        return;
+    }
     const cmark_node_type type = cmark_node_get_type(node);
     switch (type) {
     case CMARK_NODE_PARAGRAPH:
@@ -237,6 +266,11 @@ QList<MDInline> MarkdownConverter::convertInlines(cmark_node* container) const {
 }
 
 void MarkdownConverter::convertInline(cmark_node* node, QList<MDInline>& into) const {
+    const DepthGuard guard(*this);
+    if (guard.tooDeep()) {
+        textInlines(descendantText(node), into);
+        return;
+    }
     const cmark_node_type type = cmark_node_get_type(node);
     switch (type) {
     case CMARK_NODE_TEXT:

@@ -35,6 +35,11 @@ private:
     const MathPlaceholder* placeholderAt(QStringView digits) const;
 
     const QList<MathPlaceholder>& placeholders;
+    // Containers nested deeper than this (a thousand ">" or "*" in a row) are kept as their Markdown
+    // source: converting them would recurse once per level, and so would every later use of the value.
+    static constexpr int maxDepth = 32;
+    mutable int depth = 0;
+    struct DepthGuard;
 };
 
 } // namespace parlane
