@@ -20,10 +20,15 @@ QString answer(qsizetype bytes) {
         "Le **théorème** de Pythagore relie les côtés d'un triangle rectangle ; on l'écrit souvent avec des "
         "*lettres* et du `code`, et on le retrouve dans [la documentation](https://exemple.ca/doc). Un café "
         "coûte 5 $ et la suite continue sur plusieurs lignes\npour faire un paragraphe réaliste.\n\n");
-    const QString list = QStringLiteral("- premier point avec *emphase*\n- deuxième point\n  1. sous-point\n  2. autre\n\n");
-    const QString code = QStringLiteral("```python\ndef aire(r):\n    # aire d'un disque\n    return 3.14159 * r ** 2\n\n\nprint(aire(2))\n```\n\n");
-    const QString table = QStringLiteral("| Langage | Année | Typage |\n|:--|:-:|--:|\n| C | 1972 | statique |\n| Python | 1991 | dynamique |\n| Rust | 2015 | statique |\n\n");
-    const QString formulas = QStringLiteral("On a $a^2 + b^2 = c^2$ et $\\alpha_1 * \\beta$, puis\n\n$$\n\\int_0^1 x^2\\,dx = \\frac{1}{3}\n$$\n\net enfin \\(e^{i\\pi} + 1 = 0\\).\n\n");
+    const QString list =
+        QStringLiteral("- premier point avec *emphase*\n- deuxième point\n  1. sous-point\n  2. autre\n\n");
+    const QString code = QStringLiteral("```python\ndef aire(r):\n    # aire d'un disque\n    return 3.14159 "
+                                        "* r ** 2\n\n\nprint(aire(2))\n```\n\n");
+    const QString table = QStringLiteral("| Langage | Année | Typage |\n|:--|:-:|--:|\n| C | 1972 | statique "
+                                         "|\n| Python | 1991 | dynamique |\n| Rust | 2015 | statique |\n\n");
+    const QString formulas =
+        QStringLiteral("On a $a^2 + b^2 = c^2$ et $\\alpha_1 * \\beta$, puis\n\n$$\n\\int_0^1 x^2\\,dx = "
+                       "\\frac{1}{3}\n$$\n\net enfin \\(e^{i\\pi} + 1 = 0\\).\n\n");
     QString text;
     int codeBlocks = 0;
     int tables = 0;
@@ -96,7 +101,9 @@ void BM_Streaming(benchmark::State& state) {
             const auto start = std::chrono::steady_clock::now();
             benchmark::DoNotOptimize(parser.chunks(prefix));
             if (step == steps) {
-                lastStepMicros = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+                lastStepMicros =
+                    std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                        .count();
             }
         }
         const MarkdownParser::CacheStatistics statistics = parser.cacheStatistics();

@@ -8,16 +8,15 @@ using namespace parlane;
 namespace {
 
 QString source(qsizetype bytes) {
-    const QString unit = QStringLiteral(
-        "/* Calcule l'aire d'un disque. */\n"
-        "static double area(double radius) {\n"
-        "    // π approché\n"
-        "    const double pi = 3.14159;\n"
-        "    printf(\"%f\\n\", pi * radius * radius);\n"
-        "    return pi * radius * radius; // fin\n"
-        "}\n\n"
-        "#define MAX_ITEMS 0x1F\n"
-        "struct Point { int x; int y; };\n\n");
+    const QString unit = QStringLiteral("/* Calcule l'aire d'un disque. */\n"
+                                        "static double area(double radius) {\n"
+                                        "    // π approché\n"
+                                        "    const double pi = 3.14159;\n"
+                                        "    printf(\"%f\\n\", pi * radius * radius);\n"
+                                        "    return pi * radius * radius; // fin\n"
+                                        "}\n\n"
+                                        "#define MAX_ITEMS 0x1F\n"
+                                        "struct Point { int x; int y; };\n\n");
     QString text;
     while (text.size() < bytes) {
         text += unit;

@@ -45,9 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) {
         return 0;
     }
-    static const std::array<const char*, 8> languages = {"swift", "python", "c", "html", "sql", "sh", "lua", "rust"};
+    static const std::array<const char*, 8> languages = {"swift", "python", "c",   "html",
+                                                         "sql",   "sh",     "lua", "rust"};
     const std::optional<QString> language = QString::fromLatin1(languages[data[0] % languages.size()]);
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data) + 1, static_cast<qsizetype>(size) - 1);
+    const QString text =
+        QString::fromUtf8(reinterpret_cast<const char*>(data) + 1, static_cast<qsizetype>(size) - 1);
 
     const MathExtraction extraction = extractMath(text);
     require(!extraction.text.isNull() || text.isEmpty());

@@ -17,7 +17,8 @@ bool guaranteedBreak(QStringView text, qsizetype at) {
 
 } // namespace
 
-CharacterSequence::CharacterSequence(QStringView source) : text(source) {
+CharacterSequence::CharacterSequence(QStringView source)
+    : text(source) {
     const qsizetype length = text.size();
     for (qsizetype unit = 0; unit < length; ++unit) {
         if (text[unit].unicode() >= firstExtending) {
@@ -82,7 +83,8 @@ qsizetype CharacterSequence::findFirstOf(qsizetype from, QStringView units) cons
         }
     }
     auto isWanted = [&](char16_t unit) {
-        return unit < 0x80 ? (wanted[unit >> 6] >> (unit & 63)) & 1 : !onlyAscii && units.contains(QChar(unit));
+        return unit < 0x80 ? (wanted[unit >> 6] >> (unit & 63)) & 1
+                           : !onlyAscii && units.contains(QChar(unit));
     };
     if (simple) {
         const QChar* data = text.data();
@@ -110,10 +112,18 @@ char32_t CharacterSequence::firstCodePoint(qsizetype index) const {
     return unit.unicode();
 }
 
-bool CharacterSequence::isWhitespace(qsizetype index) const { return QChar::isSpace(firstCodePoint(index)); }
-bool CharacterSequence::isNumeric(qsizetype index) const { return QChar::isNumber(firstCodePoint(index)); }
-bool CharacterSequence::isLetter(qsizetype index) const { return QChar::isLetter(firstCodePoint(index)); }
-bool CharacterSequence::isUppercase(qsizetype index) const { return QChar::isUpper(firstCodePoint(index)); }
+bool CharacterSequence::isWhitespace(qsizetype index) const {
+    return QChar::isSpace(firstCodePoint(index));
+}
+bool CharacterSequence::isNumeric(qsizetype index) const {
+    return QChar::isNumber(firstCodePoint(index));
+}
+bool CharacterSequence::isLetter(qsizetype index) const {
+    return QChar::isLetter(firstCodePoint(index));
+}
+bool CharacterSequence::isUppercase(qsizetype index) const {
+    return QChar::isUpper(firstCodePoint(index));
+}
 
 QString CharacterSequence::normalizedLineEnds(const QString& text) {
     if (!text.contains(QLatin1Char('\r'))) {

@@ -14,7 +14,9 @@ namespace {
 class LineSplitter {
 public:
     LineSplitter(QStringView text, qsizetype base, bool mathBefore)
-        : text(text), base(base), displayMath(mathBefore) {}
+        : text(text)
+        , base(base)
+        , displayMath(mathBefore) {}
 
     QList<ChunkPiece> run();
 
@@ -125,7 +127,8 @@ void LineSplitter::flushChunk() {
     if (collectedFrom >= 0) {
         const QStringView chunk = text.slice(collectedFrom, collectedTo);
         if (!chunk.trimmed().isEmpty()) {
-            pieces.append(ChunkPiece{chunk.toString(), base + text.offset(collectedFrom), collectedMathBefore});
+            pieces.append(
+                ChunkPiece{chunk.toString(), base + text.offset(collectedFrom), collectedMathBefore});
         }
     }
     collectedFrom = -1;

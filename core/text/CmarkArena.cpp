@@ -43,7 +43,9 @@ struct alignas(alignment) Header {
 constexpr std::uint32_t fromArena = 0xA4E7A001;
 constexpr std::uint32_t fromSystem = 0x5E5E5E01;
 
-Header* headerOf(void* memory) { return reinterpret_cast<Header*>(static_cast<unsigned char*>(memory) - sizeof(Header)); }
+Header* headerOf(void* memory) {
+    return reinterpret_cast<Header*>(static_cast<unsigned char*>(memory) - sizeof(Header));
+}
 
 void* systemAllocate(std::size_t size) {
     auto* header = static_cast<Header*>(std::calloc(1, sizeof(Header) + size));
@@ -95,7 +97,10 @@ struct CmarkArena::Block {
     alignas(alignment) unsigned char data[1];
 };
 
-CmarkArena::CmarkArena() : previous(activeArena) { activeArena = this; }
+CmarkArena::CmarkArena()
+    : previous(activeArena) {
+    activeArena = this;
+}
 
 CmarkArena::~CmarkArena() {
     activeArena = previous;
@@ -107,7 +112,9 @@ CmarkArena::~CmarkArena() {
     }
 }
 
-cmark_mem* CmarkArena::allocator() { return &arenaAllocator; }
+cmark_mem* CmarkArena::allocator() {
+    return &arenaAllocator;
+}
 
 // Fresh blocks come from calloc and are never reused, so the memory handed out is already zero.
 void* CmarkArena::allocate(std::size_t size) {
@@ -136,7 +143,8 @@ void* CmarkArena::allocate(std::size_t size) {
 void* CmarkArena::reallocate(void* memory, std::size_t size) {
     Header* header = headerOf(memory);
     if (memory == lastAllocation) {
-        const std::size_t start = static_cast<std::size_t>(reinterpret_cast<unsigned char*>(header) - blocks->data);
+        const std::size_t start =
+            static_cast<std::size_t>(reinterpret_cast<unsigned char*>(header) - blocks->data);
         const std::size_t needed = (sizeof(Header) + size + alignment - 1) / alignment * alignment;
         if (start + needed <= blocks->capacity) {
             PARLANE_UNPOISON(header, sizeof(Header) + size);

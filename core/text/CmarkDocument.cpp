@@ -56,6 +56,8 @@ CmarkDocument::~CmarkDocument() {
     }
 }
 
-cmark_syntax_extension* CmarkDocument::taskListExtension() { return extensions().taskList; }
+cmark_syntax_extension* CmarkDocument::taskListExtension() {
+    return extensions().taskList;
+}
 
 } // namespace parlane

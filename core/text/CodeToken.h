@@ -14,7 +14,9 @@ struct CodeToken {
     bool operator==(const CodeToken&) const = default;
 };
 
-inline size_t qHash(TokenKind kind, size_t seed = 0) { return ::qHash(static_cast<int>(kind), seed); }
+inline size_t qHash(TokenKind kind, size_t seed = 0) {
+    return ::qHash(static_cast<int>(kind), seed);
+}
 
 inline size_t qHash(const CodeToken& token, size_t seed = 0) {
     return qHashMulti(seed, token.text, static_cast<int>(token.kind));

@@ -85,8 +85,9 @@ QString listPlainText(const MDBlock& list) {
     QStringList entries;
     entries.reserve(list.items.size());
     for (qsizetype index = 0; index < list.items.size(); ++index) {
-        const QString prefix = list.ordered ? QString::number(qint64(list.start) + index) + QStringLiteral(". ")
-                                            : QStringLiteral("\u2022 ");
+        const QString prefix = list.ordered
+                                   ? QString::number(qint64(list.start) + index) + QStringLiteral(". ")
+                                   : QStringLiteral("\u2022 ");
         entries.append(prefix + joinedPlainText(list.items[index].blocks));
     }
     return entries.join(QLatin1Char('\n'));
@@ -134,10 +135,10 @@ QString MDBlock::plainText() const {
 }
 
 bool operator==(const MDBlock& lhs, const MDBlock& rhs) {
-    return lhs.kind == rhs.kind && lhs.inlines == rhs.inlines && lhs.level == rhs.level
-           && lhs.language == rhs.language && lhs.text == rhs.text && lhs.blocks == rhs.blocks
-           && lhs.ordered == rhs.ordered && lhs.start == rhs.start && lhs.items == rhs.items
-           && lhs.table == rhs.table;
+    return lhs.kind == rhs.kind && lhs.inlines == rhs.inlines && lhs.level == rhs.level &&
+           lhs.language == rhs.language && lhs.text == rhs.text && lhs.blocks == rhs.blocks &&
+           lhs.ordered == rhs.ordered && lhs.start == rhs.start && lhs.items == rhs.items &&
+           lhs.table == rhs.table;
 }
 
 size_t qHash(const MDBlock& value, size_t seed) {

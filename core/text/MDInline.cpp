@@ -16,24 +16,38 @@ MDInline make(MDInline::Kind kind, const QString& text = {}, const QString& url 
 }
 } // namespace
 
-MDInline MDInline::makeText(const QString& text) { return make(Kind::Text, text); }
-MDInline MDInline::emphasis(const QList<MDInline>& children) { return make(Kind::Emphasis, {}, {}, children); }
-MDInline MDInline::strong(const QList<MDInline>& children) { return make(Kind::Strong, {}, {}, children); }
+MDInline MDInline::makeText(const QString& text) {
+    return make(Kind::Text, text);
+}
+MDInline MDInline::emphasis(const QList<MDInline>& children) {
+    return make(Kind::Emphasis, {}, {}, children);
+}
+MDInline MDInline::strong(const QList<MDInline>& children) {
+    return make(Kind::Strong, {}, {}, children);
+}
 MDInline MDInline::strikethrough(const QList<MDInline>& children) {
     return make(Kind::Strikethrough, {}, {}, children);
 }
-MDInline MDInline::code(const QString& text) { return make(Kind::Code, text); }
+MDInline MDInline::code(const QString& text) {
+    return make(Kind::Code, text);
+}
 MDInline MDInline::link(const QString& destination, const QList<MDInline>& children) {
     return make(Kind::Link, {}, destination, children);
 }
-MDInline MDInline::image(const QString& source, const QString& alt) { return make(Kind::Image, alt, source); }
+MDInline MDInline::image(const QString& source, const QString& alt) {
+    return make(Kind::Image, alt, source);
+}
 MDInline MDInline::math(const QString& tex, bool display) {
     MDInline value = make(Kind::Math, tex);
     value.display = display;
     return value;
 }
-MDInline MDInline::lineBreak() { return make(Kind::LineBreak); }
-MDInline MDInline::softBreak() { return make(Kind::SoftBreak); }
+MDInline MDInline::lineBreak() {
+    return make(Kind::LineBreak);
+}
+MDInline MDInline::softBreak() {
+    return make(Kind::SoftBreak);
+}
 
 QString MDInline::plainText() const {
     switch (kind) {
@@ -67,8 +81,8 @@ QString MDInline::plainText(const QList<MDInline>& inlines) {
 }
 
 bool operator==(const MDInline& lhs, const MDInline& rhs) {
-    return lhs.kind == rhs.kind && lhs.text == rhs.text && lhs.url == rhs.url && lhs.display == rhs.display
-           && lhs.children == rhs.children;
+    return lhs.kind == rhs.kind && lhs.text == rhs.text && lhs.url == rhs.url && lhs.display == rhs.display &&
+           lhs.children == rhs.children;
 }
 
 size_t qHash(const MDInline& value, size_t seed) {

@@ -28,10 +28,13 @@ qsizetype childCount(cmark_node* node) {
     return count;
 }
 
-QString literal(cmark_node* node) { return QString::fromUtf8(cmark_node_get_literal(node)); }
+QString literal(cmark_node* node) {
+    return QString::fromUtf8(cmark_node_get_literal(node));
+}
 
 QString renderedMarkdown(cmark_node* node) {
-    char* rendered = cmark_render_commonmark_with_mem(node, CMARK_OPT_DEFAULT, 0, cmark_get_default_mem_allocator());
+    char* rendered =
+        cmark_render_commonmark_with_mem(node, CMARK_OPT_DEFAULT, 0, cmark_get_default_mem_allocator());
     const QString text = QString::fromUtf8(rendered);
     cmark_get_default_mem_allocator()->free(rendered);
     return text;
@@ -48,13 +51,14 @@ QString descendantText(cmark_node* node, bool blockBreaks = false) {
         cmark_node* current = cmark_iter_get_node(iterator);
         const cmark_node_type type = cmark_node_get_type(current);
         if (event == CMARK_EVENT_EXIT) {
-            if (blockBreaks && (type & CMARK_NODE_TYPE_MASK) == CMARK_NODE_TYPE_BLOCK && !text.endsWith(u'\n')) {
+            if (blockBreaks && (type & CMARK_NODE_TYPE_MASK) == CMARK_NODE_TYPE_BLOCK &&
+                !text.endsWith(u'\n')) {
                 text += QLatin1Char('\n');
             }
             continue;
         }
-        if (type == CMARK_NODE_TEXT || type == CMARK_NODE_CODE || type == CMARK_NODE_HTML_INLINE
-            || type == CMARK_NODE_CODE_BLOCK || type == CMARK_NODE_HTML_BLOCK) {
+        if (type == CMARK_NODE_TEXT || type == CMARK_NODE_CODE || type == CMARK_NODE_HTML_INLINE ||
+            type == CMARK_NODE_CODE_BLOCK || type == CMARK_NODE_HTML_BLOCK) {
             text += literal(current);
         } else if (type == CMARK_NODE_SOFTBREAK || type == CMARK_NODE_LINEBREAK) {
             text += blockBreaks && type == CMARK_NODE_LINEBREAK ? QLatin1Char('\n') : QLatin1Char(' ');
@@ -80,7 +84,10 @@ QString withoutEdgeNewlines(QString text) {
 } // namespace
 
 struct MarkdownConverter::DepthGuard {
-    explicit DepthGuard(const MarkdownConverter& converter) : converter(converter) { ++converter.depth; }
+    explicit DepthGuard(const MarkdownConverter& converter)
+        : converter(converter) {
+        ++converter.depth;
+    }
     ~DepthGuard() { --converter.depth; }
     bool tooDeep() const { return converter.depth > maxDepth; }
     const MarkdownConverter& converter;
@@ -89,7 +96,8 @@ struct MarkdownConverter::DepthGuard {
 QList<MDBlock> MarkdownConverter::convertDocument(cmark_node* document) const {
     QList<MDBlock> blocks;
     blocks.reserve(childCount(document));
-    for (cmark_node* child = cmark_node_first_child(document); child != nullptr; child = cmark_node_next(child)) {
+    for (cmark_node* child = cmark_node_first_child(document); child != nullptr;
+         child = cmark_node_next(child)) {
         convertBlock(child, blocks);
     }
     return blocks;
@@ -246,8 +254,8 @@ QList<MDListItem> MarkdownConverter::convertListItems(cmark_node* list) const {
         }
         MDListItem item;
         item.blocks = convertDocument(child);
-        if (CmarkDocument::taskListExtension() != nullptr
-            && cmark_node_get_syntax_extension(child) == CmarkDocument::taskListExtension()) {
+        if (CmarkDocument::taskListExtension() != nullptr &&
+            cmark_node_get_syntax_extension(child) == CmarkDocument::taskListExtension()) {
             item.checkbox = cmark_gfm_extensions_get_tasklist_item_checked(child);
         }
         items.append(std::move(item));
@@ -342,7 +350,8 @@ void MarkdownConverter::textInlines(const QString& text, QList<MDInline>& inline
         if (open > position) {
             inlines.append(MDInline::makeText(text.sliced(position, open - position)));
         }
-        if (const MathPlaceholder* formula = placeholderAt(QStringView(text).sliced(open + 1, close - open - 1))) {
+        if (const MathPlaceholder* formula =
+                placeholderAt(QStringView(text).sliced(open + 1, close - open - 1))) {
             inlines.append(MDInline::math(formula->tex, formula->display));
         }
         position = close + 1;
@@ -366,7 +375,8 @@ QString MarkdownConverter::restorePlaceholders(const QString& text) const {
             break;
         }
         restored += QStringView(text).sliced(position, open - position);
-        if (const MathPlaceholder* formula = placeholderAt(QStringView(text).sliced(open + 1, close - open - 1))) {
+        if (const MathPlaceholder* formula =
+                placeholderAt(QStringView(text).sliced(open + 1, close - open - 1))) {
             restored += formula->raw;
         }
         position = close + 1;

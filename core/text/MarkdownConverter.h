@@ -14,7 +14,8 @@ namespace parlane {
 
 class MarkdownConverter {
 public:
-    explicit MarkdownConverter(const QList<MathPlaceholder>& placeholders) : placeholders(placeholders) {}
+    explicit MarkdownConverter(const QList<MathPlaceholder>& placeholders)
+        : placeholders(placeholders) {}
 
     // The blocks of a document, block quote or list item: `convertBlock` over its children.
     QList<MDBlock> convertDocument(cmark_node* document) const;

@@ -16,7 +16,8 @@ constexpr qsizetype tailMemory = 256;
 constexpr qsizetype recentSplitMemory = 8;
 } // namespace
 
-MarkdownParser::MarkdownParser(qsizetype capacity) : capacity(capacity) {}
+MarkdownParser::MarkdownParser(qsizetype capacity)
+    : capacity(capacity) {}
 
 MarkdownParser& MarkdownParser::shared() {
     static MarkdownParser instance(sharedCapacity);
@@ -73,9 +74,10 @@ QList<MDChunk> MarkdownParser::chunks(const QString& text) {
 qsizetype MarkdownParser::reusableChunks(const QString& text, RecentSplit& from) const {
     {
         QMutexLocker locker(&lock);
-        const auto found = std::find_if(recentSplits.cbegin(), recentSplits.cend(), [&](const RecentSplit& split) {
-            return !split.text.isEmpty() && text.startsWith(split.text);
-        });
+        const auto found =
+            std::find_if(recentSplits.cbegin(), recentSplits.cend(), [&](const RecentSplit& split) {
+                return !split.text.isEmpty() && text.startsWith(split.text);
+            });
         if (found == recentSplits.cend()) {
             return 0;
         }

@@ -56,7 +56,8 @@ private:
 
 class MathScanner {
 public:
-    explicit MathScanner(const QString& source) : text(source) {
+    explicit MathScanner(const QString& source)
+        : text(source) {
         result.text.reserve(source.size());
     }
 
@@ -272,7 +273,8 @@ void MathScanner::addFormula(qsizetype from, qsizetype texFrom, qsizetype texTo,
 
 QString protectedInput(const QString& text) {
     QString result = CharacterSequence::normalizedLineEnds(text);
-    if (!result.contains(QChar(MathPlaceholder::tokenStart)) && !result.contains(QChar(MathPlaceholder::tokenEnd))) {
+    if (!result.contains(QChar(MathPlaceholder::tokenStart)) &&
+        !result.contains(QChar(MathPlaceholder::tokenEnd))) {
         return result;
     }
     for (QChar& unit : result) {

@@ -14,7 +14,8 @@ qsizetype utf8Length(QStringView text) {
             bytes += 1;
         } else if (value < 0x800) {
             bytes += 2;
-        } else if (QChar::isHighSurrogate(value) && unit + 1 < text.size() && text[unit + 1].isLowSurrogate()) {
+        } else if (QChar::isHighSurrogate(value) && unit + 1 < text.size() &&
+                   text[unit + 1].isLowSurrogate()) {
             bytes += 4;
             ++unit;
         } else {
@@ -28,8 +29,9 @@ qsizetype utf8Length(QStringView text) {
 class Tokenizer {
 public:
     Tokenizer(const QString& code, const SyntaxHighlighter::Grammar& grammar)
-        : text(code), grammar(grammar),
-          markup(grammar.blockComment && grammar.blockComment->first == QStringLiteral("<!--")) {}
+        : text(code)
+        , grammar(grammar)
+        , markup(grammar.blockComment && grammar.blockComment->first == QStringLiteral("<!--")) {}
 
     QList<CodeToken> run();
 
@@ -63,7 +65,8 @@ QList<CodeToken> Tokenizer::run() {
         TokenKind kind = TokenKind::Plain;
         if ((end = blockComment(position)) > position || (end = lineComment(position)) > position) {
             kind = TokenKind::Comment;
-        } else if ((end = multilineString(position)) > position || (end = singleString(position)) > position) {
+        } else if ((end = multilineString(position)) > position ||
+                   (end = singleString(position)) > position) {
             kind = TokenKind::String;
         } else if (markupTag(position, end)) {
             position = end;
@@ -108,7 +111,8 @@ qsizetype Tokenizer::blockComment(qsizetype start) const {
         return start;
     }
     const QString& closer = grammar.blockComment->second;
-    for (qsizetype position = start + grammar.blockComment->first.size(); position < text.size(); ++position) {
+    for (qsizetype position = start + grammar.blockComment->first.size(); position < text.size();
+         ++position) {
         if (text.matches(position, closer)) {
             return position + closer.size();
         }
@@ -181,8 +185,8 @@ bool Tokenizer::markupTag(qsizetype start, qsizetype& end) {
     }
     const qsizetype nameFrom = text.is(start + 1, u'/') ? start + 2 : start + 1;
     qsizetype nameTo = nameFrom;
-    while (nameTo < text.size()
-           && (text.isLetter(nameTo) || text.isNumeric(nameTo) || text.is(nameTo, u'-') || text.is(nameTo, u':'))) {
+    while (nameTo < text.size() && (text.isLetter(nameTo) || text.isNumeric(nameTo) ||
+                                    text.is(nameTo, u'-') || text.is(nameTo, u':'))) {
         ++nameTo;
     }
     if (nameTo == nameFrom) {
@@ -200,16 +204,16 @@ qsizetype Tokenizer::number(qsizetype start) const {
         return start;
     }
     qsizetype position = start + 1;
-    while (position < text.size() && (text.isNumeric(position) || text.isLetter(position) || text.is(position, u'.')
-                                      || text.is(position, u'_'))) {
+    while (position < text.size() && (text.isNumeric(position) || text.isLetter(position) ||
+                                      text.is(position, u'.') || text.is(position, u'_'))) {
         ++position;
     }
     return position;
 }
 
 qsizetype Tokenizer::attribute(qsizetype start) const {
-    if (!grammar.attributePrefix || !text.is(start, *grammar.attributePrefix) || start + 1 >= text.size()
-        || !text.isLetter(start + 1)) {
+    if (!grammar.attributePrefix || !text.is(start, *grammar.attributePrefix) || start + 1 >= text.size() ||
+        !text.isLetter(start + 1)) {
         return start;
     }
     qsizetype position = start + 1;

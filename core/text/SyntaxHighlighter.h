@@ -20,10 +20,10 @@ public:
     // What the tokenizer knows of one language.
     struct Grammar {
         QSet<QString> keywords;
-        QStringList lineComments;                             // tried in order
+        QStringList lineComments;                                // tried in order
         std::optional<std::pair<QString, QString>> blockComment; // opener "<!--" means markup
-        QStringList stringDelimiters;                         // one character each
-        QStringList multilineStrings;                         // tried in order, before the others
+        QStringList stringDelimiters;                            // one character each
+        QStringList multilineStrings;                            // tried in order, before the others
         std::optional<char16_t> attributePrefix;
         bool caseInsensitive = false;
         bool typesAreCapitalized = false;

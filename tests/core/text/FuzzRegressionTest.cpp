@@ -52,12 +52,14 @@ TEST(FuzzRegression, DeepNesting) {
     const QList<Row> rows = {
         {"block quotes", QStringLiteral("> ").repeated(20000) + QStringLiteral("a")},
         {"lists", QStringLiteral("1. ").repeated(10000) + QStringLiteral("b")},
-        {"quotes then list", QStringLiteral("> ").repeated(5000) + QStringLiteral("a\n") + QStringLiteral("> ").repeated(5000)
-                                 + QStringLiteral("- b")},
-        {"emphasis", QStringLiteral("*").repeated(20000) + QStringLiteral("c") + QStringLiteral("*").repeated(20000)},
-        {"links", QStringLiteral("[").repeated(5000) + QStringLiteral("d") + QStringLiteral("](u)").repeated(5000)},
-        {"image alt", QStringLiteral("![") + QStringLiteral("_").repeated(5000) + QStringLiteral("e")
-                          + QStringLiteral("_").repeated(5000) + QStringLiteral("](u)")},
+        {"quotes then list", QStringLiteral("> ").repeated(5000) + QStringLiteral("a\n") +
+                                 QStringLiteral("> ").repeated(5000) + QStringLiteral("- b")},
+        {"emphasis",
+         QStringLiteral("*").repeated(20000) + QStringLiteral("c") + QStringLiteral("*").repeated(20000)},
+        {"links",
+         QStringLiteral("[").repeated(5000) + QStringLiteral("d") + QStringLiteral("](u)").repeated(5000)},
+        {"image alt", QStringLiteral("![") + QStringLiteral("_").repeated(5000) + QStringLiteral("e") +
+                          QStringLiteral("_").repeated(5000) + QStringLiteral("](u)")},
     };
     for (const Row& row : rows) {
         runEngine(row.text, row.name);

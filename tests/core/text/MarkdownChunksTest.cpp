@@ -14,7 +14,9 @@ using namespace parlane;
 
 namespace {
 
-QString s(const char16_t* text) { return QString::fromUtf16(text); }
+QString s(const char16_t* text) {
+    return QString::fromUtf16(text);
+}
 
 // The chunks are the text's non-blank pieces, in order, separated only by blank lines.
 ::testing::AssertionResult coversText(QString text, const QList<MDChunk>& chunks) {
@@ -48,7 +50,9 @@ TEST(MarkdownChunks, Splitting) {
         {"empty", QString(), {}},
         {"only blank lines", s(u"\n  \n\t\n"), {}},
         {"blank lines separate", s(u"a\n\n\n \nb"), {s(u"a"), s(u"b")}},
-        {"fence keeps blank lines", s(u"intro\n```\nx\n\ny\n```\n\nfin"), {s(u"intro\n```\nx\n\ny\n```"), s(u"fin")}},
+        {"fence keeps blank lines",
+         s(u"intro\n```\nx\n\ny\n```\n\nfin"),
+         {s(u"intro\n```\nx\n\ny\n```"), s(u"fin")}},
         {"unclosed fence", s(u"```\nx\n\ny"), {s(u"```\nx\n\ny")}},
         {"fence indented four spaces", s(u"    ```\nx\n\ny"), {s(u"    ```\nx"), s(u"y")}},
         {"fence after a list marker", s(u"- ```\nx\n\ny"), {s(u"- ```\nx"), s(u"y")}},
@@ -59,7 +63,9 @@ TEST(MarkdownChunks, Splitting) {
         {"two dollar pairs on one line", s(u"$$a$$\n\nb"), {s(u"$$a$$"), s(u"b")}},
         {"bracket math", s(u"\\[\na\n\nb\\]\n\nc"), {s(u"\\[\na\n\nb\\]"), s(u"c")}},
         {"unclosed display math", s(u"$$\na\n\nb\n\nc"), {s(u"$$\na\n\nb\n\nc")}},
-        {"fence after a blank line inside math", s(u"$$\na\n\n```\nx\n```"), {s(u"$$\na\n"), s(u"```\nx\n```")}},
+        {"fence after a blank line inside math",
+         s(u"$$\na\n\n```\nx\n```"),
+         {s(u"$$\na\n"), s(u"```\nx\n```")}},
         {"CR LF read as LF", s(u"a\r\n\r\nb\r\nc"), {s(u"a"), s(u"b\nc")}},
         {"indented text keeps its spaces", s(u"  a  \n\nb"), {s(u"  a  "), s(u"b")}},
     };
@@ -70,7 +76,8 @@ TEST(MarkdownChunks, Splitting) {
 
 TEST(MarkdownChunks, ChunksAreParsedOnTheirOwn) {
     MarkdownParser parser(100);
-    const QList<MDChunk> chunks = parser.chunks(s(u"1. a\n\n2. b\n\n    suite\n\n[x]: https://x.ca\n\nvoir [x]"));
+    const QList<MDChunk> chunks =
+        parser.chunks(s(u"1. a\n\n2. b\n\n    suite\n\n[x]: https://x.ca\n\nvoir [x]"));
     ASSERT_EQ(chunks.size(), 5);
     // An ordered list continued after a blank line starts at the number written on its first item.
     EXPECT_EQ(chunks[1].blocks.first().start, 2);
@@ -84,7 +91,8 @@ TEST(MarkdownChunks, ChunksAreParsedOnTheirOwn) {
 TEST(MarkdownChunks, StreamingPrefixes) {
     const QStringList answers = {
         QString::fromUtf8(test::readFixture(QStringLiteral("markdown/answer.md"))),
-        s(u"Voici :\n\n```python\nx = 1\n\n\ny = 2\n```\n\n$$\na\n\nb\n$$\n\n- un\n- deux\n\n  suite\n\nFin."),
+        s(u"Voici :\n\n```python\nx = 1\n\n\ny = 2\n```\n\n$$\na\n\nb\n$$\n\n- un\n- deux\n\n  "
+          u"suite\n\nFin."),
         s(u"$$\na\n\n```\nx\n\ny\n```\n\nb\r\n\r\n\\[\r\nc\r\n\r\n\\]\r\nd"),
     };
     ASSERT_FALSE(answers.first().isEmpty());
@@ -103,7 +111,8 @@ TEST(MarkdownChunks, StreamingPrefixes) {
             ASSERT_EQ(sources, MarkdownParser::splitChunks(prefix)) << "prefix length " << length;
             for (qsizetype index = 0; index + 1 < previous.size(); ++index) {
                 ASSERT_LT(index, chunks.size());
-                ASSERT_EQ(chunks[index], previous[index]) << "prefix length " << length << ", chunk " << index;
+                ASSERT_EQ(chunks[index], previous[index])
+                    << "prefix length " << length << ", chunk " << index;
             }
             previous = chunks;
         }

@@ -22,7 +22,9 @@ MDTable table(const MDTable::Row& header, const QList<MDTable::Row>& rows) {
     return value;
 }
 
-MDTable::Cell cell(const QString& text) { return {I::makeText(text)}; }
+MDTable::Cell cell(const QString& text) {
+    return {I::makeText(text)};
+}
 
 } // namespace
 
@@ -35,11 +37,14 @@ TEST(MarkdownModel, InlinePlainText) {
     const Row rows[] = {
         {"text", I::makeText(QStringLiteral(" a ")), QStringLiteral(" a ")},
         {"code", I::code(QStringLiteral("x()")), QStringLiteral("x()")},
-        {"nested", I::strong({I::makeText(QStringLiteral("a")), I::emphasis({I::makeText(QStringLiteral("b"))})}),
+        {"nested",
+         I::strong({I::makeText(QStringLiteral("a")), I::emphasis({I::makeText(QStringLiteral("b"))})}),
          QStringLiteral("ab")},
-        {"link drops destination", I::link(QStringLiteral("https://x.ca"), {I::makeText(QStringLiteral("lien"))}),
+        {"link drops destination",
+         I::link(QStringLiteral("https://x.ca"), {I::makeText(QStringLiteral("lien"))}),
          QStringLiteral("lien")},
-        {"image gives alt", I::image(QStringLiteral("i.png"), QStringLiteral("chat")), QStringLiteral("chat")},
+        {"image gives alt", I::image(QStringLiteral("i.png"), QStringLiteral("chat")),
+         QStringLiteral("chat")},
         {"inline math", I::math(QStringLiteral("x"), false), QStringLiteral("$x$")},
         {"display math", I::math(QStringLiteral("x"), true), QStringLiteral("$$x$$")},
         {"line break", I::lineBreak(), QStringLiteral("\n")},
@@ -59,18 +64,24 @@ TEST(MarkdownModel, BlockPlainText) {
     };
     const Row rows[] = {
         {"empty paragraph", MDBlock::paragraph({}), QString()},
-        {"heading without marks", MDBlock::heading(2, {I::makeText(QStringLiteral("Titre"))}), QStringLiteral("Titre")},
+        {"heading without marks", MDBlock::heading(2, {I::makeText(QStringLiteral("Titre"))}),
+         QStringLiteral("Titre")},
         {"code", MDBlock::code(QStringLiteral("c"), QStringLiteral("int a;")), QStringLiteral("int a;")},
         {"quote", MDBlock::quote({MDBlock::paragraph({I::makeText(QStringLiteral("a"))}), MDBlock::rule()}),
          QStringLiteral("a\n\u2014\u2014\u2014")},
         {"ordered from 3", MDBlock::list(true, 3, {item(QStringLiteral("a")), item(QStringLiteral("b"))}),
          QStringLiteral("3. a\n4. b")},
-        {"bullets ignore checkboxes", MDBlock::list(false, 1, {item(QStringLiteral("a"), true), item(QStringLiteral("b"))}),
+        {"bullets ignore checkboxes",
+         MDBlock::list(false, 1, {item(QStringLiteral("a"), true), item(QStringLiteral("b"))}),
          QStringLiteral("\u2022 a\n\u2022 b")},
-        {"nested list", MDBlock::list(false, 1, {MDListItem{std::nullopt, {MDBlock::paragraph({I::makeText(QStringLiteral("a"))}), nested}}}),
+        {"nested list",
+         MDBlock::list(
+             false, 1,
+             {MDListItem{std::nullopt, {MDBlock::paragraph({I::makeText(QStringLiteral("a"))}), nested}}}),
          QStringLiteral("\u2022 a\n\u2022 x")},
-        {"table", MDBlock::makeTable(table({cell(QStringLiteral("A")), cell(QStringLiteral("B"))},
-                                           {{cell(QStringLiteral("1")), cell(QStringLiteral("2"))}})),
+        {"table",
+         MDBlock::makeTable(table({cell(QStringLiteral("A")), cell(QStringLiteral("B"))},
+                                  {{cell(QStringLiteral("1")), cell(QStringLiteral("2"))}})),
          QStringLiteral("A\tB\n1\t2")},
         {"math", MDBlock::math(QStringLiteral("x")), QStringLiteral("$$x$$")},
         {"html", MDBlock::html(QStringLiteral("<div>")), QStringLiteral("<div>")},
@@ -82,7 +93,8 @@ TEST(MarkdownModel, BlockPlainText) {
 }
 
 TEST(MarkdownModel, TableColumnCountIsTheWidestRow) {
-    const MDTable::Row three = {cell(QStringLiteral("a")), cell(QStringLiteral("b")), cell(QStringLiteral("c"))};
+    const MDTable::Row three = {cell(QStringLiteral("a")), cell(QStringLiteral("b")),
+                                cell(QStringLiteral("c"))};
     MDTable::Row five = three;
     five << cell(QStringLiteral("d")) << cell(QStringLiteral("e"));
     EXPECT_EQ(table(three, {three, five}).columnCount(), 5);
