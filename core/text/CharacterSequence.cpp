@@ -112,17 +112,25 @@ char32_t CharacterSequence::firstCodePoint(qsizetype index) const {
     return unit.unicode();
 }
 
+// ASCII is answered here: Qt's classifiers look most ASCII characters up in the Unicode tables.
 bool CharacterSequence::isWhitespace(qsizetype index) const {
-    return QChar::isSpace(firstCodePoint(index));
+    const char32_t point = firstCodePoint(index);
+    return point < 0x80 ? point == u' ' || (point >= u'\t' && point <= u'\r') : QChar::isSpace(point);
 }
+
 bool CharacterSequence::isNumeric(qsizetype index) const {
-    return QChar::isNumber(firstCodePoint(index));
+    const char32_t point = firstCodePoint(index);
+    return point < 0x80 ? point >= u'0' && point <= u'9' : QChar::isNumber(point);
 }
+
 bool CharacterSequence::isLetter(qsizetype index) const {
-    return QChar::isLetter(firstCodePoint(index));
+    const char32_t point = firstCodePoint(index);
+    return point < 0x80 ? (point | 0x20) >= u'a' && (point | 0x20) <= u'z' : QChar::isLetter(point);
 }
+
 bool CharacterSequence::isUppercase(qsizetype index) const {
-    return QChar::isUpper(firstCodePoint(index));
+    const char32_t point = firstCodePoint(index);
+    return point < 0x80 ? point >= u'A' && point <= u'Z' : QChar::isUpper(point);
 }
 
 QString CharacterSequence::normalizedLineEnds(const QString& text) {

@@ -30,6 +30,11 @@ public:
         const qsizetype start = offset(index);
         return text[start].unicode() == unit && (simple || bounds[index + 1] == start + 1);
     }
+    // The code unit of character `index` when it is a single unit, else 0.
+    char16_t singleUnit(qsizetype index) const {
+        const qsizetype start = offset(index);
+        return simple || bounds[index + 1] == start + 1 ? text[start].unicode() : u'\0';
+    }
     // True when the characters from `index` spell `literal`, one code unit per character.
     bool matches(qsizetype index, QStringView literal) const;
     char32_t firstCodePoint(qsizetype index) const;

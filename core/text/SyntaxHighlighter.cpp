@@ -31,11 +31,15 @@ public:
     Tokenizer(const QString& code, const SyntaxHighlighter::Grammar& grammar)
         : text(code)
         , grammar(grammar)
-        , markup(grammar.blockComment && grammar.blockComment->first == QStringLiteral("<!--")) {}
+        , markup(grammar.blockComment && grammar.blockComment->first == QStringLiteral("<!--")) {
+        markOpeners();
+    }
 
     QList<CodeToken> run();
 
 private:
+    void markOpeners();
+    bool isQuietPlain(qsizetype index) const;
     qsizetype blockComment(qsizetype start) const;
     qsizetype lineComment(qsizetype start) const;
     qsizetype multilineString(qsizetype start) const;
@@ -56,11 +60,54 @@ private:
     const bool markup;
     QList<CodeToken> tokens;
     qsizetype plainFrom = -1;
+    // ASCII characters that may start a rule: the first characters of the grammar's delimiters.
+    quint64 openers[2] = {0, 0};
 };
+
+void Tokenizer::markOpeners() {
+    auto mark = [this](QStringView opener) {
+        if (!opener.isEmpty() && opener.front().unicode() < 0x80) {
+            openers[opener.front().unicode() >> 6] |= quint64(1) << (opener.front().unicode() & 63);
+        }
+    };
+    if (grammar.blockComment) {
+        mark(grammar.blockComment->first);
+    }
+    for (const QStringList* list :
+         {&grammar.lineComments, &grammar.multilineStrings, &grammar.stringDelimiters}) {
+        for (const QString& opener : *list) {
+            mark(opener);
+        }
+    }
+    if (grammar.attributePrefix) {
+        mark(QStringView(&*grammar.attributePrefix, 1));
+    }
+    if (markup) {
+        mark(u"<");
+    }
+}
+
+// An ASCII character that is no letter, digit or "_" and starts no delimiter is plain text whatever
+// follows: the scan passes over it without trying the rules.
+bool Tokenizer::isQuietPlain(qsizetype index) const {
+    const char16_t unit = text.singleUnit(index);
+    if (unit == u'\0' || unit >= 0x80 || unit == u'_' || (unit >= u'0' && unit <= u'9') ||
+        ((unit | 0x20) >= u'a' && (unit | 0x20) <= u'z')) {
+        return false;
+    }
+    return ((openers[unit >> 6] >> (unit & 63)) & 1) == 0;
+}
 
 QList<CodeToken> Tokenizer::run() {
     qsizetype position = 0;
     while (position < text.size()) {
+        if (isQuietPlain(position)) {
+            if (plainFrom < 0) {
+                plainFrom = position;
+            }
+            ++position;
+            continue;
+        }
         qsizetype end = -1;
         TokenKind kind = TokenKind::Plain;
         if ((end = blockComment(position)) > position || (end = lineComment(position)) > position) {
