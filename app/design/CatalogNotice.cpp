@@ -2,6 +2,7 @@
 
 #include "design/DesignTokens.h"
 #include "design/PlainText.h"
+#include "design/StaticTextCache.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -44,8 +45,9 @@ const QFont& CatalogNotice::font() {
 }
 
 QSizeF CatalogNotice::sizeFor(bool compact, const QString& route) {
-    const QFontMetricsF metrics(font());
-    return QSizeF(std::ceil(metrics.horizontalAdvance(text(compact, route))), std::ceil(metrics.height()));
+    static const qreal lineHeight = QFontMetricsF(font()).height();
+    return QSizeF(std::ceil(StaticTextCache::size(text(compact, route), font()).width()),
+                  std::ceil(lineHeight));
 }
 
 void CatalogNotice::paint(QPainter& painter, const QRectF& rect, bool compact, const QString& route) {

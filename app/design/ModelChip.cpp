@@ -6,6 +6,7 @@
 #include "design/ModelMark.h"
 #include "design/Motion.h"
 #include "design/RouteBadge.h"
+#include "design/StaticTextCache.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -126,13 +127,14 @@ void ModelChip::paintMark(QPainter& painter, const ModelIdentity& identity, qrea
 void ModelChip::paintName(QPainter& painter, const ModelIdentity& identity, qreal opacity, qreal offsetY,
                           qreal width) const {
     const qreal left = m_options.markSize + spacing;
-    const QFontMetricsF metrics(m_options.font);
     painter.save();
     painter.setOpacity(opacity);
-    painter.setFont(m_options.font);
     painter.setPen(DesignTokens::shared().color(ColorRole::text));
-    const QString shown = metrics.elidedText(identity.name, Qt::ElideRight, width);
-    painter.drawText(QRectF(left, offsetY, width, height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
+    const QString shown =
+        StaticTextCache::size(identity.name, m_options.font).width() <= width
+            ? identity.name
+            : QFontMetricsF(m_options.font).elidedText(identity.name, Qt::ElideRight, width);
+    StaticTextCache::draw(painter, QRectF(left, offsetY, width, height()), shown, m_options.font);
     painter.restore();
 }
 
@@ -170,8 +172,7 @@ void ModelChip::paintEvent(QPaintEvent*) {
         paintName(painter, m_identity, 1, 0, nameRoom);
     }
 
-    const QFontMetricsF metrics(m_options.font);
-    qreal x = nameLeft + std::min(nameRoom, metrics.horizontalAdvance(m_identity.name));
+    qreal x = nameLeft + std::min(nameRoom, StaticTextCache::size(m_identity.name, m_options.font).width());
     if (!badge.isEmpty()) {
         x += spacing;
         RouteBadge::paint(painter, QRectF(QPointF(x, std::round((height() - badge.height()) / 2)), badge),

@@ -2,9 +2,9 @@
 
 #include "design/DesignTokens.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmapCache>
 #include <QTextBoundaryFinder>
 
 #include <cmath>
@@ -108,6 +108,23 @@ QPixmap renderMark(const MarkContent& content, qreal size, qreal ratio) {
     return pixmap;
 }
 
+struct MarkKey {
+    int look;
+    QString letters;
+    qreal size;
+    QRgb fill;
+    QRgb ink;
+    qreal ratio;
+    bool operator==(const MarkKey&) const = default;
+};
+
+size_t qHash(const MarkKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.look, key.letters, key.size, key.fill, key.ink, key.ratio);
+}
+
+// Beyond this many marks the cache starts over: a screen shows a bounded set of makers and sizes.
+constexpr qsizetype kMarkCacheCapacity = 512;
+
 } // namespace
 
 ModelMark::ModelMark(const std::optional<QString>& logo, const QString& name, qreal size, bool colored,
@@ -165,18 +182,22 @@ void ModelMark::paint(QPainter& painter, const QRectF& frame, qreal size, const 
     }
     const MarkContent content = contentFor(logo, name, colored);
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QString key = QStringLiteral("parlane-mark:%1:%2:%3:%4:%5:%6")
-                            .arg(int(content.look))
-                            .arg(content.letters)
-                            .arg(size)
-                            .arg(content.fill.rgba(), 8, 16, QLatin1Char('0'))
-                            .arg(content.ink.isValid() ? content.ink.rgba() : 0u, 8, 16, QLatin1Char('0'))
-                            .arg(ratio);
-    QPixmap pixmap;
-    if (!QPixmapCache::find(key, &pixmap)) {
-        pixmap = renderMark(content, size, ratio);
-        QPixmapCache::insert(key, pixmap);
+    // Marks repaint with every row of a list: each one is drawn once and kept.
+    static auto* cache = new QHash<MarkKey, QPixmap>; // kept for the process's life
+    MarkKey key{int(content.look),
+                content.letters,
+                size,
+                content.fill.rgba(),
+                content.ink.isValid() ? content.ink.rgba() : 0u,
+                ratio};
+    auto found = cache->constFind(key);
+    if (found == cache->constEnd()) {
+        if (cache->size() >= kMarkCacheCapacity) {
+            cache->clear();
+        }
+        found = cache->insert(key, renderMark(content, size, ratio));
     }
+    const QPixmap& pixmap = found.value();
     const QPointF topLeft(frame.center().x() - size / 2, frame.center().y() - size / 2);
     painter.drawPixmap(QPointF(std::round(topLeft.x()), std::round(topLeft.y())), pixmap);
 }

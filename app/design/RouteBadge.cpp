@@ -2,10 +2,12 @@
 
 #include "design/DesignTokens.h"
 #include "design/PlainText.h"
+#include "design/StaticTextCache.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 
 #include <cmath>
 
@@ -75,27 +77,49 @@ QSizeF RouteBadge::sizeFor(const QString& route) {
     if (!isShown(route)) {
         return {};
     }
-    const QFontMetricsF metrics(font());
-    return QSizeF(std::ceil(metrics.horizontalAdvance(text(route)) + 2 * kPaddingX),
-                  std::ceil(metrics.height() + 2 * kPaddingY));
+    static const qreal lineHeight = QFontMetricsF(font()).height();
+    return QSizeF(std::ceil(StaticTextCache::size(text(route), font()).width() + 2 * kPaddingX),
+                  std::ceil(lineHeight + 2 * kPaddingY));
 }
 
 void RouteBadge::paint(QPainter& painter, const QRectF& rect, const QString& route) {
     if (!isShown(route)) {
         return;
     }
+    // Badges repaint with every chip of a list: each look is drawn once and kept as a pixmap.
     const DesignTokens& tokens = DesignTokens::shared();
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    // The outline lies inside the frame: the capsule is inset by half the line.
-    const QRectF capsule = rect.adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath outline;
-    outline.addRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
-    painter.strokePath(outline, QPen(tokens.color(ColorRole::border), 1));
-    painter.setFont(font());
-    painter.setPen(tokens.color(ColorRole::muted));
-    painter.drawText(rect, Qt::AlignCenter, text(route));
-    painter.restore();
+    const QColor outline = tokens.color(ColorRole::border);
+    const QColor label = tokens.color(ColorRole::muted);
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QSizeF size = rect.size();
+    const QString key = QStringLiteral("parlane-route:%1:%2x%3:%4:%5:%6")
+                            .arg(route)
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(outline.rgba(), 8, 16, QLatin1Char('0'))
+                            .arg(label.rgba(), 8, 16, QLatin1Char('0'))
+                            .arg(ratio);
+    QPixmap badge;
+    if (!QPixmapCache::find(key, &badge)) {
+        QImage image((size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter imagePainter(&image);
+        imagePainter.setRenderHint(QPainter::Antialiasing);
+        // The outline lies inside the frame: the capsule is inset by half the line.
+        const QRectF frame(QPointF(), size);
+        const QRectF capsule = frame.adjusted(0.5, 0.5, -0.5, -0.5);
+        QPainterPath path;
+        path.addRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
+        imagePainter.strokePath(path, QPen(outline, 1));
+        imagePainter.setPen(label);
+        StaticTextCache::draw(imagePainter, frame, text(route), font(), Qt::AlignHCenter);
+        imagePainter.end();
+        badge = QPixmap::fromImage(std::move(image));
+        badge.setDevicePixelRatio(ratio);
+        QPixmapCache::insert(key, badge);
+    }
+    painter.drawPixmap(rect.topLeft(), badge);
 }
 
 QSize RouteBadge::sizeHint() const {
