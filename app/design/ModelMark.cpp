@@ -146,20 +146,32 @@ QSize ModelMark::sizeHint() const {
 }
 
 QString ModelMark::initials(const QString& name) {
-    const QList<uint> codePoints = name.toUcs4();
     qsizetype first = 0;
-    qsizetype last = codePoints.size();
-    while (first < last && isTrimmed(codePoints[first])) {
-        ++first;
+    qsizetype last = name.size();
+    while (first < last) {
+        const bool pair =
+            first + 1 < last && name[first].isHighSurrogate() && name[first + 1].isLowSurrogate();
+        const char32_t codePoint =
+            pair ? QChar::surrogateToUcs4(name[first], name[first + 1]) : char32_t(name[first].unicode());
+        if (!isTrimmed(codePoint)) {
+            break;
+        }
+        first += pair ? 2 : 1;
     }
-    while (last > first && isTrimmed(codePoints[last - 1])) {
-        --last;
+    while (last > first) {
+        const bool pair =
+            last - 2 >= first && name[last - 1].isLowSurrogate() && name[last - 2].isHighSurrogate();
+        const char32_t codePoint = pair ? QChar::surrogateToUcs4(name[last - 2], name[last - 1])
+                                        : char32_t(name[last - 1].unicode());
+        if (!isTrimmed(codePoint)) {
+            break;
+        }
+        last -= pair ? 2 : 1;
     }
     if (first == last) {
         return QStringLiteral("?");
     }
-    const QString rest =
-        QString::fromUcs4(reinterpret_cast<const char32_t*>(codePoints.constData() + first), last - first);
+    const QString rest = name.mid(first, last - first);
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, rest);
     const qsizetype end = graphemes.toNextBoundary();
     return rest.left(end > 0 ? end : 1).toUpper();

@@ -60,11 +60,14 @@ TEST(ModelMark, InitialsTrimPunctuationAndBlanksAndTakeOneGrapheme) {
         {"", "?"},
         {"... ", "?"},
         {"éclair", "É"},
-        {"e\u0301cole", "E\u0301"}, // a letter and its combining
-                                    // accent stay together
-        {"🇨🇦 Canada", "🇨🇦"},        // a flag is one character
-        {"\nligne", "\n"},          // line breaks are not trimmed
-        {"\u00A0xai", "X"},         // a no-break space is a space separator
+        // A letter and its combining accent stay together; a flag is one character.
+        {"e\u0301cole", "E\u0301"},
+        {"🇨🇦 Canada", "🇨🇦"},
+        // Outside the basic plane: punctuation is trimmed, a letter kept whole.
+        {"\U00010100zeta\U00010100", "Z"},
+        {"𝔸lpha", "𝔸"},
+        {"\nligne", "\n"},  // line breaks are not trimmed
+        {"\u00A0xai", "X"}, // a no-break space is a space separator
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ModelMark::initials(QString::fromUtf8(c.name)), QString::fromUtf8(c.initials)) << c.name;
