@@ -1,13 +1,20 @@
 // Renders every design-system component in light and dark into the build tree's gallery folder, so a
 // person can look at them. It fails when a component cannot render, not on pixel differences.
 #include "design/Banner.h"
+#include "design/CapabilityGlyphs.h"
+#include "design/CatalogNotice.h"
 #include "design/ChipStyle.h"
 #include "design/DesignTokens.h"
 #include "design/EmptyStateView.h"
 #include "design/FloatSurface.h"
 #include "design/IconButton.h"
 #include "design/IconTable.h"
+#include "design/LumenLine.h"
 #include "design/MetaChip.h"
+#include "design/ModelBadge.h"
+#include "design/ModelChip.h"
+#include "design/ModelMark.h"
+#include "design/RouteBadge.h"
 #include "design/SectionCaption.h"
 #include "design/SourcedFigure.h"
 #include "design/StatusPill.h"
@@ -249,6 +256,113 @@ TEST_P(Gallery, ColourRoles) {
         auto* column = new QVBoxLayout(page);
         column->setContentsMargins(0, 0, 0, 0);
         column->addWidget(new Swatches);
+    });
+}
+
+AIModel galleryModel(const char* json) {
+    return AIModel::decode(JSONValue::parse(json).value_or(JSONValue())).valueOr(AIModel());
+}
+
+QLabel* caption(const QString& text) {
+    auto* label = new QLabel(text);
+    label->setFont(DesignTokens::font(FontRole::label));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, DesignTokens::shared().color(ColorRole::muted));
+    label->setPalette(palette);
+    return label;
+}
+
+// Marks of every look and size: initials tiles, maker monograms, their colour variants.
+QHBoxLayout* marksRow() {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(10);
+    const std::pair<std::optional<QString>, QString> marks[] = {
+        {std::nullopt, QStringLiteral("(Zeta Labs)")},
+        {std::nullopt, QStringLiteral("—")},
+        {QStringLiteral("openai"), QStringLiteral("OpenAI")},
+        {QStringLiteral("anthropic"), QStringLiteral("Anthropic")},
+        {QStringLiteral("mistral"), QStringLiteral("Mistral AI")},
+        {QStringLiteral("xai"), QStringLiteral("xAI")},
+        {QStringLiteral("local"), QStringLiteral("Orchane AI")}};
+    for (qreal size : {14.0, 18.0, 28.0}) {
+        for (const auto& [logo, name] : marks) {
+            row->addWidget(new ModelMark(logo, name, size, size == 28.0));
+        }
+        row->addSpacing(8);
+    }
+    row->addStretch();
+    return row;
+}
+
+TEST_P(Gallery, ModelIdentity) {
+    renderPage(QStringLiteral("model-identity"), GetParam(), QSize(600, 430), [](QWidget* page) {
+        auto* column = new QVBoxLayout(page);
+        column->setContentsMargins(16, 16, 16, 16);
+        column->setSpacing(8);
+        column->addWidget(
+            caption(QStringLiteral("Marques : initiales, monogrammes, variantes couleur (28)")));
+        column->addLayout(marksRow());
+
+        column->addWidget(caption(QStringLiteral("Routes et avis de catalogue")));
+        auto* routes = new QHBoxLayout;
+        routes->setSpacing(8);
+        for (const char* route : {"direct", "local", "openrouter", "azure"}) {
+            routes->addWidget(new RouteBadge(QString::fromLatin1(route)));
+        }
+        routes->addWidget(new CatalogNotice(false, QStringLiteral("local")));
+        routes->addWidget(new CatalogNotice(true, QStringLiteral("openrouter")));
+        routes->addStretch();
+        column->addLayout(routes);
+
+        column->addWidget(caption(QStringLiteral("Puces de modèle")));
+        const AIModel models[] = {
+            galleryModel(R"({"id":"gpt-5","displayName":"GPT-5","status":"verified"})"),
+            galleryModel(
+                R"json({"id":"claude-opus","displayName":"Claude Opus 4 (2025-05-14)","creator":"anthropic",
+                "creatorName":"Anthropic","status":"verified"})json"),
+            galleryModel(
+                R"({"id":"or:mistralai/mistral-large","displayName":"Mistral Large","status":"catalog"})"),
+            galleryModel(R"({"id":"local:qwen3:8b","displayName":"Qwen3 8B & co <b>","status":"catalog"})"),
+            galleryModel(R"({"id":"or:zeta/z-1","displayName":"Z-1 Preview","status":"verified"})"),
+        };
+        for (const AIModel& model : models) {
+            column->addWidget(
+                new ModelChip(ModelIdentity(model, true),
+                              {18, DesignTokens::font(FontRole::bodyMedium), true, true, false}));
+        }
+
+        column->addWidget(caption(QStringLiteral("Capacités, badges de modèle, lignes lumineuses")));
+        auto* details = new QHBoxLayout;
+        details->setSpacing(14);
+        const AIModel capable = galleryModel(R"({"id":"m","capabilities":{"vision":true,"reasoning":true,
+            "tools":true,"audioInput":true,"imageGeneration":true,"structuredOutput":true}})");
+        const CapabilityGlyphs::Naming naming{
+            [](const QString& key) {
+                static const QHash<QString, QString> symbols = {
+                    {QStringLiteral("vision"), QStringLiteral("eye")},
+                    {QStringLiteral("reasoning"), QStringLiteral("brain")},
+                    {QStringLiteral("tools"), QStringLiteral("wrench.and.screwdriver")},
+                    {QStringLiteral("audioInput"), QStringLiteral("mic")},
+                    {QStringLiteral("imageGeneration"), QStringLiteral("photo")},
+                    {QStringLiteral("structuredOutput"), QStringLiteral("curlybraces")}};
+                return symbols.value(key, QStringLiteral("circle"));
+            },
+            {}};
+        details->addWidget(new CapabilityGlyphs(capable, 6, naming));
+        details->addWidget(new CapabilityGlyphs(capable, 3, naming));
+        details->addWidget(
+            new ModelBadge(QString(), std::nullopt, QStringLiteral("or:deepseek/deepseek-r1")));
+        details->addWidget(
+            new ModelBadge(QStringLiteral("Llama 3.3 70B"), QStringLiteral("local"), std::nullopt));
+        details->addStretch();
+        column->addLayout(details);
+
+        for (double seconds : {0.6, 1.2, 1.9}) {
+            auto* line = new LumenLine(true, 12);
+            line->setTimeSource([seconds] { return seconds; });
+            column->addWidget(line);
+        }
+        column->addStretch();
     });
 }
 
