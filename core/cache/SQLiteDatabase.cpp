@@ -1,15 +1,16 @@
 #include "cache/SQLiteDatabase.h"
 
+#include <QScopeGuard>
+
 #include <sqlite3.h>
 
 namespace parlane {
 
 namespace {
 
-struct StatementFinalizer {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+// The cache runs a small fixed set of statements; a bound keeps a caller that builds many texts from
+// holding them all.
+constexpr qsizetype maximumCachedStatements = 64;
 
 // SQLITE_RANGE is a binding beyond the statement's parameters: ignored, as documented. Any other
 // refusal (a value too big, no memory) is an error rather than a silently missing value.
@@ -78,6 +79,10 @@ CacheResult<std::unique_ptr<SQLiteDatabase>> SQLiteDatabase::open(const QString&
 }
 
 SQLiteDatabase::~SQLiteDatabase() {
+    // Every statement is finalized first: an open statement would keep the connection from closing.
+    for (sqlite3_stmt* statement : std::as_const(m_statements)) {
+        sqlite3_finalize(statement);
+    }
     sqlite3_close(m_db);
 }
 
@@ -92,26 +97,36 @@ CacheStatus SQLiteDatabase::exec(const char* sql) {
 }
 
 CacheResult<SQLiteDatabase::Rows> SQLiteDatabase::query(const char* sql, const QList<Value>& bindings) {
-    sqlite3_stmt* prepared = nullptr;
-    if (sqlite3_prepare_v2(m_db, sql, -1, &prepared, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(prepared);
+    const QByteArray key(sql);
+    sqlite3_stmt* statement = m_statements.take(key);
+    if (statement == nullptr && sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
         return lastError();
     }
-    const Statement statement(prepared);
+    // Whatever happens below, the statement goes back reset and without bindings, ready for reuse.
+    const auto release = qScopeGuard([this, &key, statement] {
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        if (m_statements.size() < maximumCachedStatements) {
+            m_statements.insert(key, statement);
+        } else {
+            sqlite3_finalize(statement);
+        }
+    });
     for (qsizetype index = 0; index < bindings.size(); ++index) {
-        const int code = bindValue(prepared, int(index + 1), bindings.at(index));
+        const int code = bindValue(statement, int(index + 1), bindings.at(index));
         if (code != SQLITE_OK && code != SQLITE_RANGE) {
             return CacheError::sqlite(QString::fromUtf8(sqlite3_errstr(code)));
         }
     }
     Rows rows;
     int code = SQLITE_ROW;
-    while ((code = sqlite3_step(prepared)) == SQLITE_ROW) {
-        const int columns = sqlite3_column_count(prepared);
+    while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
+        const int columns = sqlite3_column_count(statement);
         Row row;
         row.reserve(columns);
         for (int column = 0; column < columns; ++column) {
-            row.append(columnValue(prepared, column));
+            row.append(columnValue(statement, column));
         }
         rows.append(std::move(row));
     }

@@ -12,6 +12,7 @@
 #include "cache/CacheError.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -19,6 +20,7 @@
 #include <variant>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace parlane {
 
@@ -65,7 +67,8 @@ public:
     CacheStatus exec(const char* sql);
 
     // Runs the first statement of `sql` with `bindings` for parameters 1, 2, 3…, and returns every
-    // row in SQLite's order. Extra bindings are ignored; a parameter without a value is NULL. Text is
+    // row in SQLite's order. The compiled statement is kept, reset, for the next call with the same
+    // text (the cache's statements are few and run often). Extra bindings are ignored; a parameter without a value is NULL. Text is
     // bound and read with its explicit byte length, so an embedded NUL survives. A failed step
     // returns the error and none of the rows read before it.
     CacheResult<Rows> query(const char* sql, const QList<Value>& bindings = {});
@@ -78,6 +81,7 @@ private:
     CacheError lastError() const;
 
     sqlite3* m_db = nullptr;
+    QHash<QByteArray, sqlite3_stmt*> m_statements; // compiled, reset, by SQL text
 };
 
 } // namespace parlane

@@ -84,9 +84,11 @@ TEST(SQLiteDatabase, OnlyTheFirstStatementRuns) {
     EXPECT_EQ(valueOf(db->query("SELECT count(*) FROM t")).first().first(), Value(1));
 }
 
+// Also when the compiled statement is reused: a value bound by an earlier call never lingers.
 TEST(SQLiteDatabase, ExtraBindingsAreIgnoredAndMissingOnesAreNull) {
     auto db = memoryDatabase();
     EXPECT_EQ(valueOf(db->query("SELECT ?", {1, 2, 3})).first(), (SQLiteDatabase::Row{Value(1)}));
+    EXPECT_EQ(valueOf(db->query("SELECT ?, ?", {1, 2})).first(), (SQLiteDatabase::Row{Value(1), Value(2)}));
     EXPECT_EQ(valueOf(db->query("SELECT ?, ?", {1})).first(), (SQLiteDatabase::Row{Value(1), Value()}));
 }
 
