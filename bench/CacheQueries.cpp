@@ -228,6 +228,7 @@ void BM_Search(benchmark::State& state) {
 }
 BENCHMARK(BM_Search)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
+// The floor of a search: its two statements, the ranked full-text query and the title query.
 void BM_SearchBare(benchmark::State& state) {
     ReadFixture& fixture = readFixture();
     Bare bare(fixture.folder.filePath(QStringLiteral("read.sqlite")));
@@ -235,13 +236,22 @@ void BM_SearchBare(benchmark::State& state) {
         "SELECT f.message_id, f.conversation_id, m.role, m.created_at, c.title, snippet(message_fts, 0, '<b>', "
         "'</b>', '\u2026', 18)\nFROM message_fts f JOIN messages m ON m.id = f.message_id JOIN conversations c ON "
         "c.id = f.conversation_id\nWHERE message_fts MATCH ? ORDER BY rank LIMIT ?");
-    const QByteArray match = SearchText::fullTextMatch(QString::fromUtf8(searchTexts[state.range(0)])).toUtf8();
+    sqlite3_stmt* titles = bare.prepare("SELECT json FROM conversations WHERE +archived = ? AND title LIKE ? "
+                                        "ESCAPE '\\' ORDER BY +pinned DESC, +sort_ts DESC LIMIT ?");
+    const QString text = QString::fromUtf8(searchTexts[state.range(0)]);
+    const QByteArray match = SearchText::fullTextMatch(text).toUtf8();
+    const QByteArray pattern = SearchText::likePattern(SearchText::trimmed(text)).toUtf8();
     for (auto _ : state) {
         bindText(statement, 1, match);
         sqlite3_bind_int64(statement, 2, 50);
         drain(statement);
+        sqlite3_bind_int64(titles, 1, 0);
+        bindText(titles, 2, pattern);
+        sqlite3_bind_int64(titles, 3, 20);
+        drain(titles);
     }
     sqlite3_finalize(statement);
+    sqlite3_finalize(titles);
     state.SetLabel(searchTexts[state.range(0)]);
 }
 BENCHMARK(BM_SearchBare)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);

@@ -233,19 +233,25 @@ CacheResult<QList<Conversation>> CacheDatabase::conversations(ConversationFilter
                                                               const std::optional<QString>& query,
                                                               qint64 limit) {
     // Built from fixed fragments only; the query text itself is bound.
-    QByteArray sql = "SELECT json FROM conversations WHERE archived = ?";
+    const QString trimmedQuery = query ? SearchText::trimmed(*query) : QString();
+    const bool byTitle = !trimmedQuery.isEmpty();
+    // A title substring cannot use an index. Walking the sort index then costs a table lookup per
+    // conversation, several times slower than scanning the table and sorting the few matches, so the
+    // unary "+" keeps the planner off the index when a title is searched. Same rows, same order.
+    QByteArray sql = byTitle ? "SELECT json FROM conversations WHERE +archived = ?"
+                             : "SELECT json FROM conversations WHERE archived = ?";
     QList<Value> bindings{flag(filter == ConversationFilter::Archived)};
     if (filter == ConversationFilter::Favorites) {
         sql += " AND favorite = 1";
     } else if (filter == ConversationFilter::Pinned) {
         sql += " AND pinned = 1";
     }
-    const QString trimmedQuery = query ? SearchText::trimmed(*query) : QString();
-    if (!trimmedQuery.isEmpty()) {
-        sql += " AND title LIKE ? ESCAPE '\\'";
+    if (byTitle) {
+        sql += " AND title LIKE ? ESCAPE '\\' ORDER BY +pinned DESC, +sort_ts DESC LIMIT ?";
         bindings.append(SearchText::likePattern(trimmedQuery));
+    } else {
+        sql += " ORDER BY pinned DESC, sort_ts DESC LIMIT ?";
     }
-    sql += " ORDER BY pinned DESC, sort_ts DESC LIMIT ?";
     bindings.append(limit);
     const CacheResult<SQLiteDatabase::Rows> rows = m_db->query(sql.constData(), bindings);
     if (!rows) {

@@ -145,31 +145,37 @@ TEST(CacheDatabase, ConversationsRoundTrip) {
 
 TEST(CacheDatabase, ListFiltersAndOrder) {
     auto cache = valueOf(CacheDatabase::open(std::nullopt));
-    Conversation favourite = conversation(QStringLiteral("fav"), QStringLiteral("F"), u"2025-03-01T00:00:00Z");
+    Conversation favourite = conversation(QStringLiteral("fav"), QStringLiteral("Sujet F"), u"2025-03-01T00:00:00Z");
     favourite.favorite = true;
     for (const Conversation& c :
-         {conversation(QStringLiteral("old"), QStringLiteral("O"), nullptr),
-          conversation(QStringLiteral("new"), QStringLiteral("N"), u"2025-03-05T00:00:00Z"),
-          conversation(QStringLiteral("pinOld"), QStringLiteral("P"), u"2025-02-01T00:00:00Z", true),
-          conversation(QStringLiteral("pinNew"), QStringLiteral("Q"), u"2025-02-02T00:00:00Z", true),
-          conversation(QStringLiteral("gone"), QStringLiteral("G"), u"2025-04-01T00:00:00Z", true, true),
+         {conversation(QStringLiteral("old"), QStringLiteral("Sujet O"), nullptr),
+          conversation(QStringLiteral("new"), QStringLiteral("Sujet N"), u"2025-03-05T00:00:00Z"),
+          conversation(QStringLiteral("pinOld"), QStringLiteral("Sujet P"), u"2025-02-01T00:00:00Z", true),
+          conversation(QStringLiteral("pinNew"), QStringLiteral("Sujet Q"), u"2025-02-02T00:00:00Z", true),
+          conversation(QStringLiteral("gone"), QStringLiteral("Sujet G"), u"2025-04-01T00:00:00Z", true, true),
           favourite}) {
         expectOk(cache->upsertConversation(c));
     }
     const struct {
         ConversationFilter filter;
+        std::optional<QString> query;
         qint64 limit;
         QStringList expected;
     } cases[] = {
-        {ConversationFilter::All, 10, {"pinNew", "pinOld", "new", "fav", "old"}},
-        {ConversationFilter::All, 3, {"pinNew", "pinOld", "new"}},
-        {ConversationFilter::Pinned, 10, {"pinNew", "pinOld"}},
-        {ConversationFilter::Favorites, 10, {"fav"}},
-        {ConversationFilter::Archived, 10, {"gone"}},
+        {ConversationFilter::All, std::nullopt, 10, {"pinNew", "pinOld", "new", "fav", "old"}},
+        {ConversationFilter::All, std::nullopt, 3, {"pinNew", "pinOld", "new"}},
+        {ConversationFilter::Pinned, std::nullopt, 10, {"pinNew", "pinOld"}},
+        {ConversationFilter::Favorites, std::nullopt, 10, {"fav"}},
+        {ConversationFilter::Archived, std::nullopt, 10, {"gone"}},
+        // Searching a title keeps the same order and filters.
+        {ConversationFilter::All, QStringLiteral("sujet"), 10, {"pinNew", "pinOld", "new", "fav", "old"}},
+        {ConversationFilter::All, QStringLiteral("sujet"), 2, {"pinNew", "pinOld"}},
+        {ConversationFilter::Pinned, QStringLiteral("Sujet"), 10, {"pinNew", "pinOld"}},
+        {ConversationFilter::Archived, QStringLiteral("sujet"), 10, {"gone"}},
     };
     for (const auto& row : cases) {
-        EXPECT_EQ(ids(valueOf(cache->conversations(row.filter, std::nullopt, row.limit))), row.expected)
-            << int(row.filter) << " " << row.limit;
+        EXPECT_EQ(ids(valueOf(cache->conversations(row.filter, row.query, row.limit))), row.expected)
+            << int(row.filter) << " " << row.limit << " " << row.query.value_or(QString()).toStdString();
     }
 }
 
