@@ -25,9 +25,9 @@ QDateTime baseDate() {
 // Words drawn with a skewed frequency, as in real prose: a few very common, most rare.
 QString prose(QRandomGenerator& random, int words) {
     static const QStringList vocabulary = [] {
-        QStringList list = {QStringLiteral("réponse"), QStringLiteral("été"), QStringLiteral("météo"),
+        QStringList list = {QStringLiteral("réponse"),  QStringLiteral("été"),     QStringLiteral("météo"),
                             QStringLiteral("fonction"), QStringLiteral("données"), QStringLiteral("serveur"),
-                            QStringLiteral("modèle"), QStringLiteral("requête"), QStringLiteral("question"),
+                            QStringLiteral("modèle"),   QStringLiteral("requête"), QStringLiteral("question"),
                             QStringLiteral("paramètre")};
         for (int index = 0; index < 5000; ++index) {
             list.append(QStringLiteral("mot%1x").arg(index));
@@ -84,8 +84,9 @@ void bindText(sqlite3_stmt* statement, int index, const QByteArray& utf8) {
 void drain(sqlite3_stmt* statement) {
     while (sqlite3_step(statement) == SQLITE_ROW) {
         for (int column = 0; column < sqlite3_column_count(statement); ++column) {
-            benchmark::DoNotOptimize(QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, column)),
-                                                sqlite3_column_bytes(statement, column)));
+            benchmark::DoNotOptimize(
+                QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, column)),
+                           sqlite3_column_bytes(statement, column)));
         }
     }
     sqlite3_reset(statement);
@@ -136,19 +137,20 @@ void BM_SaveDetail2000Bare(benchmark::State& state) {
         "(?,?,?,?,?,?,?,?) ON CONFLICT(id) DO UPDATE SET json=excluded.json, title=excluded.title, "
         "pinned=excluded.pinned, favorite=excluded.favorite, archived=excluded.archived, "
         "project_id=excluded.project_id, sort_ts=excluded.sort_ts");
-    sqlite3_stmt* saveDetail = bare.prepare(
-        "INSERT INTO details (conversation_id, json, fetched_at) VALUES (?,?,?) ON CONFLICT(conversation_id) DO "
-        "UPDATE SET json=excluded.json, fetched_at=excluded.fetched_at");
+    sqlite3_stmt* saveDetail = bare.prepare("INSERT INTO details (conversation_id, json, fetched_at) VALUES "
+                                            "(?,?,?) ON CONFLICT(conversation_id) DO "
+                                            "UPDATE SET json=excluded.json, fetched_at=excluded.fetched_at");
     sqlite3_stmt* clearMessages = bare.prepare("DELETE FROM messages WHERE conversation_id = ?");
     sqlite3_stmt* clearIndex = bare.prepare("DELETE FROM message_fts WHERE conversation_id = ?");
-    sqlite3_stmt* insertMessage = bare.prepare(
-        "INSERT OR REPLACE INTO messages (id, conversation_id, role, active, created_at, text) VALUES (?,?,?,?,?,?)");
+    sqlite3_stmt* insertMessage = bare.prepare("INSERT OR REPLACE INTO messages (id, conversation_id, role, "
+                                               "active, created_at, text) VALUES (?,?,?,?,?,?)");
     sqlite3_stmt* insertIndex =
         bare.prepare("INSERT INTO message_fts (text, message_id, conversation_id) VALUES (?,?,?)");
     for (auto _ : state) {
         sqlite3_exec(bare.db, "BEGIN", nullptr, nullptr, nullptr);
         bindText(upsert, 1, id);
-        sqlite3_bind_blob(upsert, 2, conversationJson.constData(), int(conversationJson.size()), SQLITE_STATIC);
+        sqlite3_bind_blob(upsert, 2, conversationJson.constData(), int(conversationJson.size()),
+                          SQLITE_STATIC);
         bindText(upsert, 3, QByteArrayLiteral("Conversation"));
         for (int index = 4; index <= 6; ++index) {
             sqlite3_bind_int64(upsert, index, 0);
@@ -179,7 +181,8 @@ void BM_SaveDetail2000Bare(benchmark::State& state) {
         }
         sqlite3_exec(bare.db, "COMMIT", nullptr, nullptr, nullptr);
     }
-    for (sqlite3_stmt* statement : {upsert, saveDetail, clearMessages, clearIndex, insertMessage, insertIndex}) {
+    for (sqlite3_stmt* statement :
+         {upsert, saveDetail, clearMessages, clearIndex, insertMessage, insertIndex}) {
         sqlite3_finalize(statement);
     }
 }
@@ -215,8 +218,8 @@ ReadFixture& readFixture() {
 
 // The generated prose puts each of ten topic words in about 55% of the messages (a worst case: FTS5
 // ranks every match before the LIMIT) and each other word in under 1%.
-const char* const searchTexts[] = {"mot123x",         "serveur",        "mot123x serveur",
-                                   "météo fonction", "mot123",         "répon"};
+const char* const searchTexts[] = {"mot123x",        "serveur", "mot123x serveur",
+                                   "météo fonction", "mot123",  "répon"};
 
 void BM_Search(benchmark::State& state) {
     ReadFixture& fixture = readFixture();
@@ -232,10 +235,12 @@ BENCHMARK(BM_Search)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 void BM_SearchBare(benchmark::State& state) {
     ReadFixture& fixture = readFixture();
     Bare bare(fixture.folder.filePath(QStringLiteral("read.sqlite")));
-    sqlite3_stmt* statement = bare.prepare(
-        "SELECT f.message_id, f.conversation_id, m.role, m.created_at, c.title, snippet(message_fts, 0, '<b>', "
-        "'</b>', '\u2026', 18)\nFROM message_fts f JOIN messages m ON m.id = f.message_id JOIN conversations c ON "
-        "c.id = f.conversation_id\nWHERE message_fts MATCH ? ORDER BY rank LIMIT ?");
+    sqlite3_stmt* statement =
+        bare.prepare("SELECT f.message_id, f.conversation_id, m.role, m.created_at, c.title, "
+                     "snippet(message_fts, 0, '<b>', "
+                     "'</b>', '\u2026', 18)\nFROM message_fts f JOIN messages m ON m.id = f.message_id JOIN "
+                     "conversations c ON "
+                     "c.id = f.conversation_id\nWHERE message_fts MATCH ? ORDER BY rank LIMIT ?");
     sqlite3_stmt* titles = bare.prepare("SELECT json FROM conversations WHERE +archived = ? AND title LIKE ? "
                                         "ESCAPE '\\' ORDER BY +pinned DESC, +sort_ts DESC LIMIT ?");
     const QString text = QString::fromUtf8(searchTexts[state.range(0)]);

@@ -65,8 +65,8 @@ bool makeFolders(const QString& folder) {
     if (parent != info.absoluteFilePath() && !makeFolders(parent)) {
         return false;
     }
-    return QDir().mkdir(info.absoluteFilePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                     QFileDevice::ExeOwner) ||
+    return QDir().mkdir(info.absoluteFilePath(),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner) ||
            QFileInfo(folder).isDir();
 }
 
@@ -91,8 +91,7 @@ CacheStatus prepareFile(const QString& path) {
 
 // A stored JSON document (a blob, or text read as UTF-8) decoded as T; absent when the column holds
 // neither or the document no longer decodes: stale rows read as missing, never as errors.
-template <typename T>
-std::optional<T> decodeStored(const Value& stored) {
+template <typename T> std::optional<T> decodeStored(const Value& stored) {
     std::optional<JSONValue> json;
     if (const QByteArray* blob = stored.blob()) {
         json = JSONValue::parse(*blob);
@@ -152,9 +151,8 @@ CacheStatus CacheDatabase::prepareSchema() {
     if (!version) {
         return version.error();
     }
-    const qint64* current = version->isEmpty() || version->first().isEmpty()
-                                ? nullptr
-                                : version->first().first().integer();
+    const qint64* current =
+        version->isEmpty() || version->first().isEmpty() ? nullptr : version->first().first().integer();
     if (current != nullptr && *current == schemaVersion) {
         return {};
     }
@@ -229,9 +227,8 @@ CacheStatus CacheDatabase::upsertRow(const Conversation& conversation) {
     return written ? CacheStatus() : CacheStatus(written.error());
 }
 
-CacheResult<QList<Conversation>> CacheDatabase::conversations(ConversationFilter filter,
-                                                              const std::optional<QString>& query,
-                                                              qint64 limit) {
+CacheResult<QList<Conversation>>
+CacheDatabase::conversations(ConversationFilter filter, const std::optional<QString>& query, qint64 limit) {
     // Built from fixed fragments only; the query text itself is bound.
     const QString trimmedQuery = query ? SearchText::trimmed(*query) : QString();
     const bool byTitle = !trimmedQuery.isEmpty();
@@ -287,7 +284,8 @@ CacheStatus CacheDatabase::deleteConversation(const QString& id) {
 CacheStatus CacheDatabase::deleteRows(const QString& id) {
     for (const char* sql :
          {"DELETE FROM conversations WHERE id = ?", "DELETE FROM details WHERE conversation_id = ?",
-          "DELETE FROM messages WHERE conversation_id = ?", "DELETE FROM message_fts WHERE conversation_id = ?"}) {
+          "DELETE FROM messages WHERE conversation_id = ?",
+          "DELETE FROM message_fts WHERE conversation_id = ?"}) {
         if (const CacheResult<SQLiteDatabase::Rows> deleted = m_db->query(sql, {id}); !deleted) {
             return deleted.error();
         }
@@ -378,8 +376,8 @@ CacheStatus CacheDatabase::saveDetail(const ConversationDetail& detail) {
 }
 
 CacheStatus CacheDatabase::writeMessages(const QString& conversationId, const QList<Message>& messages) {
-    for (const char* sql :
-         {"DELETE FROM messages WHERE conversation_id = ?", "DELETE FROM message_fts WHERE conversation_id = ?"}) {
+    for (const char* sql : {"DELETE FROM messages WHERE conversation_id = ?",
+                            "DELETE FROM message_fts WHERE conversation_id = ?"}) {
         if (const CacheResult<SQLiteDatabase::Rows> deleted = m_db->query(sql, {conversationId}); !deleted) {
             return deleted.error();
         }
@@ -398,9 +396,9 @@ CacheStatus CacheDatabase::writeMessages(const QString& conversationId, const QL
         if (!message.active || text.isEmpty()) {
             continue;
         }
-        const CacheResult<SQLiteDatabase::Rows> indexed = m_db->query(
-            "INSERT INTO message_fts (text, message_id, conversation_id) VALUES (?,?,?)",
-            {text, message.id, conversationId});
+        const CacheResult<SQLiteDatabase::Rows> indexed =
+            m_db->query("INSERT INTO message_fts (text, message_id, conversation_id) VALUES (?,?,?)",
+                        {text, message.id, conversationId});
         if (!indexed) {
             return indexed.error();
         }
@@ -423,8 +421,8 @@ CacheResult<std::optional<CacheDatabase::CachedDetail>> CacheDatabase::detail(co
     }
     const double* fetched = column(rows->first(), 1).real();
     // Without a readable moment the detail counts as fetched long ago: stale, never fresh.
-    const QDateTime fetchedAt = fetched != nullptr ? dateFromSeconds(*fetched)
-                                                   : QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
+    const QDateTime fetchedAt =
+        fetched != nullptr ? dateFromSeconds(*fetched) : QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
     return std::optional<CachedDetail>(CachedDetail{std::move(*stored), fetchedAt});
 }
 

@@ -90,7 +90,8 @@ public:
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
 private:
-    explicit CacheDatabase(std::unique_ptr<SQLiteDatabase> db) : m_db(std::move(db)) {}
+    explicit CacheDatabase(std::unique_ptr<SQLiteDatabase> db)
+        : m_db(std::move(db)) {}
     CacheStatus prepareSchema();
     // BEGIN, `body`, COMMIT; on any failure ROLLBACK and the first failure.
     CacheStatus inTransaction(const std::function<CacheStatus()>& body);

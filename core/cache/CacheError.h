@@ -16,8 +16,7 @@ struct CacheError {
     bool operator==(const CacheError&) const = default;
 };
 
-template <typename T>
-using CacheResult = Result<T, CacheError>;
+template <typename T> using CacheResult = Result<T, CacheError>;
 using CacheStatus = Result<void, CacheError>;
 
 } // namespace parlane

@@ -30,7 +30,8 @@ QString CacheStore::fileName(const QUrl& server) {
     return u"cache-"_s + key + u".sqlite"_s;
 }
 
-CacheStore::CacheStore(std::unique_ptr<CacheDatabase> database) : m_database(std::move(database)) {
+CacheStore::CacheStore(std::unique_ptr<CacheDatabase> database)
+    : m_database(std::move(database)) {
     m_thread.setObjectName(u"ParlaneCache"_s);
     m_worker = new QObject;
     m_worker->moveToThread(&m_thread);
@@ -40,7 +41,8 @@ CacheStore::CacheStore(std::unique_ptr<CacheDatabase> database) : m_database(std
 CacheStore::~CacheStore() {
     // Queued behind every job already asked for, so pending writes complete before the thread stops.
     QThread* thread = &m_thread;
-    QMetaObject::invokeMethod(m_worker, [thread] { thread->quit(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [thread] { thread->quit(); }, Qt::QueuedConnection);
     m_thread.wait();
     delete m_worker;
 }
@@ -49,14 +51,18 @@ void CacheStore::replaceConversations(QList<Conversation> page, bool archived, Q
                                       Callback<void> done) {
     perform<void>(
         context,
-        [page = std::move(page), archived](CacheDatabase& db) { return db.replaceConversations(page, archived); },
+        [page = std::move(page), archived](CacheDatabase& db) {
+            return db.replaceConversations(page, archived);
+        },
         std::move(done));
 }
 
 void CacheStore::upsertConversation(Conversation conversation, QObject* context, Callback<void> done) {
     perform<void>(
         context,
-        [conversation = std::move(conversation)](CacheDatabase& db) { return db.upsertConversation(conversation); },
+        [conversation = std::move(conversation)](CacheDatabase& db) {
+            return db.upsertConversation(conversation);
+        },
         std::move(done));
 }
 
@@ -77,7 +83,8 @@ void CacheStore::conversation(QString id, QObject* context, Callback<std::option
 
 void CacheStore::deleteConversation(QString id, QObject* context, Callback<void> done) {
     perform<void>(
-        context, [id = std::move(id)](CacheDatabase& db) { return db.deleteConversation(id); }, std::move(done));
+        context, [id = std::move(id)](CacheDatabase& db) { return db.deleteConversation(id); },
+        std::move(done));
 }
 
 void CacheStore::saveDetail(ConversationDetail detail, QObject* context, Callback<void> done) {
@@ -92,7 +99,8 @@ void CacheStore::detail(QString id, QObject* context, Callback<std::optional<Cac
 }
 
 void CacheStore::cachedDetailIds(QObject* context, Callback<QSet<QString>> done) {
-    perform<QSet<QString>>(context, [](CacheDatabase& db) { return db.cachedDetailIds(); }, std::move(done));
+    perform<QSet<QString>>(
+        context, [](CacheDatabase& db) { return db.cachedDetailIds(); }, std::move(done));
 }
 
 void CacheStore::search(QString text, qint64 limit, QObject* context, Callback<QList<SearchHit>> done) {
@@ -103,7 +111,8 @@ void CacheStore::search(QString text, qint64 limit, QObject* context, Callback<Q
 
 void CacheStore::set(QString key, JSONValue value, QObject* context, Callback<void> done) {
     perform<void>(
-        context, [key = std::move(key), value = std::move(value)](CacheDatabase& db) { return db.set(key, value); },
+        context,
+        [key = std::move(key), value = std::move(value)](CacheDatabase& db) { return db.set(key, value); },
         std::move(done));
 }
 
@@ -118,11 +127,13 @@ void CacheStore::remove(QString key, QObject* context, Callback<void> done) {
 }
 
 void CacheStore::wipe(QObject* context, Callback<void> done) {
-    perform<void>(context, [](CacheDatabase& db) { return db.wipe(); }, std::move(done));
+    perform<void>(
+        context, [](CacheDatabase& db) { return db.wipe(); }, std::move(done));
 }
 
 void CacheStore::stats(QObject* context, Callback<Stats> done) {
-    perform<Stats>(context, [](CacheDatabase& db) { return db.stats(); }, std::move(done));
+    perform<Stats>(
+        context, [](CacheDatabase& db) { return db.stats(); }, std::move(done));
 }
 
 } // namespace parlane

@@ -25,8 +25,7 @@ namespace parlane {
 
 class CacheStore {
 public:
-    template <typename T>
-    using Callback = std::function<void(CacheResult<T>)>;
+    template <typename T> using Callback = std::function<void(CacheResult<T>)>;
     using Stats = CacheDatabase::Stats;
     using CachedDetail = CacheDatabase::CachedDetail;
 
@@ -50,8 +49,8 @@ public:
     void replaceConversations(QList<Conversation> page, bool archived, QObject* context = nullptr,
                               Callback<void> done = {});
     void upsertConversation(Conversation conversation, QObject* context = nullptr, Callback<void> done = {});
-    void conversations(ConversationFilter filter, std::optional<QString> query, qint64 limit, QObject* context,
-                       Callback<QList<Conversation>> done);
+    void conversations(ConversationFilter filter, std::optional<QString> query, qint64 limit,
+                       QObject* context, Callback<QList<Conversation>> done);
     void conversation(QString id, QObject* context, Callback<std::optional<Conversation>> done);
     void deleteConversation(QString id, QObject* context = nullptr, Callback<void> done = {});
     void saveDetail(ConversationDetail detail, QObject* context = nullptr, Callback<void> done = {});
@@ -61,8 +60,7 @@ public:
     void set(QString key, JSONValue value, QObject* context = nullptr, Callback<void> done = {});
     void get(QString key, QObject* context, Callback<std::optional<JSONValue>> done);
     // The document under `key` decoded as T (through Decode<T>); absent when missing or of another shape.
-    template <typename T>
-    void getAs(QString key, QObject* context, Callback<std::optional<T>> done);
+    template <typename T> void getAs(QString key, QObject* context, Callback<std::optional<T>> done);
     void remove(QString key, QObject* context = nullptr, Callback<void> done = {});
     void wipe(QObject* context = nullptr, Callback<void> done = {});
     void stats(QObject* context, Callback<Stats> done);
@@ -105,8 +103,7 @@ void CacheStore::perform(QObject* context, std::function<CacheResult<T>(CacheDat
         Qt::QueuedConnection);
 }
 
-template <typename T>
-void CacheStore::getAs(QString key, QObject* context, Callback<std::optional<T>> done) {
+template <typename T> void CacheStore::getAs(QString key, QObject* context, Callback<std::optional<T>> done) {
     perform<std::optional<T>>(
         context,
         [key = std::move(key)](CacheDatabase& database) -> CacheResult<std::optional<T>> {

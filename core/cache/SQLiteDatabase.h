@@ -33,12 +33,18 @@ public:
 
         Value() = default;
         Value(std::nullptr_t) {}
-        Value(const QString& text) : m_value(text) {}
-        Value(const char16_t* text) : m_value(QString::fromUtf16(text)) {}
-        Value(int number) : m_value(qint64(number)) {}
-        Value(qint64 number) : m_value(number) {}
-        Value(double number) : m_value(number) {}
-        Value(const QByteArray& bytes) : m_value(bytes) {}
+        Value(const QString& text)
+            : m_value(text) {}
+        Value(const char16_t* text)
+            : m_value(QString::fromUtf16(text)) {}
+        Value(int number)
+            : m_value(qint64(number)) {}
+        Value(qint64 number)
+            : m_value(number) {}
+        Value(double number)
+            : m_value(number) {}
+        Value(const QByteArray& bytes)
+            : m_value(bytes) {}
 
         Kind kind() const { return Kind(m_value.index()); }
         bool isNull() const { return kind() == Kind::Null; }
@@ -68,16 +74,17 @@ public:
 
     // Runs the first statement of `sql` with `bindings` for parameters 1, 2, 3…, and returns every
     // row in SQLite's order. The compiled statement is kept, reset, for the next call with the same
-    // text (the cache's statements are few and run often). Extra bindings are ignored; a parameter without a value is NULL. Text is
-    // bound and read with its explicit byte length, so an embedded NUL survives. A failed step
-    // returns the error and none of the rows read before it.
+    // text (the cache's statements are few and run often). Extra bindings are ignored; a parameter without a
+    // value is NULL. Text is bound and read with its explicit byte length, so an embedded NUL survives. A
+    // failed step returns the error and none of the rows read before it.
     CacheResult<Rows> query(const char* sql, const QList<Value>& bindings = {});
 
     // True when this SQLite library was built with the FTS5 full-text engine.
     static bool hasFullTextSearch();
 
 private:
-    explicit SQLiteDatabase(sqlite3* handle) : m_db(handle) {}
+    explicit SQLiteDatabase(sqlite3* handle)
+        : m_db(handle) {}
     CacheError lastError() const;
 
     sqlite3* m_db = nullptr;

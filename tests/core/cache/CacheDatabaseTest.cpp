@@ -14,9 +14,9 @@ using namespace parlane::test;
 
 namespace {
 
-constexpr QFileDevice::Permissions groupOrOther =
-    QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
-    QFileDevice::WriteOther | QFileDevice::ExeOther;
+constexpr QFileDevice::Permissions groupOrOther = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                  QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                  QFileDevice::WriteOther | QFileDevice::ExeOther;
 
 class CacheFile : public ::testing::Test {
 protected:
@@ -48,7 +48,8 @@ TEST_F(CacheFile, NewFileHasSchemaVersionOne) {
         {"SELECT count(*) FROM sqlite_master WHERE name IN ('conversations', 'details', 'messages', 'kv', "
          "'message_fts', 'conversations_sort', 'messages_conv')",
          7},
-        {"SELECT count(*) FROM sqlite_master WHERE sql = 'CREATE TABLE conversations (id TEXT PRIMARY KEY, json "
+        {"SELECT count(*) FROM sqlite_master WHERE sql = 'CREATE TABLE conversations (id TEXT PRIMARY KEY, "
+         "json "
          "BLOB NOT NULL, title TEXT NOT NULL, pinned INTEGER NOT NULL, favorite INTEGER NOT NULL, archived "
          "INTEGER NOT NULL, project_id TEXT, sort_ts REAL NOT NULL)'",
          1},
@@ -77,7 +78,8 @@ TEST_F(CacheFile, OtherVersionsAreRebuiltEmpty) {
         QFile::remove(path);
         {
             auto cache = open();
-            expectOk(cache->upsertConversation(conversation(QStringLiteral("c1"), QStringLiteral("A"), nullptr)));
+            expectOk(
+                cache->upsertConversation(conversation(QStringLiteral("c1"), QStringLiteral("A"), nullptr)));
             expectOk(cache->set(QStringLiteral("k"), JSONValue(true)));
         }
         {
@@ -105,7 +107,8 @@ TEST_F(CacheFile, FolderAndFileAreTheOwnersAlone) {
         EXPECT_EQ(QFile::permissions(file) & groupOrOther, QFileDevice::Permissions()) << file.toStdString();
     }
     for (const QString& created : {folder.filePath(QStringLiteral("data")), QFileInfo(path).absolutePath()}) {
-        EXPECT_EQ(QFile::permissions(created) & groupOrOther, QFileDevice::Permissions()) << created.toStdString();
+        EXPECT_EQ(QFile::permissions(created) & groupOrOther, QFileDevice::Permissions())
+            << created.toStdString();
     }
 }
 
@@ -145,14 +148,16 @@ TEST(CacheDatabase, ConversationsRoundTrip) {
 
 TEST(CacheDatabase, ListFiltersAndOrder) {
     auto cache = valueOf(CacheDatabase::open(std::nullopt));
-    Conversation favourite = conversation(QStringLiteral("fav"), QStringLiteral("Sujet F"), u"2025-03-01T00:00:00Z");
+    Conversation favourite =
+        conversation(QStringLiteral("fav"), QStringLiteral("Sujet F"), u"2025-03-01T00:00:00Z");
     favourite.favorite = true;
     for (const Conversation& c :
          {conversation(QStringLiteral("old"), QStringLiteral("Sujet O"), nullptr),
           conversation(QStringLiteral("new"), QStringLiteral("Sujet N"), u"2025-03-05T00:00:00Z"),
           conversation(QStringLiteral("pinOld"), QStringLiteral("Sujet P"), u"2025-02-01T00:00:00Z", true),
           conversation(QStringLiteral("pinNew"), QStringLiteral("Sujet Q"), u"2025-02-02T00:00:00Z", true),
-          conversation(QStringLiteral("gone"), QStringLiteral("Sujet G"), u"2025-04-01T00:00:00Z", true, true),
+          conversation(QStringLiteral("gone"), QStringLiteral("Sujet G"), u"2025-04-01T00:00:00Z", true,
+                       true),
           favourite}) {
         expectOk(cache->upsertConversation(c));
     }
@@ -186,7 +191,8 @@ TEST(CacheDatabase, ListQueryMatchesTitlesLiterally) {
                                 QStringLiteral("Promo 50xxoff\\"), QStringLiteral("Promo 50%_off"),
                                 QStringLiteral("Réunion d'équipe")};
     for (qsizetype index = 0; index < titles.size(); ++index) {
-        expectOk(cache->upsertConversation(conversation(QStringLiteral("c%1").arg(index), titles.at(index), nullptr)));
+        expectOk(cache->upsertConversation(
+            conversation(QStringLiteral("c%1").arg(index), titles.at(index), nullptr)));
     }
     const struct {
         std::optional<QString> query;

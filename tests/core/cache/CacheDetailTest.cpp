@@ -18,7 +18,8 @@ using namespace parlane::test;
 namespace {
 
 ConversationDetail fixtureDetail() {
-    const std::optional<JSONValue> json = JSONValue::parse(parlane::test::readFixture(QStringLiteral("cache/detail-with-live-run.json")));
+    const std::optional<JSONValue> json =
+        JSONValue::parse(parlane::test::readFixture(QStringLiteral("cache/detail-with-live-run.json")));
     EXPECT_TRUE(json.has_value());
     const Result<ConversationDetail> decoded = ConversationDetail::decode(json.value_or(JSONValue()));
     EXPECT_TRUE(decoded.ok());
@@ -36,7 +37,8 @@ protected:
     // Everything cached for conv_1 is still there, as stored.
     void expectIntact() {
         EXPECT_EQ(valueOf(cache->conversation(QStringLiteral("conv_1"))), stored.conversation);
-        const std::optional<CacheDatabase::CachedDetail> cached = valueOf(cache->detail(QStringLiteral("conv_1")));
+        const std::optional<CacheDatabase::CachedDetail> cached =
+            valueOf(cache->detail(QStringLiteral("conv_1")));
         ASSERT_TRUE(cached.has_value());
         EXPECT_EQ(cached->detail.messages, stored.messages);
         EXPECT_EQ(valueOf(cache->stats()), (CacheDatabase::Stats{1, 1, 4}));
@@ -56,7 +58,8 @@ TEST_F(FilledCache, DetailRoundTripsWithoutItsLiveRun) {
     ASSERT_EQ(stored.liveRun, QStringLiteral("run_42"));
     ConversationDetail expected = stored;
     expected.liveRun.reset();
-    const std::optional<CacheDatabase::CachedDetail> cached = valueOf(cache->detail(QStringLiteral("conv_1")));
+    const std::optional<CacheDatabase::CachedDetail> cached =
+        valueOf(cache->detail(QStringLiteral("conv_1")));
     ASSERT_TRUE(cached.has_value());
     EXPECT_EQ(cached->detail, expected);
     EXPECT_EQ(valueOf(cache->conversation(QStringLiteral("conv_1"))), stored.conversation);
@@ -68,10 +71,11 @@ TEST_F(FilledCache, DetailRoundTripsWithoutItsLiveRun) {
 TEST_F(FilledCache, MessageRowsAndTheirIndex) {
     RawConnection raw(path);
     EXPECT_EQ(raw.integer("SELECT count(*) FROM messages WHERE conversation_id = 'conv_1'"), 4);
-    EXPECT_EQ(raw.integer("SELECT count(*) FROM messages WHERE id = 'm3' AND role = 'assistant' AND active = 1 "
-                          "AND text = 'Réponse : du soleil' || char(10) || 'et 18 °C.' "
-                          "AND created_at = 1741356309.25"),
-              1);
+    EXPECT_EQ(
+        raw.integer("SELECT count(*) FROM messages WHERE id = 'm3' AND role = 'assistant' AND active = 1 "
+                    "AND text = 'Réponse : du soleil' || char(10) || 'et 18 °C.' "
+                    "AND created_at = 1741356309.25"),
+        1);
     EXPECT_EQ(raw.integer("SELECT count(*) FROM message_fts"), 2); // m1 and m3; m2 inactive, m4 no text
     EXPECT_EQ(raw.integer("SELECT count(*) FROM message_fts WHERE message_id IN ('m1', 'm3')"), 2);
 }
@@ -85,7 +89,8 @@ TEST_F(FilledCache, SavingAgainReplacesMessagesAndMovesTheMoment) {
     shorter.messages = {message(QStringLiteral("m9"), QStringLiteral("Nouvelle pluie"))};
     shorter.messages.first().conversationId = QStringLiteral("conv_1");
     expectOk(cache->saveDetail(shorter));
-    const std::optional<CacheDatabase::CachedDetail> cached = valueOf(cache->detail(QStringLiteral("conv_1")));
+    const std::optional<CacheDatabase::CachedDetail> cached =
+        valueOf(cache->detail(QStringLiteral("conv_1")));
     EXPECT_EQ(first, at(u"2026-01-01T00:00:01Z"));
     EXPECT_EQ(cached->fetchedAt, at(u"2026-01-01T00:00:02Z"));
     EXPECT_EQ(cached->detail.messages, shorter.messages);
@@ -95,7 +100,8 @@ TEST_F(FilledCache, SavingAgainReplacesMessagesAndMovesTheMoment) {
 }
 
 TEST_F(FilledCache, DeleteRemovesEverythingOfTheConversation) {
-    expectOk(cache->upsertConversation(conversation(QStringLiteral("other"), QStringLiteral("Autre"), nullptr)));
+    expectOk(
+        cache->upsertConversation(conversation(QStringLiteral("other"), QStringLiteral("Autre"), nullptr)));
     expectOk(cache->deleteConversation(QStringLiteral("conv_1")));
     EXPECT_EQ(valueOf(cache->stats()), (CacheDatabase::Stats{1, 0, 0}));
     EXPECT_EQ(valueOf(cache->detail(QStringLiteral("conv_1"))), std::nullopt);
@@ -132,8 +138,9 @@ TEST_F(FilledCache, AFailedReplaceKeepsTheList) {
     RawConnection raw(path);
     raw.exec("CREATE TRIGGER refuse BEFORE INSERT ON conversations WHEN NEW.id = 'late' "
              "BEGIN SELECT RAISE(ABORT, 'refusé'); END;");
-    EXPECT_FALSE(cache->replaceConversations({conversation(QStringLiteral("late"), QStringLiteral("L"), nullptr)},
-                                              false)
+    EXPECT_FALSE(cache
+                     ->replaceConversations(
+                         {conversation(QStringLiteral("late"), QStringLiteral("L"), nullptr)}, false)
                      .ok());
     expectIntact();
 }
@@ -149,7 +156,8 @@ TEST(CacheDatabase, ReplaceConversationsEvictsOnlyItsKind) {
     expectOk(cache->upsertConversation(
         conversation(QStringLiteral("back"), QStringLiteral("B"), nullptr, false, true)));
 
-    expectOk(cache->replaceConversations({conversation(QStringLiteral("back"), QStringLiteral("B2"), nullptr)}, false));
+    expectOk(cache->replaceConversations(
+        {conversation(QStringLiteral("back"), QStringLiteral("B2"), nullptr)}, false));
     EXPECT_EQ(valueOf(cache->conversation(QStringLiteral("open"))), std::nullopt);
     EXPECT_EQ(valueOf(cache->detail(QStringLiteral("open"))), std::nullopt);
     EXPECT_TRUE(valueOf(cache->search(QStringLiteral("bonjour"), 10)).isEmpty());
@@ -166,7 +174,8 @@ TEST(CacheDatabase, ReplaceConversationsEvictsOnlyItsKind) {
 
 TEST(CacheDatabase, KeyValueDocuments) {
     auto cache = valueOf(CacheDatabase::open(std::nullopt));
-    const JSONValue outbox = JSONValue::Object{{QStringLiteral("conv_1"), JSONValue::Object{{QStringLiteral("text"), "brouillon"}}}};
+    const JSONValue outbox = JSONValue::Object{
+        {QStringLiteral("conv_1"), JSONValue::Object{{QStringLiteral("text"), "brouillon"}}}};
     expectOk(cache->set(QStringLiteral("drafts.outbox"), outbox));
     EXPECT_EQ(valueOf(cache->get(QStringLiteral("drafts.outbox"))), outbox);
     expectOk(cache->set(QStringLiteral("drafts.outbox"), JSONValue::Array{}));

@@ -58,7 +58,8 @@ TEST_F(Search, AccentsAndCaseFold) {
         {u"cache", {}}, // only in an inactive version
     };
     for (const auto& row : cases) {
-        EXPECT_EQ(hitIds(QString::fromUtf16(row.text)), row.expected) << QString::fromUtf16(row.text).toStdString();
+        EXPECT_EQ(hitIds(QString::fromUtf16(row.text)), row.expected)
+            << QString::fromUtf16(row.text).toStdString();
     }
 }
 

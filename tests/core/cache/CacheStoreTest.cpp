@@ -96,17 +96,20 @@ TEST(CacheStore, FailuresAndTypedDocumentsReachTheCaller) {
     store->set(QStringLiteral("list"), JSONValue::Array{1, 2});
     {
         RawConnection raw(path);
-        raw.exec("CREATE TRIGGER refuse BEFORE INSERT ON conversations BEGIN SELECT RAISE(ABORT, 'plein'); END;");
+        raw.exec(
+            "CREATE TRIGGER refuse BEFORE INSERT ON conversations BEGIN SELECT RAISE(ABORT, 'plein'); END;");
     }
     QObject context;
     std::optional<CacheStatus> written;
     std::optional<std::optional<Conversation>> typed;
     std::optional<std::optional<Conversation>> otherShape;
     store->upsertConversation(stored, &context, [&](CacheStatus status) { written = status; });
-    store->getAs<Conversation>(QStringLiteral("conversation"), &context,
-                               [&](CacheResult<std::optional<Conversation>> value) { typed = valueOf(value); });
-    store->getAs<Conversation>(QStringLiteral("list"), &context,
-                               [&](CacheResult<std::optional<Conversation>> value) { otherShape = valueOf(value); });
+    store->getAs<Conversation>(
+        QStringLiteral("conversation"), &context,
+        [&](CacheResult<std::optional<Conversation>> value) { typed = valueOf(value); });
+    store->getAs<Conversation>(
+        QStringLiteral("list"), &context,
+        [&](CacheResult<std::optional<Conversation>> value) { otherShape = valueOf(value); });
     waitUntil([&] { return written && typed && otherShape; });
     ASSERT_FALSE(written->ok());
     EXPECT_EQ(written->error().description, QStringLiteral("SQLite: plein"));

@@ -59,8 +59,7 @@ inline ConversationDetail detail(const Conversation& summary, QList<Message> mes
 }
 
 // The value of a successful result; a failure fails the test.
-template <typename T>
-T valueOf(CacheResult<T> result) {
+template <typename T> T valueOf(CacheResult<T> result) {
     EXPECT_TRUE(result.ok()) << (result.ok() ? "" : qPrintable(result.error().description));
     return result.ok() ? std::move(result).value() : T();
 }
@@ -98,8 +97,7 @@ private:
 };
 
 // Processes events until `done` holds (or a generous bound passes, which fails the test).
-template <typename Predicate>
-void waitUntil(Predicate done) {
+template <typename Predicate> void waitUntil(Predicate done) {
     QDeadlineTimer deadline(20000);
     while (!done() && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

@@ -71,7 +71,8 @@ TEST(SQLiteDatabase, TextWithANulIsStoredWhole) {
 
 TEST(SQLiteDatabase, ColumnKindsFollowTheStoredType) {
     auto db = memoryDatabase();
-    parlane::test::expectOk(db->exec("CREATE TABLE t (i INTEGER, r REAL, n); INSERT INTO t VALUES (7, 2, NULL);"));
+    parlane::test::expectOk(
+        db->exec("CREATE TABLE t (i INTEGER, r REAL, n); INSERT INTO t VALUES (7, 2, NULL);"));
     const SQLiteDatabase::Row row = valueOf(db->query("SELECT i, r, n FROM t")).first();
     EXPECT_EQ(row, (SQLiteDatabase::Row{qint64(7), 2.0, Value()}));
     EXPECT_EQ(row.at(1).kind(), Value::Kind::Double);
@@ -123,5 +124,6 @@ TEST(SQLiteDatabase, AFailedStepKeepsNoRows) {
 TEST(SQLiteDatabase, FullTextSearchIsAvailable) {
     EXPECT_TRUE(SQLiteDatabase::hasFullTextSearch());
     auto db = memoryDatabase();
-    parlane::test::expectOk(db->exec("CREATE VIRTUAL TABLE f USING fts5(x, tokenize = 'unicode61 remove_diacritics 2')"));
+    parlane::test::expectOk(
+        db->exec("CREATE VIRTUAL TABLE f USING fts5(x, tokenize = 'unicode61 remove_diacritics 2')"));
 }

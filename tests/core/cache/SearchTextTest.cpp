@@ -17,7 +17,8 @@ TEST(SearchText, TrimsSpacesAndTabsButNotLineBreaks) {
         {u"a b", u"a b"},
     };
     for (const auto& row : cases) {
-        EXPECT_EQ(SearchText::trimmed(row.text), QString::fromUtf16(row.expected)) << QString::fromUtf16(row.text).toStdString();
+        EXPECT_EQ(SearchText::trimmed(row.text), QString::fromUtf16(row.expected))
+            << QString::fromUtf16(row.text).toStdString();
     }
 }
 
