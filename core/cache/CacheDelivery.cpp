@@ -1,0 +1,1 @@
+#include "cache/CacheDelivery.h"

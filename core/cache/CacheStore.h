@@ -1,0 +1,122 @@
+#pragma once
+// CacheStore: the application's offline cache, one SQLite database per server, owned by a worker
+// thread of its own so that a VACUUM or a large write never blocks the interface.
+//
+// Every operation returns at once. Operations run on the worker thread one after another, in the
+// order they were asked for, each whole (with its transaction) before the next. The result reaches
+// `done` on the thread of `context`, from its event loop, and only while `context` lives: a receiver
+// destroyed in the meantime is never called. A null context or an empty callback asks for no result
+// (the operation still runs). See CacheDatabase for what each operation does.
+#include "cache/CacheDatabase.h"
+#include "cache/CacheDelivery.h"
+#include "models/KeyedDecoder.h"
+
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QThread>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace parlane {
+
+class CacheStore {
+public:
+    template <typename T> using Callback = std::function<void(CacheResult<T>)>;
+    using Stats = CacheDatabase::Stats;
+    using CachedDetail = CacheDatabase::CachedDetail;
+
+    // Opens the file at `filePath` (or a private in-memory database) on the calling thread, then hands
+    // the connection to the worker thread. A failure means the application runs without a cache.
+    static CacheResult<std::unique_ptr<CacheStore>> open(const std::optional<QString>& filePath);
+
+    // The cache file's name for a server address: "cache-" + host + ".sqlite", with "-" + port after
+    // the host when the address names a port other than its scheme's default, so that two servers on
+    // one host never share a file. Characters other than ASCII letters, digits, ".", "-" and "_" in
+    // the host become "_", so the name stays one plain file name.
+    static QString fileName(const QUrl& server);
+
+    // Lets every operation already asked for finish, then stops the worker thread. Results of those
+    // operations still reach contexts that are alive.
+    ~CacheStore();
+    CacheStore(const CacheStore&) = delete;
+    CacheStore& operator=(const CacheStore&) = delete;
+
+    // `page` must be the complete, unfiltered list of its kind: see CacheDatabase.
+    void replaceConversations(QList<Conversation> page, bool archived, QObject* context = nullptr,
+                              Callback<void> done = {});
+    void upsertConversation(Conversation conversation, QObject* context = nullptr, Callback<void> done = {});
+    void conversations(ConversationFilter filter, std::optional<QString> query, qint64 limit,
+                       QObject* context, Callback<QList<Conversation>> done);
+    void conversation(QString id, QObject* context, Callback<std::optional<Conversation>> done);
+    void deleteConversation(QString id, QObject* context = nullptr, Callback<void> done = {});
+    void saveDetail(ConversationDetail detail, QObject* context = nullptr, Callback<void> done = {});
+    void detail(QString id, QObject* context, Callback<std::optional<CachedDetail>> done);
+    void cachedDetailIds(QObject* context, Callback<QSet<QString>> done);
+    void search(QString text, qint64 limit, QObject* context, Callback<QList<SearchHit>> done);
+    void set(QString key, JSONValue value, QObject* context = nullptr, Callback<void> done = {});
+    void get(QString key, QObject* context, Callback<std::optional<JSONValue>> done);
+    // The document under `key` decoded as T (through Decode<T>); absent when missing or of another shape.
+    template <typename T> void getAs(QString key, QObject* context, Callback<std::optional<T>> done);
+    void remove(QString key, QObject* context = nullptr, Callback<void> done = {});
+    void wipe(QObject* context = nullptr, Callback<void> done = {});
+    void stats(QObject* context, Callback<Stats> done);
+
+private:
+    explicit CacheStore(std::unique_ptr<CacheDatabase> database);
+
+    // Runs `job` on the worker thread and hands its result to `done` through `context`.
+    template <typename T>
+    void perform(QObject* context, std::function<CacheResult<T>(CacheDatabase&)> job, Callback<T> done);
+
+    std::unique_ptr<CacheDatabase> m_database; // used on the worker thread only
+    QThread m_thread;
+    QObject* m_worker = nullptr; // lives on m_thread; every job is queued to it
+};
+
+template <typename T>
+void CacheStore::perform(QObject* context, std::function<CacheResult<T>(CacheDatabase&)> job,
+                         Callback<T> done) {
+    auto outcome = std::make_shared<std::optional<CacheResult<T>>>();
+    CacheDelivery* delivery = nullptr;
+    if (context != nullptr && done) {
+        delivery = new CacheDelivery;
+        // Connected here, on the caller's thread, while `context` is known to be alive.
+        QObject::connect(
+            delivery, &CacheDelivery::delivered, context,
+            [outcome, done = std::move(done)] { done(std::move(**outcome)); }, Qt::QueuedConnection);
+        delivery->moveToThread(&m_thread);
+    }
+    CacheDatabase* database = m_database.get();
+    QMetaObject::invokeMethod(
+        m_worker,
+        [database, outcome, delivery, job = std::move(job)] {
+            outcome->emplace(job(*database));
+            if (delivery != nullptr) {
+                emit delivery->delivered();
+                delivery->deleteLater();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+template <typename T> void CacheStore::getAs(QString key, QObject* context, Callback<std::optional<T>> done) {
+    perform<std::optional<T>>(
+        context,
+        [key = std::move(key)](CacheDatabase& database) -> CacheResult<std::optional<T>> {
+            CacheResult<std::optional<JSONValue>> stored = database.get(key);
+            if (!stored) {
+                return stored.error();
+            }
+            if (!stored.value()) {
+                return std::optional<T>();
+            }
+            return Decode<T>::from(*stored.value()).toOptional();
+        },
+        std::move(done));
+}
+
+} // namespace parlane
