@@ -18,7 +18,12 @@ constexpr int kMaxDepth = 512;
 
 class Reader {
 public:
-    explicit Reader(QByteArrayView text) : m_pos(text.data()), m_end(text.data() + text.size()) {}
+    explicit Reader(QByteArrayView text) : m_pos(text.data()), m_end(text.data() + text.size()) {
+        // Sharing pays off only where strings repeat many times; a small document skips the table.
+        if (text.size() >= kInternMinimumDocument) {
+            m_interned.resize(kInternSlots);
+        }
+    }
 
     std::optional<JSONValue> document() {
         // A UTF-8 byte order mark is tolerated, as other JSON readers do.
@@ -47,7 +52,8 @@ private:
     };
     static constexpr qsizetype kInternedLength = 40;
     static constexpr size_t kInternSlots = 1021;
-    std::vector<InternSlot> m_interned = std::vector<InternSlot>(kInternSlots);
+    static constexpr qsizetype kInternMinimumDocument = 16 * 1024;
+    std::vector<InternSlot> m_interned;
     std::vector<JSONValue> m_elements;
     std::vector<JSONObject::Member> m_members;
 
@@ -282,7 +288,7 @@ private:
     }
 
     bool plainString(QByteArrayView run, QString& out) {
-        if (run.size() > kInternedLength) {
+        if (run.size() > kInternedLength || m_interned.empty()) {
             out.clear();
             return appendRun(out, run);
         }
