@@ -51,7 +51,7 @@ APIClient::APIClient(ServerConfiguration server, HTTPTransport& transport, Secre
     : m_server(std::move(server))
     , m_transport(transport)
     , m_userAgent(std::move(userAgent))
-    , m_cookies(store, m_server.host()) {}
+    , m_cookies(store, m_server.storageKey()) {}
 
 QString APIClient::defaultUserAgent() {
     return QStringLiteral("Parlane/") + QStringLiteral(PARLANE_VERSION) + QStringLiteral(" (X11; Linux ") +

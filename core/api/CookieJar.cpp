@@ -89,9 +89,9 @@ std::optional<qint64> wholeInteger(QStringView text) {
 
 } // namespace
 
-CookieJar::CookieJar(SecretStore& store, const QString& host)
+CookieJar::CookieJar(SecretStore& store, const QString& storageKey)
     : m_store(store)
-    , m_storeKey(QStringLiteral("session@") + host) {
+    , m_storeKey(QStringLiteral("session@") + storageKey) {
     const std::optional<QString> stored = m_store.read(m_storeKey);
     if (stored) {
         const qsizetype equals = stored->indexOf(u'=');

@@ -25,8 +25,9 @@ public:
         quint64 epoch = 0;
     };
 
-    // Restores the session cookie stored under "session@" + host, if any.
-    CookieJar(SecretStore& store, const QString& host);
+    // Restores the session cookie stored under "session@" + the server's storage key (its host, with
+    // the port when the address names a non-default one), if any.
+    CookieJar(SecretStore& store, const QString& storageKey);
     CookieJar(const CookieJar&) = delete;
     CookieJar& operator=(const CookieJar&) = delete;
 

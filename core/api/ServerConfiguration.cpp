@@ -66,4 +66,9 @@ const ServerConfiguration& ServerConfiguration::defaultConfiguration() {
     return configuration;
 }
 
+QString ServerConfiguration::storageKey() const {
+    const int port = m_baseURL.port();
+    return port == -1 ? m_host : m_host + u'-' + QString::number(port);
+}
+
 } // namespace parlane

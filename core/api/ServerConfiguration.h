@@ -29,6 +29,9 @@ public:
     const QString& origin() const { return m_origin; }
     // The lower-case host name without port.
     const QString& host() const { return m_host; }
+    // What keys this server's local data (the stored session cookie, the cache file): the host, and
+    // "-" + port when the address names a non-default port, so two servers on one host never share.
+    QString storageKey() const;
     bool isSecure() const { return m_baseURL.scheme() == u"https"; }
 
     bool operator==(const ServerConfiguration&) const = default;

@@ -1,5 +1,6 @@
 // The request pipeline over the real transport, against the devserver: what arrives on the wire,
 // cookies, and every scripted fault mapped to the right APIError.
+#include <QUrl>
 #include "DevServerFixture.h"
 
 #include "api/PathSegment.h"
@@ -22,7 +23,9 @@ TEST_F(Pipeline, SignsInAndSendsTheSessionCookieWithTheFixedHeaders) {
     EXPECT_TRUE(client->hasSession());
     // Two Set-Cookie headers arrive joined by Qt; both cookies are kept.
     EXPECT_TRUE(client->cookies().cookieHeader()->contains(u"pln_ceremony=done"));
-    EXPECT_EQ(store.read(QStringLiteral("session@127.0.0.1"))->left(19), u"__Host-pln_session=");
+    // The devserver listens on a non-default port: the stored cookie is keyed by host and port.
+    const QString account = QStringLiteral("session@127.0.0.1-") + QString::number(QUrl(QString::fromStdString(server.baseUrl())).port());
+    EXPECT_EQ(store.read(account)->left(19), u"__Host-pln_session=");
 
     const auto list = requestJSON({HTTPMethod::Get, QStringLiteral("/api/conversations")});
     ASSERT_TRUE(list.ok()) << list.error().message.toStdString();

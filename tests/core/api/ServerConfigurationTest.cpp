@@ -73,3 +73,22 @@ TEST(ServerConfiguration, EnvironmentWinsOnlyWhenAcceptable) {
 TEST(ServerConfiguration, BuiltInAddressIsAcceptable) {
     EXPECT_TRUE(ServerConfiguration::fromText(ServerConfiguration::builtInAddress()).has_value());
 }
+
+TEST(ServerConfiguration, StorageKeySeparatesServersOnOneHost) {
+    struct Case {
+        const char* address;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"https://chat.example.com", "chat.example.com"},
+        {"https://chat.example.com:443/app", "chat.example.com"},
+        {"https://chat.example.com:8443", "chat.example.com-8443"},
+        {"http://localhost:8787", "localhost-8787"},
+        {"http://127.0.0.1", "127.0.0.1"},
+    };
+    for (const Case& c : cases) {
+        const std::optional<ServerConfiguration> configuration = ServerConfiguration::fromText(QString::fromUtf8(c.address));
+        ASSERT_TRUE(configuration.has_value()) << c.address;
+        EXPECT_EQ(configuration->storageKey(), QString::fromUtf8(c.key)) << c.address;
+    }
+}
