@@ -116,7 +116,8 @@ Result<APIRequest, APIError> activateBranchRequest(const QString& id, const QStr
 
 Call activateBranch(APIClient& client, const QString& id, const QString& messageId, QObject* context,
                     APIClient::Done<void> done) {
-    return EndpointCall::withoutAnswer(client, activateBranchRequest(id, messageId), context, std::move(done));
+    return EndpointCall::withoutAnswer(client, activateBranchRequest(id, messageId), context,
+                                       std::move(done));
 }
 
 Result<APIRequest, APIError> createBranchRequest(const QString& id, const QString& messageId,
@@ -139,8 +140,8 @@ Result<APIRequest, APIError> createBranchRequest(const QString& id, const QStrin
 
 Call createBranch(APIClient& client, const QString& id, const QString& messageId,
                   const std::optional<QString>& label, QObject* context, APIClient::Done<Conversation> done) {
-    return EndpointCall::typed<Conversation>(client, createBranchRequest(id, messageId, label), conversationKey,
-                                             context, std::move(done));
+    return EndpointCall::typed<Conversation>(client, createBranchRequest(id, messageId, label),
+                                             conversationKey, context, std::move(done));
 }
 
 Call exportConversation(APIClient& client, const QString& id, const QString& format, bool wholeTree,
@@ -166,8 +167,8 @@ APIRequest cancelTurnRequest(const std::optional<QString>& runId, const std::opt
     return request;
 }
 
-Call cancelTurn(APIClient& client, const std::optional<QString>& runId, const std::optional<QString>& messageId,
-                QObject* context, APIClient::Done<void> done) {
+Call cancelTurn(APIClient& client, const std::optional<QString>& runId,
+                const std::optional<QString>& messageId, QObject* context, APIClient::Done<void> done) {
     return EndpointCall::withoutAnswer(client, cancelTurnRequest(runId, messageId), context, std::move(done));
 }
 

@@ -62,7 +62,7 @@ Call exportConversation(APIClient& client, const QString& id, const QString& for
 
 // Stops a running turn, Arena, lens or research run; absent ids are left out of the body.
 APIRequest cancelTurnRequest(const std::optional<QString>& runId, const std::optional<QString>& messageId);
-Call cancelTurn(APIClient& client, const std::optional<QString>& runId, const std::optional<QString>& messageId,
-                QObject* context, APIClient::Done<void> done);
+Call cancelTurn(APIClient& client, const std::optional<QString>& runId,
+                const std::optional<QString>& messageId, QObject* context, APIClient::Done<void> done);
 
 } // namespace parlane::ConversationEndpoints

@@ -17,13 +17,14 @@ APIRequest draftRequest(const QString& scope) {
 
 Call draft(APIClient& client, const QString& scope, QObject* context,
            APIClient::Done<std::optional<ServerDraft>> done) {
-    return client.requestJSON(draftRequest(scope), context, [done = std::move(done)](Result<JSONValue, APIError> json) {
-        if (!json) {
-            done(json.error());
-            return;
-        }
-        done(ServerDraft::fromAnswer(*json));
-    });
+    return client.requestJSON(draftRequest(scope), context,
+                              [done = std::move(done)](Result<JSONValue, APIError> json) {
+                                  if (!json) {
+                                      done(json.error());
+                                      return;
+                                  }
+                                  done(ServerDraft::fromAnswer(*json));
+                              });
 }
 
 APIRequest saveDraftRequest(const QString& scope, const QString& text, const QStringList& attachmentIds) {

@@ -15,8 +15,7 @@ namespace parlane::EndpointCall {
 Result<QString, APIError> path(const QString& prefix, const QString& id, const QString& suffix = QString());
 
 // A call that ends with `error` from the event loop, as every other failure does.
-template <typename T>
-Call failed(QObject* context, APIClient::Done<T> done, APIError error) {
+template <typename T> Call failed(QObject* context, APIClient::Done<T> done, APIError error) {
     auto* pending = new Pending<T>(context, std::move(done));
     pending->deliver(std::move(error));
     return Call(pending);

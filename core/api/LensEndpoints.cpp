@@ -30,7 +30,8 @@ Call deleteLens(APIClient& client, const QString& lensId, QObject* context, APIC
     return EndpointCall::withoutAnswer(client, deleteLensRequest(lensId), context, std::move(done));
 }
 
-QByteArray runLensBody(const QString& messageId, const QString& kindId, const std::optional<QString>& modelId) {
+QByteArray runLensBody(const QString& messageId, const QString& kindId,
+                       const std::optional<QString>& modelId) {
     const JSONValue body = KeyedEncoder()
                                .set(QStringLiteral("messageId"), messageId)
                                .set(QStringLiteral("lens"), kindId)

@@ -20,7 +20,8 @@ APIRequest deleteLensRequest(const QString& lensId);
 Call deleteLens(APIClient& client, const QString& lensId, QObject* context, APIClient::Done<void> done);
 
 // {"lens":…,"messageId":…} plus "modelId" only when given (the server's default model otherwise).
-QByteArray runLensBody(const QString& messageId, const QString& kindId, const std::optional<QString>& modelId);
+QByteArray runLensBody(const QString& messageId, const QString& kindId,
+                       const std::optional<QString>& modelId);
 // POST "/api/lens" as an event stream with a 120 s time-out; connect to it at once.
 EventStream* runLens(APIClient& client, const QString& messageId, const QString& kindId,
                      const std::optional<QString>& modelId, QObject* context);

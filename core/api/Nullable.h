@@ -7,8 +7,7 @@
 
 namespace parlane {
 
-template <typename T>
-class Nullable {
+template <typename T> class Nullable {
 public:
     // Left out of the request.
     Nullable() = default;

@@ -7,7 +7,8 @@ namespace parlane::ReportEndpoints {
 namespace {
 
 Result<APIRequest, APIError> reportRequest(const QString& conversationId, const QString& suffix) {
-    Result<QString, APIError> path = EndpointCall::path(QStringLiteral("/api/conversations/"), conversationId, suffix);
+    Result<QString, APIError> path =
+        EndpointCall::path(QStringLiteral("/api/conversations/"), conversationId, suffix);
     if (!path) {
         return path.error();
     }
@@ -16,7 +17,8 @@ Result<APIRequest, APIError> reportRequest(const QString& conversationId, const 
 
 } // namespace
 
-Result<APIRequest, APIError> contextRequest(const QString& conversationId, const std::optional<QString>& modelId) {
+Result<APIRequest, APIError> contextRequest(const QString& conversationId,
+                                            const std::optional<QString>& modelId) {
     Result<APIRequest, APIError> request = reportRequest(conversationId, QStringLiteral("/context"));
     if (!request) {
         return request;
@@ -26,8 +28,9 @@ Result<APIRequest, APIError> contextRequest(const QString& conversationId, const
     return withModel;
 }
 
-Call conversationContext(APIClient& client, const QString& conversationId, const std::optional<QString>& modelId,
-                         QObject* context, APIClient::Done<ContextReport> done) {
+Call conversationContext(APIClient& client, const QString& conversationId,
+                         const std::optional<QString>& modelId, QObject* context,
+                         APIClient::Done<ContextReport> done) {
     return EndpointCall::typed<ContextReport>(client, contextRequest(conversationId, modelId), std::nullopt,
                                               context, std::move(done));
 }

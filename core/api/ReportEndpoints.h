@@ -14,9 +14,11 @@
 namespace parlane::ReportEndpoints {
 
 // "model" is sent only when the caller has one.
-Result<APIRequest, APIError> contextRequest(const QString& conversationId, const std::optional<QString>& modelId);
-Call conversationContext(APIClient& client, const QString& conversationId, const std::optional<QString>& modelId,
-                         QObject* context, APIClient::Done<ContextReport> done);
+Result<APIRequest, APIError> contextRequest(const QString& conversationId,
+                                            const std::optional<QString>& modelId);
+Call conversationContext(APIClient& client, const QString& conversationId,
+                         const std::optional<QString>& modelId, QObject* context,
+                         APIClient::Done<ContextReport> done);
 
 Result<APIRequest, APIError> timelineRequest(const QString& conversationId);
 Call conversationTimeline(APIClient& client, const QString& conversationId, QObject* context,

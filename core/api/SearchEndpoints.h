@@ -18,6 +18,7 @@ Call search(APIClient& client, const QString& text, const SearchFilters& filters
 
 // search() with only the semantic switch, the model and the project set; every other filter off.
 Call searchText(APIClient& client, const QString& text, bool semantic, const std::optional<QString>& modelId,
-                const std::optional<QString>& projectId, QObject* context, APIClient::Done<QList<SearchHit>> done);
+                const std::optional<QString>& projectId, QObject* context,
+                APIClient::Done<QList<SearchHit>> done);
 
 } // namespace parlane::SearchEndpoints

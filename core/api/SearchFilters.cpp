@@ -24,7 +24,8 @@ QueryItems SearchFilters::queryParameters(const QString& text) const {
     items.insert(QStringLiteral("role"), role);
     items.insert(QStringLiteral("from"), date(from));
     items.insert(QStringLiteral("to"), date(to));
-    items.insert(QStringLiteral("favorite"), favoritesOnly ? std::optional(QStringLiteral("1")) : std::nullopt);
+    items.insert(QStringLiteral("favorite"),
+                 favoritesOnly ? std::optional(QStringLiteral("1")) : std::nullopt);
     items.insert(QStringLiteral("fileType"),
                  fileType ? std::optional<QString>(rawValue(*fileType)) : std::nullopt);
     return items;

@@ -50,6 +50,8 @@ QString rawValue(SearchFilters::FileType type);
 // "Images", "PDF", "Documents", "Avec fichier".
 QString label(SearchFilters::FileType type);
 
-inline size_t qHash(SearchFilters::FileType type, size_t seed = 0) { return ::qHash(int(type), seed); }
+inline size_t qHash(SearchFilters::FileType type, size_t seed = 0) {
+    return ::qHash(int(type), seed);
+}
 
 } // namespace parlane

@@ -23,8 +23,8 @@ void noContent(httplib::Response& response) {
 ConversationsArea::ConversationsArea()
     : m_data("conversations") {}
 
-void ConversationsArea::answerFile(httplib::Response& response, const std::string& kind, const std::string& id,
-                                   int status) const {
+void ConversationsArea::answerFile(httplib::Response& response, const std::string& kind,
+                                   const std::string& id, int status) const {
     if (const std::optional<std::string> body = m_data.find(kind, id)) {
         Routes::json(response, status, *body);
         return;
@@ -46,7 +46,8 @@ void ConversationsArea::answerList(const httplib::Request& request, httplib::Res
     Routes::json(response, 200, body ? *body : m_data.find("list", "").value_or("{\"conversations\":[]}"));
 }
 
-void ConversationsArea::answerConversationGet(const httplib::Request& request, httplib::Response& response) const {
+void ConversationsArea::answerConversationGet(const httplib::Request& request,
+                                              httplib::Response& response) const {
     const auto [id, suffix] = idAndSuffix(request);
     if (suffix.empty()) {
         answerFile(response, "detail", id);
@@ -75,9 +76,8 @@ void ConversationsArea::install(Routes& routes) {
             }
         };
     };
-    routes.get("/api/conversations", guarded([this](const auto& request, auto& response) {
-                   answerList(request, response);
-               }));
+    routes.get("/api/conversations",
+               guarded([this](const auto& request, auto& response) { answerList(request, response); }));
     routes.post("/api/conversations", guarded([this](const auto&, auto& response) {
                     answerFile(response, "conversation", "new", 201);
                 }));

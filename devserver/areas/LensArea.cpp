@@ -10,7 +10,8 @@ void LensArea::install(Routes& routes) {
         if (!routes.requireSession(request, response)) {
             return;
         }
-        const std::string message = request.has_param("messageId") ? request.get_param_value("messageId") : "";
+        const std::string message =
+            request.has_param("messageId") ? request.get_param_value("messageId") : "";
         Routes::json(response, 200, m_data.find("lenses", message).value_or("{\"kinds\":[],\"lenses\":[]}"));
     });
     routes.remove("/api/lens", [&routes](const httplib::Request& request, httplib::Response& response) {

@@ -17,7 +17,8 @@ void SearchDraftsArea::install(Routes& routes) {
         if (!routes.requireSession(request, response)) {
             return;
         }
-        const std::string scope = request.has_param("scope") ? request.get_param_value("scope") : std::string();
+        const std::string scope =
+            request.has_param("scope") ? request.get_param_value("scope") : std::string();
         Routes::json(response, 200, m_data.find("draft", scope).value_or("{\"draft\":null}"));
     });
     routes.put("/api/drafts", [&routes](const httplib::Request& request, httplib::Response& response) {

@@ -19,7 +19,8 @@ const QString awkward = QStringLiteral("a/b c");
 const std::string awkwardPath = "/api/conversations/a%2Fb%20c";
 
 QString unexpected(const std::string& path) {
-    return QStringLiteral("Réponse inattendue du serveur (") + QString::fromStdString(path) + QStringLiteral(").");
+    return QStringLiteral("Réponse inattendue du serveur (") + QString::fromStdString(path) +
+           QStringLiteral(").");
 }
 
 class ConversationCalls : public DevServerFixture {
@@ -31,8 +32,7 @@ protected:
     }
 
     // Runs one call to its end.
-    template <typename T>
-    Result<T, APIError> run(const std::function<Call(APIClient::Done<T>)>& start) {
+    template <typename T> Result<T, APIError> run(const std::function<Call(APIClient::Done<T>)>& start) {
         std::optional<Result<T, APIError>> outcome;
         start([&](Result<T, APIError> result) { outcome = std::move(result); });
         return wait(outcome);
@@ -80,24 +80,38 @@ TEST_F(ConversationCalls, SendExactlyTheirRequests) {
     };
     const auto list = [&](ConversationFilter f, std::optional<QString> q, Nullable<QString> p, int limit) {
         return [&, f, q, p, limit] {
-            return ok(run<QList<Conversation>>([&](auto done) { return listConversations(c, f, q, p, limit, ctx, done); }));
+            return ok(run<QList<Conversation>>(
+                [&](auto done) { return listConversations(c, f, q, p, limit, ctx, done); }));
         };
     };
     const Case cases[] = {
-        {"list, all", list(ConversationFilter::all, std::nullopt, {}, 300), {"GET", "/api/conversations", "limit=300", ""}},
-        {"list, empty text", list(ConversationFilter::all, QString(), {}, 20), {"GET", "/api/conversations", "limit=20", ""}},
+        {"list, all",
+         list(ConversationFilter::all, std::nullopt, {}, 300),
+         {"GET", "/api/conversations", "limit=300", ""}},
+        {"list, empty text",
+         list(ConversationFilter::all, QString(), {}, 20),
+         {"GET", "/api/conversations", "limit=20", ""}},
         {"list, favourites with a blank text",
          list(ConversationFilter::favorites, QStringLiteral("  "), {}, 20),
          {"GET", "/api/conversations", "favorite=1&limit=20&q=%20%20", ""}},
-        {"list, project none", list(ConversationFilter::archived, std::nullopt, Nullable<QString>::null(), 300),
+        {"list, project none",
+         list(ConversationFilter::archived, std::nullopt, Nullable<QString>::null(), 300),
          {"GET", "/api/conversations", "archived=1&limit=300&project=", ""}},
         {"list, a project and a text with +",
-         list(ConversationFilter::pinned, QStringLiteral("a+b"), Nullable<QString>::of(QStringLiteral("proj voyage")), 300),
+         list(ConversationFilter::pinned, QStringLiteral("a+b"),
+              Nullable<QString>::of(QStringLiteral("proj voyage")), 300),
          {"GET", "/api/conversations", "limit=300&pinned=1&project=proj%20voyage&q=a%2Bb", ""}},
-        {"detail", [&] { return ok(run<ConversationDetail>([&](auto done) { return conversation(c, awkward, ctx, done); })); },
+        {"detail",
+         [&] {
+             return ok(
+                 run<ConversationDetail>([&](auto done) { return conversation(c, awkward, ctx, done); }));
+         },
          {"GET", awkwardPath, "all=1", ""}},
         {"create, nothing given",
-         [&] { return ok(run<Conversation>([&](auto done) { return createConversation(c, {}, {}, {}, ctx, done); })); },
+         [&] {
+             return ok(
+                 run<Conversation>([&](auto done) { return createConversation(c, {}, {}, {}, ctx, done); }));
+         },
          {"POST", "/api/conversations", "", "{}"}},
         {"create",
          [&] {
@@ -106,18 +120,29 @@ TEST_F(ConversationCalls, SendExactlyTheirRequests) {
                                            QStringLiteral("proj_voyage"), ctx, done);
              }));
          },
-         {"POST", "/api/conversations", "", R"({"modelId":"claude-sonnet","projectId":"proj_voyage","title":"Voyage"})"}},
+         {"POST", "/api/conversations", "",
+          R"({"modelId":"claude-sonnet","projectId":"proj_voyage","title":"Voyage"})"}},
         {"patch, out of the project",
-         [&] { return ok(run<Conversation>([&](auto done) { return updateConversation(c, awkward, leaveProject, ctx, done); })); },
+         [&] {
+             return ok(run<Conversation>(
+                 [&](auto done) { return updateConversation(c, awkward, leaveProject, ctx, done); }));
+         },
          {"PATCH", awkwardPath, "", R"({"projectId":null})"}},
         {"patch, several fields",
-         [&] { return ok(run<Conversation>([&](auto done) { return updateConversation(c, awkward, several, ctx, done); })); },
+         [&] {
+             return ok(run<Conversation>(
+                 [&](auto done) { return updateConversation(c, awkward, several, ctx, done); }));
+         },
          {"PATCH", awkwardPath, "",
           R"({"branchLabel":null,"favorite":true,"pinned":false,"projectId":"proj_voyage","title":"Gaspésie en 5 jours"})"}},
-        {"delete (204)", [&] { return run<void>([&](auto done) { return deleteConversation(c, awkward, ctx, done); }); },
+        {"delete (204)",
+         [&] { return run<void>([&](auto done) { return deleteConversation(c, awkward, ctx, done); }); },
          {"DELETE", awkwardPath, "", "{}"}},
         {"activate a branch",
-         [&] { return run<void>([&](auto done) { return activateBranch(c, awkward, QStringLiteral("m2b"), ctx, done); }); },
+         [&] {
+             return run<void>(
+                 [&](auto done) { return activateBranch(c, awkward, QStringLiteral("m2b"), ctx, done); });
+         },
          {"POST", awkwardPath + "/branch", "", R"({"activate":"m2b"})"}},
         {"branch, blank label",
          [&] {
@@ -129,7 +154,8 @@ TEST_F(ConversationCalls, SendExactlyTheirRequests) {
         {"branch, label trimmed",
          [&] {
              return ok(run<Conversation>([&](auto done) {
-                 return createBranch(c, awkward, QStringLiteral("m2"), QStringLiteral(" \n Variante côtière\t"), ctx, done);
+                 return createBranch(c, awkward, QStringLiteral("m2"),
+                                     QStringLiteral(" \n Variante côtière\t"), ctx, done);
              }));
          },
          {"POST", awkwardPath + "/branch", "", R"({"label":"Variante côtière","messageId":"m2"})"}},
@@ -141,35 +167,56 @@ TEST_F(ConversationCalls, SendExactlyTheirRequests) {
          },
          {"GET", awkwardPath + "/export", "format=md%2Bjson&tree=1", ""}},
         {"cancel, run only",
-         [&] { return run<void>([&](auto done) { return cancelTurn(c, QStringLiteral("run_1"), {}, ctx, done); }); },
+         [&] {
+             return run<void>(
+                 [&](auto done) { return cancelTurn(c, QStringLiteral("run_1"), {}, ctx, done); });
+         },
          {"POST", "/api/chat/cancel", "", R"({"runId":"run_1"})"}},
         {"context, no model",
-         [&] { return ok(run<ContextReport>([&](auto done) { return ReportEndpoints::conversationContext(c, awkward, {}, ctx, done); })); },
+         [&] {
+             return ok(run<ContextReport>(
+                 [&](auto done) { return ReportEndpoints::conversationContext(c, awkward, {}, ctx, done); }));
+         },
          {"GET", awkwardPath + "/context", "", ""}},
         {"context, a model",
          [&] {
              return ok(run<ContextReport>([&](auto done) {
-                 return ReportEndpoints::conversationContext(c, awkward, QStringLiteral("mistral/large+1"), ctx, done);
+                 return ReportEndpoints::conversationContext(c, awkward, QStringLiteral("mistral/large+1"),
+                                                             ctx, done);
              }));
          },
          {"GET", awkwardPath + "/context", "model=mistral%2Flarge%2B1", ""}},
         {"timeline",
-         [&] { return ok(run<ConversationTimeline>([&](auto done) { return ReportEndpoints::conversationTimeline(c, awkward, ctx, done); })); },
+         [&] {
+             return ok(run<ConversationTimeline>(
+                 [&](auto done) { return ReportEndpoints::conversationTimeline(c, awkward, ctx, done); }));
+         },
          {"GET", awkwardPath + "/timeline", "", ""}},
         {"tree",
-         [&] { return ok(run<ConversationTree>([&](auto done) { return ReportEndpoints::conversationTree(c, awkward, ctx, done); })); },
+         [&] {
+             return ok(run<ConversationTree>(
+                 [&](auto done) { return ReportEndpoints::conversationTree(c, awkward, ctx, done); }));
+         },
          {"GET", awkwardPath + "/tree", "", ""}},
         {"lenses",
-         [&] { return ok(run<LensList>([&](auto done) { return LensEndpoints::lenses(c, awkward, ctx, done); })); },
+         [&] {
+             return ok(
+                 run<LensList>([&](auto done) { return LensEndpoints::lenses(c, awkward, ctx, done); }));
+         },
          {"GET", "/api/lens", "messageId=a%2Fb%20c", ""}},
         {"delete a lens",
-         [&] { return run<void>([&](auto done) { return LensEndpoints::deleteLens(c, QStringLiteral("lens 1/2"), ctx, done); }); },
+         [&] {
+             return run<void>([&](auto done) {
+                 return LensEndpoints::deleteLens(c, QStringLiteral("lens 1/2"), ctx, done);
+             });
+         },
          {"DELETE", "/api/lens", "id=lens%201%2F2", "{}"}},
     };
     for (const Case& row : cases) {
         server.state().clearRequests();
         const Ok outcome = row.call();
-        EXPECT_TRUE(outcome.ok()) << row.name << ": " << (outcome.ok() ? "" : outcome.error().message.toStdString());
+        EXPECT_TRUE(outcome.ok()) << row.name << ": "
+                                  << (outcome.ok() ? "" : outcome.error().message.toStdString());
         ASSERT_EQ(server.state().requests().size(), 1u) << row.name;
         expectWire(last(), row.wire, row.name);
     }
@@ -187,7 +234,8 @@ TEST_F(ConversationCalls, DecodeTheirAnswers) {
     EXPECT_EQ(list->at(2).id, awkward);
     EXPECT_EQ(list->at(2).messageCount, 6);
 
-    const auto detail = run<ConversationDetail>([&](auto done) { return conversation(*client, awkward, &context, done); });
+    const auto detail =
+        run<ConversationDetail>([&](auto done) { return conversation(*client, awkward, &context, done); });
     ASSERT_TRUE(detail.ok());
     EXPECT_EQ(detail->conversation.title, QStringLiteral("Itinéraire Gaspésie"));
     EXPECT_EQ(detail->messages.size(), 2);
@@ -219,9 +267,8 @@ TEST_F(ConversationCalls, DecodeTheReportsDroppingBadElementsAlone) {
     EXPECT_EQ(report->files[1].filename, QStringLiteral("notes.txt"));
     EXPECT_EQ(report->tools.list.size(), 2);
 
-    const auto timeline = run<ConversationTimeline>([&](auto done) {
-        return ReportEndpoints::conversationTimeline(*client, awkward, &context, done);
-    });
+    const auto timeline = run<ConversationTimeline>(
+        [&](auto done) { return ReportEndpoints::conversationTimeline(*client, awkward, &context, done); });
     ASSERT_TRUE(timeline.ok());
     ASSERT_EQ(timeline->events.size(), 4); // the string element is dropped, the rest renumbered
     EXPECT_EQ(timeline->events[1].index, 1);
@@ -229,16 +276,16 @@ TEST_F(ConversationCalls, DecodeTheReportsDroppingBadElementsAlone) {
     EXPECT_EQ(timeline->events[2].kind(), TimelineEvent::Kind::modelSwitch);
     EXPECT_EQ(timeline->events[3].kind(), TimelineEvent::Kind::unknown);
 
-    const auto tree = run<ConversationTree>([&](auto done) {
-        return ReportEndpoints::conversationTree(*client, awkward, &context, done);
-    });
+    const auto tree = run<ConversationTree>(
+        [&](auto done) { return ReportEndpoints::conversationTree(*client, awkward, &context, done); });
     ASSERT_TRUE(tree.ok());
     EXPECT_EQ(tree->current, awkward);
     EXPECT_EQ(tree->family.size(), 2); // the node without id is dropped
     ASSERT_EQ(tree->variants.size(), 1);
     EXPECT_EQ(tree->variants[0].options.size(), 2);
 
-    const auto lenses = run<LensList>([&](auto done) { return LensEndpoints::lenses(*client, awkward, &context, done); });
+    const auto lenses =
+        run<LensList>([&](auto done) { return LensEndpoints::lenses(*client, awkward, &context, done); });
     ASSERT_TRUE(lenses.ok());
     EXPECT_EQ(lenses->kinds.size(), 2);
     ASSERT_EQ(lenses->lenses.size(), 1);
@@ -261,21 +308,28 @@ TEST_F(ConversationCalls, UndecodableAnswersNameTheirPath) {
         {"list with one bad conversation",
          [&] {
              return failure(run<QList<Conversation>>([&](auto done) {
-                 return listConversations(*client, ConversationFilter::all, QStringLiteral("malformé"), {}, 20, &context, done);
+                 return listConversations(*client, ConversationFilter::all, QStringLiteral("malformé"), {},
+                                          20, &context, done);
              }));
          },
          unexpected("/api/conversations")},
-        {"detail", [&] { return failure(run<ConversationDetail>([&](auto done) { return conversation(*client, bad, &context, done); })); },
+        {"detail",
+         [&] {
+             return failure(run<ConversationDetail>(
+                 [&](auto done) { return conversation(*client, bad, &context, done); }));
+         },
          unexpected("/api/conversations/conv_bad")},
         {"patch",
          [&] {
-             return failure(run<Conversation>([&](auto done) { return updateConversation(*client, bad, {}, &context, done); }));
+             return failure(run<Conversation>(
+                 [&](auto done) { return updateConversation(*client, bad, {}, &context, done); }));
          },
          unexpected("/api/conversations/conv_bad")},
         {"context",
          [&] {
              return failure(run<ContextReport>([&](auto done) {
-                 return ReportEndpoints::conversationContext(*client, bad, QStringLiteral("m"), &context, done);
+                 return ReportEndpoints::conversationContext(*client, bad, QStringLiteral("m"), &context,
+                                                             done);
              }));
          },
          unexpected("/api/conversations/conv_bad/context")},
@@ -288,12 +342,15 @@ TEST_F(ConversationCalls, UndecodableAnswersNameTheirPath) {
          unexpected("/api/conversations/conv_bad/timeline")},
         {"tree",
          [&] {
-             return failure(run<ConversationTree>([&](auto done) { return ReportEndpoints::conversationTree(*client, bad, &context, done); }));
+             return failure(run<ConversationTree>(
+                 [&](auto done) { return ReportEndpoints::conversationTree(*client, bad, &context, done); }));
          },
          unexpected("/api/conversations/conv_bad/tree")},
         {"lenses",
          [&] {
-             return failure(run<LensList>([&](auto done) { return LensEndpoints::lenses(*client, QStringLiteral("msg_bad"), &context, done); }));
+             return failure(run<LensList>([&](auto done) {
+                 return LensEndpoints::lenses(*client, QStringLiteral("msg_bad"), &context, done);
+             }));
          },
          unexpected("/api/lens")},
     };
@@ -307,7 +364,9 @@ TEST_F(ConversationCalls, UndecodableAnswersNameTheirPath) {
 // An id that cannot be one path segment is refused locally, and nothing is sent.
 TEST_F(ConversationCalls, RefuseIdsThatAreNotSegments) {
     for (const QString& id : {QString(), QStringLiteral("."), QStringLiteral("..")}) {
-        const auto result = run<void>([&](auto done) { return ConversationEndpoints::deleteConversation(*client, id, &context, done); });
+        const auto result = run<void>([&](auto done) {
+            return ConversationEndpoints::deleteConversation(*client, id, &context, done);
+        });
         ASSERT_FALSE(result.ok());
         EXPECT_EQ(result.error().kind, APIError::invalidRequest(QString()).kind);
     }
@@ -315,9 +374,11 @@ TEST_F(ConversationCalls, RefuseIdsThatAreNotSegments) {
 }
 
 TEST_F(ConversationCalls, RunALensAsAnEventStream) {
-    EventStream* stream = LensEndpoints::runLens(*client, awkward, QStringLiteral("critique"), std::nullopt, &context);
+    EventStream* stream =
+        LensEndpoints::runLens(*client, awkward, QStringLiteral("critique"), std::nullopt, &context);
     QByteArray received;
-    QObject::connect(stream, &EventStream::chunk, &context, [&](const QByteArray& bytes) { received += bytes; });
+    QObject::connect(stream, &EventStream::chunk, &context,
+                     [&](const QByteArray& bytes) { received += bytes; });
     QSignalSpy finished(stream, &EventStream::finished);
     ASSERT_TRUE(finished.wait(20'000));
     EXPECT_FALSE(finished.at(0).at(0).value<std::optional<APIError>>().has_value());

@@ -24,7 +24,8 @@ protected:
 
     Result<QList<SearchHit>, APIError> search(const QString& text, const SearchFilters& filters) {
         std::optional<Result<QList<SearchHit>, APIError>> outcome;
-        SearchEndpoints::search(*client, text, filters, &context, [&](auto result) { outcome = std::move(result); });
+        SearchEndpoints::search(*client, text, filters, &context,
+                                [&](auto result) { outcome = std::move(result); });
         return wait(outcome);
     }
 
@@ -73,8 +74,8 @@ TEST_F(SearchDraftCalls, SearchSendsTheFiltersAsASortedQuery) {
 
     server.state().clearRequests();
     std::optional<Result<QList<SearchHit>, APIError>> outcome;
-    SearchEndpoints::searchText(*client, QStringLiteral("x"), false, QStringLiteral("m"), std::nullopt, &context,
-                                [&](auto result) { outcome = std::move(result); });
+    SearchEndpoints::searchText(*client, QStringLiteral("x"), false, QStringLiteral("m"), std::nullopt,
+                                &context, [&](auto result) { outcome = std::move(result); });
     ASSERT_TRUE(wait(outcome).ok());
     EXPECT_EQ(last().query, "model=m&q=x&semantic=0");
 }
@@ -86,7 +87,8 @@ TEST_F(SearchDraftCalls, SearchDecodesHitsWholeOrFails) {
     EXPECT_EQ(hits->at(1).conversationId, QStringLiteral("a/b c"));
     EXPECT_EQ(hits->at(0).highlightedSnippet().at(1).text, QStringLiteral("tourtière"));
 
-    const APIError expected = APIError::decoding(QStringLiteral("Réponse inattendue du serveur (/api/search)."));
+    const APIError expected =
+        APIError::decoding(QStringLiteral("Réponse inattendue du serveur (/api/search)."));
     for (const QString& text : {QStringLiteral("malformé"), QStringLiteral("sans résultats")}) {
         const auto failed = search(text, {});
         ASSERT_FALSE(failed.ok()) << text.toStdString();
@@ -107,12 +109,13 @@ TEST_F(SearchDraftCalls, DraftReadsAttachmentsOneByOne) {
     EXPECT_EQ(found.attachments[1].sizeBytes, 1024);
     EXPECT_FALSE(found.attachmentsComplete());
     ASSERT_EQ(found.unreadableAttachments.size(), 1);
-    EXPECT_EQ(found.unreadableAttachments[0][u"filename"_qs]->stringValue(), QStringLiteral("sans-identifiant.png"));
+    EXPECT_EQ(found.unreadableAttachments[0][u"filename"_qs]->stringValue(),
+              QStringLiteral("sans-identifiant.png"));
 }
 
 TEST_F(SearchDraftCalls, DraftShapesWithoutADraft) {
-    for (const QString& scope : {QStringLiteral("vide"), QStringLiteral("sans-brouillon"), QStringLiteral("tableau"),
-                                 QStringLiteral("inconnu")}) {
+    for (const QString& scope : {QStringLiteral("vide"), QStringLiteral("sans-brouillon"),
+                                 QStringLiteral("tableau"), QStringLiteral("inconnu")}) {
         const auto read = draft(scope);
         ASSERT_TRUE(read.ok()) << scope.toStdString();
         EXPECT_FALSE(read->has_value()) << scope.toStdString();
@@ -131,7 +134,9 @@ TEST_F(SearchDraftCalls, SaveDraftAlwaysSendsTheThreeKeys) {
     };
     const Case cases[] = {
         {"empty", QString(), {}, R"({"attachmentIds":[],"scope":"a/b c","text":""})"},
-        {"ids in order", QStringLiteral("Bonjour"), {QStringLiteral("att_2"), QStringLiteral("att_1")},
+        {"ids in order",
+         QStringLiteral("Bonjour"),
+         {QStringLiteral("att_2"), QStringLiteral("att_1")},
          R"({"attachmentIds":["att_2","att_1"],"scope":"a/b c","text":"Bonjour"})"},
     };
     for (const Case& row : cases) {

@@ -40,8 +40,8 @@ TEST(SearchFilters, ActiveCountIgnoresSemantic) {
 
 TEST(SearchFilters, QueryAlwaysHoldsTheTenNames) {
     const QueryItems items = SearchFilters().queryParameters(QStringLiteral(" a "));
-    EXPECT_EQ(items.keys(), QStringList({"favorite", "fileType", "from", "model", "project", "provider", "q", "role",
-                                         "semantic", "to"}));
+    EXPECT_EQ(items.keys(), QStringList({"favorite", "fileType", "from", "model", "project", "provider", "q",
+                                         "role", "semantic", "to"}));
     EXPECT_EQ(items.value(QStringLiteral("q")), QStringLiteral(" a "));
 }
 

@@ -19,12 +19,14 @@ TEST(ServerDraft, Shapes) {
         {"root is an array", R"([{"draft":{"text":"x"}}])", false, {}, 0, 0},
         {"no draft member", R"({})", false, {}, 0, 0},
         {"draft null", R"({"draft":null})", false, {}, 0, 0},
-        {"text without attachments", R"({"draft":{"text":"Bonjour"}})", true, QStringLiteral("Bonjour"), 0, 0},
+        {"text without attachments", R"({"draft":{"text":"Bonjour"}})", true, QStringLiteral("Bonjour"), 0,
+         0},
         {"text as a number", R"({"draft":{"text":12,"attachments":[]}})", true, {}, 0, 0},
         {"attachments null", R"({"draft":{"text":"a","attachments":null}})", true, QStringLiteral("a"), 0, 0},
         {"one bad attachment", R"({"draft":{"text":"a","attachments":[{"id":"x"},{"id":7},"y"]}})", true,
          QStringLiteral("a"), 1, 2},
-        {"attachments not a list", R"({"draft":{"text":"a","attachments":{"id":"x"}}})", true, QStringLiteral("a"), 0, 1},
+        {"attachments not a list", R"({"draft":{"text":"a","attachments":{"id":"x"}}})", true,
+         QStringLiteral("a"), 0, 1},
     };
     for (const Case& row : cases) {
         const std::optional<ServerDraft> draft = ServerDraft::fromAnswer(*JSONValue::parse(row.json));
