@@ -238,7 +238,10 @@ TEST_F(ConversationCalls, DecodeTheirAnswers) {
         run<ConversationDetail>([&](auto done) { return conversation(*client, awkward, &context, done); });
     ASSERT_TRUE(detail.ok());
     EXPECT_EQ(detail->conversation.title, QStringLiteral("Itinéraire Gaspésie"));
-    EXPECT_EQ(detail->messages.size(), 2);
+    ASSERT_EQ(detail->messages.size(), 3);
+    EXPECT_FALSE(detail->messages[2].active); // the other version of the answer
+    EXPECT_EQ(detail->siblings.size(), 1);
+    EXPECT_EQ(detail->attachments.size(), 1); // the attachment without id is dropped
 
     const auto branch = run<Conversation>([&](auto done) {
         return createBranch(*client, awkward, QStringLiteral("m2"), std::nullopt, &context, done);
