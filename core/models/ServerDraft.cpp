@@ -29,7 +29,10 @@ std::optional<ServerDraft> ServerDraft::fromAnswer(const JSONValue& root) {
     return draft;
 }
 
-QStringList ServerDraft::attachmentIds() const {
+std::optional<QStringList> ServerDraft::completeAttachmentIds() const {
+    if (!attachmentsComplete()) {
+        return std::nullopt;
+    }
     QStringList ids;
     ids.reserve(attachments.size());
     for (const Attachment& attachment : attachments) {

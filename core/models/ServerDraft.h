@@ -4,8 +4,8 @@
 // Attachments are read one by one: an element that cannot be read is dropped from `attachments` but
 // kept, as sent, in `unreadableAttachments`. A save sends the complete list of attachment ids and
 // so replaces the server's list: while `unreadableAttachments` is not empty, a list rebuilt from
-// `attachments` would delete files this client merely failed to read, so callers must not save an
-// attachment list derived from an incomplete draft (attachmentsComplete() false).
+// `attachments` would delete files this client merely failed to read: completeAttachmentIds() gives
+// no list for an incomplete draft, and callers then leave the server's attachments alone.
 #include "models/Attachment.h"
 #include "models/JSONValue.h"
 
@@ -29,8 +29,9 @@ struct ServerDraft {
 
     // True when every attachment the server listed was read.
     bool attachmentsComplete() const { return unreadableAttachments.isEmpty(); }
-    // The ids of `attachments`, in order.
-    QStringList attachmentIds() const;
+    // The ids of every attachment the server listed, in order, ready for a save; absent when one
+    // could not be read, since a save without its id would delete it on the server.
+    std::optional<QStringList> completeAttachmentIds() const;
 
     bool operator==(const ServerDraft&) const = default;
 };

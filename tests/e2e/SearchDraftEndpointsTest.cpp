@@ -105,7 +105,10 @@ TEST_F(SearchDraftCalls, DraftReadsAttachmentsOneByOne) {
     ASSERT_TRUE(read->has_value());
     const ServerDraft& found = **read;
     EXPECT_EQ(found.text, QStringLiteral("Penser à réserver le traversier"));
-    EXPECT_EQ(found.attachmentIds(), QStringList({QStringLiteral("att_1"), QStringLiteral("att_2")}));
+    ASSERT_EQ(found.attachments.size(), 2);
+    EXPECT_EQ(found.attachments[0].id, QStringLiteral("att_1"));
+    // No id list to save back: it would delete the attachment that could not be read.
+    EXPECT_EQ(found.completeAttachmentIds(), std::nullopt);
     EXPECT_EQ(found.attachments[1].sizeBytes, 1024);
     EXPECT_FALSE(found.attachmentsComplete());
     ASSERT_EQ(found.unreadableAttachments.size(), 1);

@@ -23,6 +23,7 @@ TEST(ServerDraft, Shapes) {
          0},
         {"text as a number", R"({"draft":{"text":12,"attachments":[]}})", true, {}, 0, 0},
         {"attachments null", R"({"draft":{"text":"a","attachments":null}})", true, QStringLiteral("a"), 0, 0},
+        {"two readable attachments", R"({"draft":{"attachments":[{"id":"x"},{"id":"y"}]}})", true, {}, 2, 0},
         {"one bad attachment", R"({"draft":{"text":"a","attachments":[{"id":"x"},{"id":7},"y"]}})", true,
          QStringLiteral("a"), 1, 2},
         {"attachments not a list", R"({"draft":{"text":"a","attachments":{"id":"x"}}})", true,
@@ -38,5 +39,13 @@ TEST(ServerDraft, Shapes) {
         EXPECT_EQ(draft->attachments.size(), row.readable) << row.name;
         EXPECT_EQ(draft->unreadableAttachments.size(), row.unreadable) << row.name;
         EXPECT_EQ(draft->attachmentsComplete(), row.unreadable == 0) << row.name;
+        EXPECT_EQ(draft->completeAttachmentIds().has_value(), row.unreadable == 0) << row.name;
     }
+}
+
+TEST(ServerDraft, CompleteAttachmentIdsKeepTheServersOrder) {
+    const auto draft =
+        ServerDraft::fromAnswer(*JSONValue::parse(R"({"draft":{"attachments":[{"id":"b"},{"id":"a"}]}})"));
+    ASSERT_TRUE(draft.has_value());
+    EXPECT_EQ(draft->completeAttachmentIds(), QStringList({QStringLiteral("b"), QStringLiteral("a")}));
 }
