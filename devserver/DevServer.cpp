@@ -3,6 +3,8 @@
 #include "areas/AuthArea.h"
 #include "areas/ConversationsArea.h"
 #include "areas/FilesArea.h"
+#include "areas/LensArea.h"
+#include "areas/SearchDraftsArea.h"
 #include "areas/StreamsArea.h"
 
 #include <httplib.h>
@@ -18,6 +20,8 @@ DevServer::DevServer()
     add(std::make_unique<ConversationsArea>());
     add(std::make_unique<FilesArea>());
     add(std::make_unique<StreamsArea>());
+    add(std::make_unique<SearchDraftsArea>());
+    add(std::make_unique<LensArea>());
 }
 
 DevServer::~DevServer() {

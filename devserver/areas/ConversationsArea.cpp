@@ -2,62 +2,107 @@
 
 #include "JsonText.h"
 
-#include <map>
-
 namespace devserver {
 
 namespace {
 
-// The demo conversations, written by hand in the server's snake_case form.
-const std::map<std::string, std::string>& conversations() {
-    static const std::map<std::string, std::string> all = {
-        {"conv_alpha",
-         R"({"id":"conv_alpha","title":"Plan de voyage à Québec","model_id":"claude-sonnet","pinned":true,"favorite":false,"mode":"chat","message_count":2,"total_cost_usd":0.0123,"created_at":"2026-05-01T12:30:00.250Z","updated_at":"2026-05-01T12:35:00Z","last_message_at":"2026-05-01T12:35:00Z","settings":{},"has_draft":false,"streaming":false})"},
-        {"conv_beta",
-         R"({"id":"conv_beta","title":"Recette / tourtière","model_id":null,"pinned":false,"favorite":true,"mode":"chat","message_count":"4","total_cost_usd":"0.5","created_at":"2026-04-30","project_id":"proj_1","project_name":"Cuisine"})"},
-    };
-    return all;
+// The conversation id of "/api/conversations/<id>[/<suffix>]", and its suffix.
+std::pair<std::string, std::string> idAndSuffix(const httplib::Request& request) {
+    const std::vector<std::string> segments = Routes::segments(request);
+    const std::string id = segments.size() >= 3 ? segments[2] : std::string();
+    const std::string suffix = segments.size() == 4 ? segments[3] : segments.size() > 4 ? "?" : "";
+    return {id, suffix};
 }
 
-std::string messagesOf(const std::string& id) {
-    return jsonArray({
-        JsonObject().text("id", id + "_m1").text("role", "user").text("content", "Bonjour !").str(),
-        JsonObject()
-            .text("id", id + "_m2")
-            .text("role", "assistant")
-            .text("content", "Allô ! Comment puis-je aider ?")
-            .str(),
-    });
+void noContent(httplib::Response& response) {
+    response.status = 204;
 }
 
 } // namespace
 
-void ConversationsArea::install(Routes& routes) {
-    routes.get("/api/conversations", [&routes](const httplib::Request& request, httplib::Response& response) {
-        if (!routes.requireSession(request, response)) {
-            return;
-        }
-        std::vector<std::string> list;
-        for (const auto& [id, json] : conversations()) {
-            list.push_back(json);
-        }
-        Routes::json(response, 200, JsonObject().raw("conversations", jsonArray(list)).str());
-    });
-    routes.get(R"(/api/conversations/(.+))", [&routes](const httplib::Request& request,
-                                                       httplib::Response& response) {
-        if (!routes.requireSession(request, response)) {
-            return;
-        }
-        const std::vector<std::string> segments = Routes::segments(request);
-        const std::string id = segments.size() == 3 ? segments[2] : std::string();
-        const auto found = conversations().find(id);
-        if (found == conversations().end()) {
+ConversationsArea::ConversationsArea()
+    : m_data("conversations") {}
+
+void ConversationsArea::answerFile(httplib::Response& response, const std::string& kind,
+                                   const std::string& id, int status) const {
+    if (const std::optional<std::string> body = m_data.find(kind, id)) {
+        Routes::json(response, status, *body);
+        return;
+    }
+    Routes::error(response, 404, "Conversation introuvable.", "not_found");
+}
+
+void ConversationsArea::answerList(const httplib::Request& request, httplib::Response& response) const {
+    std::optional<std::string> body;
+    if (request.has_param("q")) {
+        body = m_data.find("list", "q:" + request.get_param_value("q"));
+    }
+    if (!body && request.has_param("project")) {
+        body = m_data.find("list", "project:" + request.get_param_value("project"));
+    }
+    if (!body && request.has_param("favorite")) {
+        body = m_data.find("list", "favorite");
+    }
+    Routes::json(response, 200, body ? *body : m_data.find("list", "").value_or("{\"conversations\":[]}"));
+}
+
+void ConversationsArea::answerConversationGet(const httplib::Request& request,
+                                              httplib::Response& response) const {
+    const auto [id, suffix] = idAndSuffix(request);
+    if (suffix.empty()) {
+        answerFile(response, "detail", id);
+    } else if (suffix == "timeline" || suffix == "tree" || suffix == "context") {
+        answerFile(response, suffix, id);
+    } else if (suffix == "export") {
+        const std::optional<std::string> text = m_data.find("export", id);
+        if (!text) {
             Routes::error(response, 404, "Conversation introuvable.", "not_found");
             return;
         }
-        Routes::json(response, 200,
-                     JsonObject().raw("conversation", found->second).raw("messages", messagesOf(id)).str());
-    });
+        response.set_header("Content-Disposition",
+                            "attachment; filename=\"conversation.md\"; filename*=UTF-8''Itin%C3%A9raire.md");
+        response.status = 200;
+        response.set_content(*text, "text/markdown; charset=utf-8");
+    } else {
+        Routes::error(response, 404, "Route inconnue.", "not_found");
+    }
+}
+
+void ConversationsArea::install(Routes& routes) {
+    const auto guarded = [&routes](auto answer) {
+        return [&routes, answer](const httplib::Request& request, httplib::Response& response) {
+            if (routes.requireSession(request, response)) {
+                answer(request, response);
+            }
+        };
+    };
+    routes.get("/api/conversations",
+               guarded([this](const auto& request, auto& response) { answerList(request, response); }));
+    routes.post("/api/conversations", guarded([this](const auto&, auto& response) {
+                    answerFile(response, "conversation", "new", 201);
+                }));
+    routes.post(R"(/api/conversations/(.+)/branch)", guarded([this](const auto& request, auto& response) {
+                    if (request.body.find("\"activate\"") != std::string::npos) {
+                        noContent(response);
+                        return;
+                    }
+                    answerFile(response, "branch", idAndSuffix(request).first);
+                }));
+    routes.get(R"(/api/conversations/(.+))", guarded([this](const auto& request, auto& response) {
+                   answerConversationGet(request, response);
+               }));
+    routes.patch(R"(/api/conversations/(.+))", guarded([this](const auto& request, auto& response) {
+                     answerFile(response, "conversation", idAndSuffix(request).first);
+                 }));
+    routes.remove(R"(/api/conversations/(.+))", guarded([this](const auto& request, auto& response) {
+                      const std::string id = idAndSuffix(request).first;
+                      if (m_data.find("detail", id) || m_data.find("conversation", id)) {
+                          noContent(response);
+                      } else {
+                          Routes::error(response, 404, "Conversation introuvable.", "not_found");
+                      }
+                  }));
+    routes.post("/api/chat/cancel", guarded([](const auto&, auto& response) { noContent(response); }));
 }
 
 } // namespace devserver

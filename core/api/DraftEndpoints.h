@@ -1,0 +1,25 @@
+#pragma once
+// DraftEndpoints: the server copy of the composer's draft, named by an opaque scope.
+#include "api/APIClient.h"
+#include "models/ServerDraft.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace parlane::DraftEndpoints {
+
+// The draft of `scope`, or none when the server has none. Only a body that is not JSON fails
+// ("Réponse illisible du serveur."); see ServerDraft for how attachments are read.
+APIRequest draftRequest(const QString& scope);
+Call draft(APIClient& client, const QString& scope, QObject* context,
+           APIClient::Done<std::optional<ServerDraft>> done);
+
+// Replaces the server's draft of `scope`: "scope", "text" (even empty) and "attachmentIds" (in order,
+// an empty array when none) are always sent. The ids must be the draft's complete list.
+APIRequest saveDraftRequest(const QString& scope, const QString& text, const QStringList& attachmentIds);
+Call saveDraft(APIClient& client, const QString& scope, const QString& text, const QStringList& attachmentIds,
+               QObject* context, APIClient::Done<void> done);
+
+} // namespace parlane::DraftEndpoints
