@@ -264,7 +264,7 @@ BENCHMARK(BM_SearchBare)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 void BM_List5000(benchmark::State& state) {
     ReadFixture& fixture = readFixture();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(fixture.cache->conversations(ConversationFilter::All, std::nullopt, 5000));
+        benchmark::DoNotOptimize(fixture.cache->conversations(ConversationFilter::all, std::nullopt, 5000));
     }
 }
 BENCHMARK(BM_List5000)->Unit(benchmark::kMillisecond);

@@ -5,7 +5,7 @@
 // error); the call of the same name sends it. Typed answers that do not decode fail with
 // "Réponse inattendue du serveur (<path without query>).".
 #include "api/APIClient.h"
-#include "api/ConversationFilter.h"
+#include "models/ConversationFilter.h"
 #include "api/ConversationPatch.h"
 #include "api/DownloadedFile.h"
 #include "api/Nullable.h"

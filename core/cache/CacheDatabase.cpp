@@ -237,10 +237,10 @@ CacheDatabase::conversations(ConversationFilter filter, const std::optional<QStr
     // unary "+" keeps the planner off the index when a title is searched. Same rows, same order.
     QByteArray sql = byTitle ? "SELECT json FROM conversations WHERE +archived = ?"
                              : "SELECT json FROM conversations WHERE archived = ?";
-    QList<Value> bindings{flag(filter == ConversationFilter::Archived)};
-    if (filter == ConversationFilter::Favorites) {
+    QList<Value> bindings{flag(filter == ConversationFilter::archived)};
+    if (filter == ConversationFilter::favorites) {
         sql += " AND favorite = 1";
-    } else if (filter == ConversationFilter::Pinned) {
+    } else if (filter == ConversationFilter::pinned) {
         sql += " AND pinned = 1";
     }
     if (byTitle) {
@@ -450,7 +450,7 @@ CacheResult<QList<SearchHit>> CacheDatabase::search(const QString& text, qint64 
     if (!hits) {
         return hits;
     }
-    const CacheResult<QList<Conversation>> titled = conversations(ConversationFilter::All, text, 20);
+    const CacheResult<QList<Conversation>> titled = conversations(ConversationFilter::all, text, 20);
     if (!titled) {
         return titled.error();
     }

@@ -167,16 +167,16 @@ TEST(CacheDatabase, ListFiltersAndOrder) {
         qint64 limit;
         QStringList expected;
     } cases[] = {
-        {ConversationFilter::All, std::nullopt, 10, {"pinNew", "pinOld", "new", "fav", "old"}},
-        {ConversationFilter::All, std::nullopt, 3, {"pinNew", "pinOld", "new"}},
-        {ConversationFilter::Pinned, std::nullopt, 10, {"pinNew", "pinOld"}},
-        {ConversationFilter::Favorites, std::nullopt, 10, {"fav"}},
-        {ConversationFilter::Archived, std::nullopt, 10, {"gone"}},
+        {ConversationFilter::all, std::nullopt, 10, {"pinNew", "pinOld", "new", "fav", "old"}},
+        {ConversationFilter::all, std::nullopt, 3, {"pinNew", "pinOld", "new"}},
+        {ConversationFilter::pinned, std::nullopt, 10, {"pinNew", "pinOld"}},
+        {ConversationFilter::favorites, std::nullopt, 10, {"fav"}},
+        {ConversationFilter::archived, std::nullopt, 10, {"gone"}},
         // Searching a title keeps the same order and filters.
-        {ConversationFilter::All, QStringLiteral("sujet"), 10, {"pinNew", "pinOld", "new", "fav", "old"}},
-        {ConversationFilter::All, QStringLiteral("sujet"), 2, {"pinNew", "pinOld"}},
-        {ConversationFilter::Pinned, QStringLiteral("Sujet"), 10, {"pinNew", "pinOld"}},
-        {ConversationFilter::Archived, QStringLiteral("sujet"), 10, {"gone"}},
+        {ConversationFilter::all, QStringLiteral("sujet"), 10, {"pinNew", "pinOld", "new", "fav", "old"}},
+        {ConversationFilter::all, QStringLiteral("sujet"), 2, {"pinNew", "pinOld"}},
+        {ConversationFilter::pinned, QStringLiteral("Sujet"), 10, {"pinNew", "pinOld"}},
+        {ConversationFilter::archived, QStringLiteral("sujet"), 10, {"gone"}},
     };
     for (const auto& row : cases) {
         EXPECT_EQ(ids(valueOf(cache->conversations(row.filter, row.query, row.limit))), row.expected)
@@ -208,7 +208,7 @@ TEST(CacheDatabase, ListQueryMatchesTitlesLiterally) {
         {std::nullopt, {"c0", "c1", "c2", "c3", "c4"}},
     };
     for (const auto& row : cases) {
-        QStringList found = ids(valueOf(cache->conversations(ConversationFilter::All, row.query, 50)));
+        QStringList found = ids(valueOf(cache->conversations(ConversationFilter::all, row.query, 50)));
         found.sort();
         EXPECT_EQ(found, row.expected) << row.query.value_or(QStringLiteral("(none)")).toStdString();
     }
@@ -228,7 +228,7 @@ TEST(CacheDatabase, UndecodableRowsReadAsAbsent) {
                  "UPDATE conversations SET json = 42 WHERE id = 'null';"
                  "UPDATE kv SET value = 'not json' WHERE key = 'k';");
     }
-    EXPECT_EQ(ids(valueOf(cache->conversations(ConversationFilter::All, std::nullopt, 10))),
+    EXPECT_EQ(ids(valueOf(cache->conversations(ConversationFilter::all, std::nullopt, 10))),
               QStringList{QStringLiteral("good")});
     EXPECT_EQ(valueOf(cache->conversation(QStringLiteral("bad"))), std::nullopt);
     EXPECT_EQ(valueOf(cache->conversation(QStringLiteral("null"))), std::nullopt);

@@ -45,7 +45,7 @@ TEST(CacheStore, ResultsArriveOnTheCallersThreadInOrder) {
                                   events.append(QStringLiteral("written"));
                                   threads.append(QThread::currentThread());
                               });
-    store->conversations(ConversationFilter::All, std::nullopt, 10, &context,
+    store->conversations(ConversationFilter::all, std::nullopt, 10, &context,
                          [&](CacheResult<QList<Conversation>> list) {
                              events.append(QStringLiteral("listed %1").arg(valueOf(list).size()));
                              threads.append(QThread::currentThread());

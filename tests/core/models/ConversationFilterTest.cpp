@@ -1,5 +1,5 @@
 // The conversation list's filter: its stored raw value, its label and the one query item it adds.
-#include "api/ConversationFilter.h"
+#include "models/ConversationFilter.h"
 
 #include <gtest/gtest.h>
 

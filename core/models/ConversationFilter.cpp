@@ -1,4 +1,4 @@
-#include "api/ConversationFilter.h"
+#include "models/ConversationFilter.h"
 
 namespace parlane {
 
