@@ -3,6 +3,7 @@
 #include "areas/AuthArea.h"
 #include "areas/ConversationsArea.h"
 #include "areas/FilesArea.h"
+#include "areas/PasskeyArea.h"
 #include "areas/StreamsArea.h"
 
 #include <httplib.h>
@@ -17,6 +18,7 @@ DevServer::DevServer()
     add(std::make_unique<AuthArea>());
     add(std::make_unique<ConversationsArea>());
     add(std::make_unique<FilesArea>());
+    add(std::make_unique<PasskeyArea>());
     add(std::make_unique<StreamsArea>());
 }
 
