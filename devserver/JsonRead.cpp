@@ -8,7 +8,8 @@ namespace {
 
 class Reader {
 public:
-    explicit Reader(const std::string& text) : m_text(text) {}
+    explicit Reader(const std::string& text)
+        : m_text(text) {}
 
     std::optional<JsonNode> document() {
         std::optional<JsonNode> node = value(0);
@@ -21,8 +22,8 @@ public:
 
 private:
     void skipSpace() {
-        while (m_pos < m_text.size() && (m_text[m_pos] == ' ' || m_text[m_pos] == '\n' || m_text[m_pos] == '\r' ||
-                                          m_text[m_pos] == '\t')) {
+        while (m_pos < m_text.size() && (m_text[m_pos] == ' ' || m_text[m_pos] == '\n' ||
+                                         m_text[m_pos] == '\r' || m_text[m_pos] == '\t')) {
             ++m_pos;
         }
     }
@@ -65,7 +66,8 @@ private:
             return node;
         }
         const std::size_t start = m_pos;
-        while (m_pos < m_text.size() && std::string("+-.eE0123456789").find(m_text[m_pos]) != std::string::npos) {
+        while (m_pos < m_text.size() &&
+               std::string("+-.eE0123456789").find(m_text[m_pos]) != std::string::npos) {
             ++m_pos;
         }
         if (m_pos == start) {
@@ -193,11 +195,21 @@ private:
             }
             const char e = m_text[m_pos++];
             switch (e) {
-            case 'n': out += '\n'; break;
-            case 't': out += '\t'; break;
-            case 'r': out += '\r'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
+            case 'n':
+                out += '\n';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
             case 'u': {
                 std::optional<unsigned> code = hex4();
                 if (!code) {
@@ -213,7 +225,8 @@ private:
                 appendUtf8(out, *code);
                 break;
             }
-            default: out += e;
+            default:
+                out += e;
             }
         }
         return std::nullopt;

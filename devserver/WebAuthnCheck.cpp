@@ -33,7 +33,8 @@ std::optional<std::string> bytesOf(cbor_item_t* item) {
     if (!cbor_isa_bytestring(item) || !cbor_bytestring_is_definite(item)) {
         return std::nullopt;
     }
-    return std::string(reinterpret_cast<const char*>(cbor_bytestring_handle(item)), cbor_bytestring_length(item));
+    return std::string(reinterpret_cast<const char*>(cbor_bytestring_handle(item)),
+                       cbor_bytestring_length(item));
 }
 
 // A CBOR integer key as a signed number (COSE labels are small).

@@ -29,7 +29,8 @@ QLineEdit* secretField(QWidget* parent, const QString& name) {
 
 } // namespace
 
-PasskeyCodeDialog::PasskeyCodeDialog(QWidget* parent) : m_parent(parent) {}
+PasskeyCodeDialog::PasskeyCodeDialog(QWidget* parent)
+    : m_parent(parent) {}
 
 PasskeyCodeDialog::~PasskeyCodeDialog() {
     delete m_dialog.data();
@@ -44,10 +45,11 @@ void PasskeyCodeDialog::askCode(Purpose purpose, const QString& notice, Answer a
     dialog->setWindowTitle(creating ? QStringLiteral("Nouvelle clé d'accès") : QStringLiteral("Clé d'accès"));
 
     auto* layout = new QVBoxLayout(dialog);
-    auto* intro = new QLabel(creating ? QStringLiteral("Choisis le code qui protège la clé d'accès de cette machine. "
-                                                       "Il sera demandé à chaque connexion.")
-                                      : QStringLiteral("Saisis le code de la clé d'accès de cette machine."),
-                             dialog);
+    auto* intro =
+        new QLabel(creating ? QStringLiteral("Choisis le code qui protège la clé d'accès de cette machine. "
+                                             "Il sera demandé à chaque connexion.")
+                            : QStringLiteral("Saisis le code de la clé d'accès de cette machine."),
+                   dialog);
     intro->setWordWrap(true);
     intro->setTextFormat(Qt::PlainText);
     layout->addWidget(intro);

@@ -13,7 +13,8 @@
 
 namespace parlane {
 
-SecurityKeyDialog::SecurityKeyDialog(QWidget* parent) : m_parent(parent) {}
+SecurityKeyDialog::SecurityKeyDialog(QWidget* parent)
+    : m_parent(parent) {}
 
 SecurityKeyDialog::~SecurityKeyDialog() {
     delete m_touch.data();
@@ -56,7 +57,8 @@ void SecurityKeyDialog::askPin(const QString& notice, Answer answer) {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(QStringLiteral("NIP de la clé de sécurité"));
     auto* layout = new QVBoxLayout(dialog);
-    auto* intro = new QLabel(notice.isEmpty() ? QStringLiteral("Saisis le NIP de ta clé de sécurité.") : notice, dialog);
+    auto* intro = new QLabel(
+        notice.isEmpty() ? QStringLiteral("Saisis le NIP de ta clé de sécurité.") : notice, dialog);
     intro->setTextFormat(Qt::PlainText);
     layout->addWidget(intro);
     auto* field = new QLineEdit(dialog);
@@ -70,7 +72,8 @@ void SecurityKeyDialog::askPin(const QString& notice, Answer answer) {
     layout->addWidget(buttons);
     QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
     ok->setEnabled(false);
-    QObject::connect(field, &QLineEdit::textChanged, dialog, [ok](const QString& text) { ok->setEnabled(!text.isEmpty()); });
+    QObject::connect(field, &QLineEdit::textChanged, dialog,
+                     [ok](const QString& text) { ok->setEnabled(!text.isEmpty()); });
 
     auto pending = std::make_shared<Answer>(std::move(answer));
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog, field, pending] {

@@ -57,10 +57,11 @@ AuthError AuthService::mapCeremonyError(const APIError& error, const QString& pa
         break;
     }
     if (error.code == QStringLiteral("bad_origin")) {
-        return PasskeyError::config(
-            QStringLiteral("Cette application n'est pas une origine autorisée par le serveur (AUTH_ORIGINS)."));
+        return PasskeyError::config(QStringLiteral(
+            "Cette application n'est pas une origine autorisée par le serveur (AUTH_ORIGINS)."));
     }
-    const bool unauthorized = error.kind == Kind::Locked || (error.kind == Kind::Server && error.httpStatus == 401);
+    const bool unauthorized =
+        error.kind == Kind::Locked || (error.kind == Kind::Server && error.httpStatus == 401);
     if (unauthorized && path.endsWith(QStringLiteral("register/options"))) {
         return PasskeyError{PasskeyError::Code::NoSetupWindow, error.message};
     }
@@ -90,35 +91,37 @@ Call AuthService::runAssertion(const QString& optionsPath, const QString& verify
             return;
         }
         const JSONValue body = assertion->verifyBody();
-        pending->setStep(postJSON(verifyPath, *body.objectRef(), pending, [pending](Result<JSONValue, AuthError> answer) {
-            pending->deliver(answer ? VoidResult() : VoidResult(answer.error()));
-        }));
+        pending->setStep(
+            postJSON(verifyPath, *body.objectRef(), pending, [pending](Result<JSONValue, AuthError> answer) {
+                pending->deliver(answer ? VoidResult() : VoidResult(answer.error()));
+            }));
     };
-    pending->setStep(postJSON(optionsPath, {}, pending,
-                              [this, pending, verify](Result<JSONValue, AuthError> answer) {
-        if (!answer) {
-            pending->deliver(VoidResult(answer.error()));
-            return;
-        }
-        const JSONValue* options = optionsOf(*answer);
-        std::optional<AssertionRequest> request =
-            options != nullptr ? AssertionRequest::fromOptions(*options) : std::nullopt;
-        if (!request) {
-            pending->deliver(VoidResult(PasskeyError::refused(QStringLiteral("Options de connexion illisibles."))));
-            return;
-        }
-        if (!RelyingParty::isAcceptable(request->rpId, m_api.server().host())) {
-            pending->deliver(VoidResult(foreignRelyingParty()));
-            return;
-        }
-        pending->setStep(m_authenticator.assertion(*request, pending, verify));
-    }));
+    pending->setStep(
+        postJSON(optionsPath, {}, pending, [this, pending, verify](Result<JSONValue, AuthError> answer) {
+            if (!answer) {
+                pending->deliver(VoidResult(answer.error()));
+                return;
+            }
+            const JSONValue* options = optionsOf(*answer);
+            std::optional<AssertionRequest> request =
+                options != nullptr ? AssertionRequest::fromOptions(*options) : std::nullopt;
+            if (!request) {
+                pending->deliver(
+                    VoidResult(PasskeyError::refused(QStringLiteral("Options de connexion illisibles."))));
+                return;
+            }
+            if (!RelyingParty::isAcceptable(request->rpId, m_api.server().host())) {
+                pending->deliver(VoidResult(foreignRelyingParty()));
+                return;
+            }
+            pending->setStep(m_authenticator.assertion(*request, pending, verify));
+        }));
     return Call(pending);
 }
 
 Call AuthService::state(QObject* context, Done<AuthState> done) {
-    return m_api.request<AuthState>({HTTPMethod::Get, QStringLiteral("/api/auth/state")}, std::nullopt, context,
-                                    std::move(done));
+    return m_api.request<AuthState>({HTTPMethod::Get, QStringLiteral("/api/auth/state")}, std::nullopt,
+                                    context, std::move(done));
 }
 
 Call AuthService::signIn(QObject* context, AuthDone<void> done) {
@@ -127,7 +130,8 @@ Call AuthService::signIn(QObject* context, AuthDone<void> done) {
     auto* pending = new Pending<void, AuthError>(context, std::move(done));
     pending->setStep(runAssertion(kLoginOptions, kLoginVerify, pending, [this, pending](VoidResult outcome) {
         if (outcome && !m_api.hasSession()) {
-            outcome = VoidResult(AuthError(PasskeyError::refused(QStringLiteral("Le serveur n'a pas ouvert de session."))));
+            outcome = VoidResult(
+                AuthError(PasskeyError::refused(QStringLiteral("Le serveur n'a pas ouvert de session."))));
         }
         pending->deliver(std::move(outcome));
     }));
@@ -140,14 +144,16 @@ Call AuthService::reauthenticate(QObject* context, AuthDone<void> done) {
 
 Call AuthService::setup(const QString& code, QObject* context, AuthDone<void> done) {
     auto* pending = new Pending<void, AuthError>(context, std::move(done));
-    pending->setStep(postJSON(QStringLiteral("/api/auth/setup"), JSONValue::Object{{QStringLiteral("code"), code}},
-                              pending, [pending](Result<JSONValue, AuthError> answer) {
+    pending->setStep(postJSON(QStringLiteral("/api/auth/setup"),
+                              JSONValue::Object{{QStringLiteral("code"), code}}, pending,
+                              [pending](Result<JSONValue, AuthError> answer) {
                                   pending->deliver(answer ? VoidResult() : VoidResult(answer.error()));
                               }));
     return Call(pending);
 }
 
-Call AuthService::registerPasskey(const std::optional<QString>& label, QObject* context, AuthDone<void> done) {
+Call AuthService::registerPasskey(const std::optional<QString>& label, QObject* context,
+                                  AuthDone<void> done) {
     auto* pending = new Pending<void, AuthError>(context, std::move(done));
     auto verify = [this, pending, label](Result<PasskeyRegistration, PasskeyError> registration) {
         if (!registration) {
@@ -162,23 +168,25 @@ Call AuthService::registerPasskey(const std::optional<QString>& label, QObject* 
     };
     pending->setStep(postJSON(QStringLiteral("/api/auth/register/options"), {}, pending,
                               [this, pending, verify](Result<JSONValue, AuthError> answer) {
-        if (!answer) {
-            pending->deliver(VoidResult(answer.error()));
-            return;
-        }
-        const JSONValue* options = optionsOf(*answer);
-        std::optional<RegistrationRequest> request =
-            options != nullptr ? RegistrationRequest::fromOptions(*options) : std::nullopt;
-        if (!request) {
-            pending->deliver(VoidResult(PasskeyError::refused(QStringLiteral("Options d'enrôlement illisibles."))));
-            return;
-        }
-        if (!RelyingParty::isAcceptable(request->rpId, m_api.server().host())) {
-            pending->deliver(VoidResult(foreignRelyingParty()));
-            return;
-        }
-        pending->setStep(m_authenticator.registration(*request, pending, verify));
-    }));
+                                  if (!answer) {
+                                      pending->deliver(VoidResult(answer.error()));
+                                      return;
+                                  }
+                                  const JSONValue* options = optionsOf(*answer);
+                                  std::optional<RegistrationRequest> request =
+                                      options != nullptr ? RegistrationRequest::fromOptions(*options)
+                                                         : std::nullopt;
+                                  if (!request) {
+                                      pending->deliver(VoidResult(PasskeyError::refused(
+                                          QStringLiteral("Options d'enrôlement illisibles."))));
+                                      return;
+                                  }
+                                  if (!RelyingParty::isAcceptable(request->rpId, m_api.server().host())) {
+                                      pending->deliver(VoidResult(foreignRelyingParty()));
+                                      return;
+                                  }
+                                  pending->setStep(m_authenticator.registration(*request, pending, verify));
+                              }));
     return Call(pending);
 }
 

@@ -30,7 +30,8 @@ Result<QString, APIError> itemPath(const QString& collection, const QString& id)
 } // namespace
 
 Call AuthService::passkeys(QObject* context, Done<PasskeyOverview> done) {
-    return m_api.request<PasskeyOverview>({HTTPMethod::Get, kPasskeys}, std::nullopt, context, std::move(done));
+    return m_api.request<PasskeyOverview>({HTTPMethod::Get, kPasskeys}, std::nullopt, context,
+                                          std::move(done));
 }
 
 Call AuthService::renamePasskey(const QString& id, const QString& label, QObject* context, Done<void> done) {
@@ -38,7 +39,8 @@ Call AuthService::renamePasskey(const QString& id, const QString& label, QObject
     if (!path) {
         return failedCall<void>(context, std::move(done), path.error());
     }
-    const APIRequest request{HTTPMethod::Patch, *path, {}, JSONValue(JSONValue::Object{{QStringLiteral("label"), label}})};
+    const APIRequest request{
+        HTTPMethod::Patch, *path, {}, JSONValue(JSONValue::Object{{QStringLiteral("label"), label}})};
     return m_api.send(request, context, [done = std::move(done)](Result<HTTPExchange, APIError> sent) {
         done(sent ? Result<void, APIError>() : Result<void, APIError>(sent.error()));
     });
@@ -47,18 +49,19 @@ Call AuthService::renamePasskey(const QString& id, const QString& label, QObject
 Call AuthService::signedOutCall(const QString& path, QObject* context, Done<bool> done) {
     return m_api.requestJSON({HTTPMethod::Delete, path}, context,
                              [this, done = std::move(done)](Result<JSONValue, APIError> answer) {
-        if (!answer) {
-            done(answer.error());
-            return;
-        }
-        const JSONValue* member = answer->find(QStringLiteral("signedOut"));
-        const bool signedOut = member != nullptr && member->boolRef() != nullptr && *member->boolRef();
-        if (signedOut) {
-            // The server closed this session: forget it here too, and say so.
-            m_api.endSession();
-        }
-        done(signedOut);
-    });
+                                 if (!answer) {
+                                     done(answer.error());
+                                     return;
+                                 }
+                                 const JSONValue* member = answer->find(QStringLiteral("signedOut"));
+                                 const bool signedOut =
+                                     member != nullptr && member->boolRef() != nullptr && *member->boolRef();
+                                 if (signedOut) {
+                                     // The server closed this session: forget it here too, and say so.
+                                     m_api.endSession();
+                                 }
+                                 done(signedOut);
+                             });
 }
 
 Call AuthService::deletePasskey(const QString& id, QObject* context, Done<bool> done) {
@@ -70,8 +73,8 @@ Call AuthService::deletePasskey(const QString& id, QObject* context, Done<bool> 
 }
 
 Call AuthService::sessions(QObject* context, Done<QList<DeviceSession>> done) {
-    return m_api.request<QList<DeviceSession>>({HTTPMethod::Get, kSessions}, QStringLiteral("sessions"), context,
-                                               std::move(done));
+    return m_api.request<QList<DeviceSession>>({HTTPMethod::Get, kSessions}, QStringLiteral("sessions"),
+                                               context, std::move(done));
 }
 
 Call AuthService::revokeSession(const QString& id, QObject* context, Done<bool> done) {
@@ -83,39 +86,42 @@ Call AuthService::revokeSession(const QString& id, QObject* context, Done<bool> 
 }
 
 Call AuthService::revokeAllSessions(bool includeCurrent, QObject* context, Done<void> done) {
-    const APIRequest request{HTTPMethod::Delete, kSessions, {},
-                             JSONValue(JSONValue::Object{{QStringLiteral("includeCurrent"), includeCurrent}})};
+    const APIRequest request{
+        HTTPMethod::Delete,
+        kSessions,
+        {},
+        JSONValue(JSONValue::Object{{QStringLiteral("includeCurrent"), includeCurrent}})};
     return m_api.send(request, context,
                       [this, includeCurrent, done = std::move(done)](Result<HTTPExchange, APIError> sent) {
-        if (!sent) {
-            done(sent.error());
-            return;
-        }
-        if (includeCurrent) {
-            m_api.endSession();
-        }
-        done({});
-    });
+                          if (!sent) {
+                              done(sent.error());
+                              return;
+                          }
+                          if (includeCurrent) {
+                              m_api.endSession();
+                          }
+                          done({});
+                      });
 }
 
 Call AuthService::generateRecoveryCodes(QObject* context, Done<QStringList> done) {
     return m_api.requestJSON({HTTPMethod::Post, QStringLiteral("/api/auth/recovery-codes")}, context,
                              [done = std::move(done)](Result<JSONValue, APIError> answer) {
-        if (!answer) {
-            done(answer.error());
-            return;
-        }
-        QStringList codes;
-        const JSONValue* list = answer->find(QStringLiteral("codes"));
-        if (list != nullptr && list->arrayRef() != nullptr) {
-            for (const JSONValue& element : *list->arrayRef()) {
-                if (const QString* code = element.stringRef()) {
-                    codes.append(*code);
-                }
-            }
-        }
-        done(codes);
-    });
+                                 if (!answer) {
+                                     done(answer.error());
+                                     return;
+                                 }
+                                 QStringList codes;
+                                 const JSONValue* list = answer->find(QStringLiteral("codes"));
+                                 if (list != nullptr && list->arrayRef() != nullptr) {
+                                     for (const JSONValue& element : *list->arrayRef()) {
+                                         if (const QString* code = element.stringRef()) {
+                                             codes.append(*code);
+                                         }
+                                     }
+                                 }
+                                 done(codes);
+                             });
 }
 
 Call AuthService::events(QObject* context, Done<QList<AuthEvent>> done) {

@@ -25,7 +25,8 @@ public:
     virtual ~PasskeyAuthenticator();
 
     // One assertion for rpId and challenge, limited to allowCredentials when it is not empty.
-    virtual Call assertion(const AssertionRequest& request, QObject* context, Done<PasskeyAssertion> done) = 0;
+    virtual Call assertion(const AssertionRequest& request, QObject* context,
+                           Done<PasskeyAssertion> done) = 0;
     // One registration (rpId, userId, userName, challenge), never creating an excluded credential.
     virtual Call registration(const RegistrationRequest& request, QObject* context,
                               Done<PasskeyRegistration> done) = 0;

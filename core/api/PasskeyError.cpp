@@ -8,7 +8,7 @@ namespace parlane {
 
 namespace {
 
-constexpr std::array codeNames = {"cancelled", "unsupported", "refused", "rateLimited",
+constexpr std::array codeNames = {"cancelled", "unsupported", "refused",      "rateLimited",
                                   "network",   "config",      "noSetupWindow"};
 
 } // namespace

@@ -27,8 +27,10 @@ QByteArray coseKey(const QByteArray& x, const QByteArray& y) {
     add(cbor_build_uint8(1), cbor_build_uint8(2));
     add(cbor_build_uint8(3), cbor_build_negint8(6));
     add(cbor_build_negint8(0), cbor_build_uint8(1));
-    add(cbor_build_negint8(1), cbor_build_bytestring(reinterpret_cast<const unsigned char*>(x.constData()), std::size_t(x.size())));
-    add(cbor_build_negint8(2), cbor_build_bytestring(reinterpret_cast<const unsigned char*>(y.constData()), std::size_t(y.size())));
+    add(cbor_build_negint8(1),
+        cbor_build_bytestring(reinterpret_cast<const unsigned char*>(x.constData()), std::size_t(x.size())));
+    add(cbor_build_negint8(2),
+        cbor_build_bytestring(reinterpret_cast<const unsigned char*>(y.constData()), std::size_t(y.size())));
     unsigned char* buffer = nullptr;
     std::size_t capacity = 0;
     const std::size_t length = cbor_serialize_alloc(map, &buffer, &capacity);
@@ -61,8 +63,8 @@ QByteArray assertionData(const QString& rpId, quint8 flags, quint32 signCount) {
     return out;
 }
 
-QByteArray registrationData(const QString& rpId, quint8 flags, quint32 signCount, const QByteArray& credentialId,
-                            const QByteArray& x, const QByteArray& y) {
+QByteArray registrationData(const QString& rpId, quint8 flags, quint32 signCount,
+                            const QByteArray& credentialId, const QByteArray& x, const QByteArray& y) {
     QByteArray out = assertionData(rpId, flags | kAttestedCredential, signCount);
     out.append(QByteArray(16, '\0')); // AAGUID: no model to attest
     appendBigEndian(out, quint32(credentialId.size()), 2);
@@ -74,10 +76,12 @@ QByteArray registrationData(const QString& rpId, quint8 flags, quint32 signCount
 QByteArray noneAttestation(const QByteArray& authData) {
     cbor_item_t* map = cbor_new_definite_map(3);
     cbor_map_add(map, cbor_pair{cbor_move(cbor_build_string("fmt")), cbor_move(cbor_build_string("none"))});
-    cbor_map_add(map, cbor_pair{cbor_move(cbor_build_string("attStmt")), cbor_move(cbor_new_definite_map(0))});
+    cbor_map_add(map,
+                 cbor_pair{cbor_move(cbor_build_string("attStmt")), cbor_move(cbor_new_definite_map(0))});
     cbor_map_add(map, cbor_pair{cbor_move(cbor_build_string("authData")),
-                                cbor_move(cbor_build_bytestring(reinterpret_cast<const unsigned char*>(authData.constData()),
-                                                                std::size_t(authData.size())))});
+                                cbor_move(cbor_build_bytestring(
+                                    reinterpret_cast<const unsigned char*>(authData.constData()),
+                                    std::size_t(authData.size())))});
     unsigned char* buffer = nullptr;
     std::size_t capacity = 0;
     const std::size_t length = cbor_serialize_alloc(map, &buffer, &capacity);

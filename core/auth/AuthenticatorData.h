@@ -17,8 +17,8 @@ QByteArray sha256(const QByteArray& data);
 // rpIdHash ‖ flags ‖ counter (big-endian), without attested data.
 QByteArray assertionData(const QString& rpId, quint8 flags, quint32 signCount);
 // The same with attested credential data: AAGUID zero, credential id, COSE ES256 key from (x, y).
-QByteArray registrationData(const QString& rpId, quint8 flags, quint32 signCount, const QByteArray& credentialId,
-                            const QByteArray& x, const QByteArray& y);
+QByteArray registrationData(const QString& rpId, quint8 flags, quint32 signCount,
+                            const QByteArray& credentialId, const QByteArray& x, const QByteArray& y);
 // {"fmt": "none", "attStmt": {}, "authData": authData} in CBOR.
 QByteArray noneAttestation(const QByteArray& authData);
 

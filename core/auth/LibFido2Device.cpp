@@ -70,7 +70,8 @@ LibFido2Device::LibFido2Device() {
 
 Result<Fido2Device::Assertion, Fido2Device::Failure>
 LibFido2Device::getAssertion(const QString& rpId, const QByteArray& clientDataHash,
-                             const QList<QByteArray>& allowCredentials, const std::optional<QByteArray>& pin) {
+                             const QList<QByteArray>& allowCredentials,
+                             const std::optional<QByteArray>& pin) {
     const QByteArray path = firstDevicePath();
     if (path.isEmpty()) {
         return Failure::NoDevice;
@@ -87,10 +88,12 @@ LibFido2Device::getAssertion(const QString& rpId, const QByteArray& clientDataHa
     fido_assert_t* request = fido_assert_new();
     const QByteArray rp = rpId.toUtf8();
     fido_assert_set_rp(request, rp.constData());
-    fido_assert_set_clientdata_hash(request, reinterpret_cast<const unsigned char*>(clientDataHash.constData()),
+    fido_assert_set_clientdata_hash(request,
+                                    reinterpret_cast<const unsigned char*>(clientDataHash.constData()),
                                     std::size_t(clientDataHash.size()));
     for (const QByteArray& id : allowCredentials) {
-        fido_assert_allow_cred(request, reinterpret_cast<const unsigned char*>(id.constData()), std::size_t(id.size()));
+        fido_assert_allow_cred(request, reinterpret_cast<const unsigned char*>(id.constData()),
+                               std::size_t(id.size()));
     }
     fido_assert_set_up(request, FIDO_OPT_TRUE);
     if (!pin) {
@@ -107,12 +110,13 @@ LibFido2Device::getAssertion(const QString& rpId, const QByteArray& clientDataHa
     if (status != FIDO_OK) {
         result = failureOf(status);
     } else if (fido_assert_count(request) >= 1) {
-        Assertion assertion{bytes(fido_assert_id_ptr(request, 0), fido_assert_id_len(request, 0)),
-                            unwrapAuthData(fido_assert_authdata_ptr(request, 0), fido_assert_authdata_len(request, 0)),
-                            bytes(fido_assert_sig_ptr(request, 0), fido_assert_sig_len(request, 0)),
-                            std::nullopt};
+        Assertion assertion{
+            bytes(fido_assert_id_ptr(request, 0), fido_assert_id_len(request, 0)),
+            unwrapAuthData(fido_assert_authdata_ptr(request, 0), fido_assert_authdata_len(request, 0)),
+            bytes(fido_assert_sig_ptr(request, 0), fido_assert_sig_len(request, 0)), std::nullopt};
         if (fido_assert_user_id_len(request, 0) > 0) {
-            assertion.userHandle = bytes(fido_assert_user_id_ptr(request, 0), fido_assert_user_id_len(request, 0));
+            assertion.userHandle =
+                bytes(fido_assert_user_id_ptr(request, 0), fido_assert_user_id_len(request, 0));
         }
         // A result without authenticator data or signature is not an assertion.
         if (!assertion.authenticatorData.isEmpty() && !assertion.signature.isEmpty()) {

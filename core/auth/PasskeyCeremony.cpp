@@ -11,7 +11,8 @@ bool& passkeyCeremonyRunning() {
 
 void logPasskeyFailure(const PasskeyError& error) {
     qWarning().noquote() << QStringLiteral("Parlane passkey error: domain=%1 code=%2 reason=%3")
-                                .arg(QStringLiteral("PasskeyError"), QString::number(int(error.code)), error.message);
+                                .arg(QStringLiteral("PasskeyError"), QString::number(int(error.code)),
+                                     error.message);
 }
 
 } // namespace parlane

@@ -42,7 +42,8 @@ QByteArray deriveKey(const QByteArray& code, const QByteArray& salt, int costLog
         OSSL_PARAM_construct_uint64(OSSL_KDF_PARAM_SCRYPT_MAXMEM, &maxmem),
         OSSL_PARAM_construct_end(),
     };
-    const bool ok = context != nullptr && EVP_KDF_derive(context, bytes(key), std::size_t(key.size()), params) == 1;
+    const bool ok =
+        context != nullptr && EVP_KDF_derive(context, bytes(key), std::size_t(key.size()), params) == 1;
     EVP_KDF_CTX_free(context);
     EVP_KDF_free(kdf);
     if (!ok) {
@@ -58,7 +59,8 @@ struct KeyPair::Impl {
     ~Impl() { EVP_PKEY_free(key); }
 };
 
-KeyPair::KeyPair(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+KeyPair::KeyPair(std::unique_ptr<Impl> impl)
+    : m_impl(std::move(impl)) {}
 KeyPair::KeyPair(KeyPair&&) noexcept = default;
 KeyPair& KeyPair::operator=(KeyPair&&) noexcept = default;
 KeyPair::~KeyPair() = default;
@@ -122,7 +124,8 @@ QByteArray KeyPair::sign(const QByteArray& message) const {
     if (EVP_DigestSignInit(context, nullptr, EVP_sha256(), nullptr, m_impl->key) == 1 &&
         EVP_DigestSign(context, nullptr, &length, bytes(message), std::size_t(message.size())) == 1) {
         signature.resize(qsizetype(length));
-        if (EVP_DigestSign(context, bytes(signature), &length, bytes(message), std::size_t(message.size())) == 1) {
+        if (EVP_DigestSign(context, bytes(signature), &length, bytes(message), std::size_t(message.size())) ==
+            1) {
             signature.resize(qsizetype(length));
         } else {
             signature.clear();
@@ -160,7 +163,8 @@ std::optional<SealedKey> seal(const QByteArray& privateKey, const QByteArray& co
     int last = 0;
     const bool ok =
         EVP_EncryptInit_ex(context, EVP_aes_256_gcm(), nullptr, bytes(key), bytes(sealed.nonce)) == 1 &&
-        EVP_EncryptUpdate(context, bytes(sealed.ciphertext), &written, bytes(privateKey), int(privateKey.size())) == 1 &&
+        EVP_EncryptUpdate(context, bytes(sealed.ciphertext), &written, bytes(privateKey),
+                          int(privateKey.size())) == 1 &&
         EVP_EncryptFinal_ex(context, bytes(sealed.ciphertext) + written, &last) == 1 &&
         EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_GCM_GET_TAG, 16, bytes(sealed.tag)) == 1;
     EVP_CIPHER_CTX_free(context);
@@ -184,7 +188,8 @@ std::optional<QByteArray> open(const SealedKey& sealed, const QByteArray& code) 
     int last = 0;
     const bool ok =
         EVP_DecryptInit_ex(context, EVP_aes_256_gcm(), nullptr, bytes(key), bytes(sealed.nonce)) == 1 &&
-        EVP_DecryptUpdate(context, bytes(plain), &written, bytes(sealed.ciphertext), int(sealed.ciphertext.size())) == 1 &&
+        EVP_DecryptUpdate(context, bytes(plain), &written, bytes(sealed.ciphertext),
+                          int(sealed.ciphertext.size())) == 1 &&
         EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_GCM_SET_TAG, 16, bytes(tag)) == 1 &&
         EVP_DecryptFinal_ex(context, bytes(plain) + written, &last) == 1;
     EVP_CIPHER_CTX_free(context);

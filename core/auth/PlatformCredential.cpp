@@ -10,7 +10,8 @@ namespace {
 
 std::optional<QByteArray> bytesAt(const JSONValue& value, const QString& key) {
     const JSONValue* member = value.find(key);
-    return member != nullptr && member->stringRef() != nullptr ? base64URLDecode(*member->stringRef()) : std::nullopt;
+    return member != nullptr && member->stringRef() != nullptr ? base64URLDecode(*member->stringRef())
+                                                               : std::nullopt;
 }
 
 } // namespace
@@ -37,8 +38,9 @@ std::optional<PlatformCredential> PlatformCredential::load(SecretStore& store, c
         !count->intValue() || !cost->intValue()) {
         return std::nullopt;
     }
-    return PlatformCredential{rpId, *id, *user, quint32(*count->intValue()),
-                              PasskeyCrypto::SealedKey{*salt, *nonce, *ciphertext, *tag, int(*cost->intValue())}};
+    return PlatformCredential{
+        rpId, *id, *user, quint32(*count->intValue()),
+        PasskeyCrypto::SealedKey{*salt, *nonce, *ciphertext, *tag, int(*cost->intValue())}};
 }
 
 Status PlatformCredential::save(SecretStore& store) const {

@@ -11,8 +11,8 @@ namespace {
 
 const QString kBusy = QStringLiteral("Une vérification est déjà en cours.");
 const QString kAlreadyHere = QStringLiteral("Cette machine possède déjà une clé d'accès pour ce site.");
-const QString kFailed = QStringLiteral(
-    "La vérification n'a pas abouti. Vérifie que ta clé de sécurité est branchée ou que le trousseau de ta session est disponible.");
+const QString kFailed = QStringLiteral("La vérification n'a pas abouti. Vérifie que ta clé de sécurité est "
+                                       "branchée ou que le trousseau de ta session est disponible.");
 const QString kTooManyCodes = QStringLiteral("Trop de codes incorrects. Réessaie plus tard.");
 const QString kWrongCode = QStringLiteral("Code de clé d'accès incorrect. Réessaie.");
 constexpr int kMaxCodeFailures = 5;
@@ -47,7 +47,8 @@ std::shared_ptr<C> begin(QObject* context, PasskeyAuthenticator::Done<T> done, C
 } // namespace
 
 SystemPasskeyAuthenticator::SystemPasskeyAuthenticator(Settings settings, SecretStore& store,
-                                                       PasskeyCodePrompt& codePrompt, SecurityKeyPrompt* keyPrompt,
+                                                       PasskeyCodePrompt& codePrompt,
+                                                       SecurityKeyPrompt* keyPrompt,
                                                        std::shared_ptr<Fido2Device> device, Clock& clock)
     : m_settings(std::move(settings))
     , m_store(store)
@@ -79,8 +80,8 @@ Call SystemPasskeyAuthenticator::assertion(const AssertionRequest& request, QObj
     }
     ceremony->rpId = request.rpId;
     ceremony->allowCredentials = request.allowCredentials;
-    ceremony->clientData =
-        AuthenticatorData::clientDataJSON(QStringLiteral("webauthn.get"), request.challenge, m_settings.origin);
+    ceremony->clientData = AuthenticatorData::clientDataJSON(QStringLiteral("webauthn.get"),
+                                                             request.challenge, m_settings.origin);
     std::optional<PlatformCredential> credential = PlatformCredential::load(m_store, request.rpId);
     const bool allowed = credential && (request.allowCredentials.isEmpty() ||
                                         request.allowCredentials.contains(credential->credentialId));
@@ -92,23 +93,23 @@ Call SystemPasskeyAuthenticator::assertion(const AssertionRequest& request, QObj
     return call;
 }
 
-void SystemPasskeyAuthenticator::askUnlock(std::shared_ptr<AssertionCeremony> ceremony, PlatformCredential credential,
-                                           QString notice) {
+void SystemPasskeyAuthenticator::askUnlock(std::shared_ptr<AssertionCeremony> ceremony,
+                                           PlatformCredential credential, QString notice) {
     m_codePrompt.askCode(PasskeyCodePrompt::Purpose::Unlock, notice,
                          [this, ceremony, credential](std::optional<QByteArray> code) mutable {
-        if (ceremony->finished || !code) {
-            if (code) {
-                PasskeyCrypto::wipe(*code);
-            }
-            ceremony->finish(PasskeyError::cancelled());
-            return;
-        }
-        unlockWith(ceremony, std::move(credential), std::move(*code));
-    });
+                             if (ceremony->finished || !code) {
+                                 if (code) {
+                                     PasskeyCrypto::wipe(*code);
+                                 }
+                                 ceremony->finish(PasskeyError::cancelled());
+                                 return;
+                             }
+                             unlockWith(ceremony, std::move(credential), std::move(*code));
+                         });
 }
 
-void SystemPasskeyAuthenticator::unlockWith(std::shared_ptr<AssertionCeremony> ceremony, PlatformCredential credential,
-                                            QByteArray code) {
+void SystemPasskeyAuthenticator::unlockWith(std::shared_ptr<AssertionCeremony> ceremony,
+                                            PlatformCredential credential, QByteArray code) {
     std::optional<QByteArray> der = PasskeyCrypto::open(credential.sealed, code);
     PasskeyCrypto::wipe(code);
     if (!der) {
@@ -133,7 +134,8 @@ void SystemPasskeyAuthenticator::unlockWith(std::shared_ptr<AssertionCeremony> c
     }
     ++credential.signCount;
     const QByteArray authData = AuthenticatorData::assertionData(
-        credential.rpId, AuthenticatorData::kUserPresent | AuthenticatorData::kUserVerified, credential.signCount);
+        credential.rpId, AuthenticatorData::kUserPresent | AuthenticatorData::kUserVerified,
+        credential.signCount);
     const QByteArray signature = key->sign(authData + AuthenticatorData::sha256(ceremony->clientData));
     if (signature.isEmpty() || !credential.save(m_store)) {
         ceremony->finish(PasskeyError::refused(kFailed));
@@ -148,29 +150,31 @@ void SystemPasskeyAuthenticator::unlockWith(std::shared_ptr<AssertionCeremony> c
 Call SystemPasskeyAuthenticator::registration(const RegistrationRequest& request, QObject* context,
                                               Done<PasskeyRegistration> done) {
     Call call;
-    std::shared_ptr<RegistrationCeremony> ceremony = begin<RegistrationCeremony>(context, std::move(done), call);
+    std::shared_ptr<RegistrationCeremony> ceremony =
+        begin<RegistrationCeremony>(context, std::move(done), call);
     if (!ceremony) {
         return call;
     }
     ceremony->rpId = request.rpId;
-    ceremony->clientData =
-        AuthenticatorData::clientDataJSON(QStringLiteral("webauthn.create"), request.challenge, m_settings.origin);
+    ceremony->clientData = AuthenticatorData::clientDataJSON(QStringLiteral("webauthn.create"),
+                                                             request.challenge, m_settings.origin);
     ceremony->userHandle = request.userId;
     const std::optional<PlatformCredential> existing = PlatformCredential::load(m_store, request.rpId);
     if (existing && request.excludeCredentials.contains(existing->credentialId)) {
         ceremony->finish(PasskeyError::refused(kAlreadyHere));
         return call;
     }
-    m_codePrompt.askCode(PasskeyCodePrompt::Purpose::Create, {}, [this, ceremony](std::optional<QByteArray> code) {
-        if (ceremony->finished || !code || code->isEmpty()) {
-            if (code) {
-                PasskeyCrypto::wipe(*code);
-            }
-            ceremony->finish(PasskeyError::cancelled());
-            return;
-        }
-        createWith(ceremony, std::move(*code));
-    });
+    m_codePrompt.askCode(PasskeyCodePrompt::Purpose::Create, {},
+                         [this, ceremony](std::optional<QByteArray> code) {
+                             if (ceremony->finished || !code || code->isEmpty()) {
+                                 if (code) {
+                                     PasskeyCrypto::wipe(*code);
+                                 }
+                                 ceremony->finish(PasskeyError::cancelled());
+                                 return;
+                             }
+                             createWith(ceremony, std::move(*code));
+                         });
     return call;
 }
 
@@ -191,8 +195,11 @@ void SystemPasskeyAuthenticator::createWith(std::shared_ptr<RegistrationCeremony
     const QByteArray authData = AuthenticatorData::registrationData(
         ceremony->rpId, AuthenticatorData::kUserPresent | AuthenticatorData::kUserVerified, 0, credentialId,
         key->publicX(), key->publicY());
-    ceremony->finish(PasskeyRegistration{credentialId, ceremony->clientData,
-                                         AuthenticatorData::noneAttestation(authData), {}, QStringLiteral("platform")});
+    ceremony->finish(PasskeyRegistration{credentialId,
+                                         ceremony->clientData,
+                                         AuthenticatorData::noneAttestation(authData),
+                                         {},
+                                         QStringLiteral("platform")});
 }
 
 } // namespace parlane

@@ -29,7 +29,7 @@ class SecretStore;
 class SystemPasskeyAuthenticator final : public QObject, public PasskeyAuthenticator {
 public:
     struct Settings {
-        QString origin;        // the configured server's origin, written into the client data
+        QString origin; // the configured server's origin, written into the client data
         int scryptCostLog2 = 15;
     };
 
@@ -40,7 +40,8 @@ public:
     ~SystemPasskeyAuthenticator() override;
 
     Call assertion(const AssertionRequest& request, QObject* context, Done<PasskeyAssertion> done) override;
-    Call registration(const RegistrationRequest& request, QObject* context, Done<PasskeyRegistration> done) override;
+    Call registration(const RegistrationRequest& request, QObject* context,
+                      Done<PasskeyRegistration> done) override;
 
     // True while a ceremony of any instance runs.
     static bool ceremonyRunning();
@@ -50,8 +51,10 @@ public:
 private:
     using AssertionCeremony = PasskeyCeremony<PasskeyAssertion>;
     using RegistrationCeremony = PasskeyCeremony<PasskeyRegistration>;
-    void askUnlock(std::shared_ptr<AssertionCeremony> ceremony, PlatformCredential credential, QString notice);
-    void unlockWith(std::shared_ptr<AssertionCeremony> ceremony, PlatformCredential credential, QByteArray code);
+    void askUnlock(std::shared_ptr<AssertionCeremony> ceremony, PlatformCredential credential,
+                   QString notice);
+    void unlockWith(std::shared_ptr<AssertionCeremony> ceremony, PlatformCredential credential,
+                    QByteArray code);
     void runSecurityKey(std::shared_ptr<AssertionCeremony> ceremony, std::optional<QByteArray> pin);
     void finishSecurityKey(std::shared_ptr<AssertionCeremony> ceremony,
                            Result<Fido2Device::Assertion, Fido2Device::Failure> outcome);

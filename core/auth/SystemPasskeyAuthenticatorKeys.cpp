@@ -18,13 +18,15 @@ PasskeyError errorFor(Fido2Device::Failure failure) {
         return PasskeyError::refused(QStringLiteral(
             "Aucune clé d'accès pour ce site sur cette machine, et aucune clé de sécurité n'est branchée."));
     case Failure::PinBlocked:
-        return PasskeyError::refused(QStringLiteral("La clé de sécurité est verrouillée : trop de NIP incorrects."));
+        return PasskeyError::refused(
+            QStringLiteral("La clé de sécurité est verrouillée : trop de NIP incorrects."));
     case Failure::Timeout:
         return PasskeyError::refused(QStringLiteral("La clé de sécurité n'a pas été touchée à temps."));
     case Failure::Cancelled:
         return PasskeyError::cancelled();
     case Failure::NoCredential:
-        return PasskeyError::refused(QStringLiteral("Cette clé de sécurité ne contient pas de clé d'accès pour ce site."));
+        return PasskeyError::refused(
+            QStringLiteral("Cette clé de sécurité ne contient pas de clé d'accès pour ce site."));
     default:
         return PasskeyError::refused(QStringLiteral("La vérification n'a pas abouti."));
     }
@@ -44,14 +46,14 @@ void SystemPasskeyAuthenticator::runSecurityKey(std::shared_ptr<AssertionCeremon
     if (m_keyPrompt != nullptr) {
         m_keyPrompt->showTouch([device] { device->cancel(); });
     }
-    QThread* worker = QThread::create(
-        [device, outcome, rpId = ceremony->rpId, hash = AuthenticatorData::sha256(ceremony->clientData),
-         allow = ceremony->allowCredentials, pin]() mutable {
-            *outcome = device->getAssertion(rpId, hash, allow, pin);
-            if (pin) {
-                PasskeyCrypto::wipe(*pin);
-            }
-        });
+    QThread* worker = QThread::create([device, outcome, rpId = ceremony->rpId,
+                                       hash = AuthenticatorData::sha256(ceremony->clientData),
+                                       allow = ceremony->allowCredentials, pin]() mutable {
+        *outcome = device->getAssertion(rpId, hash, allow, pin);
+        if (pin) {
+            PasskeyCrypto::wipe(*pin);
+        }
+    });
     if (pin) {
         PasskeyCrypto::wipe(*pin);
     }
@@ -66,18 +68,21 @@ void SystemPasskeyAuthenticator::runSecurityKey(std::shared_ptr<AssertionCeremon
     worker->start();
 }
 
-void SystemPasskeyAuthenticator::finishSecurityKey(std::shared_ptr<AssertionCeremony> ceremony,
-                                                   Result<Fido2Device::Assertion, Fido2Device::Failure> outcome) {
+void SystemPasskeyAuthenticator::finishSecurityKey(
+    std::shared_ptr<AssertionCeremony> ceremony,
+    Result<Fido2Device::Assertion, Fido2Device::Failure> outcome) {
     if (ceremony->finished) {
         return;
     }
     if (outcome) {
-        ceremony->finish(PasskeyAssertion{outcome->credentialId, ceremony->clientData, outcome->authenticatorData,
-                                          outcome->signature, outcome->userHandle, QStringLiteral("cross-platform")});
+        ceremony->finish(PasskeyAssertion{outcome->credentialId, ceremony->clientData,
+                                          outcome->authenticatorData, outcome->signature, outcome->userHandle,
+                                          QStringLiteral("cross-platform")});
         return;
     }
     const Fido2Device::Failure failure = outcome.error();
-    const bool askPin = failure == Fido2Device::Failure::PinRequired || failure == Fido2Device::Failure::PinInvalid;
+    const bool askPin =
+        failure == Fido2Device::Failure::PinRequired || failure == Fido2Device::Failure::PinInvalid;
     if (!askPin) {
         ceremony->finish(errorFor(failure));
         return;
@@ -86,9 +91,8 @@ void SystemPasskeyAuthenticator::finishSecurityKey(std::shared_ptr<AssertionCere
         ceremony->finish(errorFor(Fido2Device::Failure::Other));
         return;
     }
-    const QString notice = failure == Fido2Device::Failure::PinInvalid
-                               ? QStringLiteral("NIP incorrect. Réessaie.")
-                               : QString();
+    const QString notice =
+        failure == Fido2Device::Failure::PinInvalid ? QStringLiteral("NIP incorrect. Réessaie.") : QString();
     m_keyPrompt->askPin(notice, [this, ceremony](std::optional<QByteArray> pin) {
         if (ceremony->finished || !pin) {
             if (pin) {

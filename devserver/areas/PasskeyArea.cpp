@@ -31,7 +31,8 @@ std::optional<JsonNode> bodyOf(const httplib::Request& request) {
 std::string descriptors(const std::vector<PasskeyArea::Credential>& credentials) {
     std::vector<std::string> list;
     for (const auto& credential : credentials) {
-        list.push_back(JsonObject().text("type", "public-key").text("id", wa::base64url(credential.id)).str());
+        list.push_back(
+            JsonObject().text("type", "public-key").text("id", wa::base64url(credential.id)).str());
     }
     return jsonArray(list);
 }
@@ -68,7 +69,8 @@ std::string PasskeyArea::checkClientData(const std::string& clientDataJSON, cons
     if (clientData->string("origin") != originOf(request)) {
         return "Origine refusée.";
     }
-    const std::optional<std::string> challenge = wa::fromBase64url(clientData->string("challenge").value_or("!"));
+    const std::optional<std::string> challenge =
+        wa::fromBase64url(clientData->string("challenge").value_or("!"));
     if (!challenge || !takeChallenge(*challenge, kind)) {
         return "Défi inconnu, expiré ou déjà utilisé.";
     }
@@ -136,54 +138,66 @@ void PasskeyArea::logEvent(const std::string& event) {
 
 void PasskeyArea::routesForCeremonies(Routes& routes) {
     DevState& state = routes.state();
-    routes.get("/api/auth/state", [this, &state](const httplib::Request& request, httplib::Response& response) {
-        std::lock_guard locker(m_lock);
-        const std::string token = sessionToken(request);
-        JsonObject answer;
-        answer.text("rpId", hostOf(request)).boolean("configOk", true)
-            .boolean("signedIn", !token.empty() && state.isValidSession(token));
-        answer.text("enrolment", m_credentials.empty() ? "setup" : Clock::now() < m_enrolmentUntil ? "open" : "closed");
-        Routes::json(response, 200, answer.str());
-    });
-    routes.post("/api/auth/setup", [this, &state](const httplib::Request& request, httplib::Response& response) {
-        std::lock_guard locker(m_lock);
-        const std::optional<JsonNode> body = bodyOf(request);
-        if (m_setupUsed || !body || body->string("code") != state.setupCode()) {
-            Routes::error(response, 401, "Code de configuration invalide.", "bad_code");
-            return;
-        }
-        m_setupUsed = true;
-        m_enrolmentUntil = Clock::now() + 10min;
-        logEvent("setup");
-        Routes::json(response, 200, JsonObject().boolean("ok", true).str());
-    });
-    routes.post("/api/auth/register/options", [this](const httplib::Request& request, httplib::Response& response) {
-        std::lock_guard locker(m_lock);
-        if (Clock::now() >= m_enrolmentUntil && !recentlyAuthenticated(request)) {
-            Routes::error(response, 401, "Aucune fenêtre d'enrôlement n'est ouverte.", "no_setup_window");
-            return;
-        }
-        const std::string host = hostOf(request);
-        const std::string options =
-            JsonObject()
-                .raw("rp", JsonObject().text("id", host).text("name", "Parlane").str())
-                .raw("user", JsonObject().text("id", wa::base64url(kUserId)).text("name", "proprietaire")
-                                 .text("displayName", "Propriétaire").str())
-                .text("challenge", wa::base64url(issueChallenge("register")))
-                .raw("pubKeyCredParams", "[{\"type\":\"public-key\",\"alg\":-7}]")
-                .raw("excludeCredentials", descriptors(m_credentials))
-                .text("attestation", "none")
-                .number("timeout", 120000)
-                .str();
-        Routes::json(response, 200, JsonObject().raw("options", options).str());
-    });
-    routes.post("/api/auth/register/verify", [this, &state](const httplib::Request& request, httplib::Response& response) {
+    routes.get("/api/auth/state",
+               [this, &state](const httplib::Request& request, httplib::Response& response) {
+                   std::lock_guard locker(m_lock);
+                   const std::string token = sessionToken(request);
+                   JsonObject answer;
+                   answer.text("rpId", hostOf(request))
+                       .boolean("configOk", true)
+                       .boolean("signedIn", !token.empty() && state.isValidSession(token));
+                   answer.text("enrolment", m_credentials.empty()             ? "setup"
+                                            : Clock::now() < m_enrolmentUntil ? "open"
+                                                                              : "closed");
+                   Routes::json(response, 200, answer.str());
+               });
+    routes.post("/api/auth/setup",
+                [this, &state](const httplib::Request& request, httplib::Response& response) {
+                    std::lock_guard locker(m_lock);
+                    const std::optional<JsonNode> body = bodyOf(request);
+                    if (m_setupUsed || !body || body->string("code") != state.setupCode()) {
+                        Routes::error(response, 401, "Code de configuration invalide.", "bad_code");
+                        return;
+                    }
+                    m_setupUsed = true;
+                    m_enrolmentUntil = Clock::now() + 10min;
+                    logEvent("setup");
+                    Routes::json(response, 200, JsonObject().boolean("ok", true).str());
+                });
+    routes.post(
+        "/api/auth/register/options", [this](const httplib::Request& request, httplib::Response& response) {
+            std::lock_guard locker(m_lock);
+            if (Clock::now() >= m_enrolmentUntil && !recentlyAuthenticated(request)) {
+                Routes::error(response, 401, "Aucune fenêtre d'enrôlement n'est ouverte.", "no_setup_window");
+                return;
+            }
+            const std::string host = hostOf(request);
+            const std::string options =
+                JsonObject()
+                    .raw("rp", JsonObject().text("id", host).text("name", "Parlane").str())
+                    .raw("user", JsonObject()
+                                     .text("id", wa::base64url(kUserId))
+                                     .text("name", "proprietaire")
+                                     .text("displayName", "Propriétaire")
+                                     .str())
+                    .text("challenge", wa::base64url(issueChallenge("register")))
+                    .raw("pubKeyCredParams", "[{\"type\":\"public-key\",\"alg\":-7}]")
+                    .raw("excludeCredentials", descriptors(m_credentials))
+                    .text("attestation", "none")
+                    .number("timeout", 120000)
+                    .str();
+            Routes::json(response, 200, JsonObject().raw("options", options).str());
+        });
+    routes.post("/api/auth/register/verify", [this, &state](const httplib::Request& request,
+                                                            httplib::Response& response) {
         std::lock_guard locker(m_lock);
         const std::optional<JsonNode> body = bodyOf(request);
         const JsonNode* credential = body ? body->member("response") : nullptr;
         const JsonNode* inner = credential ? credential->member("response") : nullptr;
-        const auto clientData = wa::fromBase64url(inner ? inner->string("clientDataJSON").value_or("!") : "!");
-        const auto attestation = wa::fromBase64url(inner ? inner->string("attestationObject").value_or("!") : "!");
+        const auto clientData =
+            wa::fromBase64url(inner ? inner->string("clientDataJSON").value_or("!") : "!");
+        const auto attestation =
+            wa::fromBase64url(inner ? inner->string("attestationObject").value_or("!") : "!");
         std::string refusal = !clientData || !attestation ? "Réponse d'enrôlement illisible." : "";
         if (refusal.empty()) {
             refusal = checkClientData(*clientData, "webauthn.create", "register", request);
@@ -204,8 +218,8 @@ void PasskeyArea::routesForCeremonies(Routes& routes) {
             Routes::error(response, 400, refusal, "verification_failed");
             return;
         }
-        m_credentials.push_back({parsed->credentialId, parsed->publicKeyX, parsed->publicKeyY, parsed->signCount,
-                                 body->string("label").value_or("Clé d'accès")});
+        m_credentials.push_back({parsed->credentialId, parsed->publicKeyX, parsed->publicKeyY,
+                                 parsed->signCount, body->string("label").value_or("Clé d'accès")});
         m_enrolmentUntil = {};
         logEvent("passkey_registered");
         openSession(state, response);
@@ -213,49 +227,54 @@ void PasskeyArea::routesForCeremonies(Routes& routes) {
     });
     Routes* routesPtr = &routes;
     for (const std::string kind : {"login", "reauth"}) {
-        routes.post("/api/auth/" + kind + "/options", [this, &state, routesPtr, kind](const httplib::Request& request, httplib::Response& response) {
-            if (kind == "reauth" && !routesPtr->requireSession(request, response)) {
-                return;
-            }
-            std::lock_guard locker(m_lock);
-            const std::string options = JsonObject()
-                                            .text("challenge", wa::base64url(issueChallenge(kind)))
-                                            .text("rpId", hostOf(request))
-                                            .raw("allowCredentials", descriptors(m_credentials))
-                                            .text("userVerification", "required")
-                                            .number("timeout", 120000)
-                                            .str();
-            Routes::json(response, 200, JsonObject().raw("options", options).str());
-        });
-        routes.post("/api/auth/" + kind + "/verify", [this, &state, routesPtr, kind](const httplib::Request& request, httplib::Response& response) {
-            if (kind == "reauth" && !routesPtr->requireSession(request, response)) {
-                return;
-            }
-            std::lock_guard locker(m_lock);
-            if (std::string refusal = verifyAssertion(request, kind); !refusal.empty()) {
-                logEvent(kind + "_failed");
-                Routes::error(response, 400, refusal, "verification_failed");
-                return;
-            }
-            logEvent(kind);
-            if (kind == "login") {
-                openSession(state, response);
-            } else {
-                Session& session = m_sessions[sessionToken(request)];
-                session.recent = true;
-                session.reauthenticatedAt = Clock::now();
-            }
-            Routes::json(response, 200, JsonObject().boolean("ok", true).str());
-        });
+        routes.post(
+            "/api/auth/" + kind + "/options",
+            [this, &state, routesPtr, kind](const httplib::Request& request, httplib::Response& response) {
+                if (kind == "reauth" && !routesPtr->requireSession(request, response)) {
+                    return;
+                }
+                std::lock_guard locker(m_lock);
+                const std::string options = JsonObject()
+                                                .text("challenge", wa::base64url(issueChallenge(kind)))
+                                                .text("rpId", hostOf(request))
+                                                .raw("allowCredentials", descriptors(m_credentials))
+                                                .text("userVerification", "required")
+                                                .number("timeout", 120000)
+                                                .str();
+                Routes::json(response, 200, JsonObject().raw("options", options).str());
+            });
+        routes.post(
+            "/api/auth/" + kind + "/verify",
+            [this, &state, routesPtr, kind](const httplib::Request& request, httplib::Response& response) {
+                if (kind == "reauth" && !routesPtr->requireSession(request, response)) {
+                    return;
+                }
+                std::lock_guard locker(m_lock);
+                if (std::string refusal = verifyAssertion(request, kind); !refusal.empty()) {
+                    logEvent(kind + "_failed");
+                    Routes::error(response, 400, refusal, "verification_failed");
+                    return;
+                }
+                logEvent(kind);
+                if (kind == "login") {
+                    openSession(state, response);
+                } else {
+                    Session& session = m_sessions[sessionToken(request)];
+                    session.recent = true;
+                    session.reauthenticatedAt = Clock::now();
+                }
+                Routes::json(response, 200, JsonObject().boolean("ok", true).str());
+            });
     }
-    routes.post("/api/auth/logout", [this, &state](const httplib::Request& request, httplib::Response& response) {
-        std::lock_guard locker(m_lock);
-        const std::string token = sessionToken(request);
-        state.endSession(token);
-        m_sessions.erase(token);
-        response.set_header("Set-Cookie", "pln_session=; Path=/; Max-Age=0");
-        Routes::json(response, 200, JsonObject().boolean("ok", true).str());
-    });
+    routes.post("/api/auth/logout",
+                [this, &state](const httplib::Request& request, httplib::Response& response) {
+                    std::lock_guard locker(m_lock);
+                    const std::string token = sessionToken(request);
+                    state.endSession(token);
+                    m_sessions.erase(token);
+                    response.set_header("Set-Cookie", "pln_session=; Path=/; Max-Age=0");
+                    Routes::json(response, 200, JsonObject().boolean("ok", true).str());
+                });
 }
 
 } // namespace devserver

@@ -41,13 +41,20 @@ protected:
     }
     void registerFirstPasskey() {
         prompt.answers = {kCode};
-        ASSERT_TRUE(ceremony([&](auto done) { auth->setup(QString::fromStdString(server.state().setupCode()), &context, done); }));
-        ASSERT_TRUE(ceremony([&](auto done) { auth->registerPasskey(QStringLiteral("Portable"), &context, done); }));
+        ASSERT_TRUE(ceremony([&](auto done) {
+            auth->setup(QString::fromStdString(server.state().setupCode()), &context, done);
+        }));
+        ASSERT_TRUE(
+            ceremony([&](auto done) { auth->registerPasskey(QStringLiteral("Portable"), &context, done); }));
     }
     AssertionRequest loginOptions() {
-        const auto answer = requestJSON({HTTPMethod::Post, QStringLiteral("/api/auth/login/options"), {}, JSONValue(JSONValue::Object{})});
+        const auto answer = requestJSON({HTTPMethod::Post,
+                                         QStringLiteral("/api/auth/login/options"),
+                                         {},
+                                         JSONValue(JSONValue::Object{})});
         EXPECT_TRUE(answer.ok());
-        return AssertionRequest::fromOptions(*answer.value().find(QStringLiteral("options"))).value_or(AssertionRequest{});
+        return AssertionRequest::fromOptions(*answer.value().find(QStringLiteral("options")))
+            .value_or(AssertionRequest{});
     }
     PasskeyAssertion sign(SystemPasskeyAuthenticator& with, const AssertionRequest& request) {
         prompt.answers = {kCode};
@@ -58,7 +65,8 @@ protected:
         return result.ok() ? result.value() : PasskeyAssertion{};
     }
     Result<JSONValue, APIError> postVerify(const PasskeyAssertion& assertion) {
-        return requestJSON({HTTPMethod::Post, QStringLiteral("/api/auth/login/verify"), {}, assertion.verifyBody()});
+        return requestJSON(
+            {HTTPMethod::Post, QStringLiteral("/api/auth/login/verify"), {}, assertion.verifyBody()});
     }
 
     static QString refusal(const Result<JSONValue, APIError>& answer) {
@@ -147,8 +155,10 @@ TEST_F(PasskeyFlowTest, TheServerRefusesReplaysForgeriesForeignOriginsAndForeign
 
     // The same key signing for another relying party: the rpId hash gives it away.
     AssertionRequest elsewhere = loginOptions();
-    ASSERT_TRUE(passkeyStore.write(*passkeyStore.read(PlatformCredential::storeKey(elsewhere.rpId)),
-                       PlatformCredential::storeKey(QStringLiteral("localhost"))).ok());
+    ASSERT_TRUE(passkeyStore
+                    .write(*passkeyStore.read(PlatformCredential::storeKey(elsewhere.rpId)),
+                           PlatformCredential::storeKey(QStringLiteral("localhost")))
+                    .ok());
     elsewhere.rpId = QStringLiteral("localhost");
     EXPECT_EQ(refusal(postVerify(sign(*authenticator, elsewhere))),
               QStringLiteral("Identifiant de partie de confiance refusé."));
@@ -158,7 +168,8 @@ TEST_F(PasskeyFlowTest, AWrongSetupCodeOpensNoEnrolmentWindow) {
     const auto setup = ceremony([&](auto done) { auth->setup(QStringLiteral("00000000"), &context, done); });
     ASSERT_FALSE(setup.ok());
     EXPECT_EQ(std::get<PasskeyError>(setup.error()).code, PasskeyError::Code::Refused);
-    const auto registration = ceremony([&](auto done) { auth->registerPasskey(std::nullopt, &context, done); });
+    const auto registration =
+        ceremony([&](auto done) { auth->registerPasskey(std::nullopt, &context, done); });
     ASSERT_FALSE(registration.ok());
     EXPECT_EQ(std::get<PasskeyError>(registration.error()).code, PasskeyError::Code::NoSetupWindow);
 }

@@ -62,7 +62,8 @@ public:
     std::deque<Result<Assertion, Failure>> outcomes;
 
     Result<Assertion, Failure> getAssertion(const QString& rpId, const QByteArray& clientDataHash,
-                                            const QList<QByteArray>&, const std::optional<QByteArray>& pin) override {
+                                            const QList<QByteArray>&,
+                                            const std::optional<QByteArray>& pin) override {
         std::lock_guard locker(m_lock);
         m_calls.push_back({rpId, clientDataHash, pin});
         if (outcomes.empty()) {

@@ -45,7 +45,8 @@ TEST(PasskeyCodeDialog, ACreatedCodeMustBeLongEnoughAndConfirmed) {
 TEST(PasskeyCodeDialog, CancellingAnswersNothingAndShowsTheNotice) {
     PasskeyCodeDialog prompt;
     std::optional<std::optional<QByteArray>> answer;
-    prompt.askCode(PasskeyCodePrompt::Purpose::Unlock, QStringLiteral("Code de clé d'accès incorrect. Réessaie."),
+    prompt.askCode(PasskeyCodePrompt::Purpose::Unlock,
+                   QStringLiteral("Code de clé d'accès incorrect. Réessaie."),
                    [&](auto code) { answer = std::move(code); });
     QDialog* dialog = prompt.current();
     EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("confirmation")), nullptr);

@@ -43,14 +43,16 @@ class AuthServiceTest : public ::testing::Test {
 protected:
     FakeTransport transport;
     InMemorySecretStore store;
-    APIClient client{*ServerConfiguration::fromText(QStringLiteral("https://chat.example.com")), transport, store,
-                     QStringLiteral("Parlane/test")};
+    APIClient client{*ServerConfiguration::fromText(QStringLiteral("https://chat.example.com")), transport,
+                     store, QStringLiteral("Parlane/test")};
     FixedAuthenticator authenticator;
     std::unique_ptr<AuthService> auth = std::make_unique<AuthService>(client, authenticator);
     QObject context;
     int sessionsEnded = 0;
 
-    void SetUp() override { client.setOnSessionEnded([this] { ++sessionsEnded; }); }
+    void SetUp() override {
+        client.setOnSessionEnded([this] { ++sessionsEnded; });
+    }
 
     template <typename T, typename E> Result<T, E> await(std::optional<Result<T, E>>& outcome) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }));
@@ -71,15 +73,18 @@ protected:
 TEST_F(AuthServiceTest, SignInNeedsTheCookieOfThisVerifyAndNotAStaleOne) {
     client.cookies().ingest(QStringLiteral("pln_session=stale"));
     transport.script = {answer(200, kLoginOptions), answer(200, "{}")};
-    EXPECT_EQ(passkeyError(signIn()), PasskeyError::refused(QStringLiteral("Le serveur n'a pas ouvert de session.")));
+    EXPECT_EQ(passkeyError(signIn()),
+              PasskeyError::refused(QStringLiteral("Le serveur n'a pas ouvert de session.")));
     EXPECT_FALSE(transport.requests.at(0).header("cookie").has_value()) << "the stale cookie was not dropped";
 
-    transport.script = {answer(200, kLoginOptions), answer(200, "{}", {{"set-cookie", "pln_session=new; Path=/"}})};
+    transport.script = {answer(200, kLoginOptions),
+                        answer(200, "{}", {{"set-cookie", "pln_session=new; Path=/"}})};
     EXPECT_TRUE(signIn().ok());
     EXPECT_TRUE(auth->hasSession());
-    EXPECT_EQ(transport.requests.at(3).body,
-              R"({"response":{"authenticatorAttachment":"platform","clientExtensionResults":{},"id":"aWQ","rawId":"aWQ",)"
-              R"("response":{"authenticatorData":"YWQ","clientDataJSON":"e30","signature":"c2ln"},"type":"public-key"}})");
+    EXPECT_EQ(
+        transport.requests.at(3).body,
+        R"({"response":{"authenticatorAttachment":"platform","clientExtensionResults":{},"id":"aWQ","rawId":"aWQ",)"
+        R"("response":{"authenticatorData":"YWQ","clientDataJSON":"e30","signature":"c2ln"},"type":"public-key"}})");
 }
 
 TEST_F(AuthServiceTest, CeremonyStepsFailWithTheirOwnMessages) {
@@ -91,13 +96,19 @@ TEST_F(AuthServiceTest, CeremonyStepsFailWithTheirOwnMessages) {
     const QByteArray foreign = R"({"options":{"rpId":"example.org","challenge":"AQID"}})";
     const QByteArray suffix = R"({"options":{"rpId":"com","challenge":"AQID"}})";
     const Case cases[] = {
-        {"options at the top level", {answer(200, R"({"rpId":"chat.example.com","challenge":"AQID"})")},
+        {"options at the top level",
+         {answer(200, R"({"rpId":"chat.example.com","challenge":"AQID"})")},
          PasskeyError::refused(QStringLiteral("Options de connexion illisibles."))},
-        {"foreign relying party", {answer(200, foreign)},
-         PasskeyError::config(QStringLiteral("Le serveur demande une clé d'accès pour un domaine qui n'est pas le sien."))},
-        {"public suffix as relying party", {answer(200, suffix)},
-         PasskeyError::config(QStringLiteral("Le serveur demande une clé d'accès pour un domaine qui n'est pas le sien."))},
-        {"empty verify answer", {answer(200, kLoginOptions), answer(200, "")},
+        {"foreign relying party",
+         {answer(200, foreign)},
+         PasskeyError::config(
+             QStringLiteral("Le serveur demande une clé d'accès pour un domaine qui n'est pas le sien."))},
+        {"public suffix as relying party",
+         {answer(200, suffix)},
+         PasskeyError::config(
+             QStringLiteral("Le serveur demande une clé d'accès pour un domaine qui n'est pas le sien."))},
+        {"empty verify answer",
+         {answer(200, kLoginOptions), answer(200, "")},
          PasskeyError::refused(QStringLiteral("Réponse illisible du serveur."))},
     };
     for (const Case& c : cases) {
@@ -117,19 +128,24 @@ TEST(AuthServiceMapping, CeremonyFailuresBecomePasskeyErrorsExceptReauthenticati
         QString path;
         AuthError expected;
     };
-    const APIError reauth{APIError::Kind::ReauthRequired, QStringLiteral("Confirme"), QStringLiteral("reauth_required")};
+    const APIError reauth{APIError::Kind::ReauthRequired, QStringLiteral("Confirme"),
+                          QStringLiteral("reauth_required")};
     APIError limited{APIError::Kind::RateLimited, QStringLiteral("slow down")};
     limited.retryAfter = 30;
     const QString registerOptions = QStringLiteral("/api/auth/register/options");
     const QString loginOptions = QStringLiteral("/api/auth/login/options");
     const Case cases[] = {
         {"network", APIError::network(true, QStringLiteral("x")), loginOptions,
-         PasskeyError{PasskeyError::Code::Network, QStringLiteral("Réseau indisponible. Vérifie ta connexion et réessaie.")}},
+         PasskeyError{PasskeyError::Code::Network,
+                      QStringLiteral("Réseau indisponible. Vérifie ta connexion et réessaie.")}},
         {"rate limited", limited, loginOptions,
-         PasskeyError{PasskeyError::Code::RateLimited, QStringLiteral("Trop de tentatives. Réessaie dans quelques minutes.")}},
+         PasskeyError{PasskeyError::Code::RateLimited,
+                      QStringLiteral("Trop de tentatives. Réessaie dans quelques minutes.")}},
         {"reauth passes unchanged", reauth, loginOptions, reauth},
-        {"bad origin", APIError::server(400, QStringLiteral("no"), QStringLiteral("bad_origin")), loginOptions,
-         PasskeyError::config(QStringLiteral("Cette application n'est pas une origine autorisée par le serveur (AUTH_ORIGINS)."))},
+        {"bad origin", APIError::server(400, QStringLiteral("no"), QStringLiteral("bad_origin")),
+         loginOptions,
+         PasskeyError::config(QStringLiteral(
+             "Cette application n'est pas une origine autorisée par le serveur (AUTH_ORIGINS)."))},
         {"401 on register options", APIError::server(401, QStringLiteral("Fermé")), registerOptions,
          PasskeyError{PasskeyError::Code::NoSetupWindow, QStringLiteral("Fermé")}},
         {"locked on register options", APIError::locked(std::nullopt), registerOptions,
@@ -151,16 +167,24 @@ TEST(RelyingPartyRule, AcceptsTheHostAndItsRegistrableParentsOnly) {
         bool accepted;
     };
     const Case cases[] = {
-        {"chat.example.com", "chat.example.com", true}, {"example.com", "chat.example.com", true},
-        {"EXAMPLE.com", "chat.example.com", true},      {"com", "chat.example.com", false},
-        {"co.uk", "chat.example.co.uk", false},         {"example.co.uk", "chat.example.co.uk", true},
-        {"ample.com", "chat.example.com", false},       {"other.com", "chat.example.com", false},
-        {"sub.chat.example.com", "chat.example.com", false}, {"127.0.0.1", "127.0.0.1", true},
-        {"0.0.1", "127.0.0.1", false},                  {"", "chat.example.com", false},
-        {".example.com", "chat.example.com", false},    {"localhost", "127.0.0.1", false},
+        {"chat.example.com", "chat.example.com", true},
+        {"example.com", "chat.example.com", true},
+        {"EXAMPLE.com", "chat.example.com", true},
+        {"com", "chat.example.com", false},
+        {"co.uk", "chat.example.co.uk", false},
+        {"example.co.uk", "chat.example.co.uk", true},
+        {"ample.com", "chat.example.com", false},
+        {"other.com", "chat.example.com", false},
+        {"sub.chat.example.com", "chat.example.com", false},
+        {"127.0.0.1", "127.0.0.1", true},
+        {"0.0.1", "127.0.0.1", false},
+        {"", "chat.example.com", false},
+        {".example.com", "chat.example.com", false},
+        {"localhost", "127.0.0.1", false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(RelyingParty::isAcceptable(QString::fromLatin1(c.rpId), QString::fromLatin1(c.host)), c.accepted)
+        EXPECT_EQ(RelyingParty::isAcceptable(QString::fromLatin1(c.rpId), QString::fromLatin1(c.host)),
+                  c.accepted)
             << c.rpId << " for " << c.host;
     }
 }
@@ -172,8 +196,10 @@ TEST_F(AuthServiceTest, IdsAreAlwaysEncodedAsOnePathSegment) {
     auth->revokeSession(QStringLiteral("s/1 x"), &context, [&](auto r) { revoked = std::move(r); });
     ASSERT_TRUE(await(deleted).ok());
     ASSERT_TRUE(await(revoked).ok());
-    EXPECT_EQ(transport.requests.at(0).url.toEncoded(), "https://chat.example.com/api/auth/passkeys/a%2Fb%20c");
-    EXPECT_EQ(transport.requests.at(1).url.toEncoded(), "https://chat.example.com/api/auth/sessions/s%2F1%20x");
+    EXPECT_EQ(transport.requests.at(0).url.toEncoded(),
+              "https://chat.example.com/api/auth/passkeys/a%2Fb%20c");
+    EXPECT_EQ(transport.requests.at(1).url.toEncoded(),
+              "https://chat.example.com/api/auth/sessions/s%2F1%20x");
 
     std::optional<Result<bool, APIError>> refused;
     auth->revokeSession(QStringLiteral(".."), &context, [&](auto r) { refused = std::move(r); });
@@ -240,7 +266,8 @@ TEST_F(AuthServiceTest, SignOutForgetsTheCookieEvenWhenTheServerIsUnreachable) {
 TEST_F(AuthServiceTest, ACeremonyFailureOfTheReauthenticationReachesTheRefusedRequest) {
     authenticator.failure = PasskeyError::cancelled(QStringLiteral("Vérification annulée."));
     const QByteArray reauth = R"({"error":"Confirme","code":"reauth_required"})";
-    transport.script = {answer(403, reauth), answer(200, R"({"options":{"rpId":"chat.example.com","challenge":"AQ"}})")};
+    transport.script = {answer(403, reauth),
+                        answer(200, R"({"options":{"rpId":"chat.example.com","challenge":"AQ"}})")};
     std::optional<Result<QStringList, APIError>> outcome;
     auth->generateRecoveryCodes(&context, [&](auto r) { outcome = std::move(r); });
     const auto result = await(outcome);

@@ -28,20 +28,26 @@ struct AssertionCase {
 class AssertionOptions : public ::testing::TestWithParam<AssertionCase> {};
 
 TEST_P(AssertionOptions, ReadAsTheServerMeantThem) {
-    EXPECT_EQ(AssertionRequest::fromOptions(json(GetParam().options)), GetParam().expected) << GetParam().name;
+    EXPECT_EQ(AssertionRequest::fromOptions(json(GetParam().options)), GetParam().expected)
+        << GetParam().name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AssertionOptions,
     ::testing::Values(
-        AssertionCase{"complete", R"({"rpId":"ex.com","challenge":"AQID","allowCredentials":[{"type":"public-key","id":"BAU"}]})",
-                      AssertionRequest{"ex.com", QByteArray("\x01\x02\x03"), {QByteArray("\x04\x05")}}},
-        AssertionCase{"unusable descriptors are skipped",
-                      R"({"rpId":"ex.com","challenge":"AQID","allowCredentials":[1,{"type":"public-key"},{"id":"a b"},{"id":7}]})",
+        AssertionCase{
+            "complete",
+            R"({"rpId":"ex.com","challenge":"AQID","allowCredentials":[{"type":"public-key","id":"BAU"}]})",
+            AssertionRequest{"ex.com", QByteArray("\x01\x02\x03"), {QByteArray("\x04\x05")}}},
+        AssertionCase{
+            "unusable descriptors are skipped",
+            R"({"rpId":"ex.com","challenge":"AQID","allowCredentials":[1,{"type":"public-key"},{"id":"a b"},{"id":7}]})",
+            AssertionRequest{"ex.com", QByteArray("\x01\x02\x03"), {}}},
+        AssertionCase{"allowCredentials not an array",
+                      R"({"rpId":"ex.com","challenge":"AQID","allowCredentials":{}})",
                       AssertionRequest{"ex.com", QByteArray("\x01\x02\x03"), {}}},
-        AssertionCase{"allowCredentials not an array", R"({"rpId":"ex.com","challenge":"AQID","allowCredentials":{}})",
-                      AssertionRequest{"ex.com", QByteArray("\x01\x02\x03"), {}}},
-        AssertionCase{"padding restored", R"({"rpId":"r","challenge":"AQ"})", AssertionRequest{"r", QByteArray("\x01"), {}}},
+        AssertionCase{"padding restored", R"({"rpId":"r","challenge":"AQ"})",
+                      AssertionRequest{"r", QByteArray("\x01"), {}}},
         AssertionCase{"no rpId", R"({"challenge":"AQID"})", std::nullopt},
         AssertionCase{"challenge a number", R"({"rpId":"r","challenge":5})", std::nullopt},
         AssertionCase{"challenge not base64url", R"({"rpId":"r","challenge":"AQ.D"})", std::nullopt},
@@ -55,7 +61,8 @@ TEST(RegistrationOptions, FallBackForNamesAndRequireIds) {
     ASSERT_TRUE(full);
     EXPECT_EQ(*full, (RegistrationRequest{"ex.com", "Ex", "\x02", "\x01", "moi", {"\x03"}}));
 
-    const auto bare = RegistrationRequest::fromOptions(json(R"({"rp":{"id":"ex.com"},"user":{"id":"AQ"},"challenge":"Ag"})"));
+    const auto bare = RegistrationRequest::fromOptions(
+        json(R"({"rp":{"id":"ex.com"},"user":{"id":"AQ"},"challenge":"Ag"})"));
     ASSERT_TRUE(bare);
     EXPECT_EQ(bare->rpName, QStringLiteral("ex.com"));
     EXPECT_EQ(bare->userName, QStringLiteral("proprietaire"));
@@ -70,10 +77,12 @@ TEST(RegistrationOptions, FallBackForNamesAndRequireIds) {
 TEST(CredentialJSON, AssertionCarriesUserHandleOnlyWhenItHasBytes) {
     PasskeyAssertion assertion{QByteArray("\xfb\xff\xfe", 3), "{}", "ad", "sig", std::nullopt, "platform"};
     const QString withoutHandle = encoded(assertion.verifyBody());
-    EXPECT_EQ(withoutHandle,
-              QStringLiteral(R"({"response":{"authenticatorAttachment":"platform","clientExtensionResults":{},)"
-                             R"("id":"-__-","rawId":"-__-","response":{"authenticatorData":"YWQ","clientDataJSON":"e30",)"
-                             R"("signature":"c2ln"},"type":"public-key"}})"));
+    EXPECT_EQ(
+        withoutHandle,
+        QStringLiteral(
+            R"({"response":{"authenticatorAttachment":"platform","clientExtensionResults":{},)"
+            R"("id":"-__-","rawId":"-__-","response":{"authenticatorData":"YWQ","clientDataJSON":"e30",)"
+            R"("signature":"c2ln"},"type":"public-key"}})"));
     assertion.userHandle = QByteArray();
     EXPECT_EQ(encoded(assertion.verifyBody()), withoutHandle);
     assertion.userHandle = QByteArray("u");
@@ -83,9 +92,10 @@ TEST(CredentialJSON, AssertionCarriesUserHandleOnlyWhenItHasBytes) {
 TEST(CredentialJSON, RegistrationListsTransportsInOrder) {
     const PasskeyRegistration registration{"id", "{}", "att", {"usb", "nfc"}, "cross-platform"};
     EXPECT_EQ(encoded(registration.credentialJSON()),
-              QStringLiteral(R"({"authenticatorAttachment":"cross-platform","clientExtensionResults":{},"id":"aWQ",)"
-                             R"("rawId":"aWQ","response":{"attestationObject":"YXR0","clientDataJSON":"e30",)"
-                             R"("transports":["usb","nfc"]},"type":"public-key"})"));
+              QStringLiteral(
+                  R"({"authenticatorAttachment":"cross-platform","clientExtensionResults":{},"id":"aWQ",)"
+                  R"("rawId":"aWQ","response":{"attestationObject":"YXR0","clientDataJSON":"e30",)"
+                  R"("transports":["usb","nfc"]},"type":"public-key"})"));
 }
 
 TEST(CredentialJSON, LabelIsSentUntrimmedCutAtSixtyCharactersAndNeverBlank) {
@@ -104,7 +114,8 @@ TEST(CredentialJSON, LabelIsSentUntrimmedCutAtSixtyCharactersAndNeverBlank) {
         {family.repeated(61), family.repeated(60)},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(PasskeyRegistration::usableLabel(c.label), c.sent) << c.label.value_or("<absent>").toStdString();
+        EXPECT_EQ(PasskeyRegistration::usableLabel(c.label), c.sent)
+            << c.label.value_or("<absent>").toStdString();
     }
     EXPECT_EQ(PasskeyRegistration{}.verifyBody(QStringLiteral("  ")).objectRef()->size(), 1);
 }

@@ -1,9 +1,9 @@
 // The Linux authenticator without a display or a device: scripted prompts, a scripted security key
 // and a manual clock.
+#include "auth/SystemPasskeyAuthenticator.h"
 #include "api/InMemorySecretStore.h"
 #include "auth/AuthenticatorData.h"
 #include "auth/PasskeyCrypto.h"
-#include "auth/SystemPasskeyAuthenticator.h"
 #include "support/ManualClock.h"
 #include "support/PasskeyDoubles.h"
 
@@ -28,12 +28,14 @@ protected:
     SystemPasskeyAuthenticator authenticator{{kOrigin, 10}, store, prompt, &keyPrompt, device, clock};
     QObject context;
 
-    const RegistrationRequest registrationRequest{"chat.example.com", "Parlane", "\x01\x02", "user-1", "moi", {}};
+    const RegistrationRequest registrationRequest{"chat.example.com", "Parlane", "\x01\x02",
+                                                  "user-1",           "moi",     {}};
     const AssertionRequest assertionRequest{"chat.example.com", "\x03\x04", {}};
 
     template <typename T> Result<T, PasskeyError> await(std::optional<Result<T, PasskeyError>>& outcome) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }));
-        return outcome.value_or(Result<T, PasskeyError>(PasskeyError::refused(QStringLiteral("<no outcome>"))));
+        return outcome.value_or(
+            Result<T, PasskeyError>(PasskeyError::refused(QStringLiteral("<no outcome>"))));
     }
     Result<PasskeyRegistration, PasskeyError> registerPasskey(const RegistrationRequest& request) {
         std::optional<Result<PasskeyRegistration, PasskeyError>> outcome;
@@ -80,8 +82,9 @@ TEST_F(SystemPasskeyAuthenticatorTest, SignsOnlyAfterTheCodeOpenedTheKey) {
     EXPECT_EQ(registration->credentialId.size(), 16);
     EXPECT_TRUE(registration->transports.isEmpty());
     EXPECT_EQ(registration->attachment, QStringLiteral("platform"));
-    EXPECT_EQ(registration->clientDataJSON,
-              R"({"challenge":"AQI","crossOrigin":false,"origin":"https://chat.example.com","type":"webauthn.create"})");
+    EXPECT_EQ(
+        registration->clientDataJSON,
+        R"({"challenge":"AQI","crossOrigin":false,"origin":"https://chat.example.com","type":"webauthn.create"})");
 
     prompt.answers = {kCode};
     const auto first = assertWith(assertionRequest);
@@ -135,8 +138,9 @@ TEST_F(SystemPasskeyAuthenticatorTest, RefusesToRegisterASecondPasskeyTheServerA
     ASSERT_TRUE(registration.ok());
     RegistrationRequest again = registrationRequest;
     again.excludeCredentials = {registration->credentialId};
-    EXPECT_EQ(registerPasskey(again).error(),
-              PasskeyError::refused(QStringLiteral("Cette machine possède déjà une clé d'accès pour ce site.")));
+    EXPECT_EQ(
+        registerPasskey(again).error(),
+        PasskeyError::refused(QStringLiteral("Cette machine possède déjà une clé d'accès pour ce site.")));
 }
 
 TEST_F(SystemPasskeyAuthenticatorTest, SecurityKeysAskForThePinWhenTheKeyWantsIt) {
@@ -151,15 +155,32 @@ TEST_F(SystemPasskeyAuthenticatorTest, SecurityKeysAskForThePinWhenTheKeyWantsIt
     };
     const Case cases[] = {
         {"no PIN needed", {signedByKey}, {}, std::nullopt, {}},
-        {"PIN required", {Failure::PinRequired, signedByKey}, {QByteArray("1234")}, std::nullopt, {QString()}},
-        {"PIN wrong, then right", {Failure::PinRequired, Failure::PinInvalid, signedByKey},
-         {QByteArray("0000"), QByteArray("1234")}, std::nullopt, {QString(), QStringLiteral("NIP incorrect. Réessaie.")}},
-        {"PIN dialog cancelled", {Failure::PinRequired}, {std::nullopt}, PasskeyError::cancelled(), {QString()}},
-        {"no device", {Failure::NoDevice}, {},
+        {"PIN required",
+         {Failure::PinRequired, signedByKey},
+         {QByteArray("1234")},
+         std::nullopt,
+         {QString()}},
+        {"PIN wrong, then right",
+         {Failure::PinRequired, Failure::PinInvalid, signedByKey},
+         {QByteArray("0000"), QByteArray("1234")},
+         std::nullopt,
+         {QString(), QStringLiteral("NIP incorrect. Réessaie.")}},
+        {"PIN dialog cancelled",
+         {Failure::PinRequired},
+         {std::nullopt},
+         PasskeyError::cancelled(),
+         {QString()}},
+        {"no device",
+         {Failure::NoDevice},
+         {},
          PasskeyError::refused(QStringLiteral(
-             "Aucune clé d'accès pour ce site sur cette machine, et aucune clé de sécurité n'est branchée.")), {}},
-        {"timeout", {Failure::Timeout}, {},
-         PasskeyError::refused(QStringLiteral("La clé de sécurité n'a pas été touchée à temps.")), {}},
+             "Aucune clé d'accès pour ce site sur cette machine, et aucune clé de sécurité n'est branchée.")),
+         {}},
+        {"timeout",
+         {Failure::Timeout},
+         {},
+         PasskeyError::refused(QStringLiteral("La clé de sécurité n'a pas été touchée à temps.")),
+         {}},
         {"cancelled", {Failure::Cancelled}, {}, PasskeyError::cancelled(), {}},
     };
     for (const Case& c : cases) {
@@ -179,8 +200,8 @@ TEST_F(SystemPasskeyAuthenticatorTest, SecurityKeysAskForThePinWhenTheKeyWantsIt
     }
     const auto calls = device->calls();
     EXPECT_EQ(calls.at(2).pin, QByteArray("1234"));
-    EXPECT_EQ(calls.at(0).clientDataHash,
-              AuthenticatorData::sha256(AuthenticatorData::clientDataJSON(QStringLiteral("webauthn.get"), "\x03\x04", kOrigin)));
+    EXPECT_EQ(calls.at(0).clientDataHash, AuthenticatorData::sha256(AuthenticatorData::clientDataJSON(
+                                              QStringLiteral("webauthn.get"), "\x03\x04", kOrigin)));
 }
 
 } // namespace
