@@ -7,6 +7,9 @@
 // At creation it installs itself as the client's re-authenticator. Only one re-authentication runs
 // at a time: requests refused with "reauth_required" while one is running wait for it, and then
 // each is resent once by the client.
+//
+// Like the client, the service must outlive the calls it started (the application's root object
+// owns it); the hook it installs is guarded and does nothing once the service is gone.
 #include "api/APIClient.h"
 #include "api/AuthError.h"
 #include "api/PasskeyAuthenticator.h"

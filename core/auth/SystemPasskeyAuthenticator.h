@@ -11,6 +11,8 @@
 // security key; registration creates platform passkeys only. One ceremony runs at a time in the
 // whole process: a second is refused with `cancelled` "Une vérification est déjà en cours.".
 // Every failure is a PasskeyError and writes one log line that names only the error.
+// The authenticator, its store and its prompts must outlive the ceremonies they run. The scrypt
+// derivation (N = 2^15 by default) runs on the main thread, about a tenth of a second per code.
 #include "api/PasskeyAuthenticator.h"
 #include "auth/Fido2Device.h"
 #include "auth/PasskeyCeremony.h"

@@ -164,6 +164,17 @@ TEST_F(PasskeyFlowTest, TheServerRefusesReplaysForgeriesForeignOriginsAndForeign
               QStringLiteral("Identifiant de partie de confiance refusé."));
 }
 
+TEST_F(PasskeyFlowTest, TheServerRefusesASignCounterThatDoesNotGrow) {
+    registerFirstPasskey();
+    const QString key = PlatformCredential::storeKey(QStringLiteral("127.0.0.1"));
+    const QString before = *passkeyStore.read(key);
+    EXPECT_TRUE(postVerify(sign(*authenticator, loginOptions())).ok());
+    // A copy of the key taken earlier (a clone) signs with a counter the server has already seen.
+    ASSERT_TRUE(passkeyStore.write(before, key).ok());
+    EXPECT_EQ(refusal(postVerify(sign(*authenticator, loginOptions()))),
+              QStringLiteral("Compteur de signature non croissant : clé clonée ?"));
+}
+
 TEST_F(PasskeyFlowTest, AWrongSetupCodeOpensNoEnrolmentWindow) {
     const auto setup = ceremony([&](auto done) { auth->setup(QStringLiteral("00000000"), &context, done); });
     ASSERT_FALSE(setup.ok());
