@@ -5,6 +5,7 @@
 #include "areas/FilesArea.h"
 #include "areas/LensArea.h"
 #include "areas/SearchDraftsArea.h"
+#include "areas/PasskeyArea.h"
 #include "areas/StreamsArea.h"
 
 #include <httplib.h>
@@ -19,6 +20,7 @@ DevServer::DevServer()
     add(std::make_unique<AuthArea>());
     add(std::make_unique<ConversationsArea>());
     add(std::make_unique<FilesArea>());
+    add(std::make_unique<PasskeyArea>());
     add(std::make_unique<StreamsArea>());
     add(std::make_unique<SearchDraftsArea>());
     add(std::make_unique<LensArea>());

@@ -96,6 +96,11 @@ bool DevState::isValidSession(const std::string& token) const {
     return m_sessions.count(token) > 0;
 }
 
+void DevState::endSession(const std::string& token) {
+    std::lock_guard locker(m_lock);
+    m_sessions.erase(token);
+}
+
 void DevState::endSessions() {
     std::lock_guard locker(m_lock);
     m_sessions.clear();

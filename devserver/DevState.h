@@ -60,6 +60,7 @@ public:
     std::string issueSession();
     bool isValidSession(const std::string& token) const;
     void endSessions();
+    void endSession(const std::string& token);
     // The one-time setup code printed at start.
     const std::string& setupCode() const { return m_setupCode; }
 

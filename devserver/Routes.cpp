@@ -163,9 +163,13 @@ std::vector<std::string> Routes::segments(const httplib::Request& request) {
 }
 
 bool Routes::requireSession(const httplib::Request& request, httplib::Response& response) {
-    const std::optional<std::string> token = cookie(request, "__Host-pln_session");
-    if (token && m_state.isValidSession(*token)) {
-        return true;
+    // The passkey ceremonies over plain http on 127.0.0.1 set "pln_session" (a "__Host-" cookie
+    // needs https); the sign-in shortcut sets "__Host-pln_session".
+    for (const char* name : {"__Host-pln_session", "pln_session"}) {
+        const std::optional<std::string> token = cookie(request, name);
+        if (token && m_state.isValidSession(*token)) {
+            return true;
+        }
     }
     error(response, 401, "Non connecté.", "unauthenticated");
     return false;

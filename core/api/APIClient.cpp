@@ -68,6 +68,13 @@ void APIClient::setOnSessionEnded(std::function<void()> onSessionEnded) {
     m_onSessionEnded = std::move(onSessionEnded);
 }
 
+void APIClient::endSession() {
+    m_cookies.clear();
+    if (const std::function<void()> hook = onSessionEnded()) {
+        hook();
+    }
+}
+
 APIClient::Reauthenticator APIClient::reauthenticator() const {
     QMutexLocker locker(&m_hookLock);
     return m_reauthenticator;

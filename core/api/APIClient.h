@@ -53,6 +53,9 @@ public:
     // Hooks, replaceable at any time; a call in flight reads them when it needs them.
     void setReauthenticator(Reauthenticator reauthenticator);
     void setOnSessionEnded(std::function<void()> onSessionEnded);
+    // Ends the session locally: empties the cookie jar (and its stored copy), then runs the
+    // session-ended hook outside the lock, so the application never looks signed in without a cookie.
+    void endSession();
 
     // ---- JSON calls ----
     // The answer's bytes and head, for a 2xx answer only. "Accept: application/json".

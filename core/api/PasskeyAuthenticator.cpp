@@ -1,0 +1,7 @@
+#include "api/PasskeyAuthenticator.h"
+
+namespace parlane {
+
+PasskeyAuthenticator::~PasskeyAuthenticator() = default;
+
+} // namespace parlane

@@ -1,0 +1,8 @@
+#include "auth/PasskeyPrompts.h"
+
+namespace parlane {
+
+PasskeyCodePrompt::~PasskeyCodePrompt() = default;
+SecurityKeyPrompt::~SecurityKeyPrompt() = default;
+
+} // namespace parlane

@@ -1,0 +1,82 @@
+// The passkey-code and security-key dialogs on the offscreen platform.
+#include "shell/PasskeyCodeDialog.h"
+#include "shell/SecurityKeyDialog.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace parlane;
+
+namespace {
+
+QPushButton* button(QDialog* dialog, QDialogButtonBox::StandardButton which) {
+    return dialog->findChild<QDialogButtonBox*>()->button(which);
+}
+
+TEST(PasskeyCodeDialog, ACreatedCodeMustBeLongEnoughAndConfirmed) {
+    PasskeyCodeDialog prompt;
+    std::optional<std::optional<QByteArray>> answer;
+    prompt.askCode(PasskeyCodePrompt::Purpose::Create, {}, [&](auto code) { answer = std::move(code); });
+    QDialog* dialog = prompt.current();
+    ASSERT_NE(dialog, nullptr);
+    auto* code = dialog->findChild<QLineEdit*>(QStringLiteral("code"));
+    auto* confirmation = dialog->findChild<QLineEdit*>(QStringLiteral("confirmation"));
+    EXPECT_EQ(code->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(confirmation->echoMode(), QLineEdit::Password);
+    QPushButton* ok = button(dialog, QDialogButtonBox::Ok);
+
+    code->setText(QStringLiteral("court"));
+    confirmation->setText(QStringLiteral("court"));
+    EXPECT_FALSE(ok->isEnabled()) << "shorter than six characters";
+    code->setText(QStringLiteral("assez long é"));
+    EXPECT_FALSE(ok->isEnabled()) << "not confirmed";
+    confirmation->setText(QStringLiteral("assez long é"));
+    ASSERT_TRUE(ok->isEnabled());
+    ok->click();
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, QByteArray("assez long \xc3\xa9"));
+    EXPECT_TRUE(code->text().isEmpty());
+    EXPECT_TRUE(confirmation->text().isEmpty());
+}
+
+TEST(PasskeyCodeDialog, CancellingAnswersNothingAndShowsTheNotice) {
+    PasskeyCodeDialog prompt;
+    std::optional<std::optional<QByteArray>> answer;
+    prompt.askCode(PasskeyCodePrompt::Purpose::Unlock,
+                   QStringLiteral("Code de clé d'accès incorrect. Réessaie."),
+                   [&](auto code) { answer = std::move(code); });
+    QDialog* dialog = prompt.current();
+    EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("confirmation")), nullptr);
+    EXPECT_NE(dialog->findChild<QWidget*>(QStringLiteral("notice")), nullptr);
+    dialog->findChild<QLineEdit*>(QStringLiteral("code"))->setText(QStringLiteral("x"));
+    button(dialog, QDialogButtonBox::Cancel)->click();
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_FALSE(answer->has_value());
+}
+
+TEST(SecurityKeyDialog, TheTouchPromptCancelsTheKeyAndThePinIsClearedOnceTaken) {
+    SecurityKeyDialog prompt;
+    int cancels = 0;
+    prompt.showTouch([&] { ++cancels; });
+    ASSERT_NE(prompt.touchDialog(), nullptr);
+    button(prompt.touchDialog(), QDialogButtonBox::Cancel)->click();
+    EXPECT_EQ(cancels, 1);
+
+    prompt.showTouch([&] { ++cancels; });
+    prompt.hideTouch();
+    EXPECT_EQ(cancels, 1) << "hiding is not cancelling";
+
+    std::optional<std::optional<QByteArray>> pin;
+    prompt.askPin({}, [&](auto value) { pin = std::move(value); });
+    auto* field = prompt.pinDialog()->findChild<QLineEdit*>(QStringLiteral("pin"));
+    EXPECT_EQ(field->echoMode(), QLineEdit::Password);
+    field->setText(QStringLiteral("1234"));
+    button(prompt.pinDialog(), QDialogButtonBox::Ok)->click();
+    EXPECT_EQ(pin, std::optional<QByteArray>("1234"));
+    EXPECT_TRUE(field->text().isEmpty());
+}
+
+} // namespace
