@@ -61,7 +61,8 @@ std::vector<ImageRun> imageRuns(const QTextDocument& document) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (fragment.isValid() && fragment.charFormat().isImageFormat()) {
-                runs.push_back({fragment.position(), fragment.length(), fragment.charFormat().toImageFormat()});
+                runs.push_back(
+                    {fragment.position(), fragment.length(), fragment.charFormat().toImageFormat()});
             }
         }
     }

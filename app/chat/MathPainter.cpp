@@ -76,9 +76,8 @@ bool MathPainter::paint(QPainter& painter, const MathFormula& formula, const Mat
         painter.drawGlyphRun(QPointF(0, 0), glyphRun);
     }
     for (const MathRulePlacement& rule : list.rules) {
-        painter.fillRect(QRectF(rule.x * k, baselineY - (rule.y + rule.height) * k, rule.width * k,
-                                rule.height * k),
-                         ink);
+        painter.fillRect(
+            QRectF(rule.x * k, baselineY - (rule.y + rule.height) * k, rule.width * k, rule.height * k), ink);
     }
     painter.restore();
     return drawn;

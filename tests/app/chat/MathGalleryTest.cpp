@@ -55,7 +55,8 @@ protected:
                     x += QFontMetricsF(font).horizontalAdvance(pieces[piece]);
                     continue;
                 }
-                const std::optional<RenderedMath> math = MathRenderer::rendered(pieces[piece], false, m_fontSize);
+                const std::optional<RenderedMath> math =
+                    MathRenderer::rendered(pieces[piece], false, m_fontSize);
                 ASSERT_TRUE(math.has_value()) << pieces[piece].toStdString();
                 const double top = baseline - (math->size.height() - math->descent);
                 painter.drawImage(QPointF(x, top), math->tinted(color));
@@ -86,7 +87,8 @@ QString schemeName(ColorScheme scheme) {
     return scheme == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light");
 }
 
-void renderPage(const QString& name, ColorScheme scheme, int width, const std::function<void(QWidget*)>& fill) {
+void renderPage(const QString& name, ColorScheme scheme, int width,
+                const std::function<void(QWidget*)>& fill) {
     DesignTokens::shared().applyToApplication();
     DesignTokens::shared().setColorScheme(scheme);
     Page page;
@@ -124,7 +126,8 @@ TEST_P(MathGallery, DisplayBlocks) {
             "A = \\begin{pmatrix} a & b \\\\ c & d \\end{pmatrix}, \\quad \\det A = ad - bc",
             "f(x) = \\begin{cases} x^2 & x \\ge 0 \\\\ -x & x < 0 \\end{cases}",
             "\\left( \\sum_{i=1}^{n} a_i b_i \\right)^2 \\le \\sum_{i=1}^{n} a_i^2 \\sum_{i=1}^{n} b_i^2",
-            "\\nabla \\times \\vec{E} = -\\frac{\\partial \\vec{B}}{\\partial t} + \\mathbb{R}^3 + \\mathcal{L} "
+            "\\nabla \\times \\vec{E} = -\\frac{\\partial \\vec{B}}{\\partial t} + \\mathbb{R}^3 + "
+            "\\mathcal{L} "
             "+ \\widehat{xyz} + \\overline{AB} + \\sqrt[3]{\\frac{a}{b}}",
             // Wider than the column: scrolls.
             "(x_1 + x_2 + x_3 + x_4 + x_5 + x_6 + x_7 + x_8 + x_9 + x_{10} + x_{11} + x_{12})^2 = "
@@ -144,9 +147,11 @@ TEST_P(MathGallery, InlineOnTheBaseline) {
         column->addWidget(new InlineLines(
             {QStringLiteral("Soit $x^2 + y^2 = r^2$ le cercle, avec $r > 0$ et $\\theta \\in [0, 2\\pi)$."),
              QStringLiteral("La somme $\\sum_{k=1}^{n} k = \\frac{n(n+1)}{2}$ croît comme $n^2$."),
-             QStringLiteral("On a $\\sqrt{2} \\approx 1{,}414$ et $e^{i\\pi} + 1 = 0$, puis $\\lim_{n\\to\\infty} a_n$."),
+             QStringLiteral("On a $\\sqrt{2} \\approx 1{,}414$ et $e^{i\\pi} + 1 = 0$, puis "
+                            "$\\lim_{n\\to\\infty} a_n$."),
              QStringLiteral("Petites hauteurs : $-$, $.$, $=$ et $\\cdot$ restent sur la ligne."),
-             QStringLiteral("Le produit $\\binom{n}{k} p^k (1-p)^{n-k}$ et $\\mathbf{v} \\cdot \\mathbf{w}$.")},
+             QStringLiteral(
+                 "Le produit $\\binom{n}{k} p^k (1-p)^{n-k}$ et $\\mathbf{v} \\cdot \\mathbf{w}$.")},
             15));
     });
 }

@@ -149,7 +149,8 @@ TEST_F(MathRendererTest, BoundsRefuseBeforeOrAfterTypesetting) {
         {"user macro", QStringLiteral("\\def\\x{1}\\x"), 14, true},
         {"width of 20,000 points", QStringLiteral("x"), 60000, true},
         // A narrow but tall formula would ask for an unbounded bitmap if only the width were bounded.
-        {"height of 20,000 points", QStringLiteral("\\begin{matrix}1\\\\2\\\\3\\\\4\\end{matrix}"), 6000, true},
+        {"height of 20,000 points", QStringLiteral("\\begin{matrix}1\\\\2\\\\3\\\\4\\end{matrix}"), 6000,
+         true},
     };
     for (const Row& row : rows) {
         const uint64_t before = MathRenderer::typesetCount();
@@ -179,7 +180,8 @@ TEST_F(MathRendererTest, EachStyleAndSizeIsItsOwnEntry) {
     QSizeF sizes[2][2];
     for (int display = 0; display < 2; ++display) {
         for (int index = 0; index < 2; ++index) {
-            const std::optional<RenderedMath> math = MathRenderer::rendered(tex, display != 0, 14 + 2 * index);
+            const std::optional<RenderedMath> math =
+                MathRenderer::rendered(tex, display != 0, 14 + 2 * index);
             ASSERT_TRUE(math.has_value());
             sizes[display][index] = math->size;
         }
