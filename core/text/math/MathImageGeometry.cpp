@@ -36,12 +36,15 @@ std::optional<MathImageGeometry> MathImageGeometry::of(const MathFormula& formul
         return std::nullopt;
     }
     geometry.width = std::ceil(w) + 2;
-    geometry.height = std::ceil(h) + 2;
+    // A formula shorter than half the font size is centred on that height: the image must hold that
+    // height too, or a lone "." would be drawn below the image's bottom edge and vanish.
+    const double counted = std::max(h, fontSize * 0.5);
+    geometry.height = std::ceil(counted) + 2;
     // Bounding the width alone would let a tall formula ask for an unbounded bitmap.
     if (geometry.height >= kMaxExtent || 4 * geometry.width * geometry.height > kMaxPixels) {
         return std::nullopt;
     }
-    geometry.baseline = d + (geometry.height - std::max(h, fontSize * 0.5)) * 0.5;
+    geometry.baseline = d + (geometry.height - counted) * 0.5;
     return geometry;
 }
 

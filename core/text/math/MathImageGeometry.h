@@ -18,7 +18,7 @@ struct MathImageGeometry {
     static constexpr double kMaxPixels = 32.0 * 1000 * 1000;
 
     double width = 0;    // W = ⌈w⌉ + 2 points
-    double height = 0;   // H = ⌈h⌉ + 2 points
+    double height = 0;   // H = ⌈max(h, fontSize / 2)⌉ + 2 points
     double baseline = 0; // B: from the image's bottom edge up to the formula's baseline
     double scale = 0;    // points per font unit
 

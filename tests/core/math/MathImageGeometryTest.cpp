@@ -55,7 +55,7 @@ TEST(MathImageGeometry, SizesTheImageAroundTheFormula) {
 
 TEST(MathImageGeometry, ShortFormulasCountHalfTheFontSizeAsHeight) {
     PARLANE_REQUIRE_MATH_FONT();
-    for (const char16_t* tex : {u"-", u"\\cdot", u"\\sim"}) {
+    for (const char16_t* tex : {u"-", u"\\cdot", u"\\sim", u"."}) {
         const Result<MathFormula> formula = typesetter().typeset(QStringView(tex), false);
         ASSERT_TRUE(formula.ok());
         const double fontSize = 14;
@@ -65,6 +65,10 @@ TEST(MathImageGeometry, ShortFormulasCountHalfTheFontSizeAsHeight) {
         const std::optional<MathImageGeometry> image = MathImageGeometry::of(*formula, fontSize);
         ASSERT_TRUE(image.has_value());
         EXPECT_DOUBLE_EQ(image->baseline, d + (image->height - fontSize * 0.5) * 0.5);
+        // The image is tall enough for that centring: the ink stays inside it.
+        EXPECT_DOUBLE_EQ(image->height, std::ceil(fontSize * 0.5) + 2);
+        EXPECT_GE(image->baseline, d);
+        EXPECT_LE(image->baseline + a, image->height);
     }
 }
 

@@ -1,0 +1,22 @@
+#pragma once
+// One rendered formula: a black-on-transparent image that views tint with their own text colour, and
+// where its baseline lies, so inline formulas sit on the text baseline.
+#include <QColor>
+#include <QImage>
+#include <QSizeF>
+
+namespace parlane {
+
+struct RenderedMath {
+    // 2W × 2H pixels, ARGB32_Premultiplied, device pixel ratio 2: W × H logical pixels (points).
+    QImage image;
+    // From the image's bottom edge up to the formula's baseline, in points.
+    double descent = 0;
+    // W × H points.
+    QSizeF size;
+
+    // The image with every drawn pixel in `color`, its coverage kept (the template tint).
+    QImage tinted(const QColor& color) const;
+};
+
+} // namespace parlane

@@ -1,0 +1,169 @@
+// Formula images on the corpus of the tests: parse + layout + drawing per formula (median, p99), the
+// drawing alone, a cache hit, a tinted copy as a view makes it, and the 4,000-grapheme worst case.
+#include "chat/MathPainter.h"
+#include "chat/MathRenderer.h"
+#include "text/math/MathImageGeometry.h"
+#include "text/math/MathTypesetter.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QStringList>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+
+using namespace parlane;
+
+namespace {
+
+QStringList corpus() {
+    const QString path =
+        QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../tests/data/math/corpus.tex"));
+    QFile file(path);
+    QStringList formulas;
+    if (file.open(QIODevice::ReadOnly)) {
+        for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+            if (!line.trimmed().isEmpty() && !line.startsWith(QLatin1Char('%'))) {
+                formulas.append(line);
+            }
+        }
+    }
+    return formulas;
+}
+
+void reportPercentiles(benchmark::State& state, std::vector<double>& samples) {
+    std::sort(samples.begin(), samples.end());
+    state.counters["median_us"] = samples[samples.size() / 2];
+    state.counters["p99_us"] = samples[samples.size() * 99 / 100];
+    state.counters["max_us"] = samples.back();
+    state.SetItemsProcessed(static_cast<int64_t>(samples.size()));
+}
+
+// What a cache miss costs: typeset, size, draw.
+void BM_RenderPerFormula(benchmark::State& state) {
+    const QStringList formulas = corpus();
+    if (!MathTypesetter().isAvailable() || formulas.isEmpty()) {
+        state.SkipWithError("no math font or no corpus");
+        return;
+    }
+    std::vector<double> samples;
+    for (auto _ : state) {
+        for (const QString& tex : formulas) {
+            const auto start = std::chrono::steady_clock::now();
+            std::optional<RenderedMath> math = MathRenderer::render(tex, state.range(0) != 0, 14);
+            benchmark::DoNotOptimize(math);
+            samples.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    reportPercentiles(state, samples);
+}
+BENCHMARK(BM_RenderPerFormula)->Arg(1)->Arg(0)->ArgName("display")->Unit(benchmark::kMillisecond);
+
+// The drawing alone, over formulas typeset beforehand.
+void BM_DrawPerFormula(benchmark::State& state) {
+    const MathTypesetter typesetter;
+    std::vector<std::pair<MathFormula, MathImageGeometry>> laidOut;
+    for (const QString& tex : corpus()) {
+        Result<MathFormula> formula = typesetter.typeset(tex, true);
+        if (formula) {
+            if (const auto geometry = MathImageGeometry::of(*formula, 14)) {
+                laidOut.emplace_back(std::move(formula).value(), *geometry);
+            }
+        }
+    }
+    if (laidOut.empty()) {
+        state.SkipWithError("no math font or no corpus");
+        return;
+    }
+    std::vector<double> samples;
+    for (auto _ : state) {
+        for (const auto& [formula, geometry] : laidOut) {
+            const auto start = std::chrono::steady_clock::now();
+            QImage image(int(geometry.width * 2), int(geometry.height * 2),
+                         QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            image.setDevicePixelRatio(2);
+            QPainter painter(&image);
+            painter.setPen(Qt::black);
+            MathPainter::paint(painter, formula, geometry, 14);
+            painter.end();
+            benchmark::DoNotOptimize(image.constBits());
+            samples.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    reportPercentiles(state, samples);
+}
+BENCHMARK(BM_DrawPerFormula)->Unit(benchmark::kMillisecond);
+
+// A redraw of the transcript: every formula found in the cache.
+void BM_CacheHit(benchmark::State& state) {
+    const QStringList formulas = corpus();
+    for (const QString& tex : formulas) {
+        (void)MathRenderer::rendered(tex, false, 14);
+    }
+    for (auto _ : state) {
+        for (const QString& tex : formulas) {
+            std::optional<RenderedMath> math = MathRenderer::rendered(tex, false, 14);
+            benchmark::DoNotOptimize(math);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * formulas.size());
+}
+BENCHMARK(BM_CacheHit)->Unit(benchmark::kMicrosecond);
+
+// The tinted copy a view makes of a cached image before drawing it.
+void BM_Tint(benchmark::State& state) {
+    const std::optional<RenderedMath> math =
+        MathRenderer::rendered(QStringLiteral("x = \\frac{-b \\pm \\sqrt{b^2 - 4ac}}{2a}"), true, 16.1);
+    if (!math) {
+        state.SkipWithError("no math font");
+        return;
+    }
+    for (auto _ : state) {
+        QImage tinted = math->tinted(QColor(0x22, 0x22, 0x22));
+        benchmark::DoNotOptimize(tinted.constBits());
+    }
+}
+BENCHMARK(BM_Tint)->Unit(benchmark::kMicrosecond);
+
+// Sources just under the 4,000-grapheme limit, at a size where they still fit the width bound.
+void BM_WorstCase(benchmark::State& state) {
+    const QString sources[] = {
+        QStringLiteral("a_{i}^{2}+").repeated(399),
+        QStringLiteral("\\frac{1}{2+").repeated(50) + QStringLiteral("x") + QStringLiteral("}").repeated(50) +
+            QStringLiteral("+\\sqrt{x}").repeated(360),
+        QStringLiteral("\\begin{pmatrix}") + QStringLiteral("a&b&c\\\\").repeated(440) +
+            QStringLiteral("\\end{pmatrix}"),
+    };
+    const QString& tex = sources[state.range(0)];
+    QSize pixels;
+    for (auto _ : state) {
+        std::optional<RenderedMath> math = MathRenderer::render(tex, true, 14);
+        pixels = math ? math->image.size() : QSize();
+        benchmark::DoNotOptimize(math);
+    }
+    // Drawing these is mostly allocating and clearing the bitmap: its size says what the time buys.
+    state.counters["megapixels"] = pixels.width() * double(pixels.height()) / 1e6;
+    state.SetLabel(QStringLiteral("%1 chars").arg(tex.size()).toStdString());
+}
+BENCHMARK(BM_WorstCase)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
