@@ -1,6 +1,7 @@
 #include "DevServer.h"
 
 #include "areas/AuthArea.h"
+#include "areas/ChatArea.h"
 #include "areas/ConversationsArea.h"
 #include "areas/FilesArea.h"
 #include "areas/StreamsArea.h"
@@ -18,6 +19,9 @@ DevServer::DevServer()
     add(std::make_unique<ConversationsArea>());
     add(std::make_unique<FilesArea>());
     add(std::make_unique<StreamsArea>());
+    auto chat = std::make_unique<ChatArea>();
+    m_chat = chat.get();
+    add(std::move(chat));
 }
 
 DevServer::~DevServer() {
