@@ -84,7 +84,8 @@ QList<Artifact> artifactList(const JSONValue& json) {
     }
     for (const JSONValue& element : *elements) {
         const Members members(element);
-        const std::optional<QString> id = element.isObject() ? members.text(QStringLiteral("id")) : std::nullopt;
+        const std::optional<QString> id =
+            element.isObject() ? members.text(QStringLiteral("id")) : std::nullopt;
         if (!id) {
             continue;
         }
@@ -116,13 +117,15 @@ QStringList stringElements(const JSONValue* value) {
 
 ChatEvent decodeTurnEvent(QStringView name, const JSONValue& json, const Members& m) {
     if (name == u"conversation") {
-        return ChatEvent::Conversation{m.textOr(QStringLiteral("id"), {}), m.boolean(QStringLiteral("created")),
-                                       m.text(QStringLiteral("userMessageId")), m.text(QStringLiteral("regenerated")),
-                                       m.text(QStringLiteral("edited")), m.text(QStringLiteral("continued"))};
+        return ChatEvent::Conversation{
+            m.textOr(QStringLiteral("id"), {}),      m.boolean(QStringLiteral("created")),
+            m.text(QStringLiteral("userMessageId")), m.text(QStringLiteral("regenerated")),
+            m.text(QStringLiteral("edited")),        m.text(QStringLiteral("continued"))};
     }
     if (name == u"start") {
         return ChatEvent::Start{m.textOr(QStringLiteral("messageId"), {}), m.text(QStringLiteral("model")),
-                                m.text(QStringLiteral("provider")), m.record<Routing>(QStringLiteral("routing")),
+                                m.text(QStringLiteral("provider")),
+                                m.record<Routing>(QStringLiteral("routing")),
                                 m.json(QStringLiteral("applied"))};
     }
     if (name == u"tool_call") {
@@ -153,9 +156,9 @@ ChatEvent decodeTurnEvent(QStringView name, const JSONValue& json, const Members
         return ChatEvent::Artifacts{artifactList(json)};
     }
     if (name == u"usage") {
-        return ChatEvent::Usage{m.record<TokenUsage>(QStringLiteral("usage")), m.number(QStringLiteral("costUsd")),
-                                m.integer(QStringLiteral("latencyMs")), m.integer(QStringLiteral("ttftMs")),
-                                m.boolean(QStringLiteral("exactCost"))};
+        return ChatEvent::Usage{m.record<TokenUsage>(QStringLiteral("usage")),
+                                m.number(QStringLiteral("costUsd")), m.integer(QStringLiteral("latencyMs")),
+                                m.integer(QStringLiteral("ttftMs")), m.boolean(QStringLiteral("exactCost"))};
     }
     if (name == u"followups") {
         return ChatEvent::Followups{m.textOr(QStringLiteral("messageId"), {}),
@@ -166,12 +169,14 @@ ChatEvent decodeTurnEvent(QStringView name, const JSONValue& json, const Members
 
 ChatEvent decodeStatusEvent(QStringView name, const Members& m) {
     if (name == u"status") {
-        return ChatEvent::Status{MessageStatus::fromWire(m.textOr(QStringLiteral("status"), QStringLiteral("complete"))),
-                                 m.text(QStringLiteral("error")), m.text(QStringLiteral("code")),
-                                 m.text(QStringLiteral("stopReason"))};
+        return ChatEvent::Status{
+            MessageStatus::fromWire(m.textOr(QStringLiteral("status"), QStringLiteral("complete"))),
+            m.text(QStringLiteral("error")), m.text(QStringLiteral("code")),
+            m.text(QStringLiteral("stopReason"))};
     }
     if (name == u"meta") {
-        return ChatEvent::Meta{m.text(QStringLiteral("servedBy")), retryingText(m.member(QStringLiteral("retrying")))};
+        return ChatEvent::Meta{m.text(QStringLiteral("servedBy")),
+                               retryingText(m.member(QStringLiteral("retrying")))};
     }
     if (name == u"title") {
         return ChatEvent::Title{m.textOr(QStringLiteral("title"), {})};

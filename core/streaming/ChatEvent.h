@@ -126,9 +126,9 @@ public:
         bool operator==(const End&) const = default;
     };
 
-    using Payload = std::variant<Run, Conversation, Start, Text, Reasoning, ToolCallEvent, ToolResult, Part,
-                                 Artifacts, Usage, Followups, Status, Meta, Title, Warning, Error, Done,
-                                 Unknown, Resync, End>;
+    using Payload =
+        std::variant<Run, Conversation, Start, Text, Reasoning, ToolCallEvent, ToolResult, Part, Artifacts,
+                     Usage, Followups, Status, Meta, Title, Warning, Error, Done, Unknown, Resync, End>;
 
     ChatEvent() = default;
     template <typename T>

@@ -9,7 +9,8 @@
 
 namespace parlane {
 
-GenerationEngine::GenerationEngine(APIClient& api, Timing timing, OnlineTest isOnline, Clock& clock, Jitter jitter)
+GenerationEngine::GenerationEngine(APIClient& api, Timing timing, OnlineTest isOnline, Clock& clock,
+                                   Jitter jitter)
     : m_api(api)
     , m_timing(timing)
     , m_isOnline(std::move(isOnline))
@@ -32,8 +33,8 @@ QString GenerationEngine::requestId() {
     return base64URLEncode(QByteArrayView(reinterpret_cast<const char*>(words.data()), 18));
 }
 
-GenerationTurn* GenerationEngine::start(TurnEndpoint endpoint, JSONValue::Object payload, const QString& requestId,
-                                        QObject* parent) const {
+GenerationTurn* GenerationEngine::start(TurnEndpoint endpoint, JSONValue::Object payload,
+                                        const QString& requestId, QObject* parent) const {
     payload.insert(QStringLiteral("clientRequestId"), requestId);
     auto* turn = new GenerationTurn(*this, parent);
     turn->m_mode = GenerationTurn::Mode::Post;

@@ -9,8 +9,9 @@ namespace {
 const QString reattachPath = QStringLiteral("/api/chat/stream");
 
 QString connectionLostWarning() {
-    return QStringLiteral("Connexion perdue. La réponse continue sur le serveur ; elle s'affichera au retour du "
-                          "réseau.");
+    return QStringLiteral(
+        "Connexion perdue. La réponse continue sur le serveur ; elle s'affichera au retour du "
+        "réseau.");
 }
 
 bool isGoneStatus(const APIError& error) {
@@ -58,10 +59,12 @@ void GenerationTurn::postFailed(const APIError& error) {
             return;
         }
         m_lastNetworkMessage = error.message;
-        const std::chrono::milliseconds delay = m_engine.m_timing.postBackoff * (qint64(1) << std::min(m_attempt, 30));
+        const std::chrono::milliseconds delay =
+            m_engine.m_timing.postBackoff * (qint64(1) << std::min(m_attempt, 30));
         ++m_attempt;
         // The wait after the last attempt happens too, so the owner sees the same rhythm every time.
-        wait(delay, m_attempt >= m_engine.m_timing.postAttempts ? &GenerationTurn::endNotSent : &GenerationTurn::sendPost);
+        wait(delay, m_attempt >= m_engine.m_timing.postAttempts ? &GenerationTurn::endNotSent
+                                                                : &GenerationTurn::sendPost);
         return;
     }
     case APIError::Kind::Cancelled:
@@ -93,7 +96,8 @@ void GenerationTurn::postAnsweredJSON(const JSONValue& json) {
 
 void GenerationTurn::endNotSent() {
     const bool offline = !m_engine.m_isOnline();
-    const QString message = offline ? QStringLiteral("Hors ligne : le message n'a pas été envoyé.") : m_lastNetworkMessage;
+    const QString message =
+        offline ? QStringLiteral("Hors ligne : le message n'a pas été envoyé.") : m_lastNetworkMessage;
     end(GenerationEnd::NotSent{APIError::network(offline, message, QStringLiteral("network"))});
 }
 
@@ -150,7 +154,8 @@ void GenerationTurn::reattachFailed(const APIError& error) {
 
 void GenerationTurn::backOff() {
     const GenerationTiming& timing = m_engine.m_timing;
-    if (m_tries == timing.warnAfterTries + 1 && !emitUpdate(GenerationUpdate::Warning{connectionLostWarning()})) {
+    if (m_tries == timing.warnAfterTries + 1 &&
+        !emitUpdate(GenerationUpdate::Warning{connectionLostWarning()})) {
         return;
     }
     if (!emitUpdate(GenerationUpdate::phase(GenerationPhase::Reconnecting))) {
@@ -261,8 +266,7 @@ void GenerationTurn::streamFinished(const std::optional<APIError>& error) {
 }
 
 void GenerationTurn::watchSilence() {
-    const auto interval =
-        std::max(std::chrono::milliseconds(20), m_engine.m_timing.silenceTimeout / 9);
+    const auto interval = std::max(std::chrono::milliseconds(20), m_engine.m_timing.silenceTimeout / 9);
     m_watchdog = m_engine.m_clock.schedule(interval, [this] {
         m_retiredWatchdog = std::move(m_watchdog);
         if (!m_running || !m_streamOpen) {

@@ -54,7 +54,8 @@ private:
     void backOff();
     void waitUntilOnline();
     // reading one event stream
-    void open(HTTPMethod method, const QString& path, const QueryItems& query, const std::optional<QByteArray>& body);
+    void open(HTTPMethod method, const QString& path, const QueryItems& query,
+              const std::optional<QByteArray>& body);
     void opened(const StreamOpening& opening);
     void received(const QByteArray& bytes);
     void streamFinished(const std::optional<APIError>& error);

@@ -98,8 +98,9 @@ LensEvent LensEvent::decode(const SSEEvent& event) {
         return done(json);
     }
     if (name == u"error") {
-        const QString message = textMember(json, QStringLiteral("message"))
-                                    .value_or(textMember(json, QStringLiteral("error")).value_or(QStringLiteral("Erreur")));
+        const QString message =
+            textMember(json, QStringLiteral("message"))
+                .value_or(textMember(json, QStringLiteral("error")).value_or(QStringLiteral("Erreur")));
         return Error{message, textMember(json, QStringLiteral("code"))};
     }
     return Unknown{name};

@@ -111,7 +111,8 @@ bool MessageAccumulator::applyToMessage(Message& message, const ChatEvent& event
                 return true;
             } else if constexpr (std::is_same_v<T, ChatEvent::Error>) {
                 if (streaming) {
-                    message.status = payload.partial ? MessageStatus::Kind::Incomplete : MessageStatus::Kind::Error;
+                    message.status =
+                        payload.partial ? MessageStatus::Kind::Incomplete : MessageStatus::Kind::Error;
                 }
                 message.error = payload.message;
                 message.errorCode = payload.code;
@@ -164,7 +165,8 @@ bool MessageAccumulator::applyToolResult(Message& message, const ChatEvent::Tool
     return false;
 }
 
-void MessageAccumulator::applyArtifacts(Message& message, const QList<Artifact>& announced, const QDateTime& now) {
+void MessageAccumulator::applyArtifacts(Message& message, const QList<Artifact>& announced,
+                                        const QDateTime& now) {
     for (Artifact artifact : announced) {
         const bool known = std::any_of(m_artifacts.cbegin(), m_artifacts.cend(),
                                        [&](const Artifact& held) { return held.id == artifact.id; });
@@ -173,8 +175,8 @@ void MessageAccumulator::applyArtifacts(Message& message, const QList<Artifact>&
         }
         artifact.messageId = message.id;
         artifact.createdAt = now;
-        message.parts.append(MessagePart(MessagePart::ArtifactRef{artifact.id, artifact.title, artifact.type,
-                                                                  artifact.language}));
+        message.parts.append(MessagePart(
+            MessagePart::ArtifactRef{artifact.id, artifact.title, artifact.type, artifact.language}));
         m_artifacts.append(std::move(artifact));
     }
 }

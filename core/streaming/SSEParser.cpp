@@ -30,7 +30,8 @@ Terminator findTerminator(const QByteArray& buffer, qsizetype from) {
         if (lf + 1 < size && bytes[lf + 1] == '\n') {
             return {lf, 2};
         }
-        if (lf >= 1 && lf + 2 < size && bytes[lf - 1] == '\r' && bytes[lf + 1] == '\r' && bytes[lf + 2] == '\n') {
+        if (lf >= 1 && lf + 2 < size && bytes[lf - 1] == '\r' && bytes[lf + 1] == '\r' &&
+            bytes[lf + 2] == '\n') {
             return {lf - 1, 4};
         }
         position = lf + 1;
@@ -123,7 +124,8 @@ QList<SSEEvent> SSEParser::feed(QByteArrayView chunk) {
 
 std::optional<SSEEvent> SSEParser::parseBlock(QByteArrayView block) {
     // Stateless and keeping a leading BOM: the block's bytes are decoded exactly, or not at all.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const QString text = decoder(block);
     if (decoder.hasError()) {
         return std::nullopt;

@@ -17,7 +17,8 @@ QString turnEndpointPath(TurnEndpoint endpoint) {
 }
 
 std::optional<TurnEndpoint> turnEndpointFromPath(QStringView path) {
-    for (TurnEndpoint endpoint : {TurnEndpoint::Send, TurnEndpoint::Regenerate, TurnEndpoint::Edit, TurnEndpoint::Approve}) {
+    for (TurnEndpoint endpoint :
+         {TurnEndpoint::Send, TurnEndpoint::Regenerate, TurnEndpoint::Edit, TurnEndpoint::Approve}) {
         if (path == turnEndpointPath(endpoint)) {
             return endpoint;
         }

@@ -55,7 +55,8 @@ long long numberParam(const httplib::Request& request, const char* name, long lo
     }
 }
 
-std::vector<std::string> lensEvents(const std::string& runId, const std::string& lens, const std::string& model) {
+std::vector<std::string> lensEvents(const std::string& runId, const std::string& lens,
+                                    const std::string& model) {
     std::vector<std::string> events;
     auto add = [&events](const std::string& name, const std::string& data) {
         events.push_back(ChatScript::block(static_cast<long long>(events.size()), name, data));
@@ -92,40 +93,43 @@ std::vector<std::string> lensEvents(const std::string& runId, const std::string&
 void ChatArea::install(Routes& routes) {
     for (const std::string endpoint : {"send", "regenerate", "edit", "approve"}) {
         const std::string path = endpoint == "send" ? "/api/chat" : "/api/chat/" + endpoint;
-        routes.post(path, [this, &routes, endpoint](const httplib::Request& request, httplib::Response& response) {
-            if (routes.requireSession(request, response)) {
-                startTurn(routes, endpoint, request.body, response);
-            }
-        });
+        routes.post(path,
+                    [this, &routes, endpoint](const httplib::Request& request, httplib::Response& response) {
+                        if (routes.requireSession(request, response)) {
+                            startTurn(routes, endpoint, request.body, response);
+                        }
+                    });
     }
-    routes.get("/api/chat/stream", [this, &routes](const httplib::Request& request, httplib::Response& response) {
-        if (!routes.requireSession(request, response)) {
-            return;
-        }
-        bool expired = false;
-        std::shared_ptr<Run> run = findRun(request.get_param_value("run"), expired);
-        if (!run) {
-            Routes::error(response, expired ? 410 : 404, "Cette génération n'existe plus.", "run_gone");
-            return;
-        }
-        serve(routes, run, numberParam(request, "after", -1), response);
-    });
-    routes.post("/api/chat/cancel", [this, &routes](const httplib::Request& request, httplib::Response& response) {
-        if (!routes.requireSession(request, response)) {
-            return;
-        }
-        bool expired = false;
-        std::shared_ptr<Run> run = findRun(stringMember(request.body, "runId").value_or(""), expired);
-        if (run) {
-            std::lock_guard locker(run->lock);
-            // The run ends right after what was delivered; later replays see the same end.
-            run->events.resize(std::min(run->events.size(), run->delivered));
-            const auto next = static_cast<long long>(run->events.size());
-            run->events.push_back(ChatScript::block(next, "done", R"({"status":"cancelled"})"));
-            run->events.push_back(ChatScript::block(next + 1, "end", "{}"));
-        }
-        Routes::json(response, 200, JsonObject().boolean("ok", run != nullptr).str());
-    });
+    routes.get(
+        "/api/chat/stream", [this, &routes](const httplib::Request& request, httplib::Response& response) {
+            if (!routes.requireSession(request, response)) {
+                return;
+            }
+            bool expired = false;
+            std::shared_ptr<Run> run = findRun(request.get_param_value("run"), expired);
+            if (!run) {
+                Routes::error(response, expired ? 410 : 404, "Cette génération n'existe plus.", "run_gone");
+                return;
+            }
+            serve(routes, run, numberParam(request, "after", -1), response);
+        });
+    routes.post(
+        "/api/chat/cancel", [this, &routes](const httplib::Request& request, httplib::Response& response) {
+            if (!routes.requireSession(request, response)) {
+                return;
+            }
+            bool expired = false;
+            std::shared_ptr<Run> run = findRun(stringMember(request.body, "runId").value_or(""), expired);
+            if (run) {
+                std::lock_guard locker(run->lock);
+                // The run ends right after what was delivered; later replays see the same end.
+                run->events.resize(std::min(run->events.size(), run->delivered));
+                const auto next = static_cast<long long>(run->events.size());
+                run->events.push_back(ChatScript::block(next, "done", R"({"status":"cancelled"})"));
+                run->events.push_back(ChatScript::block(next + 1, "end", "{}"));
+            }
+            Routes::json(response, 200, JsonObject().boolean("ok", run != nullptr).str());
+        });
     routes.post("/api/lens", [this, &routes](const httplib::Request& request, httplib::Response& response) {
         if (!routes.requireSession(request, response)) {
             return;
@@ -152,8 +156,9 @@ void ChatArea::startTurn(Routes& routes, const std::string& endpoint, const std:
         if (requestId) {
             const auto known = m_requestConversations.find(*requestId);
             if (known != m_requestConversations.end()) {
-                Routes::json(response, 200,
-                             JsonObject().boolean("deduplicated", true).text("conversationId", known->second).str());
+                Routes::json(
+                    response, 200,
+                    JsonObject().boolean("deduplicated", true).text("conversationId", known->second).str());
                 return;
             }
         }

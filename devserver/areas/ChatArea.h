@@ -49,7 +49,8 @@ public:
     };
 
 private:
-    void startTurn(Routes& routes, const std::string& endpoint, const std::string& body, httplib::Response& response);
+    void startTurn(Routes& routes, const std::string& endpoint, const std::string& body,
+                   httplib::Response& response);
     void serve(Routes& routes, std::shared_ptr<Run> run, long long after, httplib::Response& response);
     std::shared_ptr<Run> findRun(const std::string& id, bool& expired) const;
     StreamFault takeFault();

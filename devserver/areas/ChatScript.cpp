@@ -28,7 +28,9 @@ private:
 
 std::string conversationEvent(const ChatTurn& turn) {
     JsonObject object;
-    object.text("id", turn.conversationId).boolean("created", turn.created).text("userMessageId", turn.userMessageId);
+    object.text("id", turn.conversationId)
+        .boolean("created", turn.created)
+        .text("userMessageId", turn.userMessageId);
     if (turn.endpoint == "regenerate") {
         object.text("regenerated", turn.parentId);
     } else if (turn.endpoint == "edit") {
@@ -68,7 +70,8 @@ void closing(EventList& list, const ChatTurn& turn, long long outputTokens) {
                           .str());
     list.add("followups", JsonObject()
                               .text("messageId", turn.messageId)
-                              .raw("suggestions", jsonArray({jsonString("Et en Rust ?"), jsonString("Explique la formule.")}))
+                              .raw("suggestions", jsonArray({jsonString("Et en Rust ?"),
+                                                             jsonString("Explique la formule.")}))
                               .str());
     list.add("done", JsonObject().text("status", "complete").str());
     list.add("end", "{}");
@@ -79,12 +82,14 @@ std::vector<std::string> answerScript(const ChatTurn& turn) {
     opening(list, turn);
     list.add("meta", R"({"retrying":1})");
     list.add("meta", JsonObject().text("servedBy", "devserver-1").str());
-    for (const char* delta : {"L'utilisateur veut ", "un exemple complet ", "avec code, tableau et formules."}) {
+    for (const char* delta :
+         {"L'utilisateur veut ", "un exemple complet ", "avec code, tableau et formules."}) {
         list.add("reasoning", JsonObject().text("delta", delta).str());
     }
     const std::string text = ChatScript::answerText("answer");
     list.addText(text);
-    list.add("part", R"({"type":"citation","url":"https://example.org/fibonacci","title":"Suite de Fibonacci"})");
+    list.add("part",
+             R"({"type":"citation","url":"https://example.org/fibonacci","title":"Suite de Fibonacci"})");
     list.add("artifacts", jsonArray({JsonObject()
                                          .text("id", "art-" + turn.messageId)
                                          .text("type", "code")
@@ -100,7 +105,9 @@ std::vector<std::string> toolsScript(const ChatTurn& turn) {
     EventList list;
     opening(list, turn);
     list.addText("Je lance une recherche.\n\n");
-    list.add("tool_call", R"({"id":"call-1","name":"web_search","input":{"query":"hauteur tour Eiffel"},"status":"pending_approval"})");
+    list.add(
+        "tool_call",
+        R"({"id":"call-1","name":"web_search","input":{"query":"hauteur tour Eiffel"},"status":"pending_approval"})");
     list.add("tool_result", R"({"id":"call-1","status":"ok","output":{"results":3},"durationMs":"850"})");
     const std::string text = ChatScript::answerText("tools");
     list.addText(text);

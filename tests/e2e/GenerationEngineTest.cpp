@@ -34,14 +34,13 @@ protected:
     }
 
     std::unique_ptr<GenerationEngine> makeEngine(APIClient& api) {
-        return std::make_unique<GenerationEngine>(api, GenerationTiming{}, [this] { return online; }, clock,
-                                                  [] { return 0; });
+        return std::make_unique<GenerationEngine>(
+            api, GenerationTiming{}, [this] { return online; }, clock, [] { return 0; });
     }
 
     GenerationTurn* track(GenerationTurn* turn) {
-        QObject::connect(turn, &GenerationTurn::update, turns.get(), [this](const Update& update) {
-            updates.append(update);
-        });
+        QObject::connect(turn, &GenerationTurn::update, turns.get(),
+                         [this](const Update& update) { updates.append(update); });
         QObject::connect(turn, &GenerationTurn::stopped, turns.get(), [this] { stopped = true; });
         return turn;
     }
@@ -52,11 +51,16 @@ protected:
     }
 
     bool isEnded() const { return !updates.isEmpty() && updates.last().is<Update::Ended>(); }
-    bool waitEnded() { return QTest::qWaitFor([this] { return isEnded(); }, 20'000); }
-    GenerationEnd end() const { return isEnded() ? updates.last().as<Update::Ended>()->end : GenerationEnd(); }
+    bool waitEnded() {
+        return QTest::qWaitFor([this] { return isEnded(); }, 20'000);
+    }
+    GenerationEnd end() const {
+        return isEnded() ? updates.last().as<Update::Ended>()->end : GenerationEnd();
+    }
     qsizetype count(const Update& kind) const { return updates.count(kind); }
     qsizetype eventCount() const {
-        return std::count_if(updates.cbegin(), updates.cend(), [](const Update& u) { return u.is<Update::Event>(); });
+        return std::count_if(updates.cbegin(), updates.cend(),
+                             [](const Update& u) { return u.is<Update::Event>(); });
     }
     bool waitEvents(qsizetype atLeast) {
         return QTest::qWaitFor([&] { return eventCount() >= atLeast || isEnded(); }, 20'000);
@@ -65,7 +69,8 @@ protected:
     // the wait), then moves time on by `step`.
     bool runNextWait(std::chrono::milliseconds step) {
         const auto waiting = [this] {
-            return clock.pendingCount() == 1 && updates.last() == Update::phase(GenerationPhase::Reconnecting);
+            return clock.pendingCount() == 1 &&
+                   updates.last() == Update::phase(GenerationPhase::Reconnecting);
         };
         if (!QTest::qWaitFor([&] { return waiting() || isEnded(); }, 20'000) || isEnded()) {
             return false;
@@ -108,8 +113,9 @@ TEST_F(GenerationEngineE2ETest, CompletesEveryScriptedTurn) {
         const char* script;
         MessageStatus::Kind status;
     };
-    for (const Row& row : {Row{"answer", MessageStatus::Kind::Complete}, Row{"tools", MessageStatus::Kind::Complete},
-                           Row{"trouble", MessageStatus::Kind::Incomplete}}) {
+    for (const Row& row :
+         {Row{"answer", MessageStatus::Kind::Complete}, Row{"tools", MessageStatus::Kind::Complete},
+          Row{"trouble", MessageStatus::Kind::Incomplete}}) {
         updates.clear();
         server.chat().setScript(row.script);
         const QString requestId = GenerationEngine::requestId();
@@ -128,7 +134,8 @@ TEST_F(GenerationEngineE2ETest, CompletesEveryScriptedTurn) {
             EXPECT_EQ(message->visibleText(), fixtureText(row.script));
         }
         const auto posts = server.state().requestsTo("/api/chat");
-        EXPECT_NE(posts.back().body.find("\"clientRequestId\":\"" + requestId.toStdString() + "\""), std::string::npos);
+        EXPECT_NE(posts.back().body.find("\"clientRequestId\":\"" + requestId.toStdString() + "\""),
+                  std::string::npos);
     }
 }
 
@@ -173,8 +180,8 @@ TEST_F(GenerationEngineE2ETest, OfflinePostIsNotSentAfterTheFourthAttempt) {
     ASSERT_TRUE(closed.start());
     const std::string closedURL = closed.baseUrl();
     closed.stop();
-    APIClient unreachable(*ServerConfiguration::fromText(QString::fromStdString(closedURL)), *transport, store,
-                          APIClient::defaultUserAgent());
+    APIClient unreachable(*ServerConfiguration::fromText(QString::fromStdString(closedURL)), *transport,
+                          store, APIClient::defaultUserAgent());
     engine = makeEngine(unreachable);
     online = false;
     send();
@@ -190,7 +197,8 @@ TEST_F(GenerationEngineE2ETest, OfflinePostIsNotSentAfterTheFourthAttempt) {
     const GenerationEnd ended = end();
     const auto* notSent = ended.as<GenerationEnd::NotSent>();
     ASSERT_NE(notSent, nullptr);
-    EXPECT_EQ(notSent->error, APIError::network(true, QStringLiteral("Hors ligne : le message n'a pas été envoyé.")));
+    EXPECT_EQ(notSent->error,
+              APIError::network(true, QStringLiteral("Hors ligne : le message n'a pas été envoyé.")));
     turns.reset(); // before `unreachable` goes
 }
 
@@ -224,7 +232,9 @@ TEST_F(GenerationEngineE2ETest, EndStatesOfRefusalsGoneRunsAndLockedSessions) {
         bool streams;
         std::function<bool(const GenerationEnd&)> expected;
     };
-    const auto is = [](GenerationEnd wanted) { return [wanted](const GenerationEnd& got) { return got == wanted; }; };
+    const auto is = [](GenerationEnd wanted) {
+        return [wanted](const GenerationEnd& got) { return got == wanted; };
+    };
     const auto refusedWith = [](qint64 status) {
         return [status](const GenerationEnd& got) {
             const auto* refused = got.as<GenerationEnd::Refused>();
@@ -235,12 +245,16 @@ TEST_F(GenerationEngineE2ETest, EndStatesOfRefusalsGoneRunsAndLockedSessions) {
         {"POST refused", "/api/chat", Fault::serverError(500, "req-1"), false, false, refusedWith(500)},
         {"POST rate limited", "/api/chat", Fault::rateLimited("3"), false, false, refusedWith(429)},
         {"POST locked", "/api/chat", Fault::locked(), false, false, is(GenerationEnd::SessionEnded{})},
-        {"POST JSON not dedup", "/api/chat", notDeduplicated, false, false, is(GenerationEnd::Refused{unexpected})},
+        {"POST JSON not dedup", "/api/chat", notDeduplicated, false, false,
+         is(GenerationEnd::Refused{unexpected})},
         {"POST stream without run", "/api/chat", eventsWithoutRun, false, true, is(GenerationEnd::RunGone{})},
         {"reattach JSON", "/api/chat/stream", jsonAnswer, true, false, is(GenerationEnd::RunGone{})},
-        {"reattach 404", "/api/chat/stream", Fault::serverError(404, "r"), true, false, is(GenerationEnd::RunGone{})},
-        {"reattach 410", "/api/chat/stream", Fault::serverError(410, "r"), true, false, is(GenerationEnd::RunGone{})},
-        {"reattach locked", "/api/chat/stream", Fault::locked(), true, false, is(GenerationEnd::SessionEnded{})},
+        {"reattach 404", "/api/chat/stream", Fault::serverError(404, "r"), true, false,
+         is(GenerationEnd::RunGone{})},
+        {"reattach 410", "/api/chat/stream", Fault::serverError(410, "r"), true, false,
+         is(GenerationEnd::RunGone{})},
+        {"reattach locked", "/api/chat/stream", Fault::locked(), true, false,
+         is(GenerationEnd::SessionEnded{})},
         {"reattach reauth", "/api/chat/stream", Fault::reauthRequired(), true, false, refusedWith(403)},
     };
     for (const Row& row : rows) {
@@ -255,8 +269,7 @@ TEST_F(GenerationEngineE2ETest, EndStatesOfRefusalsGoneRunsAndLockedSessions) {
         ASSERT_TRUE(waitEnded()) << row.name;
         EXPECT_TRUE(row.expected(end())) << row.name;
         EXPECT_EQ(clock.pendingCount(), 0) << row.name;
-        EXPECT_EQ(count(Update::phase(GenerationPhase::Streaming)), row.streams ? 1 : 0)
-            << row.name;
+        EXPECT_EQ(count(Update::phase(GenerationPhase::Streaming)), row.streams ? 1 : 0) << row.name;
     }
 }
 
@@ -305,8 +318,8 @@ TEST_F(GenerationEngineE2ETest, ReattachBacksOffWaitsWhileOfflineAndWarnsOnce) {
     ASSERT_TRUE(closed.start());
     const std::string closedURL = closed.baseUrl();
     closed.stop();
-    APIClient unreachable(*ServerConfiguration::fromText(QString::fromStdString(closedURL)), *transport, store,
-                          APIClient::defaultUserAgent());
+    APIClient unreachable(*ServerConfiguration::fromText(QString::fromStdString(closedURL)), *transport,
+                          store, APIClient::defaultUserAgent());
     engine = makeEngine(unreachable);
     track(engine->follow(QStringLiteral("run-1"), -1, turns.get()));
     const Update reconnecting = Update::phase(GenerationPhase::Reconnecting);
@@ -329,8 +342,8 @@ TEST_F(GenerationEngineE2ETest, ReattachBacksOffWaitsWhileOfflineAndWarnsOnce) {
     for (int i = 0; i < 14; ++i) {
         ASSERT_TRUE(runNextWait(16s)) << i;
     }
-    const Update warning = Update::Warning{
-        QStringLiteral("Connexion perdue. La réponse continue sur le serveur ; elle s'affichera au retour du réseau.")};
+    const Update warning = Update::Warning{QStringLiteral(
+        "Connexion perdue. La réponse continue sur le serveur ; elle s'affichera au retour du réseau.")};
     ASSERT_EQ(count(warning), 1);
     EXPECT_EQ(updates.indexOf(warning), 1 + 2 * 12);
     turns.reset();

@@ -17,8 +17,9 @@ TEST_F(LensStreamTest, FoldsAWholeRun) {
     SSEParser parser;
     bool finished = false;
     bool changed = false;
-    EventStream* stream = client->openStream(HTTPMethod::Post, QStringLiteral("/api/lens"), {},
-                                             QByteArray(R"({"lens":"verify","messageId":"msg-1"})"), 120, &context);
+    EventStream* stream =
+        client->openStream(HTTPMethod::Post, QStringLiteral("/api/lens"), {},
+                           QByteArray(R"({"lens":"verify","messageId":"msg-1"})"), 120, &context);
     QObject::connect(stream, &EventStream::chunk, &context, [&](const QByteArray& bytes) {
         for (const SSEEvent& event : parser.feed(bytes)) {
             changed = lens.apply(LensEvent::decode(event)) || changed;
@@ -36,8 +37,9 @@ TEST_F(LensStreamTest, FoldsAWholeRun) {
     EXPECT_FALSE(lens.failed());
     EXPECT_TRUE(lens.runId.has_value());
     EXPECT_EQ(lens.steps.size(), 3);
-    EXPECT_TRUE(std::all_of(lens.steps.cbegin(), lens.steps.cend(),
-                            [](const auto& step) { return step.state == LensAccumulator::Step::State::Done; }));
+    EXPECT_TRUE(std::all_of(lens.steps.cbegin(), lens.steps.cend(), [](const auto& step) {
+        return step.state == LensAccumulator::Step::State::Done;
+    }));
     EXPECT_EQ(lens.sources.size(), 1);
     const QString expected = QString::fromStdString(devserver::ChatScript::fixture("chat/lens.md"));
     EXPECT_EQ(lens.text, expected);

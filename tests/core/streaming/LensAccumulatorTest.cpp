@@ -28,7 +28,8 @@ TEST(LensEventTest, DecodesEveryKind) {
         {"run", "run", R"({"runId":"r"})", E::Run{QStringLiteral("r")}},
         {"start", "start", R"({"lens":"verify","model":3})", E::Start{QStringLiteral("verify"), {}, {}}},
         {"step number", "step", R"({"step":3})", E::Step{QStringLiteral("3"), QStringLiteral("3")}},
-        {"step fraction", "step", R"({"step":2.7,"label":"B"})", E::Step{QStringLiteral("2"), QStringLiteral("B")}},
+        {"step fraction", "step", R"({"step":2.7,"label":"B"})",
+         E::Step{QStringLiteral("2"), QStringLiteral("B")}},
         {"step label only", "step", R"({"label":"L"})", E::Step{QStringLiteral("L"), QStringLiteral("L")}},
         {"step huge number", "step", R"({"step":1e300})", E::Step{}},
         {"step nothing", "step", "{}", E::Step{}},
@@ -41,7 +42,8 @@ TEST(LensEventTest, DecodesEveryKind) {
         {"text not JSON", "text", "x", E::Text{}},
         {"done invalid", "done", "nope", E::Unknown{QStringLiteral("done")}},
         {"done array", "done", "[]", E::Unknown{QStringLiteral("done")}},
-        {"error message", "error", R"({"message":"m","code":"c"})", E::Error{QStringLiteral("m"), QStringLiteral("c")}},
+        {"error message", "error", R"({"message":"m","code":"c"})",
+         E::Error{QStringLiteral("m"), QStringLiteral("c")}},
         {"error fallback", "error", R"({"error":"e"})", E::Error{QStringLiteral("e"), {}}},
         {"error default", "error", "{}", E::Error{QStringLiteral("Erreur"), {}}},
         {"end", "end", "", E::End{}},
@@ -59,8 +61,9 @@ TEST(LensAccumulatorTest, StepsMoveOnAndAnEndWithoutResultFails) {
     EXPECT_TRUE(lens.apply(event("step", R"({"step":"b","label":"B"})")));
     EXPECT_FALSE(lens.apply(event("step", "{}"))); // no label: ignored
     EXPECT_FALSE(lens.apply(event("text", "garbage")));
-    EXPECT_EQ(lens.steps, (QList<LensAccumulator::Step>{{QStringLiteral("a"), QStringLiteral("A2"), State::Done},
-                                                        {QStringLiteral("b"), QStringLiteral("B"), State::Running}}));
+    EXPECT_EQ(lens.steps,
+              (QList<LensAccumulator::Step>{{QStringLiteral("a"), QStringLiteral("A2"), State::Done},
+                                            {QStringLiteral("b"), QStringLiteral("B"), State::Running}}));
     EXPECT_TRUE(lens.apply(E::End{}));
     EXPECT_EQ(lens.error, u"Le flux s'est terminé sans résultat.");
     EXPECT_FALSE(lens.isRunning());
@@ -73,7 +76,8 @@ TEST(LensAccumulatorTest, StepsMoveOnAndAnEndWithoutResultFails) {
 TEST(LensAccumulatorTest, SourcesAreKeptOncePerAddressAndClaim) {
     LensAccumulator lens(QStringLiteral("verify"), std::nullopt);
     EXPECT_TRUE(lens.apply(E::Sources{{source("u", QStringLiteral("c")), source("u", QStringLiteral("c"))}}));
-    EXPECT_FALSE(lens.apply(E::Sources{{LensSource{QStringLiteral("u"), QStringLiteral("other title"), QStringLiteral("c")}}}));
+    EXPECT_FALSE(lens.apply(
+        E::Sources{{LensSource{QStringLiteral("u"), QStringLiteral("other title"), QStringLiteral("c")}}}));
     EXPECT_TRUE(lens.apply(E::Sources{{source("u", QStringLiteral("d"))}}));
     EXPECT_TRUE(lens.apply(E::Sources{{source("u")}}));
     EXPECT_EQ(lens.sources.size(), 3);

@@ -41,8 +41,8 @@ protected:
 };
 
 TEST_F(MessageAccumulatorTest, StartThenDeltasThenDone) {
-    EXPECT_TRUE(apply(E::Start{QStringLiteral("m1"), QStringLiteral("x"), QStringLiteral("p"), std::nullopt,
-                               JSONValue()}));
+    EXPECT_TRUE(apply(
+        E::Start{QStringLiteral("m1"), QStringLiteral("x"), QStringLiteral("p"), std::nullopt, JSONValue()}));
     EXPECT_EQ(message().conversationId, u"c1");
     EXPECT_EQ(message().parentId, u"u1");
     EXPECT_EQ(message().createdAt, now);
@@ -99,7 +99,8 @@ TEST_F(MessageAccumulatorTest, DeduplicationRules) {
     EXPECT_FALSE(apply(toolCall("t1")));
     EXPECT_FALSE(apply(E::ToolResult{QStringLiteral("nobody")}));
     EXPECT_TRUE(apply(E::ToolResult{QStringLiteral("t1"), ToolCallStatus::Ok, JSONValue("out"), {}, 5}));
-    EXPECT_TRUE(apply(E::ToolResult{QStringLiteral("t1"), ToolCallStatus::Error, {}, QStringLiteral("x"), {}}));
+    EXPECT_TRUE(
+        apply(E::ToolResult{QStringLiteral("t1"), ToolCallStatus::Error, {}, QStringLiteral("x"), {}}));
     const ToolCall* call = message().parts[0].as<ToolCall>();
     ASSERT_NE(call, nullptr);
     EXPECT_EQ(call->name, u"web");

@@ -13,8 +13,9 @@ using Speed = ReplayCursor::Speed;
 QList<std::optional<QDateTime>> timesApart(std::initializer_list<int> seconds) {
     QList<std::optional<QDateTime>> times;
     for (int second : seconds) {
-        times.append(second < 0 ? std::nullopt
-                                : std::optional(QDateTime::fromSecsSinceEpoch(1'700'000'000 + second, Qt::UTC)));
+        times.append(second < 0
+                         ? std::nullopt
+                         : std::optional(QDateTime::fromSecsSinceEpoch(1'700'000'000 + second, Qt::UTC)));
     }
     return times;
 }
@@ -44,14 +45,35 @@ TEST(ReplayCursorTest, SeekingAndStepping) {
         {"progress 0.5 rounds up", [](ReplayCursor& c) { c.seekProgress(0.5); }, 2, true},
         {"progress 0.4", [](ReplayCursor& c) { c.seekProgress(0.4); }, 1, true},
         {"progress 2 clamps and stops", [](ReplayCursor& c) { c.seekProgress(2); }, 3, false},
-        {"progress NaN changes nothing", [](ReplayCursor& c) { c.seekProgress(std::numeric_limits<double>::quiet_NaN()); }, 1, true},
+        {"progress NaN changes nothing",
+         [](ReplayCursor& c) { c.seekProgress(std::numeric_limits<double>::quiet_NaN()); }, 1, true},
         {"seek -5", [](ReplayCursor& c) { c.seek(-5); }, 0, true},
         {"seek 99 stops", [](ReplayCursor& c) { c.seek(99); }, 3, false},
-        {"step back", [](ReplayCursor& c) { c.seek(2); EXPECT_TRUE(c.stepBack()); }, 1, true},
-        {"step back at 0", [](ReplayCursor& c) { c.seek(0); EXPECT_FALSE(c.stepBack()); }, 0, true},
+        {"step back",
+         [](ReplayCursor& c) {
+             c.seek(2);
+             EXPECT_TRUE(c.stepBack());
+         },
+         1, true},
+        {"step back at 0",
+         [](ReplayCursor& c) {
+             c.seek(0);
+             EXPECT_FALSE(c.stepBack());
+         },
+         0, true},
         {"toggle while playing pauses", [](ReplayCursor& c) { c.toggle(); }, 1, false},
-        {"toggle on last rewinds and plays", [](ReplayCursor& c) { c.seek(3); c.toggle(); }, 0, true},
-        {"reload shorter stops", [](ReplayCursor& c) { c.seek(3); c.reload(timesApart({0, 1})); }, 1, false},
+        {"toggle on last rewinds and plays",
+         [](ReplayCursor& c) {
+             c.seek(3);
+             c.toggle();
+         },
+         0, true},
+        {"reload shorter stops",
+         [](ReplayCursor& c) {
+             c.seek(3);
+             c.reload(timesApart({0, 1}));
+         },
+         1, false},
         {"reload empty", [](ReplayCursor& c) { c.reload({}); }, std::nullopt, false},
         {"stop", [](ReplayCursor& c) { c.stop(); }, std::nullopt, false},
     };
@@ -91,9 +113,14 @@ TEST(ReplayCursorTest, DelaysFollowTheGapScaledAndBounded) {
         double delay;
     };
     const Row rows[] = {
-        {{0, 10}, Speed::X1, 10, 2.5},  {{0, 10}, Speed::X2, 10, 1.25}, {{0, 1}, Speed::X1, 1, 0.4},
-        {{0, 4}, Speed::X1, 4, 1.0},    {{0, 4}, Speed::X4, 4, 0.25},   {{0, 100}, Speed::X4, 100, 0.625},
-        {{10, 0}, Speed::X1, 0, 0.4},   {{0, -1}, Speed::X1, std::nullopt, 0.4},
+        {{0, 10}, Speed::X1, 10, 2.5},
+        {{0, 10}, Speed::X2, 10, 1.25},
+        {{0, 1}, Speed::X1, 1, 0.4},
+        {{0, 4}, Speed::X1, 4, 1.0},
+        {{0, 4}, Speed::X4, 4, 0.25},
+        {{0, 100}, Speed::X4, 100, 0.625},
+        {{10, 0}, Speed::X1, 0, 0.4},
+        {{0, -1}, Speed::X1, std::nullopt, 0.4},
         {{-1, 5}, Speed::X4, std::nullopt, 0.1},
     };
     for (const Row& row : rows) {

@@ -48,7 +48,8 @@ TEST(TurnValuesTest, UpdatesCompareByCaseAndPayload) {
               GenerationUpdate::ended(GenerationEnd::NotSent{otherId}));
     EXPECT_NE(GenerationUpdate::ended(GenerationEnd::NotSent{offline}),
               GenerationUpdate::ended(GenerationEnd::Refused{offline}));
-    EXPECT_NE(GenerationUpdate::ended(GenerationEnd::Completed{}), GenerationUpdate::ended(GenerationEnd::RunGone{}));
+    EXPECT_NE(GenerationUpdate::ended(GenerationEnd::Completed{}),
+              GenerationUpdate::ended(GenerationEnd::RunGone{}));
 }
 
 } // namespace
