@@ -349,6 +349,22 @@ TEST_F(GenerationEngineE2ETest, ReattachBacksOffWaitsWhileOfflineAndWarnsOnce) {
     turns.reset();
 }
 
+// A server that never ends its block would grow the parser without bound: past the cap the stream
+// is dropped like a lost connection, and the announced run is reattached (here: it is gone).
+TEST_F(GenerationEngineE2ETest, EndlessBlockIsDroppedAndTheRunReattached) {
+    const std::string runBlock = "id: 0\nevent: run\ndata: {\"runId\":\"run-endless\"}\n\n";
+    server.state().script(
+        "/api/chat",
+        devserver::Fault::stall("text/event-stream", runBlock + "data: " + std::string(9 << 20, 'x')));
+    send();
+    ASSERT_TRUE(waitEnded());
+    EXPECT_EQ(end(), GenerationEnd(GenerationEnd::RunGone{}));
+    const auto queries = reattachQueries();
+    ASSERT_EQ(queries.size(), 1u);
+    EXPECT_EQ(queries[0].queryItemValue(QStringLiteral("run")), u"run-endless");
+    EXPECT_EQ(queries[0].queryItemValue(QStringLiteral("after")), u"0");
+}
+
 TEST_F(GenerationEngineE2ETest, CancellingEmitsNothingAfterIt) {
     server.chat().silenceAfter(5, 2s);
     GenerationTurn* turn = send();
