@@ -1,6 +1,7 @@
 #include "DevServer.h"
 
 #include "areas/AuthArea.h"
+#include "areas/ChatArea.h"
 #include "areas/ConversationsArea.h"
 #include "areas/FilesArea.h"
 #include "areas/LensArea.h"
@@ -24,6 +25,9 @@ DevServer::DevServer()
     add(std::make_unique<StreamsArea>());
     add(std::make_unique<SearchDraftsArea>());
     add(std::make_unique<LensArea>());
+    auto chat = std::make_unique<ChatArea>();
+    m_chat = chat.get();
+    add(std::move(chat));
 }
 
 DevServer::~DevServer() {

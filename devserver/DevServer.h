@@ -22,6 +22,8 @@ class Server;
 
 namespace devserver {
 
+class ChatArea;
+
 class DevServer {
 public:
     // Installs the standard areas (auth shortcut, conversations, files, streams).
@@ -40,6 +42,8 @@ public:
     // "http://127.0.0.1:<port>".
     std::string baseUrl() const;
     DevState& state() { return m_state; }
+    // The scripted model: its script, pace and stream faults.
+    ChatArea& chat() { return *m_chat; }
 
 private:
     DevState m_state;
@@ -48,6 +52,7 @@ private:
     std::vector<std::unique_ptr<DevArea>> m_areas;
     std::thread m_thread;
     int m_port = 0;
+    ChatArea* m_chat = nullptr;
 };
 
 } // namespace devserver

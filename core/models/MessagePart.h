@@ -77,6 +77,8 @@ public:
     Kind kind() const { return Kind(m_payload.index()); }
     const Payload& payload() const { return m_payload; }
     template <typename T> const T* as() const { return std::get_if<T>(&m_payload); }
+    // In-place access, for builders that grow a part (a streamed text) without copying it.
+    template <typename T> T* asMutable() { return std::get_if<T>(&m_payload); }
 
     // The text of a `Text` part; absent for every other kind.
     std::optional<QString> textValue() const;

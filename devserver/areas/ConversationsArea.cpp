@@ -102,7 +102,6 @@ void ConversationsArea::install(Routes& routes) {
                           Routes::error(response, 404, "Conversation introuvable.", "not_found");
                       }
                   }));
-    routes.post("/api/chat/cancel", guarded([](const auto&, auto& response) { noContent(response); }));
 }
 
 } // namespace devserver

@@ -9,7 +9,6 @@
 //   GET    /api/conversations/<id>/timeline | /tree | /context → the report
 //   GET    /api/conversations/<id>/export     → a Markdown download
 //   POST   /api/conversations/<id>/branch     → 204 for {"activate":…}, else {"conversation":{…}}
-//   POST   /api/chat/cancel                   → 204
 // The id "conv_bad" answers a JSON array where an object is expected.
 #include "DataFiles.h"
 #include "DevArea.h"

@@ -19,14 +19,6 @@ void LensArea::install(Routes& routes) {
             response.status = 204;
         }
     });
-    routes.post("/api/lens", [this, &routes](const httplib::Request& request, httplib::Response& response) {
-        if (!routes.requireSession(request, response)) {
-            return;
-        }
-        response.status = 200;
-        // Exactly "text/event-stream": other text types are compressed and held back.
-        response.set_content(m_data.find("lens-run", "default").value_or(""), "text/event-stream");
-    });
 }
 
 } // namespace devserver

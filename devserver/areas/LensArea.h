@@ -2,7 +2,6 @@
 // Lenses of an answer (signed in only), answered from devserver/data/conversations:
 //   GET    /api/lens?messageId=… → {"kinds":[…],"lenses":[…]} ("msg_bad": a JSON array)
 //   DELETE /api/lens?id=…        → 204
-//   POST   /api/lens             → "text/event-stream": a short scripted lens run
 #include "DataFiles.h"
 #include "DevArea.h"
 

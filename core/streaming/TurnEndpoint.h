@@ -1,0 +1,16 @@
+#pragma once
+// TurnEndpoint: where a turn is posted; its wire value is the POST path.
+#include <QString>
+
+#include <optional>
+
+namespace parlane {
+
+enum class TurnEndpoint { Send, Regenerate, Edit, Approve };
+
+// "/api/chat", "/api/chat/regenerate", "/api/chat/edit", "/api/chat/approve".
+QString turnEndpointPath(TurnEndpoint endpoint);
+// Exact, case-sensitive; none for any other text.
+std::optional<TurnEndpoint> turnEndpointFromPath(QStringView path);
+
+} // namespace parlane

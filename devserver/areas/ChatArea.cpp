@@ -1,0 +1,298 @@
+#include "areas/ChatArea.h"
+
+#include "JsonText.h"
+#include "areas/ChatScript.h"
+
+#include <optional>
+
+namespace devserver {
+
+struct ChatArea::Run {
+    std::mutex lock;
+    std::string id;
+    std::string conversationId;
+    std::vector<std::string> events;
+    size_t delivered = 0; // one past the highest index written on any stream
+    bool expired = false;
+};
+
+namespace {
+
+// The string member `key` of a flat JSON body, read without a JSON library: enough for the ids and
+// names the client sends (escapes other than \" and \\ are kept as written).
+std::optional<std::string> stringMember(const std::string& body, const std::string& key) {
+    const std::string quoted = "\"" + key + "\"";
+    size_t position = body.find(quoted);
+    if (position == std::string::npos) {
+        return std::nullopt;
+    }
+    position = body.find_first_not_of(" \t\r\n", position + quoted.size());
+    if (position == std::string::npos || body[position] != ':') {
+        return std::nullopt;
+    }
+    position = body.find_first_not_of(" \t\r\n", position + 1);
+    if (position == std::string::npos || body[position] != '"') {
+        return std::nullopt;
+    }
+    std::string value;
+    for (size_t i = position + 1; i < body.size(); ++i) {
+        if (body[i] == '\\' && i + 1 < body.size()) {
+            value += body[++i];
+        } else if (body[i] == '"') {
+            return value;
+        } else {
+            value += body[i];
+        }
+    }
+    return std::nullopt;
+}
+
+long long numberParam(const httplib::Request& request, const char* name, long long fallback) {
+    try {
+        return request.has_param(name) ? std::stoll(request.get_param_value(name)) : fallback;
+    } catch (...) {
+        return fallback;
+    }
+}
+
+std::vector<std::string> lensEvents(const std::string& runId, const std::string& lens,
+                                    const std::string& model) {
+    std::vector<std::string> events;
+    auto add = [&events](const std::string& name, const std::string& data) {
+        events.push_back(ChatScript::block(static_cast<long long>(events.size()), name, data));
+    };
+    add("run", JsonObject().text("runId", runId).str());
+    add("start", JsonObject().text("lens", lens).text("model", model).text("provider", "devserver").str());
+    add("step", JsonObject().number("step", 1).text("label", "Lecture de la réponse").str());
+    add("step", JsonObject().number("step", 2).text("label", "Recherche des sources").str());
+    const std::string source = JsonObject()
+                                   .text("url", "https://example.org/fibonacci")
+                                   .text("title", "Suite de Fibonacci")
+                                   .text("claim", "La suite commence par 0 et 1.")
+                                   .str();
+    add("sources", JsonObject().raw("sources", jsonArray({source, source, "null"})).str());
+    add("step", JsonObject().number("step", 3).text("label", "Rédaction").str());
+    const std::string text = ChatScript::fixture("chat/lens.md");
+    for (const std::string& delta : ChatScript::deltas(text, 24)) {
+        add("text", JsonObject().text("delta", delta).str());
+    }
+    add("done", JsonObject()
+                    .text("id", "lens-" + runId)
+                    .text("lens", lens)
+                    .text("modelId", model)
+                    .text("content", text)
+                    .raw("sources", jsonArray({source}))
+                    .text("createdAt", "2026-01-01T12:00:00.000Z")
+                    .str());
+    add("end", "{}");
+    return events;
+}
+
+} // namespace
+
+void ChatArea::install(Routes& routes) {
+    for (const std::string endpoint : {"send", "regenerate", "edit", "approve"}) {
+        const std::string path = endpoint == "send" ? "/api/chat" : "/api/chat/" + endpoint;
+        routes.post(path,
+                    [this, &routes, endpoint](const httplib::Request& request, httplib::Response& response) {
+                        if (routes.requireSession(request, response)) {
+                            startTurn(routes, endpoint, request.body, response);
+                        }
+                    });
+    }
+    routes.get(
+        "/api/chat/stream", [this, &routes](const httplib::Request& request, httplib::Response& response) {
+            if (!routes.requireSession(request, response)) {
+                return;
+            }
+            bool expired = false;
+            std::shared_ptr<Run> run = findRun(request.get_param_value("run"), expired);
+            if (!run) {
+                Routes::error(response, expired ? 410 : 404, "Cette génération n'existe plus.", "run_gone");
+                return;
+            }
+            serve(routes, run, numberParam(request, "after", -1), response);
+        });
+    routes.post(
+        "/api/chat/cancel", [this, &routes](const httplib::Request& request, httplib::Response& response) {
+            if (!routes.requireSession(request, response)) {
+                return;
+            }
+            bool expired = false;
+            std::shared_ptr<Run> run = findRun(stringMember(request.body, "runId").value_or(""), expired);
+            if (run) {
+                std::lock_guard locker(run->lock);
+                // The run ends right after what was delivered; later replays see the same end.
+                run->events.resize(std::min(run->events.size(), run->delivered));
+                const auto next = static_cast<long long>(run->events.size());
+                run->events.push_back(ChatScript::block(next, "done", R"({"status":"cancelled"})"));
+                run->events.push_back(ChatScript::block(next + 1, "end", "{}"));
+            }
+            Routes::json(response, 200, JsonObject().boolean("ok", run != nullptr).str());
+        });
+    routes.post("/api/lens", [this, &routes](const httplib::Request& request, httplib::Response& response) {
+        if (!routes.requireSession(request, response)) {
+            return;
+        }
+        auto run = std::make_shared<Run>();
+        {
+            std::lock_guard locker(m_lock);
+            run->id = "lens-run-" + std::to_string(++m_counter);
+        }
+        run->events = lensEvents(run->id, stringMember(request.body, "lens").value_or("verify"),
+                                 stringMember(request.body, "modelId").value_or("demo/scripted"));
+        serve(routes, run, -1, response);
+    });
+}
+
+void ChatArea::startTurn(Routes& routes, const std::string& endpoint, const std::string& body,
+                         httplib::Response& response) {
+    const std::optional<std::string> requestId = stringMember(body, "clientRequestId");
+    auto run = std::make_shared<Run>();
+    std::string script;
+    ChatTurn turn;
+    {
+        std::lock_guard locker(m_lock);
+        if (requestId) {
+            const auto known = m_requestConversations.find(*requestId);
+            if (known != m_requestConversations.end()) {
+                Routes::json(
+                    response, 200,
+                    JsonObject().boolean("deduplicated", true).text("conversationId", known->second).str());
+                return;
+            }
+        }
+        const std::string number = std::to_string(++m_counter);
+        turn.runId = "run-" + number;
+        turn.conversationId = stringMember(body, "conversationId").value_or("conv-" + number);
+        turn.created = !stringMember(body, "conversationId").has_value();
+        turn.userMessageId = "msg-user-" + number;
+        turn.messageId = "msg-" + number;
+        turn.endpoint = endpoint;
+        turn.parentId = stringMember(body, "messageId").value_or("");
+        script = endpoint == "approve" ? "answer" : m_script;
+        if (requestId) {
+            m_requestConversations[*requestId] = turn.conversationId;
+        }
+        run->id = turn.runId;
+        run->conversationId = turn.conversationId;
+        m_runs[run->id] = run;
+    }
+    run->events = ChatScript::events(script, turn);
+    serve(routes, run, -1, response);
+}
+
+void ChatArea::serve(Routes& routes, std::shared_ptr<Run> run, long long after, httplib::Response& response) {
+    DevState& state = routes.state();
+    const StreamFault fault = takeFault();
+    std::chrono::milliseconds pace;
+    {
+        std::lock_guard locker(m_lock);
+        pace = m_pace;
+    }
+    struct Progress {
+        long long next;
+        int written = 0;
+    };
+    auto progress = std::make_shared<Progress>(Progress{std::max(after + 1, 0LL)});
+    response.status = 200;
+    response.set_header("Cache-Control", "no-cache");
+    // Exactly "text/event-stream": any other text type would be compressed and held back.
+    response.set_chunked_content_provider(
+        "text/event-stream", [&state, run, fault, pace, progress](size_t, httplib::DataSink& sink) {
+            std::string event;
+            {
+                std::lock_guard locker(run->lock);
+                if (progress->next >= static_cast<long long>(run->events.size())) {
+                    sink.done();
+                    return true;
+                }
+                event = run->events[static_cast<size_t>(progress->next)];
+            }
+            if (progress->written == fault.afterEvents) {
+                if (fault.drop) {
+                    return false; // cut mid-answer: the chunked body never ends
+                }
+                if (fault.silence.count() > 0 && !state.pause(fault.silence)) {
+                    return false;
+                }
+            }
+            if (progress->written > 0 && pace.count() > 0 && !state.pause(pace)) {
+                return false;
+            }
+            if (progress->written > 0 && progress->written % 8 == 0) {
+                event = ": keep-alive\n\n" + event;
+            }
+            if (!sink.write(event.data(), event.size())) {
+                return false;
+            }
+            std::lock_guard locker(run->lock);
+            run->delivered = std::max(run->delivered, static_cast<size_t>(progress->next) + 1);
+            ++progress->next;
+            ++progress->written;
+            return true;
+        });
+}
+
+std::shared_ptr<ChatArea::Run> ChatArea::findRun(const std::string& id, bool& expired) const {
+    std::lock_guard locker(m_lock);
+    const auto found = m_runs.find(id);
+    if (found == m_runs.end()) {
+        return nullptr;
+    }
+    expired = found->second->expired;
+    return expired ? nullptr : found->second;
+}
+
+ChatArea::StreamFault ChatArea::takeFault() {
+    std::lock_guard locker(m_lock);
+    if (m_faults.empty()) {
+        return {};
+    }
+    StreamFault fault = m_faults.front();
+    m_faults.pop_front();
+    return fault;
+}
+
+void ChatArea::setScript(const std::string& script) {
+    std::lock_guard locker(m_lock);
+    m_script = script;
+}
+
+void ChatArea::setPace(std::chrono::milliseconds pace) {
+    std::lock_guard locker(m_lock);
+    m_pace = pace;
+}
+
+void ChatArea::dropAfter(int events, int times) {
+    std::lock_guard locker(m_lock);
+    for (int i = 0; i < times; ++i) {
+        m_faults.push_back({events, true, {}});
+    }
+}
+
+void ChatArea::silenceAfter(int events, std::chrono::milliseconds silence, int times) {
+    std::lock_guard locker(m_lock);
+    for (int i = 0; i < times; ++i) {
+        m_faults.push_back({events, false, silence});
+    }
+}
+
+void ChatArea::expireRuns() {
+    std::lock_guard locker(m_lock);
+    for (auto& [id, run] : m_runs) {
+        run->expired = true;
+    }
+}
+
+std::vector<std::string> ChatArea::runEvents(const std::string& runId) const {
+    std::lock_guard locker(m_lock);
+    const auto found = m_runs.find(runId);
+    if (found == m_runs.end()) {
+        return {};
+    }
+    std::lock_guard runLocker(found->second->lock);
+    return found->second->events;
+}
+
+} // namespace devserver

@@ -1,0 +1,67 @@
+#pragma once
+// The scripted model behind the chat turn endpoints:
+//   POST /api/chat, /api/chat/regenerate, /api/chat/edit, /api/chat/approve  (JSON body with
+//        "clientRequestId") → a new run streamed as "text/event-stream"; a repeated client request
+//        id answers {"deduplicated":true,"conversationId":…} instead
+//   GET  /api/chat/stream?run=R&after=N → the run's events after index N (−1: all), replayed exactly;
+//        404 for an unknown run, 410 for a run that expired
+//   POST /api/chat/cancel {"runId"} → the run ends with done "cancelled" after what was delivered
+//   POST /api/lens {"messageId","lens","modelId"?} → a lens run's event stream
+// Every request needs a session. Events are paced (a realistic 15 ms by default) with a keep-alive
+// comment every 8 events. Tests choose the script and ask for stream faults here; answer-level
+// faults (refusals, JSON instead of a stream) go through DevState::script as for every route.
+#include "DevArea.h"
+
+#include <chrono>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace devserver {
+
+class ChatArea final : public DevArea {
+public:
+    void install(Routes& routes) override;
+
+    // ---- test controls (thread-safe) ----
+    // The script of the next turns: "answer" (default), "tools" or "trouble".
+    void setScript(const std::string& script);
+    void setPace(std::chrono::milliseconds pace);
+    // The next `times` streams served (turns or reattaches) cut the connection after writing
+    // `events` events.
+    void dropAfter(int events, int times = 1);
+    // The next `times` streams go silent for `silence` after writing `events` events (the
+    // connection stays open), then go on.
+    void silenceAfter(int events, std::chrono::milliseconds silence, int times = 1);
+    // Every run kept so far expires: reattaching answers 410.
+    void expireRuns();
+    // The events of a run as served, for comparing replays.
+    std::vector<std::string> runEvents(const std::string& runId) const;
+
+    struct Run;
+    struct StreamFault {
+        int afterEvents = -1;
+        bool drop = false;
+        std::chrono::milliseconds silence{0};
+    };
+
+private:
+    void startTurn(Routes& routes, const std::string& endpoint, const std::string& body,
+                   httplib::Response& response);
+    void serve(Routes& routes, std::shared_ptr<Run> run, long long after, httplib::Response& response);
+    std::shared_ptr<Run> findRun(const std::string& id, bool& expired) const;
+    StreamFault takeFault();
+
+    mutable std::mutex m_lock;
+    std::string m_script = "answer";
+    std::chrono::milliseconds m_pace{15};
+    std::deque<StreamFault> m_faults;
+    std::map<std::string, std::shared_ptr<Run>> m_runs;
+    std::map<std::string, std::string> m_requestConversations; // client request id → conversation
+    long long m_counter = 0;
+};
+
+} // namespace devserver
