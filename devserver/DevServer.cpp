@@ -1,8 +1,13 @@
 #include "DevServer.h"
 
+#include "areas/AccountArea.h"
+#include "areas/AttachmentsArea.h"
 #include "areas/AuthArea.h"
+#include "areas/CatalogArea.h"
 #include "areas/ConversationsArea.h"
 #include "areas/FilesArea.h"
+#include "areas/LibraryArea.h"
+#include "areas/MediaArea.h"
 #include "areas/StreamsArea.h"
 
 #include <httplib.h>
@@ -18,6 +23,11 @@ DevServer::DevServer()
     add(std::make_unique<ConversationsArea>());
     add(std::make_unique<FilesArea>());
     add(std::make_unique<StreamsArea>());
+    add(std::make_unique<CatalogArea>());
+    add(std::make_unique<LibraryArea>());
+    add(std::make_unique<AttachmentsArea>());
+    add(std::make_unique<AccountArea>());
+    add(std::make_unique<MediaArea>());
 }
 
 DevServer::~DevServer() {
