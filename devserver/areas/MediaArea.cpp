@@ -7,7 +7,7 @@ namespace devserver {
 void MediaArea::install(Routes& routes) {
     routes.post("/api/tts", DevData::signedIn(routes, [](const httplib::Request&, httplib::Response& response) {
                     response.status = 200;
-                    response.set_content(std::string("ID3\x03\x00demo", 9), "audio/mpeg");
+                    response.set_content(std::string("ID3\x03\x00" "demo", 9), "audio/mpeg");
                 }));
     routes.post("/api/stt", DevData::signedIn(routes, [](const httplib::Request& request,
                                                          httplib::Response& response) {
