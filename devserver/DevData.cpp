@@ -51,7 +51,8 @@ std::string fileNameFor(const std::string& id) {
 namespace devserver::DevData {
 
 Routes::Handler signedIn(Routes& routes, Routes::Handler handler) {
-    return [&routes, handler = std::move(handler)](const httplib::Request& request, httplib::Response& response) {
+    return [&routes, handler = std::move(handler)](const httplib::Request& request,
+                                                   httplib::Response& response) {
         if (routes.requireSession(request, response)) {
             handler(request, response);
         }

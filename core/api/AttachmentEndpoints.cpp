@@ -40,9 +40,10 @@ Result<Listing, APIError> readListing(const QByteArray& body) {
     return listing;
 }
 
-Call uploadAttachment(APIClient& client, const QList<UploadFile>& files, const std::optional<QString>& conversationId,
-                      const std::optional<QString>& projectId, std::function<void(double)> progress,
-                      QObject* context, APIClient::Done<QList<Attachment>> done) {
+Call uploadAttachment(APIClient& client, const QList<UploadFile>& files,
+                      const std::optional<QString>& conversationId, const std::optional<QString>& projectId,
+                      std::function<void(double)> progress, QObject* context,
+                      APIClient::Done<QList<Attachment>> done) {
     MultipartForm form(MultipartForm::makeBoundary());
     for (const UploadFile& file : files) {
         const Status added =
@@ -58,22 +59,22 @@ Call uploadAttachment(APIClient& client, const QList<UploadFile>& files, const s
     if (projectId) {
         (void)form.appendField(u"projectId"_s, *projectId);
     }
-    return client.uploadWithProgress(
-        u"/api/attachments"_s, form, std::move(progress), context,
-        [done = std::move(done)](Result<JSONValue, APIError> answer) {
-            if (!answer) {
-                done(answer.error());
-                return;
-            }
-            const JSONValue* list = answer->find(u"attachments"_s);
-            Result<QList<Attachment>> decoded =
-                list != nullptr ? Decode<QList<Attachment>>::from(*list) : Result<QList<Attachment>>(Error{});
-            if (!decoded) {
-                done(uploadAnswerUnexpected());
-                return;
-            }
-            done(std::move(decoded).value());
-        });
+    return client.uploadWithProgress(u"/api/attachments"_s, form, std::move(progress), context,
+                                     [done = std::move(done)](Result<JSONValue, APIError> answer) {
+                                         if (!answer) {
+                                             done(answer.error());
+                                             return;
+                                         }
+                                         const JSONValue* list = answer->find(u"attachments"_s);
+                                         Result<QList<Attachment>> decoded =
+                                             list != nullptr ? Decode<QList<Attachment>>::from(*list)
+                                                             : Result<QList<Attachment>>(Error{});
+                                         if (!decoded) {
+                                             done(uploadAnswerUnexpected());
+                                             return;
+                                         }
+                                         done(std::move(decoded).value());
+                                     });
 }
 
 Call attachments(APIClient& client, const std::optional<QString>& projectId,

@@ -26,9 +26,10 @@ Result<Listing, APIError> readListing(const QByteArray& body);
 
 // POST /api/attachments, multipart: one "file" part per file (names made safe) in order, then
 // "conversationId" and "projectId" when given → {"attachments": [...]} read whole. Never repeated.
-Call uploadAttachment(APIClient& client, const QList<UploadFile>& files, const std::optional<QString>& conversationId,
-                      const std::optional<QString>& projectId, std::function<void(double)> progress,
-                      QObject* context, APIClient::Done<QList<Attachment>> done);
+Call uploadAttachment(APIClient& client, const QList<UploadFile>& files,
+                      const std::optional<QString>& conversationId, const std::optional<QString>& projectId,
+                      std::function<void(double)> progress, QObject* context,
+                      APIClient::Done<QList<Attachment>> done);
 // GET /api/attachments[?conversation][&project][&q].
 Call attachments(APIClient& client, const std::optional<QString>& projectId,
                  const std::optional<QString>& conversationId, const std::optional<QString>& search,

@@ -16,14 +16,19 @@ Call models(APIClient& client, bool all, const std::optional<QString>& routes, Q
     return client.request<ModelCatalog>(request, std::nullopt, context, std::move(done));
 }
 
-Call updateDock(APIClient& client, const QStringList& modelIds, QObject* context, APIClient::Done<void> done) {
+Call updateDock(APIClient& client, const QStringList& modelIds, QObject* context,
+                APIClient::Done<void> done) {
     APIRequest request{HTTPMethod::Patch, u"/api/models"_s};
-    request.body = KeyedEncoder().set(u"dock"_s, QList<QString>(modelIds.first(std::min(dockCapacity, modelIds.size())))).value();
+    request.body =
+        KeyedEncoder()
+            .set(u"dock"_s, QList<QString>(modelIds.first(std::min(dockCapacity, modelIds.size()))))
+            .value();
     return EndpointSupport::sendIgnoringAnswer(client, request, context, std::move(done));
 }
 
-Call updateModel(APIClient& client, const QString& id, std::optional<bool> hidden, std::optional<bool> favorite,
-                 std::optional<bool> isDefault, QObject* context, APIClient::Done<void> done) {
+Call updateModel(APIClient& client, const QString& id, std::optional<bool> hidden,
+                 std::optional<bool> favorite, std::optional<bool> isDefault, QObject* context,
+                 APIClient::Done<void> done) {
     APIRequest request{HTTPMethod::Patch, u"/api/models"_s};
     request.body = KeyedEncoder()
                        .set(u"id"_s, id)

@@ -24,8 +24,9 @@ Call models(APIClient& client, bool all, const std::optional<QString>& routes, Q
 // PATCH /api/models {"dock": the first eight ids}.
 Call updateDock(APIClient& client, const QStringList& modelIds, QObject* context, APIClient::Done<void> done);
 // PATCH /api/models {"id", and "hidden", "favorite", "default" only when given}.
-Call updateModel(APIClient& client, const QString& id, std::optional<bool> hidden, std::optional<bool> favorite,
-                 std::optional<bool> isDefault, QObject* context, APIClient::Done<void> done);
+Call updateModel(APIClient& client, const QString& id, std::optional<bool> hidden,
+                 std::optional<bool> favorite, std::optional<bool> isDefault, QObject* context,
+                 APIClient::Done<void> done);
 // POST /api/models/refresh; 125 s.
 Call refreshModels(APIClient& client, QObject* context, APIClient::Done<void> done);
 

@@ -15,8 +15,7 @@ Result<QString, APIError> idPath(const QString& prefix, const QString& id, const
 
 // A call that ends with `error` without reaching the server, delivered from the event loop like
 // every other result.
-template <typename T>
-Call refused(QObject* context, APIClient::Done<T> done, APIError error) {
+template <typename T> Call refused(QObject* context, APIClient::Done<T> done, APIError error) {
     auto* pending = new Pending<T>(context, std::move(done));
     pending->deliver(std::move(error));
     return Call(pending);

@@ -22,7 +22,8 @@ Call generateImage(APIClient& client, const QString& prompt, const std::optional
             done(answer.error());
             return;
         }
-        if (const JSONValue* id = answer->find(u"attachmentId"_s); id != nullptr && id->stringRef() != nullptr) {
+        if (const JSONValue* id = answer->find(u"attachmentId"_s);
+            id != nullptr && id->stringRef() != nullptr) {
             done(*id->stringRef());
             return;
         }

@@ -17,21 +17,27 @@ Call memories(APIClient& client, const std::optional<QString>& status, const std
 Call createMemory(APIClient& client, const QString& content, const QString& category,
                   const std::optional<QString>& projectId, QObject* context, APIClient::Done<void> done) {
     APIRequest request{HTTPMethod::Post, u"/api/memories"_s};
-    request.body =
-        KeyedEncoder().set(u"content"_s, content).set(u"category"_s, category).set(u"projectId"_s, projectId).value();
+    request.body = KeyedEncoder()
+                       .set(u"content"_s, content)
+                       .set(u"category"_s, category)
+                       .set(u"projectId"_s, projectId)
+                       .value();
     return EndpointSupport::sendIgnoringAnswer(client, request, context, std::move(done));
 }
 
 Call updateMemory(APIClient& client, const QString& id, const std::optional<QString>& content,
-                  const std::optional<QString>& category, const std::optional<QString>& status, QObject* context,
-                  APIClient::Done<void> done) {
+                  const std::optional<QString>& category, const std::optional<QString>& status,
+                  QObject* context, APIClient::Done<void> done) {
     const Result<QString, APIError> path = EndpointSupport::idPath(u"/api/memories/"_s, id);
     if (!path) {
         return EndpointSupport::refused<void>(context, std::move(done), path.error());
     }
     APIRequest request{HTTPMethod::Patch, *path};
-    request.body =
-        KeyedEncoder().set(u"content"_s, content).set(u"category"_s, category).set(u"status"_s, status).value();
+    request.body = KeyedEncoder()
+                       .set(u"content"_s, content)
+                       .set(u"category"_s, category)
+                       .set(u"status"_s, status)
+                       .value();
     return EndpointSupport::sendIgnoringAnswer(client, request, context, std::move(done));
 }
 

@@ -16,8 +16,8 @@ Call createMemory(APIClient& client, const QString& content, const QString& cate
                   const std::optional<QString>& projectId, QObject* context, APIClient::Done<void> done);
 // PATCH /api/memories/<id> with the members given ("{}" with none).
 Call updateMemory(APIClient& client, const QString& id, const std::optional<QString>& content,
-                  const std::optional<QString>& category, const std::optional<QString>& status, QObject* context,
-                  APIClient::Done<void> done);
+                  const std::optional<QString>& category, const std::optional<QString>& status,
+                  QObject* context, APIClient::Done<void> done);
 // DELETE /api/memories/<id>.
 Call deleteMemory(APIClient& client, const QString& id, QObject* context, APIClient::Done<void> done);
 // GET /api/memories/export?format=… as a download.

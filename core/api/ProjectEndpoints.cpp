@@ -30,7 +30,8 @@ Call projects(APIClient& client, QObject* context, APIClient::Done<QList<Project
                                           std::move(done));
 }
 
-Call createProject(APIClient& client, const NewProject& project, QObject* context, APIClient::Done<Project> done) {
+Call createProject(APIClient& client, const NewProject& project, QObject* context,
+                   APIClient::Done<Project> done) {
     APIRequest request{HTTPMethod::Post, u"/api/projects"_s};
     request.body = project.requestBody();
     return client.request<Project>(request, u"project"_s, context, std::move(done));

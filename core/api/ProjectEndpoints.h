@@ -23,7 +23,8 @@ struct NewProject {
 // GET /api/projects → {"projects": [...]} read whole.
 Call projects(APIClient& client, QObject* context, APIClient::Done<QList<Project>> done);
 // POST /api/projects → {"project": …}.
-Call createProject(APIClient& client, const NewProject& project, QObject* context, APIClient::Done<Project> done);
+Call createProject(APIClient& client, const NewProject& project, QObject* context,
+                   APIClient::Done<Project> done);
 // PATCH /api/projects/<id> with `fields` unchanged → {"project": …}.
 Call updateProject(APIClient& client, const QString& id, const JSONValue::Object& fields, QObject* context,
                    APIClient::Done<Project> done);

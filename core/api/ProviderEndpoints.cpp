@@ -61,7 +61,8 @@ Call removeProviderKey(APIClient& client, const QString& id, QObject* context,
         });
 }
 
-Call testProvider(APIClient& client, const QString& id, QObject* context, APIClient::Done<ProviderTestResult> done) {
+Call testProvider(APIClient& client, const QString& id, QObject* context,
+                  APIClient::Done<ProviderTestResult> done) {
     APIRequest request{HTTPMethod::Post};
     request.timeoutSeconds = 60;
     return EndpointSupport::requestJSONWithId(

@@ -2,6 +2,8 @@
 // The providers the server reaches models through, and their API keys. A key is sent once and
 // never comes back.
 #include "api/APIClient.h"
+#include "models/ProviderKeyRemoval.h"
+#include "models/ProviderTestResult.h"
 #include "models/ProvidersOverview.h"
 
 namespace parlane::ProviderEndpoints {
@@ -16,6 +18,7 @@ Call setProviderKey(APIClient& client, const QString& id, const QString& key, QO
 Call removeProviderKey(APIClient& client, const QString& id, QObject* context,
                        APIClient::Done<ProviderKeyRemoval> done);
 // POST /api/providers/<id>/test; 60 s.
-Call testProvider(APIClient& client, const QString& id, QObject* context, APIClient::Done<ProviderTestResult> done);
+Call testProvider(APIClient& client, const QString& id, QObject* context,
+                  APIClient::Done<ProviderTestResult> done);
 
 } // namespace parlane::ProviderEndpoints

@@ -63,9 +63,10 @@ Call updateSetting(APIClient& client, const QString& key, const JSONValue::Objec
     return EndpointSupport::sendIgnoringAnswer(client, request, context, std::move(done));
 }
 
-Call updateSpendingLimits(APIClient& client, double dailyLimitUsd, double monthlyLimitUsd, double alertAtPercent,
-                          QObject* context, APIClient::Done<void> done) {
-    Result<JSONValue::Object, APIError> value = spendingLimitsValue(dailyLimitUsd, monthlyLimitUsd, alertAtPercent);
+Call updateSpendingLimits(APIClient& client, double dailyLimitUsd, double monthlyLimitUsd,
+                          double alertAtPercent, QObject* context, APIClient::Done<void> done) {
+    Result<JSONValue::Object, APIError> value =
+        spendingLimitsValue(dailyLimitUsd, monthlyLimitUsd, alertAtPercent);
     if (!value) {
         return EndpointSupport::refused<void>(context, std::move(done), value.error());
     }
@@ -79,7 +80,9 @@ Call usage(APIClient& client, const std::optional<QDateTime>& from, const std::o
         return date ? std::optional<QString>(ServerDate::format(*date)) : std::nullopt;
     };
     APIRequest request{HTTPMethod::Get, u"/api/usage"_s};
-    request.query = {{u"from"_s, formatted(from)}, {u"to"_s, formatted(to)}, {u"provider"_s, provider},
+    request.query = {{u"from"_s, formatted(from)},
+                     {u"to"_s, formatted(to)},
+                     {u"provider"_s, provider},
                      {u"model"_s, model}};
     return client.request<UsageReport>(request, std::nullopt, context, std::move(done));
 }

@@ -24,8 +24,8 @@ Call settings(APIClient& client, QObject* context, APIClient::Done<ServerSetting
 Call updateSetting(APIClient& client, const QString& key, const JSONValue::Object& value, QObject* context,
                    APIClient::Done<void> done);
 // updateSetting("spending", spendingLimitsValue(…)), refused locally when the limits are.
-Call updateSpendingLimits(APIClient& client, double dailyLimitUsd, double monthlyLimitUsd, double alertAtPercent,
-                          QObject* context, APIClient::Done<void> done);
+Call updateSpendingLimits(APIClient& client, double dailyLimitUsd, double monthlyLimitUsd,
+                          double alertAtPercent, QObject* context, APIClient::Done<void> done);
 // GET /api/usage[?from][&model][&provider][&to]; the bounds in the server's date form.
 Call usage(APIClient& client, const std::optional<QDateTime>& from, const std::optional<QDateTime>& to,
            const std::optional<QString>& provider, const std::optional<QString>& model, QObject* context,

@@ -21,7 +21,7 @@ Call speech(APIClient& client, const QString& text, const QString& voice, QObjec
 // POST /api/stt, multipart: "audio", then "language" (given and not empty) and "durationSec" (given)
 // → the answer's "text" when it is a string, else "". A non-finite duration is refused locally.
 Call transcribe(APIClient& client, const QByteArray& audio, const QString& filename, const QString& mime,
-                const std::optional<QString>& language, std::optional<double> durationSeconds, QObject* context,
-                APIClient::Done<QString> done);
+                const std::optional<QString>& language, std::optional<double> durationSeconds,
+                QObject* context, APIClient::Done<QString> done);
 
 } // namespace parlane::SpeechEndpoints

@@ -47,9 +47,8 @@ QList<ModelDetail::BenchmarkSource> benchmarkSources(const AIModel& model) {
             sources.append({it.key(), std::move(values)});
         }
     }
-    std::sort(sources.begin(), sources.end(), [](const auto& lhs, const auto& rhs) {
-        return benchmarkNameLess(lhs.source, rhs.source);
-    });
+    std::sort(sources.begin(), sources.end(),
+              [](const auto& lhs, const auto& rhs) { return benchmarkNameLess(lhs.source, rhs.source); });
     return sources;
 }
 

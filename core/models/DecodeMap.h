@@ -10,8 +10,7 @@
 
 namespace parlane {
 
-template <typename T>
-struct Decode<QMap<QString, T>> {
+template <typename T> struct Decode<QMap<QString, T>> {
     static Result<QMap<QString, T>> from(const JSONValue& value) {
         const JSONValue::Object* object = value.objectRef();
         if (object == nullptr) {
@@ -29,8 +28,7 @@ struct Decode<QMap<QString, T>> {
     }
 };
 
-template <typename T>
-struct Encode<QMap<QString, T>> {
+template <typename T> struct Encode<QMap<QString, T>> {
     static JSONValue to(const QMap<QString, T>& values) {
         JSONValue::Object object;
         for (auto it = values.cbegin(); it != values.cend(); ++it) {

@@ -23,7 +23,8 @@ Result<ModelDetail::Params> ModelDetail::Params::decode(const JSONValue& value) 
     }
     Params params;
     params.effort = fields.stringList(u"effort"_s).value_or(QStringList());
-    params.effortAlias = fields.value<QMap<QString, QString>>(u"effortAlias"_s).value_or(QMap<QString, QString>());
+    params.effortAlias =
+        fields.value<QMap<QString, QString>>(u"effortAlias"_s).value_or(QMap<QString, QString>());
     params.temperature = fields.boolean(u"temperature"_s);
     params.reasoningSummary = fields.boolean(u"reasoningSummary"_s);
     params.notes = fields.value<QMap<QString, QString>>(u"notes"_s).value_or(QMap<QString, QString>());
@@ -150,7 +151,8 @@ Result<ModelDetail::Twin> ModelDetail::Twin::decode(const JSONValue& value) {
     }
     Twin twin;
     twin.id = *id;
-    twin.route = fields.string(u"route"_s).value_or(twin.id.startsWith(u"or:"_s) ? u"openrouter"_s : u"direct"_s);
+    twin.route =
+        fields.string(u"route"_s).value_or(twin.id.startsWith(u"or:"_s) ? u"openrouter"_s : u"direct"_s);
     twin.provider = fields.string(u"provider"_s);
     twin.displayName = fields.string(u"display_name"_s).value_or(twin.id);
     twin.pricing = fields.value<QMap<QString, JSONValue>>(u"pricing"_s);

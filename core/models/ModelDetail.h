@@ -61,7 +61,7 @@ struct ModelDetail {
         std::optional<QString> quantization;
         std::optional<double> uptimeLast30m;
         std::optional<qint64> status;
-        std::optional<double> inputPerM;  // US dollars per million tokens
+        std::optional<double> inputPerM; // US dollars per million tokens
         std::optional<double> outputPerM;
         std::optional<bool> supportsTools;
 
@@ -85,7 +85,7 @@ struct ModelDetail {
     // The same model through another route. Its display name comes from "display_name" only.
     struct Twin {
         QString id;
-        QString route;       // "openrouter" for an "or:" id (case-sensitive) when not sent, else "direct"
+        QString route; // "openrouter" for an "or:" id (case-sensitive) when not sent, else "direct"
         std::optional<QString> provider;
         QString displayName; // the id when not sent
         std::optional<QMap<QString, JSONValue>> pricing;

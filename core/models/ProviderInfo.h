@@ -37,16 +37,16 @@ struct ProviderInfo {
     };
 
     QString id;
-    QString name;                   // the id when the server sends none
+    QString name; // the id when the server sends none
     QString kind = QStringLiteral("models");
-    std::optional<QString> route;   // "local" marks the owner's local inference service
+    std::optional<QString> route; // "local" marks the owner's local inference service
     std::optional<QString> logo;
     bool configured = false;
     QString keySource = QStringLiteral("none"); // "stored", "env" or "none", as the server says
     std::optional<QString> keyHint;
-    bool manageable = false;        // the key may be set, replaced and revoked from the client
+    bool manageable = false; // the key may be set, replaced and revoked from the client
     std::optional<QDateTime> validatedAt;
-    std::optional<JSONValue> info;  // free-form usage and key limits
+    std::optional<JSONValue> info; // free-form usage and key limits
     std::optional<Counts> models;
     std::optional<JSONValue> catalog; // free-form catalogue synchronisation state
     std::optional<Health> health;

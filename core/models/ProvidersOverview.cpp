@@ -36,29 +36,4 @@ JSONValue ProvidersOverview::encode() const {
         .value();
 }
 
-ProviderTestResult ProviderTestResult::read(const JSONValue& answer) {
-    ProviderTestResult result;
-    if (const JSONValue* ok = answer.find(u"ok"_s); ok != nullptr && ok->boolRef() != nullptr) {
-        result.ok = *ok->boolRef();
-    }
-    if (const JSONValue* message = answer.find(u"message"_s); message != nullptr && message->stringRef()) {
-        result.message = *message->stringRef();
-    }
-    if (const JSONValue* info = answer.find(u"info"_s)) {
-        result.info = *info;
-    }
-    return result;
-}
-
-ProviderKeyRemoval ProviderKeyRemoval::read(const JSONValue& answer) {
-    ProviderKeyRemoval removal;
-    if (const JSONValue* removed = answer.find(u"removed"_s); removed != nullptr && removed->boolRef()) {
-        removal.removed = *removed->boolRef();
-    }
-    if (const JSONValue* fallback = answer.find(u"fallback"_s); fallback != nullptr && fallback->boolRef()) {
-        removal.fallback = *fallback->boolRef();
-    }
-    return removal;
-}
-
 } // namespace parlane

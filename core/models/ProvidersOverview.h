@@ -28,25 +28,4 @@ struct ProvidersOverview {
     bool operator==(const ProvidersOverview&) const = default;
 };
 
-// The answer of a key test, read member by member: "ok" (a JSON boolean, else false), "message" (a
-// JSON string, else empty) and "info" as sent (a JSON null stays a null value; absent when missing).
-struct ProviderTestResult {
-    bool ok = false;
-    QString message;
-    std::optional<JSONValue> info;
-
-    static ProviderTestResult read(const JSONValue& answer);
-    bool operator==(const ProviderTestResult&) const = default;
-};
-
-// The answer of a key removal: "removed" (a JSON boolean, else true) and "fallback" (a JSON boolean,
-// else false: a key of the server's environment now takes over).
-struct ProviderKeyRemoval {
-    bool removed = true;
-    bool fallback = false;
-
-    static ProviderKeyRemoval read(const JSONValue& answer);
-    bool operator==(const ProviderKeyRemoval&) const = default;
-};
-
 } // namespace parlane

@@ -14,15 +14,17 @@ Result<RouteSuggestion::Decision> RouteSuggestion::Decision::decode(const JSONVa
         return Error{u"Type mismatch: expected an object"_s};
     }
     Decision decision;
-    for (auto [key, field] : {std::pair{u"mode"_s, &decision.mode}, std::pair{u"selected"_s, &decision.selected},
-                              std::pair{u"reason"_s, &decision.reason}, std::pair{u"task"_s, &decision.task}}) {
+    for (auto [key, field] :
+         {std::pair{u"mode"_s, &decision.mode}, std::pair{u"selected"_s, &decision.selected},
+          std::pair{u"reason"_s, &decision.reason}, std::pair{u"task"_s, &decision.task}}) {
         Result<std::optional<QString>> text = fields.requireOptional<QString>(key);
         if (!text) {
             return text.error();
         }
         *field = *text;
     }
-    Result<std::optional<QList<QString>>> candidates = fields.requireOptional<QList<QString>>(u"candidates"_s);
+    Result<std::optional<QList<QString>>> candidates =
+        fields.requireOptional<QList<QString>>(u"candidates"_s);
     if (!candidates) {
         return candidates.error();
     }

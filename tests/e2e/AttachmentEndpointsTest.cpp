@@ -13,14 +13,17 @@ namespace {
 
 class AttachmentEndpointsTest : public EndpointFixture {
 protected:
-    Result<QList<Attachment>, APIError> upload(const QList<UploadFile>& files, const std::optional<QString>& conversation,
-                                               const std::optional<QString>& project, QList<double>* progress = nullptr) {
+    Result<QList<Attachment>, APIError> upload(const QList<UploadFile>& files,
+                                               const std::optional<QString>& conversation,
+                                               const std::optional<QString>& project,
+                                               QList<double>* progress = nullptr) {
         std::function<void(double)> report = [progress](double fraction) {
             if (progress != nullptr) {
                 progress->append(fraction);
             }
         };
-        return run<QList<Attachment>>(AttachmentEndpoints::uploadAttachment, files, conversation, project, report);
+        return run<QList<Attachment>>(AttachmentEndpoints::uploadAttachment, files, conversation, project,
+                                      report);
     }
 };
 
@@ -32,22 +35,29 @@ TEST_F(AttachmentEndpointsTest, SendsEachJSONCallAsTheServerExpectsIt) {
     using namespace AttachmentEndpoints;
     using namespace ArtifactEndpoints;
     checkRequests({
-        {"listing, everything", [&] { return failure(run<Listing>(attachments, u"p 1"_s, u"a/b c"_s, u"+"_s)); },
+        {"listing, everything",
+         [&] { return failure(run<Listing>(attachments, u"p 1"_s, u"a/b c"_s, u"+"_s)); },
          {"GET", "/api/attachments", "conversation=a%2Fb%20c&project=p%201&q=%2B", ""}},
         {"listing, nothing",
          [&] { return failure(run<Listing>(attachments, std::nullopt, std::nullopt, std::nullopt)); },
          {"GET", "/api/attachments", "", ""}},
-        {"download", [&] { return failure(run<DownloadedFile>(downloadAttachment, u"a/b c"_s)); },
+        {"download",
+         [&] { return failure(run<DownloadedFile>(downloadAttachment, u"a/b c"_s)); },
          {"GET", "/api/attachments/a%2Fb%20c", "", ""}},
-        {"delete", [&] { return failure(run<void>(deleteAttachment, u"a/b c"_s)); },
+        {"delete",
+         [&] { return failure(run<void>(deleteAttachment, u"a/b c"_s)); },
          {"DELETE", "/api/attachments/a%2Fb%20c", "", "{}"}},
-        {"reindex", [&] { return failure(run<void>(reindexAttachment, u"a/b c"_s)); },
+        {"reindex",
+         [&] { return failure(run<void>(reindexAttachment, u"a/b c"_s)); },
          {"POST", "/api/attachments/a%2Fb%20c/reindex", "", "{}"}},
-        {"artifact", [&] { return failure(run<Artifact>(artifact, u"a/b c"_s)); },
+        {"artifact",
+         [&] { return failure(run<Artifact>(artifact, u"a/b c"_s)); },
          {"GET", "/api/artifacts/a%2Fb%20c", "", ""}},
-        {"rename only", [&] { return failure(run<void>(updateArtifact, u"a/b c"_s, std::nullopt, u"Tri"_s)); },
+        {"rename only",
+         [&] { return failure(run<void>(updateArtifact, u"a/b c"_s, std::nullopt, u"Tri"_s)); },
          {"PATCH", "/api/artifacts/a%2Fb%20c", "", R"({"title":"Tri"})"}},
-        {"unsave only", [&] { return failure(run<void>(updateArtifact, u"x"_s, false, std::nullopt)); },
+        {"unsave only",
+         [&] { return failure(run<void>(updateArtifact, u"x"_s, false, std::nullopt)); },
          {"PATCH", "/api/artifacts/x", "", R"({"saved":false})"}},
     });
 }
@@ -88,7 +98,8 @@ TEST_F(AttachmentEndpointsTest, UploadsEachFileAsAPartThenTheIds) {
 }
 
 TEST_F(AttachmentEndpointsTest, FailsAnUploadAnswerWithoutItsList) {
-    const APIError unexpectedUpload = APIError::decoding(u"Réponse inattendue du serveur (pièces jointes)."_s);
+    const APIError unexpectedUpload =
+        APIError::decoding(u"Réponse inattendue du serveur (pièces jointes)."_s);
     const QList<UploadFile> files = {{u"a.txt"_s, u"text/plain"_s, "a"}};
     answerNextWith("/api/attachments", "health.json");
     EXPECT_EQ(failure(upload(files, std::nullopt, std::nullopt)), unexpectedUpload);
@@ -97,7 +108,8 @@ TEST_F(AttachmentEndpointsTest, FailsAnUploadAnswerWithoutItsList) {
 }
 
 TEST_F(AttachmentEndpointsTest, ListsFilesInEveryIndexStateWithTheStorageFigures) {
-    const auto listing = run<Listing>(AttachmentEndpoints::attachments, std::nullopt, std::nullopt, std::nullopt);
+    const auto listing =
+        run<Listing>(AttachmentEndpoints::attachments, std::nullopt, std::nullopt, std::nullopt);
     ASSERT_TRUE(listing.ok()) << listing.error().message.toStdString();
     QStringList states;
     for (const Attachment& attachment : listing->attachments) {
@@ -112,7 +124,8 @@ TEST_F(AttachmentEndpointsTest, ListsFilesInEveryIndexStateWithTheStorageFigures
 TEST_F(AttachmentEndpointsTest, DropsABadFileAloneAndReportsAnUnreadableListing) {
     // One bad element used to empty the whole list; an unreadable answer used to read as "no files".
     answerNextWith("/api/attachments", "variants/attachments-bad-element.json");
-    const auto listing = run<Listing>(AttachmentEndpoints::attachments, std::nullopt, std::nullopt, std::nullopt);
+    const auto listing =
+        run<Listing>(AttachmentEndpoints::attachments, std::nullopt, std::nullopt, std::nullopt);
     ASSERT_TRUE(listing.ok());
     ASSERT_EQ(listing->attachments.size(), 2);
     EXPECT_EQ(listing->attachments[0].id, u"att_1"_s);
@@ -132,13 +145,15 @@ TEST_F(AttachmentEndpointsTest, DropsABadFileAloneAndReportsAnUnreadableListing)
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         server.state().script("/api/attachments", row.fault);
-        EXPECT_EQ(failure(run<Listing>(AttachmentEndpoints::attachments, std::nullopt, std::nullopt, std::nullopt)),
-                  unexpected(u"/api/attachments"_s));
+        EXPECT_EQ(
+            failure(run<Listing>(AttachmentEndpoints::attachments, std::nullopt, std::nullopt, std::nullopt)),
+            unexpected(u"/api/attachments"_s));
     }
 
     // No "storage" and no "attachments": nothing stored yet.
     answerNextWith("/api/attachments", "health.json");
-    const auto empty = run<Listing>(AttachmentEndpoints::attachments, std::nullopt, std::nullopt, std::nullopt);
+    const auto empty =
+        run<Listing>(AttachmentEndpoints::attachments, std::nullopt, std::nullopt, std::nullopt);
     ASSERT_TRUE(empty.ok());
     EXPECT_EQ(*empty, Listing{});
 }

@@ -28,7 +28,7 @@ Preset codePreset() {
 } // namespace
 
 TEST_F(CatalogEndpointsTest, SendsEachCallAsTheServerExpectsIt) {
-    const QStringList elevenIds = {u"m1"_s, u"m2"_s, u"m3"_s, u"m4"_s, u"m5"_s, u"m6"_s,
+    const QStringList elevenIds = {u"m1"_s, u"m2"_s, u"m3"_s, u"m4"_s,  u"m5"_s, u"m6"_s,
                                    u"m7"_s, u"m8"_s, u"m9"_s, u"m10"_s, u"m11"_s};
     const std::string presetBody =
         R"({"description":null,"effort":"high","icon":null,"maxOutputTokens":null,"modelId":"claude-sonnet-4",)"
@@ -37,46 +37,64 @@ TEST_F(CatalogEndpointsTest, SendsEachCallAsTheServerExpectsIt) {
     using namespace PresetEndpoints;
     using namespace PromptEndpoints;
     checkRequests({
-        {"catalogue, all routes", [&] { return failure(run<ModelCatalog>(models, true, u"all+local"_s)); },
+        {"catalogue, all routes",
+         [&] { return failure(run<ModelCatalog>(models, true, u"all+local"_s)); },
          {"GET", "/api/models", "all=1&routes=all%2Blocal", ""}},
-        {"catalogue, no query", [&] { return failure(run<ModelCatalog>(models, false, std::nullopt)); },
+        {"catalogue, no query",
+         [&] { return failure(run<ModelCatalog>(models, false, std::nullopt)); },
          {"GET", "/api/models", "", ""}},
-        {"dock of eleven", [&] { return failure(run<void>(updateDock, elevenIds)); },
+        {"dock of eleven",
+         [&] { return failure(run<void>(updateDock, elevenIds)); },
          {"PATCH", "/api/models", "", R"({"dock":["m1","m2","m3","m4","m5","m6","m7","m8"]})"}},
-        {"empty dock", [&] { return failure(run<void>(updateDock, QStringList())); },
+        {"empty dock",
+         [&] { return failure(run<void>(updateDock, QStringList())); },
          {"PATCH", "/api/models", "", R"({"dock":[]})"}},
         {"favourite only",
          [&] { return failure(run<void>(updateModel, u"or:a/b c"_s, std::nullopt, true, std::nullopt)); },
          {"PATCH", "/api/models", "", R"({"favorite":true,"id":"or:a/b c"})"}},
-        {"every flag", [&] { return failure(run<void>(updateModel, u"gpt-4.1"_s, false, false, true)); },
+        {"every flag",
+         [&] { return failure(run<void>(updateModel, u"gpt-4.1"_s, false, false, true)); },
          {"PATCH", "/api/models", "", R"({"default":true,"favorite":false,"hidden":false,"id":"gpt-4.1"})"}},
-        {"refresh", [&] { return failure(run<void>(refreshModels)); }, {"POST", "/api/models/refresh", "", "{}"}},
+        {"refresh",
+         [&] { return failure(run<void>(refreshModels)); },
+         {"POST", "/api/models/refresh", "", "{}"}},
         {"presets", [&] { return failure(run<QList<Preset>>(presets)); }, {"GET", "/api/presets", "", ""}},
-        {"create preset", [&] { return failure(run<Preset>(createPreset, codePreset())); },
+        {"create preset",
+         [&] { return failure(run<Preset>(createPreset, codePreset())); },
          {"POST", "/api/presets", "", presetBody}},
-        {"update preset", [&] { return failure(run<Preset>(updatePreset, codePreset())); },
+        {"update preset",
+         [&] { return failure(run<Preset>(updatePreset, codePreset())); },
          {"PATCH", "/api/presets/a%2Fb%20c", "", presetBody}},
-        {"delete preset", [&] { return failure(run<void>(deletePreset, u"a/b c"_s)); },
+        {"delete preset",
+         [&] { return failure(run<void>(deletePreset, u"a/b c"_s)); },
          {"DELETE", "/api/presets/a%2Fb%20c", "", "{}"}},
         {"prompts, search and tag",
          [&] { return failure(run<QList<Prompt>>(prompts, u"{{texte}} & co"_s, u"écriture"_s)); },
          {"GET", "/api/prompts", "q=%7B%7Btexte%7D%7D%20%26%20co&tag=%C3%A9criture", ""}},
-        {"prompts, nothing", [&] { return failure(run<QList<Prompt>>(prompts, std::nullopt, std::nullopt)); },
+        {"prompts, nothing",
+         [&] { return failure(run<QList<Prompt>>(prompts, std::nullopt, std::nullopt)); },
          {"GET", "/api/prompts", "", ""}},
         {"create prompt without tags",
-         [&] { return failure(run<Prompt>(createPrompt, u"Titre"_s, u"Corps {{x}}"_s, QStringList(), false)); },
-         {"POST", "/api/prompts", "", R"({"body":"Corps {{x}}","favorite":false,"tags":[],"title":"Titre"})"}},
-        {"mark prompt used", [&] { return failure(run<void>(updatePrompt, u"a/b c"_s, PromptPatch{.used = true})); },
+         [&] {
+             return failure(run<Prompt>(createPrompt, u"Titre"_s, u"Corps {{x}}"_s, QStringList(), false));
+         },
+         {"POST", "/api/prompts", "",
+          R"({"body":"Corps {{x}}","favorite":false,"tags":[],"title":"Titre"})"}},
+        {"mark prompt used",
+         [&] { return failure(run<void>(updatePrompt, u"a/b c"_s, PromptPatch{.used = true})); },
          {"PATCH", "/api/prompts/a%2Fb%20c", "", R"({"used":true})"}},
-        {"empty prompt patch", [&] { return failure(run<void>(updatePrompt, u"p1"_s, PromptPatch{})); },
+        {"empty prompt patch",
+         [&] { return failure(run<void>(updatePrompt, u"p1"_s, PromptPatch{})); },
          {"PATCH", "/api/prompts/p1", "", "{}"}},
         {"full prompt patch",
          [&] {
-             return failure(run<void>(updatePrompt, u"p1"_s,
-                                      PromptPatch{u"T"_s, u"B"_s, QStringList{u"a"_s, u"b"_s}, true, std::nullopt}));
+             return failure(
+                 run<void>(updatePrompt, u"p1"_s,
+                           PromptPatch{u"T"_s, u"B"_s, QStringList{u"a"_s, u"b"_s}, true, std::nullopt}));
          },
          {"PATCH", "/api/prompts/p1", "", R"({"body":"B","favorite":true,"tags":["a","b"],"title":"T"})"}},
-        {"delete prompt", [&] { return failure(run<void>(deletePrompt, u"a/b c"_s)); },
+        {"delete prompt",
+         [&] { return failure(run<void>(deletePrompt, u"a/b c"_s)); },
          {"DELETE", "/api/prompts/a%2Fb%20c", "", "{}"}},
     });
 }
@@ -84,7 +102,8 @@ TEST_F(CatalogEndpointsTest, SendsEachCallAsTheServerExpectsIt) {
 TEST_F(CatalogEndpointsTest, RefusesIdsThatAreNoPathSegmentWithoutSendingAnything) {
     const APIError refused = APIError::invalidRequest(u"Identifiant invalide."_s);
     EXPECT_EQ(failure(run<void>(PresetEndpoints::deletePreset, u".."_s)), refused);
-    EXPECT_EQ(failure(run<void>(PromptEndpoints::updatePrompt, u""_s, PromptEndpoints::PromptPatch{})), refused);
+    EXPECT_EQ(failure(run<void>(PromptEndpoints::updatePrompt, u""_s, PromptEndpoints::PromptPatch{})),
+              refused);
     EXPECT_TRUE(server.state().requests().empty());
 }
 
@@ -151,9 +170,11 @@ TEST_F(CatalogEndpointsTest, ReadsPresetsAndPromptsAndFailsAListWithOneBadElemen
     };
     const Case cases[] = {
         {"preset without id", "/api/presets", "variants/presets-bad-element.json",
-         [&] { return failure(run<QList<Preset>>(PresetEndpoints::presets)); }, unexpected(u"/api/presets"_s)},
+         [&] { return failure(run<QList<Preset>>(PresetEndpoints::presets)); },
+         unexpected(u"/api/presets"_s)},
         {"presets as a bare array", "/api/presets", "variants/presets-bare-array.json",
-         [&] { return failure(run<QList<Preset>>(PresetEndpoints::presets)); }, unexpected(u"/api/presets"_s)},
+         [&] { return failure(run<QList<Preset>>(PresetEndpoints::presets)); },
+         unexpected(u"/api/presets"_s)},
         {"preset update, unreadable", "/api/presets/a/b c", "variants/presets-bare-array.json",
          [&] { return failure(run<Preset>(PresetEndpoints::updatePreset, codePreset())); },
          unexpected(u"/api/presets/a%2Fb%20c"_s)},

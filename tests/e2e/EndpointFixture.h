@@ -40,16 +40,14 @@ protected:
     }
 
     // Calls `function(client, args…, context, done)` and waits for its result.
-    template <typename T, typename F, typename... Args>
-    Result<T, APIError> run(F function, Args&&... args) {
+    template <typename T, typename F, typename... Args> Result<T, APIError> run(F function, Args&&... args) {
         std::optional<Result<T, APIError>> outcome;
         function(*client, std::forward<Args>(args)..., &context,
                  APIClient::Done<T>([&](Result<T, APIError> result) { outcome = std::move(result); }));
         return wait(outcome);
     }
 
-    template <typename T>
-    static std::optional<APIError> failure(const Result<T, APIError>& result) {
+    template <typename T> static std::optional<APIError> failure(const Result<T, APIError>& result) {
         return result.ok() ? std::nullopt : std::optional<APIError>(result.error());
     }
 
@@ -82,7 +80,8 @@ protected:
 };
 
 inline APIError unexpected(const QString& path) {
-    return APIError::decoding(QStringLiteral("Réponse inattendue du serveur (") + path + QStringLiteral(")."));
+    return APIError::decoding(QStringLiteral("Réponse inattendue du serveur (") + path +
+                              QStringLiteral(")."));
 }
 
 } // namespace parlane::test

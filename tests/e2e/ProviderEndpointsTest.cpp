@@ -16,12 +16,17 @@ class ProviderEndpointsTest : public EndpointFixture {};
 TEST_F(ProviderEndpointsTest, SendsEachCallAsTheServerExpectsIt) {
     using namespace ProviderEndpoints;
     checkRequests({
-        {"overview", [&] { return failure(run<ProvidersOverview>(providers)); }, {"GET", "/api/providers", "", ""}},
-        {"set key", [&] { return failure(run<void>(setProviderKey, u"a/b c"_s, u" sk-ant-123 "_s)); },
+        {"overview",
+         [&] { return failure(run<ProvidersOverview>(providers)); },
+         {"GET", "/api/providers", "", ""}},
+        {"set key",
+         [&] { return failure(run<void>(setProviderKey, u"a/b c"_s, u" sk-ant-123 "_s)); },
          {"PUT", "/api/providers/a%2Fb%20c/key", "", R"({"key":" sk-ant-123 "})"}},
-        {"remove key", [&] { return failure(run<ProviderKeyRemoval>(removeProviderKey, u"a/b c"_s)); },
+        {"remove key",
+         [&] { return failure(run<ProviderKeyRemoval>(removeProviderKey, u"a/b c"_s)); },
          {"DELETE", "/api/providers/a%2Fb%20c/key", "", "{}"}},
-        {"test key", [&] { return failure(run<ProviderTestResult>(testProvider, u"a/b c"_s)); },
+        {"test key",
+         [&] { return failure(run<ProviderTestResult>(testProvider, u"a/b c"_s)); },
          {"POST", "/api/providers/a%2Fb%20c/test", "", "{}"}},
     });
 }
@@ -34,8 +39,8 @@ TEST_F(ProviderEndpointsTest, DecodesTheOverviewKeepingEveryReadableProvider) {
         ids.append(provider.id);
     }
     // The provider without "id" is dropped; the others keep their order.
-    EXPECT_EQ(ids, (QStringList{u"anthropic"_s, u"openai"_s, u"google"_s, u"xai"_s, u"openrouter"_s, u"local"_s,
-                                u"mistral"_s}));
+    EXPECT_EQ(ids, (QStringList{u"anthropic"_s, u"openai"_s, u"google"_s, u"xai"_s, u"openrouter"_s,
+                                u"local"_s, u"mistral"_s}));
     const ProviderInfo anthropic = *overview->providerWithId(u"anthropic"_s);
     EXPECT_EQ(anthropic.keySourceLabel(), u"Clé enregistrée sur le serveur (chiffrée)"_s);
     EXPECT_EQ(anthropic.validatedAt, QDateTime(QDate(2026, 12, 14), QTime(21, 3, 11, 512), Qt::UTC));
@@ -67,7 +72,8 @@ TEST_F(ProviderEndpointsTest, DecodesTheOverviewKeepingEveryReadableProvider) {
 
 TEST_F(ProviderEndpointsTest, MapsARefusedKeyAndReadsRemovalsAndTests) {
     using namespace ProviderEndpoints;
-    APIError refusedWithoutMessage = APIError::server(422, u"Le fournisseur a refusé cette clé."_s, u"key_refused"_s);
+    APIError refusedWithoutMessage =
+        APIError::server(422, u"Le fournisseur a refusé cette clé."_s, u"key_refused"_s);
     EXPECT_EQ(failure(run<void>(setProviderKey, u"openai"_s, u"bad-key"_s)), refusedWithoutMessage);
     EXPECT_EQ(failure(run<void>(setProviderKey, u"xai"_s, u"xai-123"_s)),
               APIError::server(422, u"xAI a répondu 401 : clé inconnue."_s, u"provider_401"_s));
@@ -77,7 +83,8 @@ TEST_F(ProviderEndpointsTest, MapsARefusedKeyAndReadsRemovalsAndTests) {
     EXPECT_EQ(badRequest.error().httpStatus, 400);
     EXPECT_NE(badRequest.error().code, u"key_refused"_s);
 
-    EXPECT_EQ(run<ProviderKeyRemoval>(removeProviderKey, u"openai"_s).valueOr({}), (ProviderKeyRemoval{false, true}));
+    EXPECT_EQ(run<ProviderKeyRemoval>(removeProviderKey, u"openai"_s).valueOr({}),
+              (ProviderKeyRemoval{false, true}));
     EXPECT_EQ(run<ProviderKeyRemoval>(removeProviderKey, u"anthropic"_s).valueOr({false, true}),
               (ProviderKeyRemoval{true, false}));
 

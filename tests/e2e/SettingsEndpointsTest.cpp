@@ -26,32 +26,49 @@ QDateTime utc(int year, int month, int day) {
 TEST_F(SettingsEndpointsTest, SendsEachCallAsTheServerExpectsIt) {
     using namespace SettingsEndpoints;
     using namespace OwnerEndpoints;
-    const JSONValue::Object memory = KeyedEncoder().set(u"enabled"_s, true).set(u"autoExtract"_s, false).object();
+    const JSONValue::Object memory =
+        KeyedEncoder().set(u"enabled"_s, true).set(u"autoExtract"_s, false).object();
     checkRequests({
-        {"settings", [&] { return failure(run<ServerSettings>(settings)); }, {"GET", "/api/settings", "", ""}},
-        {"one key", [&] { return failure(run<void>(updateSetting, u"memory"_s, memory)); },
+        {"settings",
+         [&] { return failure(run<ServerSettings>(settings)); },
+         {"GET", "/api/settings", "", ""}},
+        {"one key",
+         [&] { return failure(run<void>(updateSetting, u"memory"_s, memory)); },
          {"PATCH", "/api/settings", "", R"({"key":"memory","value":{"autoExtract":false,"enabled":true}})"}},
-        {"an empty object", [&] { return failure(run<void>(updateSetting, u"assistant"_s, JSONValue::Object())); },
+        {"an empty object",
+         [&] { return failure(run<void>(updateSetting, u"assistant"_s, JSONValue::Object())); },
          {"PATCH", "/api/settings", "", R"({"key":"assistant","value":{}})"}},
-        {"spending limits", [&] { return failure(run<void>(updateSpendingLimits, 5.5, 0.0, 80.0)); },
+        {"spending limits",
+         [&] { return failure(run<void>(updateSpendingLimits, 5.5, 0.0, 80.0)); },
          {"PATCH", "/api/settings", "",
           R"({"key":"spending","value":{"alertAtPercent":80,"dailyLimitUsd":5.5,"monthlyLimitUsd":0}})"}},
         {"usage, nothing",
-         [&] { return failure(run<UsageReport>(usage, std::nullopt, std::nullopt, std::nullopt, std::nullopt)); },
+         [&] {
+             return failure(run<UsageReport>(usage, std::nullopt, std::nullopt, std::nullopt, std::nullopt));
+         },
          {"GET", "/api/usage", "", ""}},
         {"usage, start only",
-         [&] { return failure(run<UsageReport>(usage, utc(2025, 3, 1), std::nullopt, std::nullopt, std::nullopt)); },
+         [&] {
+             return failure(
+                 run<UsageReport>(usage, utc(2025, 3, 1), std::nullopt, std::nullopt, std::nullopt));
+         },
          {"GET", "/api/usage", "from=2025-03-01T00%3A00%3A00.000Z", ""}},
         {"usage, everything",
          [&] {
              return failure(run<UsageReport>(usage, utc(2025, 3, 1), utc(2025, 4, 1), u""_s, u"or:a/b c"_s));
          },
          {"GET", "/api/usage",
-          "from=2025-03-01T00%3A00%3A00.000Z&model=or%3Aa%2Fb%20c&provider=&to=2025-04-01T00%3A00%3A00.000Z", ""}},
+          "from=2025-03-01T00%3A00%3A00.000Z&model=or%3Aa%2Fb%20c&provider=&to=2025-04-01T00%3A00%3A00.000Z",
+          ""}},
         {"health", [&] { return failure(run<HealthReport>(health)); }, {"GET", "/api/health", "", ""}},
-        {"summary", [&] { return failure(run<OwnerSummary>(ownerSummary)); }, {"GET", "/api/owner", "summary=1", ""}},
-        {"export", [&] { return failure(run<DownloadedFile>(exportOwnerData)); }, {"GET", "/api/owner", "", ""}},
-        {"delete all", [&] { return failure(run<void>(deleteOwnerData, false)); },
+        {"summary",
+         [&] { return failure(run<OwnerSummary>(ownerSummary)); },
+         {"GET", "/api/owner", "summary=1", ""}},
+        {"export",
+         [&] { return failure(run<DownloadedFile>(exportOwnerData)); },
+         {"GET", "/api/owner", "", ""}},
+        {"delete all",
+         [&] { return failure(run<void>(deleteOwnerData, false)); },
          {"DELETE", "/api/owner", "", R"({"confirm":"SUPPRIMER TOUT","usage":false})"}},
     });
 }
@@ -65,12 +82,13 @@ TEST_F(SettingsEndpointsTest, RefusesSpendingLimitsThatWouldLiftOrBlurTheLimit) 
         double daily, monthly, alert;
     };
     const Case cases[] = {
-        {"negative daily", -5, 100, 80},     {"negative monthly", 5, -0.01, 80}, {"NaN daily", nan, 100, 80},
-        {"infinite monthly", 5, inf, 80},    {"NaN alert", 5, 100, nan},
+        {"negative daily", -5, 100, 80},  {"negative monthly", 5, -0.01, 80}, {"NaN daily", nan, 100, 80},
+        {"infinite monthly", 5, inf, 80}, {"NaN alert", 5, 100, nan},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
-        const auto result = run<void>(SettingsEndpoints::updateSpendingLimits, row.daily, row.monthly, row.alert);
+        const auto result =
+            run<void>(SettingsEndpoints::updateSpendingLimits, row.daily, row.monthly, row.alert);
         ASSERT_FALSE(result.ok());
         EXPECT_EQ(result.error().code, u"invalid_request"_s);
     }
@@ -80,7 +98,8 @@ TEST_F(SettingsEndpointsTest, RefusesSpendingLimitsThatWouldLiftOrBlurTheLimit) 
 
     const auto zero = SettingsEndpoints::spendingLimitsValue(-0.0, 0.0, 80);
     ASSERT_TRUE(zero.ok());
-    EXPECT_EQ(*JSONValue(*zero).encodedData(), R"({"alertAtPercent":80,"dailyLimitUsd":0,"monthlyLimitUsd":0})");
+    EXPECT_EQ(*JSONValue(*zero).encodedData(),
+              R"({"alertAtPercent":80,"dailyLimitUsd":0,"monthlyLimitUsd":0})");
 }
 
 TEST_F(SettingsEndpointsTest, DecodesTheAnswers) {
@@ -90,8 +109,8 @@ TEST_F(SettingsEndpointsTest, DecodesTheAnswers) {
     EXPECT_EQ(settings->limits.maxUploadMb, 50);
     EXPECT_EQ(settings->integrations.value(u"ollama"_s), true);
 
-    const auto usage = run<UsageReport>(SettingsEndpoints::usage, std::nullopt, std::nullopt, std::nullopt,
-                                        std::nullopt);
+    const auto usage =
+        run<UsageReport>(SettingsEndpoints::usage, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
     ASSERT_TRUE(usage.ok()) << usage.error().message.toStdString();
     EXPECT_EQ(usage->daily.size(), 180); // 90 days, two providers a day
     EXPECT_EQ(usage->byRoute.size(), 2); // the row that is not an object is dropped
@@ -124,17 +143,19 @@ TEST_F(SettingsEndpointsTest, FailsUnreadableAnswersWithTheirPath) {
     };
     const Case cases[] = {
         {"settings as an array", "/api/settings", "variants/presets-bare-array.json",
-         [&] { return failure(run<ServerSettings>(SettingsEndpoints::settings)); }, unexpected(u"/api/settings"_s)},
+         [&] { return failure(run<ServerSettings>(SettingsEndpoints::settings)); },
+         unexpected(u"/api/settings"_s)},
         {"usage with a bad daily row", "/api/usage", "variants/usage-bad-daily.json",
          [&] {
-             return failure(run<UsageReport>(SettingsEndpoints::usage, std::nullopt, std::nullopt, std::nullopt,
-                                             std::nullopt));
+             return failure(run<UsageReport>(SettingsEndpoints::usage, std::nullopt, std::nullopt,
+                                             std::nullopt, std::nullopt));
          },
          unexpected(u"/api/usage"_s)},
         {"health with a text for ok", "/api/health", "variants/health-wrong-type.json",
          [&] { return failure(run<HealthReport>(SettingsEndpoints::health)); }, unexpected(u"/api/health"_s)},
         {"summary without its member", "/api/owner", "variants/health-wrong-type.json",
-         [&] { return failure(run<OwnerSummary>(OwnerEndpoints::ownerSummary)); }, unexpected(u"/api/owner"_s)},
+         [&] { return failure(run<OwnerSummary>(OwnerEndpoints::ownerSummary)); },
+         unexpected(u"/api/owner"_s)},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);

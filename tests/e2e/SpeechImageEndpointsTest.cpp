@@ -14,9 +14,10 @@ namespace {
 
 class SpeechImageEndpointsTest : public EndpointFixture {
 protected:
-    Result<QString, APIError> transcribe(const std::optional<QString>& language, std::optional<double> duration) {
-        return run<QString>(SpeechEndpoints::transcribe, QByteArray("m4a-bytes"), u"dictee.m4a"_s, u"audio/mp4"_s,
-                            language, duration);
+    Result<QString, APIError> transcribe(const std::optional<QString>& language,
+                                         std::optional<double> duration) {
+        return run<QString>(SpeechEndpoints::transcribe, QByteArray("m4a-bytes"), u"dictee.m4a"_s,
+                            u"audio/mp4"_s, language, duration);
     }
     // The text fields of the last multipart request, by name.
     std::map<std::string, std::string> lastFields() {
@@ -55,7 +56,8 @@ TEST_F(SpeechImageEndpointsTest, CutsTheSpokenTextAfterFourThousandCharacters) {
         {"4,500 letters", repeated(u"a"_s, 4500), repeated(u"a"_s, 4000)},
         {"exactly 4,000", repeated(u"b"_s, 4000), repeated(u"b"_s, 4000)},
         {"accents are not split", repeated(accented, 4001), repeated(accented, 4000)},
-        {"an emoji sequence at the cut", repeated(u"c"_s, 3999) + family + u"d"_s, repeated(u"c"_s, 3999) + family},
+        {"an emoji sequence at the cut", repeated(u"c"_s, 3999) + family + u"d"_s,
+         repeated(u"c"_s, 3999) + family},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -91,7 +93,8 @@ TEST_F(SpeechImageEndpointsTest, SendsTheDictationWithItsLanguageAndDuration) {
         EXPECT_EQ(*text, u"Bonjour, ceci est une dictée."_s);
         EXPECT_EQ(lastFields(), row.fields);
         const auto parts = server.state().requests().back().parts;
-        const auto audio = std::find_if(parts.begin(), parts.end(), [](const auto& p) { return p.name == "audio"; });
+        const auto audio =
+            std::find_if(parts.begin(), parts.end(), [](const auto& p) { return p.name == "audio"; });
         ASSERT_NE(audio, parts.end());
         EXPECT_EQ(audio->filename, "dictee.m4a");
         EXPECT_EQ(audio->contentType, "audio/mp4");
@@ -110,10 +113,15 @@ TEST_F(SpeechImageEndpointsTest, GeneratesImagesAndReadsTheGallery) {
     using namespace ImageEndpoints;
     checkRequests({
         {"prompt only",
-         [&] { return failure(run<QString>(generateImage, u"Un phare"_s, std::nullopt, std::nullopt, std::nullopt)); },
+         [&] {
+             return failure(
+                 run<QString>(generateImage, u"Un phare"_s, std::nullopt, std::nullopt, std::nullopt));
+         },
          {"POST", "/api/images", "", R"({"prompt":"Un phare"})"}},
         {"everything",
-         [&] { return failure(run<QString>(generateImage, u"Un phare"_s, u"1024x1024"_s, u""_s, u"a/b c"_s)); },
+         [&] {
+             return failure(run<QString>(generateImage, u"Un phare"_s, u"1024x1024"_s, u""_s, u"a/b c"_s));
+         },
          {"POST", "/api/images", "",
           R"({"conversationId":"a/b c","prompt":"Un phare","quality":"","size":"1024x1024"})"}},
         {"gallery", [&] { return failure(run<QList<JSONValue>>(images)); }, {"GET", "/api/images", "", ""}},

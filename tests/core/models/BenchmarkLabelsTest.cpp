@@ -10,15 +10,24 @@ using namespace Qt::StringLiterals;
 
 TEST(BenchmarkLabels, LabelsNamesAndKeys) {
     const std::pair<QString, QString> labels[] = {
-        {u"intelligence_index"_s, u"Intelligence"_s}, {u"math_500"_s, u"Math 500"_s}, {u"coding_index"_s, u"Coding"_s},
-        {u"gpqa"_s, u"Gpqa"_s}, {u"_index"_s, u""_s}, {u""_s, u""_s}, {u"élo_brut"_s, u"Élo brut"_s},
+        {u"intelligence_index"_s, u"Intelligence"_s},
+        {u"math_500"_s, u"Math 500"_s},
+        {u"coding_index"_s, u"Coding"_s},
+        {u"gpqa"_s, u"Gpqa"_s},
+        {u"_index"_s, u""_s},
+        {u""_s, u""_s},
+        {u"élo_brut"_s, u"Élo brut"_s},
     };
     for (const auto& [name, label] : labels) {
         EXPECT_EQ(benchmarkLabel(name), label) << name.toStdString();
     }
     const std::pair<QString, QString> keys[] = {
-        {u"artificial_analysis"_s, u"Artificial Analysis"_s}, {u"__x__y"_s, u"X Y"_s}, {u"lmArena"_s, u"LmArena"_s},
-        {u"___"_s, u""_s}, {u""_s, u""_s}, {u"a_bC"_s, u"A BC"_s},
+        {u"artificial_analysis"_s, u"Artificial Analysis"_s},
+        {u"__x__y"_s, u"X Y"_s},
+        {u"lmArena"_s, u"LmArena"_s},
+        {u"___"_s, u""_s},
+        {u""_s, u""_s},
+        {u"a_bC"_s, u"A BC"_s},
     };
     for (const auto& [key, title] : keys) {
         EXPECT_EQ(titleCasedKey(key), title) << key.toStdString();
