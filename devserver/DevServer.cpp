@@ -1,12 +1,17 @@
 #include "DevServer.h"
 
+#include "areas/AccountArea.h"
+#include "areas/AttachmentsArea.h"
 #include "areas/AuthArea.h"
+#include "areas/CatalogArea.h"
 #include "areas/ChatArea.h"
 #include "areas/ConversationsArea.h"
 #include "areas/FilesArea.h"
 #include "areas/LensArea.h"
-#include "areas/SearchDraftsArea.h"
+#include "areas/LibraryArea.h"
+#include "areas/MediaArea.h"
 #include "areas/PasskeyArea.h"
+#include "areas/SearchDraftsArea.h"
 #include "areas/StreamsArea.h"
 
 #include <httplib.h>
@@ -23,6 +28,11 @@ DevServer::DevServer()
     add(std::make_unique<FilesArea>());
     add(std::make_unique<PasskeyArea>());
     add(std::make_unique<StreamsArea>());
+    add(std::make_unique<CatalogArea>());
+    add(std::make_unique<LibraryArea>());
+    add(std::make_unique<AttachmentsArea>());
+    add(std::make_unique<AccountArea>());
+    add(std::make_unique<MediaArea>());
     add(std::make_unique<SearchDraftsArea>());
     add(std::make_unique<LensArea>());
     auto chat = std::make_unique<ChatArea>();

@@ -1,0 +1,11 @@
+#pragma once
+// Cutting a text after a number of user-perceived characters (extended grapheme clusters): a letter
+// with its combining accents or an emoji sequence counts as one and is never split.
+#include <QString>
+
+namespace parlane {
+
+// The first `count` characters of `text`; the whole text when it is not longer.
+QString leadingCharacters(const QString& text, qsizetype count);
+
+} // namespace parlane
