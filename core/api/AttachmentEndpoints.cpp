@@ -1,6 +1,6 @@
 #include "api/AttachmentEndpoints.h"
 
-#include "api/EndpointSupport.h"
+#include "api/EndpointCall.h"
 #include "api/FileValidator.h"
 #include "api/MultipartForm.h"
 #include "models/KeyedDecoder.h"
@@ -49,7 +49,7 @@ Call uploadAttachment(APIClient& client, const QList<UploadFile>& files,
         const Status added =
             form.appendFile(u"file"_s, FileValidator::sanitizedFileName(file.filename), file.mime, file.data);
         if (!added) {
-            return EndpointSupport::refused<QList<Attachment>>(
+            return EndpointCall::failed<QList<Attachment>>(
                 context, std::move(done), APIError::invalidRequest(u"Type de fichier invalide."_s));
         }
     }
@@ -93,29 +93,29 @@ Call attachments(APIClient& client, const std::optional<QString>& projectId,
 
 Call downloadAttachment(APIClient& client, const QString& id, QObject* context,
                         APIClient::Done<DownloadedFile> done) {
-    const Result<QString, APIError> path = EndpointSupport::idPath(u"/api/attachments/"_s, id);
+    const Result<QString, APIError> path = EndpointCall::path(u"/api/attachments/"_s, id);
     if (!path) {
-        return EndpointSupport::refused<DownloadedFile>(context, std::move(done), path.error());
+        return EndpointCall::failed<DownloadedFile>(context, std::move(done), path.error());
     }
     return client.download(HTTPMethod::Get, *path, {}, std::nullopt, context, std::move(done));
 }
 
 Call deleteAttachment(APIClient& client, const QString& id, QObject* context, APIClient::Done<void> done) {
-    const Result<QString, APIError> path = EndpointSupport::idPath(u"/api/attachments/"_s, id);
+    const Result<QString, APIError> path = EndpointCall::path(u"/api/attachments/"_s, id);
     if (!path) {
-        return EndpointSupport::refused<void>(context, std::move(done), path.error());
+        return EndpointCall::failed<void>(context, std::move(done), path.error());
     }
-    return EndpointSupport::sendIgnoringAnswer(client, {HTTPMethod::Delete, *path}, context, std::move(done));
+    return EndpointCall::sendIgnoringAnswer(client, {HTTPMethod::Delete, *path}, context, std::move(done));
 }
 
 Call reindexAttachment(APIClient& client, const QString& id, QObject* context, APIClient::Done<void> done) {
-    const Result<QString, APIError> path = EndpointSupport::idPath(u"/api/attachments/"_s, id, u"/reindex"_s);
+    const Result<QString, APIError> path = EndpointCall::path(u"/api/attachments/"_s, id, u"/reindex"_s);
     if (!path) {
-        return EndpointSupport::refused<void>(context, std::move(done), path.error());
+        return EndpointCall::failed<void>(context, std::move(done), path.error());
     }
     APIRequest request{HTTPMethod::Post, *path};
     request.timeoutSeconds = 125;
-    return EndpointSupport::sendIgnoringAnswer(client, request, context, std::move(done));
+    return EndpointCall::sendIgnoringAnswer(client, request, context, std::move(done));
 }
 
 } // namespace parlane::AttachmentEndpoints

@@ -1,6 +1,6 @@
 #include "api/CatalogEndpoints.h"
 
-#include "api/EndpointSupport.h"
+#include "api/EndpointCall.h"
 #include "models/CharacterCut.h"
 #include "models/KeyedEncoder.h"
 
@@ -23,7 +23,7 @@ Call updateDock(APIClient& client, const QStringList& modelIds, QObject* context
         KeyedEncoder()
             .set(u"dock"_s, QList<QString>(modelIds.first(std::min(dockCapacity, modelIds.size()))))
             .value();
-    return EndpointSupport::sendIgnoringAnswer(client, request, context, std::move(done));
+    return EndpointCall::sendIgnoringAnswer(client, request, context, std::move(done));
 }
 
 Call updateModel(APIClient& client, const QString& id, std::optional<bool> hidden,
@@ -36,13 +36,13 @@ Call updateModel(APIClient& client, const QString& id, std::optional<bool> hidde
                        .set(u"favorite"_s, favorite)
                        .set(u"default"_s, isDefault)
                        .value();
-    return EndpointSupport::sendIgnoringAnswer(client, request, context, std::move(done));
+    return EndpointCall::sendIgnoringAnswer(client, request, context, std::move(done));
 }
 
 Call refreshModels(APIClient& client, QObject* context, APIClient::Done<void> done) {
     APIRequest request{HTTPMethod::Post, u"/api/models/refresh"_s};
     request.timeoutSeconds = 125;
-    return EndpointSupport::sendIgnoringAnswer(client, request, context, std::move(done));
+    return EndpointCall::sendIgnoringAnswer(client, request, context, std::move(done));
 }
 
 Call modelDetail(APIClient& client, const QString& id, QObject* context, APIClient::Done<ModelDetail> done) {

@@ -26,4 +26,24 @@ Call withoutAnswer(APIClient& client, const Result<APIRequest, APIError>& reques
     });
 }
 
+Call sendIgnoringAnswer(APIClient& client, const APIRequest& request, QObject* context,
+                        APIClient::Done<void> done) {
+    return client.send(request, context, [done = std::move(done)](Result<HTTPExchange, APIError> sent) {
+        if (!sent) {
+            done(sent.error());
+            return;
+        }
+        done(Result<void, APIError>());
+    });
+}
+
+Call requestJSONWithId(APIClient& client, APIRequest request, const Result<QString, APIError>& path,
+                       QObject* context, APIClient::Done<JSONValue> done) {
+    if (!path) {
+        return failed<JSONValue>(context, std::move(done), path.error());
+    }
+    request.path = *path;
+    return client.requestJSON(request, context, std::move(done));
+}
+
 } // namespace parlane::EndpointCall

@@ -35,4 +35,12 @@ Call typed(APIClient& client, const Result<APIRequest, APIError>& request,
 Call withoutAnswer(APIClient& client, const Result<APIRequest, APIError>& request, QObject* context,
                    APIClient::Done<void> done);
 
+// Sends the request; any 2xx answer is success and its body is ignored.
+Call sendIgnoringAnswer(APIClient& client, const APIRequest& request, QObject* context,
+                        APIClient::Done<void> done);
+
+// Sends the request at `path` (refused locally when the path could not be built) and gives its JSON.
+Call requestJSONWithId(APIClient& client, APIRequest request, const Result<QString, APIError>& path,
+                       QObject* context, APIClient::Done<JSONValue> done);
+
 } // namespace parlane::EndpointCall

@@ -1,6 +1,6 @@
 #include "api/MemoryEndpoints.h"
 
-#include "api/EndpointSupport.h"
+#include "api/EndpointCall.h"
 #include "models/KeyedEncoder.h"
 
 using namespace Qt::StringLiterals;
@@ -22,15 +22,15 @@ Call createMemory(APIClient& client, const QString& content, const QString& cate
                        .set(u"category"_s, category)
                        .set(u"projectId"_s, projectId)
                        .value();
-    return EndpointSupport::sendIgnoringAnswer(client, request, context, std::move(done));
+    return EndpointCall::sendIgnoringAnswer(client, request, context, std::move(done));
 }
 
 Call updateMemory(APIClient& client, const QString& id, const std::optional<QString>& content,
                   const std::optional<QString>& category, const std::optional<QString>& status,
                   QObject* context, APIClient::Done<void> done) {
-    const Result<QString, APIError> path = EndpointSupport::idPath(u"/api/memories/"_s, id);
+    const Result<QString, APIError> path = EndpointCall::path(u"/api/memories/"_s, id);
     if (!path) {
-        return EndpointSupport::refused<void>(context, std::move(done), path.error());
+        return EndpointCall::failed<void>(context, std::move(done), path.error());
     }
     APIRequest request{HTTPMethod::Patch, *path};
     request.body = KeyedEncoder()
@@ -38,15 +38,15 @@ Call updateMemory(APIClient& client, const QString& id, const std::optional<QStr
                        .set(u"category"_s, category)
                        .set(u"status"_s, status)
                        .value();
-    return EndpointSupport::sendIgnoringAnswer(client, request, context, std::move(done));
+    return EndpointCall::sendIgnoringAnswer(client, request, context, std::move(done));
 }
 
 Call deleteMemory(APIClient& client, const QString& id, QObject* context, APIClient::Done<void> done) {
-    const Result<QString, APIError> path = EndpointSupport::idPath(u"/api/memories/"_s, id);
+    const Result<QString, APIError> path = EndpointCall::path(u"/api/memories/"_s, id);
     if (!path) {
-        return EndpointSupport::refused<void>(context, std::move(done), path.error());
+        return EndpointCall::failed<void>(context, std::move(done), path.error());
     }
-    return EndpointSupport::sendIgnoringAnswer(client, {HTTPMethod::Delete, *path}, context, std::move(done));
+    return EndpointCall::sendIgnoringAnswer(client, {HTTPMethod::Delete, *path}, context, std::move(done));
 }
 
 Call exportMemories(APIClient& client, const QString& format, QObject* context,

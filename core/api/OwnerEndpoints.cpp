@@ -1,6 +1,6 @@
 #include "api/OwnerEndpoints.h"
 
-#include "api/EndpointSupport.h"
+#include "api/EndpointCall.h"
 #include "models/KeyedEncoder.h"
 
 using namespace Qt::StringLiterals;
@@ -20,7 +20,7 @@ Call exportOwnerData(APIClient& client, QObject* context, APIClient::Done<Downlo
 Call deleteOwnerData(APIClient& client, bool alsoUsage, QObject* context, APIClient::Done<void> done) {
     APIRequest request{HTTPMethod::Delete, u"/api/owner"_s};
     request.body = KeyedEncoder().set(u"confirm"_s, deletionPhrase).set(u"usage"_s, alsoUsage).value();
-    return EndpointSupport::sendIgnoringAnswer(client, request, context, std::move(done));
+    return EndpointCall::sendIgnoringAnswer(client, request, context, std::move(done));
 }
 
 } // namespace parlane::OwnerEndpoints

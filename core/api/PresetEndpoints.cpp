@@ -1,6 +1,6 @@
 #include "api/PresetEndpoints.h"
 
-#include "api/EndpointSupport.h"
+#include "api/EndpointCall.h"
 
 using namespace Qt::StringLiterals;
 
@@ -18,9 +18,9 @@ Call createPreset(APIClient& client, const Preset& preset, QObject* context, API
 }
 
 Call updatePreset(APIClient& client, const Preset& preset, QObject* context, APIClient::Done<Preset> done) {
-    const Result<QString, APIError> path = EndpointSupport::idPath(u"/api/presets/"_s, preset.id);
+    const Result<QString, APIError> path = EndpointCall::path(u"/api/presets/"_s, preset.id);
     if (!path) {
-        return EndpointSupport::refused<Preset>(context, std::move(done), path.error());
+        return EndpointCall::failed<Preset>(context, std::move(done), path.error());
     }
     APIRequest request{HTTPMethod::Patch, *path};
     request.body = preset.requestBody();
@@ -28,11 +28,11 @@ Call updatePreset(APIClient& client, const Preset& preset, QObject* context, API
 }
 
 Call deletePreset(APIClient& client, const QString& id, QObject* context, APIClient::Done<void> done) {
-    const Result<QString, APIError> path = EndpointSupport::idPath(u"/api/presets/"_s, id);
+    const Result<QString, APIError> path = EndpointCall::path(u"/api/presets/"_s, id);
     if (!path) {
-        return EndpointSupport::refused<void>(context, std::move(done), path.error());
+        return EndpointCall::failed<void>(context, std::move(done), path.error());
     }
-    return EndpointSupport::sendIgnoringAnswer(client, {HTTPMethod::Delete, *path}, context, std::move(done));
+    return EndpointCall::sendIgnoringAnswer(client, {HTTPMethod::Delete, *path}, context, std::move(done));
 }
 
 } // namespace parlane::PresetEndpoints

@@ -1,6 +1,6 @@
 #include "api/ProjectEndpoints.h"
 
-#include "api/EndpointSupport.h"
+#include "api/EndpointCall.h"
 #include "models/KeyedEncoder.h"
 
 using namespace Qt::StringLiterals;
@@ -39,9 +39,9 @@ Call createProject(APIClient& client, const NewProject& project, QObject* contex
 
 Call updateProject(APIClient& client, const QString& id, const JSONValue::Object& fields, QObject* context,
                    APIClient::Done<Project> done) {
-    const Result<QString, APIError> path = EndpointSupport::idPath(u"/api/projects/"_s, id);
+    const Result<QString, APIError> path = EndpointCall::path(u"/api/projects/"_s, id);
     if (!path) {
-        return EndpointSupport::refused<Project>(context, std::move(done), path.error());
+        return EndpointCall::failed<Project>(context, std::move(done), path.error());
     }
     APIRequest request{HTTPMethod::Patch, *path};
     request.body = JSONValue(fields);
@@ -49,18 +49,18 @@ Call updateProject(APIClient& client, const QString& id, const JSONValue::Object
 }
 
 Call deleteProject(APIClient& client, const QString& id, QObject* context, APIClient::Done<void> done) {
-    const Result<QString, APIError> path = EndpointSupport::idPath(u"/api/projects/"_s, id);
+    const Result<QString, APIError> path = EndpointCall::path(u"/api/projects/"_s, id);
     if (!path) {
-        return EndpointSupport::refused<void>(context, std::move(done), path.error());
+        return EndpointCall::failed<void>(context, std::move(done), path.error());
     }
-    return EndpointSupport::sendIgnoringAnswer(client, {HTTPMethod::Delete, *path}, context, std::move(done));
+    return EndpointCall::sendIgnoringAnswer(client, {HTTPMethod::Delete, *path}, context, std::move(done));
 }
 
 Call exportProject(APIClient& client, const QString& id, const QString& format, QObject* context,
                    APIClient::Done<DownloadedFile> done) {
-    const Result<QString, APIError> path = EndpointSupport::idPath(u"/api/projects/"_s, id, u"/export"_s);
+    const Result<QString, APIError> path = EndpointCall::path(u"/api/projects/"_s, id, u"/export"_s);
     if (!path) {
-        return EndpointSupport::refused<DownloadedFile>(context, std::move(done), path.error());
+        return EndpointCall::failed<DownloadedFile>(context, std::move(done), path.error());
     }
     return client.download(HTTPMethod::Get, *path, {{u"format"_s, format}}, std::nullopt, context,
                            std::move(done));

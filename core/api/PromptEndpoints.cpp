@@ -1,6 +1,6 @@
 #include "api/PromptEndpoints.h"
 
-#include "api/EndpointSupport.h"
+#include "api/EndpointCall.h"
 #include "models/KeyedEncoder.h"
 
 using namespace Qt::StringLiterals;
@@ -46,21 +46,21 @@ Call createPrompt(APIClient& client, const QString& title, const QString& body, 
 
 Call updatePrompt(APIClient& client, const QString& id, const PromptPatch& patch, QObject* context,
                   APIClient::Done<void> done) {
-    const Result<QString, APIError> path = EndpointSupport::idPath(u"/api/prompts/"_s, id);
+    const Result<QString, APIError> path = EndpointCall::path(u"/api/prompts/"_s, id);
     if (!path) {
-        return EndpointSupport::refused<void>(context, std::move(done), path.error());
+        return EndpointCall::failed<void>(context, std::move(done), path.error());
     }
     APIRequest request{HTTPMethod::Patch, *path};
     request.body = patch.requestBody();
-    return EndpointSupport::sendIgnoringAnswer(client, request, context, std::move(done));
+    return EndpointCall::sendIgnoringAnswer(client, request, context, std::move(done));
 }
 
 Call deletePrompt(APIClient& client, const QString& id, QObject* context, APIClient::Done<void> done) {
-    const Result<QString, APIError> path = EndpointSupport::idPath(u"/api/prompts/"_s, id);
+    const Result<QString, APIError> path = EndpointCall::path(u"/api/prompts/"_s, id);
     if (!path) {
-        return EndpointSupport::refused<void>(context, std::move(done), path.error());
+        return EndpointCall::failed<void>(context, std::move(done), path.error());
     }
-    return EndpointSupport::sendIgnoringAnswer(client, {HTTPMethod::Delete, *path}, context, std::move(done));
+    return EndpointCall::sendIgnoringAnswer(client, {HTTPMethod::Delete, *path}, context, std::move(done));
 }
 
 } // namespace parlane::PromptEndpoints

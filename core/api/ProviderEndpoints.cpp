@@ -1,6 +1,6 @@
 #include "api/ProviderEndpoints.h"
 
-#include "api/EndpointSupport.h"
+#include "api/EndpointCall.h"
 #include "models/KeyedEncoder.h"
 
 using namespace Qt::StringLiterals;
@@ -31,14 +31,14 @@ Call providers(APIClient& client, QObject* context, APIClient::Done<ProvidersOve
 
 Call setProviderKey(APIClient& client, const QString& id, const QString& key, QObject* context,
                     APIClient::Done<void> done) {
-    const Result<QString, APIError> path = EndpointSupport::idPath(u"/api/providers/"_s, id, u"/key"_s);
+    const Result<QString, APIError> path = EndpointCall::path(u"/api/providers/"_s, id, u"/key"_s);
     if (!path) {
-        return EndpointSupport::refused<void>(context, std::move(done), path.error());
+        return EndpointCall::failed<void>(context, std::move(done), path.error());
     }
     APIRequest request{HTTPMethod::Put, *path};
     request.body = KeyedEncoder().set(u"key"_s, key).value();
     request.timeoutSeconds = 125;
-    return EndpointSupport::sendIgnoringAnswer(client, request, context,
+    return EndpointCall::sendIgnoringAnswer(client, request, context,
                                                [done = std::move(done)](Result<void, APIError> sent) {
                                                    if (!sent) {
                                                        done(refusedKey(sent.error()));
@@ -50,8 +50,8 @@ Call setProviderKey(APIClient& client, const QString& id, const QString& key, QO
 
 Call removeProviderKey(APIClient& client, const QString& id, QObject* context,
                        APIClient::Done<ProviderKeyRemoval> done) {
-    return EndpointSupport::requestJSONWithId(
-        client, {HTTPMethod::Delete}, EndpointSupport::idPath(u"/api/providers/"_s, id, u"/key"_s), context,
+    return EndpointCall::requestJSONWithId(
+        client, {HTTPMethod::Delete}, EndpointCall::path(u"/api/providers/"_s, id, u"/key"_s), context,
         [done = std::move(done)](Result<JSONValue, APIError> answer) {
             if (!answer) {
                 done(answer.error());
@@ -65,8 +65,8 @@ Call testProvider(APIClient& client, const QString& id, QObject* context,
                   APIClient::Done<ProviderTestResult> done) {
     APIRequest request{HTTPMethod::Post};
     request.timeoutSeconds = 60;
-    return EndpointSupport::requestJSONWithId(
-        client, request, EndpointSupport::idPath(u"/api/providers/"_s, id, u"/test"_s), context,
+    return EndpointCall::requestJSONWithId(
+        client, request, EndpointCall::path(u"/api/providers/"_s, id, u"/test"_s), context,
         [done = std::move(done)](Result<JSONValue, APIError> answer) {
             if (!answer) {
                 done(answer.error());

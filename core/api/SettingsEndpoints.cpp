@@ -1,6 +1,6 @@
 #include "api/SettingsEndpoints.h"
 
-#include "api/EndpointSupport.h"
+#include "api/EndpointCall.h"
 #include "models/KeyedEncoder.h"
 #include "models/ServerDate.h"
 
@@ -56,11 +56,11 @@ Call settings(APIClient& client, QObject* context, APIClient::Done<ServerSetting
 Call updateSetting(APIClient& client, const QString& key, const JSONValue::Object& value, QObject* context,
                    APIClient::Done<void> done) {
     if (key == u"spending" && !spendingValueIsValid(value)) {
-        return EndpointSupport::refused<void>(context, std::move(done), invalidLimits());
+        return EndpointCall::failed<void>(context, std::move(done), invalidLimits());
     }
     APIRequest request{HTTPMethod::Patch, u"/api/settings"_s};
     request.body = KeyedEncoder().set(u"key"_s, key).set(u"value"_s, JSONValue(value)).value();
-    return EndpointSupport::sendIgnoringAnswer(client, request, context, std::move(done));
+    return EndpointCall::sendIgnoringAnswer(client, request, context, std::move(done));
 }
 
 Call updateSpendingLimits(APIClient& client, double dailyLimitUsd, double monthlyLimitUsd,
@@ -68,7 +68,7 @@ Call updateSpendingLimits(APIClient& client, double dailyLimitUsd, double monthl
     Result<JSONValue::Object, APIError> value =
         spendingLimitsValue(dailyLimitUsd, monthlyLimitUsd, alertAtPercent);
     if (!value) {
-        return EndpointSupport::refused<void>(context, std::move(done), value.error());
+        return EndpointCall::failed<void>(context, std::move(done), value.error());
     }
     return updateSetting(client, u"spending"_s, *value, context, std::move(done));
 }

@@ -1,7 +1,7 @@
 #include "api/SpeechEndpoints.h"
 
 #include "api/DownloadedFile.h"
-#include "api/EndpointSupport.h"
+#include "api/EndpointCall.h"
 #include "api/MultipartForm.h"
 #include "models/CharacterCut.h"
 #include "models/KeyedEncoder.h"
@@ -52,12 +52,12 @@ Call transcribe(APIClient& client, const QByteArray& audio, const QString& filen
                 QObject* context, APIClient::Done<QString> done) {
     const std::optional<QString> duration = durationSeconds ? durationText(*durationSeconds) : std::nullopt;
     if (durationSeconds && !duration) {
-        return EndpointSupport::refused<QString>(
+        return EndpointCall::failed<QString>(
             context, std::move(done), APIError::invalidRequest(u"Durée d'enregistrement invalide."_s));
     }
     MultipartForm form(MultipartForm::makeBoundary());
     if (!form.appendFile(u"audio"_s, filename, mime, audio)) {
-        return EndpointSupport::refused<QString>(context, std::move(done),
+        return EndpointCall::failed<QString>(context, std::move(done),
                                                  APIError::invalidRequest(u"Type de fichier invalide."_s));
     }
     if (language && !language->isEmpty()) {
