@@ -67,7 +67,8 @@ QWidget* quote(const MDBlock& block, const BlockContext& context, QWidget* paren
     return row;
 }
 
-ListMarker* marker(const MDBlock& list, const MDListItem& item, qsizetype position, qreal size, QWidget* row) {
+ListMarker* marker(const MDBlock& list, const MDListItem& item, qsizetype position, qreal size,
+                   QWidget* row) {
     if (item.checkbox) {
         return ListMarker::task(*item.checkbox, size, row);
     }

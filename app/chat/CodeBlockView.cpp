@@ -112,8 +112,8 @@ void CodeBlockView::setCopied(bool copied) {
     m_copied = copied;
     const ColorRole role = copied ? ColorRole::ok : ColorRole::text2;
     m_copyButton->setText(copied ? QStringLiteral("Copié") : QStringLiteral("Copier"));
-    m_copyButton->setIcon(tintedIcon(copied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"), role,
-                                     devicePixelRatioF()));
+    m_copyButton->setIcon(tintedIcon(copied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"),
+                                     role, devicePixelRatioF()));
     setTextColor(m_copyButton, role);
 }
 

@@ -31,8 +31,9 @@ protected:
         const int blockStart = currentBlock().position();
         const int blockEnd = blockStart + int(text.size());
         const QList<HighlightedCode::Range>& ranges = m_code->ranges;
-        auto range = std::lower_bound(ranges.cbegin(), ranges.cend(), blockStart,
-                                      [](const HighlightedCode::Range& r, int at) { return r.start + r.length <= at; });
+        auto range = std::lower_bound(
+            ranges.cbegin(), ranges.cend(), blockStart,
+            [](const HighlightedCode::Range& r, int at) { return r.start + r.length <= at; });
         for (; range != ranges.cend() && range->start < blockEnd; ++range) {
             const int from = std::max(range->start, blockStart);
             const int to = std::min(range->start + range->length, blockEnd);
@@ -87,10 +88,17 @@ void CodeTextView::setWrap(bool wrap) {
 int CodeTextView::heightForWidth(int width) const {
     QTextDocument* text = document();
     if (m_wrap) {
-        if (text->textWidth() != width) {
-            text->setTextWidth(width);
+        const qreal shown = text->textWidth();
+        if (shown == width) {
+            return int(std::ceil(text->size().height()));
         }
-        return int(std::ceil(text->size().height()));
+        text->setTextWidth(width);
+        const int height = int(std::ceil(text->size().height()));
+        // A layout may ask about a width the view never takes: the code stays wrapped at its own width.
+        if (shown > 0 && viewport()->width() == int(shown)) {
+            text->setTextWidth(shown);
+        }
+        return height;
     }
     const int height = int(std::ceil(text->size().height()));
     const bool overflows = text->idealWidth() > width;

@@ -123,7 +123,8 @@ void InlineBuilder::appendLink(QTextCursor& cursor, const MDInline& link, const 
     }
     // A refused address stays visible, inert, after its text.
     if (!nested.link && !link.url.isEmpty()) {
-        cursor.insertText(QStringLiteral(" (") + link.url + QStringLiteral(")"), runFormat(style, size, weight));
+        cursor.insertText(QStringLiteral(" (") + link.url + QStringLiteral(")"),
+                          runFormat(style, size, weight));
     }
 }
 

@@ -34,7 +34,12 @@ public:
                     const QTextFormat& format) override;
 
 private:
-    enum Property { ImageProperty = QTextFormat::UserProperty + 1, DescentProperty, SizeProperty, TexProperty };
+    enum Property {
+        ImageProperty = QTextFormat::UserProperty + 1,
+        DescentProperty,
+        SizeProperty,
+        TexProperty
+    };
     static InlineFormulaObject& shared();
 };
 

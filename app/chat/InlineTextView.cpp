@@ -26,9 +26,8 @@ InlineTextView::InlineTextView(QWidget* parent)
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     document()->setDocumentMargin(0);
-    connect(this, &QTextBrowser::anchorClicked, this, [](const QUrl& url) {
-        LinkOpener::open(url.toString(QUrl::FullyEncoded));
-    });
+    connect(this, &QTextBrowser::anchorClicked, this,
+            [](const QUrl& url) { LinkOpener::open(url.toString(QUrl::FullyEncoded)); });
 }
 
 void InlineTextView::setTopPadding(int pixels) {
@@ -39,10 +38,17 @@ void InlineTextView::setTopPadding(int pixels) {
 
 int InlineTextView::heightForWidth(int width) const {
     QTextDocument* text = document();
-    if (text->textWidth() != width) {
-        text->setTextWidth(width);
+    const qreal shown = text->textWidth();
+    if (shown == width) {
+        return m_topPadding + int(std::ceil(text->size().height()));
     }
-    return m_topPadding + int(std::ceil(text->size().height()));
+    text->setTextWidth(width);
+    const int height = m_topPadding + int(std::ceil(text->size().height()));
+    // A layout may ask about a width the view never takes: the text stays wrapped at its own width.
+    if (shown > 0 && viewport()->width() == int(shown)) {
+        text->setTextWidth(shown);
+    }
+    return height;
 }
 
 QSize InlineTextView::sizeHint() const {

@@ -18,8 +18,8 @@ namespace {
 QString cellText(const MDTable::Cell& cell) {
     QString text = MDInline::plainText(cell);
     for (QChar& character : text) {
-        if (character == u'\t' || character == u'\n' || character == u'\r' || character == QChar::LineSeparator ||
-            character == QChar::ParagraphSeparator) {
+        if (character == u'\t' || character == u'\n' || character == u'\r' ||
+            character == QChar::LineSeparator || character == QChar::ParagraphSeparator) {
             character = u' ';
         }
     }

@@ -1,7 +1,7 @@
 // The inline builder over real documents: styles, links through the policy, images as text, code
 // spans, formulas and breaks, and the baseline of a drawn formula.
-#include "MarkdownTestSupport.h"
 #include "chat/InlineBuilder.h"
+#include "MarkdownTestSupport.h"
 #include "chat/InlineFormulaObject.h"
 #include "design/DesignTokens.h"
 
@@ -23,14 +23,14 @@ QColor accent() {
 struct RunCase {
     const char* name;
     const char* markdown;
-    const char* run;           // a text inside the run looked at
-    const char* plain;         // the whole text as the document holds it, or nullptr
+    const char* run;   // a text inside the run looked at
+    const char* plain; // the whole text as the document holds it, or nullptr
     QFont::Weight weight;
     bool italic;
     bool strike;
     bool monospaced;
-    const char* href;          // nullptr: no anchor
-    bool accentUnderline;      // coloured and underlined as a link
+    const char* href;     // nullptr: no anchor
+    bool accentUnderline; // coloured and underlined as a link
 };
 
 class InlineRuns : public ::testing::TestWithParam<RunCase> {};
@@ -62,33 +62,37 @@ TEST_P(InlineRuns, BuildsTheRunAsStyled) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, InlineRuns,
     ::testing::Values(
-        RunCase{"bold", "a **gras** b", "gras", "a gras b", QFont::DemiBold, false, false, false, nullptr, false},
+        RunCase{"bold", "a **gras** b", "gras", "a gras b", QFont::DemiBold, false, false, false, nullptr,
+                false},
         RunCase{"italic", "a *ital* b", "ital", nullptr, QFont::Normal, true, false, false, nullptr, false},
-        RunCase{"strike", "a ~~barré~~ b", "barré", nullptr, QFont::Normal, false, true, false, nullptr, false},
+        RunCase{"strike", "a ~~barré~~ b", "barré", nullptr, QFont::Normal, false, true, false, nullptr,
+                false},
         RunCase{"code inside strong stays regular", "**gras `code` gras**", "code", nullptr, QFont::Normal,
                 false, false, true, nullptr, false},
-        RunCase{"https link", "[site](https://exemple.ca/a)", "site", "site", QFont::Normal, false, false, false,
-                "https://exemple.ca/a", true},
+        RunCase{"https link", "[site](https://exemple.ca/a)", "site", "site", QFont::Normal, false, false,
+                false, "https://exemple.ca/a", true},
         RunCase{"refused link shows its destination", "[piège](javascript:alert(1))", "piège",
                 "piège (javascript:alert(1))", QFont::Normal, false, false, false, nullptr, false},
-        RunCase{"link without host refused", "[x](https:///chemin)", "x", "x (https:///chemin)", QFont::Normal,
-                false, false, false, nullptr, false},
-        RunCase{"empty link text shows the destination", "[](https://exemple.ca)", "exemple", "https://exemple.ca",
-                QFont::Normal, false, false, false, "https://exemple.ca", true},
+        RunCase{"link without host refused", "[x](https:///chemin)", "x", "x (https:///chemin)",
+                QFont::Normal, false, false, false, nullptr, false},
+        RunCase{"empty link text shows the destination", "[](https://exemple.ca)", "exemple",
+                "https://exemple.ca", QFont::Normal, false, false, false, "https://exemple.ca", true},
         RunCase{"empty refused link shows it twice", "[](file:///etc/passwd)", "file",
-                "file:///etc/passwd (file:///etc/passwd)", QFont::Normal, false, false, false, nullptr, false},
+                "file:///etc/passwd (file:///etc/passwd)", QFont::Normal, false, false, false, nullptr,
+                false},
         RunCase{"code inside a link carries only the anchor", "[`code`](https://exemple.ca)", "code", nullptr,
                 QFont::Normal, false, false, true, "https://exemple.ca", false},
-        RunCase{"image with alt", "![le logo](https://exemple.ca/l.png)", "logo", "🖼 le logo", QFont::Normal,
-                false, false, false, "https://exemple.ca/l.png", true},
+        RunCase{"image with alt", "![le logo](https://exemple.ca/l.png)", "logo", "🖼 le logo",
+                QFont::Normal, false, false, false, "https://exemple.ca/l.png", true},
         RunCase{"image without alt shows its source", "![](file:///etc/passwd)", "passwd",
                 "🖼 file:///etc/passwd", QFont::Normal, false, false, false, nullptr, false},
-        RunCase{"soft break is a space", "un\ndeux", "un", "un deux", QFont::Normal, false, false, false, nullptr,
-                false},
+        RunCase{"soft break is a space", "un\ndeux", "un", "un deux", QFont::Normal, false, false, false,
+                nullptr, false},
         RunCase{"hard break stays in the paragraph", "un  \ndeux", "un", "un\ndeux", QFont::Normal, false,
                 false, false, nullptr, false},
         RunCase{"html looking text is text", "<b>x</b> et <img src=file:///etc/passwd>", "<b>",
-                "<b>x</b> et <img src=file:///etc/passwd>", QFont::Normal, false, false, false, nullptr, false}),
+                "<b>x</b> et <img src=file:///etc/passwd>", QFont::Normal, false, false, false, nullptr,
+                false}),
     [](const ::testing::TestParamInfo<RunCase>& param) { return "case" + std::to_string(param.index); });
 
 TEST(InlineBuilder, CodeSpanHasTheTintedBackgroundAndSmallerSize) {
@@ -155,8 +159,9 @@ TEST(InlineBuilder, FormulaImageRestsOnTheTextBaselineInTheRunColour) {
     // The bottom edge lies one descent below the baseline, the top 20 px above the bottom edge.
     EXPECT_NEAR(lowestRed + 1, baseline + 6, 1.0);
     EXPECT_NEAR(lowestRed + 1 - highestRed, 20, 1.0);
-    EXPECT_EQ(InlineFormulaObject::tex(formatOf(document, QString(QChar::ObjectReplacementCharacter)).value()),
-              QStringLiteral("x"));
+    EXPECT_EQ(
+        InlineFormulaObject::tex(formatOf(document, QString(QChar::ObjectReplacementCharacter)).value()),
+        QStringLiteral("x"));
 }
 
 } // namespace

@@ -61,8 +61,8 @@ TEST_P(MarkdownGallery, EveryBlockKind) {
 }
 
 TEST_P(MarkdownGallery, HostileText) {
-    render(QStringLiteral("hostile"), QString::fromUtf8(test::readFixture(QStringLiteral("markdown/hostile.md"))),
-           GetParam());
+    render(QStringLiteral("hostile"),
+           QString::fromUtf8(test::readFixture(QStringLiteral("markdown/hostile.md"))), GetParam());
 }
 
 TEST_P(MarkdownGallery, HalfwayThroughStreaming) {

@@ -1,13 +1,13 @@
 // The Markdown view over built widgets: block kinds and their sizes, list markers, links opened only
 // through the policy, hostile text shown literally with no resource requested, and streaming that
 // rebuilds only the chunk that changed.
+#include "chat/MarkdownView.h"
 #include "MarkdownTestSupport.h"
 #include "chat/BlockView.h"
 #include "chat/ChunkView.h"
 #include "chat/CodeBlockView.h"
 #include "chat/InlineTextView.h"
 #include "chat/ListMarker.h"
-#include "chat/MarkdownView.h"
 #include "chat/TableBlockView.h"
 #include "design/DesignTokens.h"
 #include "support/TestSupport.h"

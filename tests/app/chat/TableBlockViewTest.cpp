@@ -1,7 +1,7 @@
 // Tables: the column count and empty trailing cells, alignments, striping, cell widths, the
 // accessible label, and the tab-separated copy with its escaping of tabs and line breaks.
-#include "MarkdownTestSupport.h"
 #include "chat/TableBlockView.h"
+#include "MarkdownTestSupport.h"
 #include "chat/TableGrid.h"
 
 #include <QApplication>
@@ -19,7 +19,8 @@ MDTable::Cell text(const QString& value) {
 
 MDTable threeOverFive() {
     MDTable table;
-    table.alignments = {MDTable::Alignment::Leading, MDTable::Alignment::Center, MDTable::Alignment::Trailing};
+    table.alignments = {MDTable::Alignment::Leading, MDTable::Alignment::Center,
+                        MDTable::Alignment::Trailing};
     table.header = {text("A"), text("B"), text("C")};
     table.rows = {{text("1"), text("2"), text("3"), text("4"), text("5")}, {text("x")}, {text("y")}};
     return table;
@@ -79,8 +80,7 @@ TEST(TableBlockView, CopiesAsTabSeparatedPlainText) {
     // Rows as a model may send them: a short row, a cell with a tab and a line break.
     table.rows.append({{MDInline::makeText(QStringLiteral("a\tb")), MDInline::lineBreak(),
                         MDInline::makeText(QStringLiteral("c"))}});
-    EXPECT_EQ(TableBlockView::tsv(table),
-              QStringLiteral("Nom\tValeur\ngras code\t$x^2$\nseul\t\na b c"));
+    EXPECT_EQ(TableBlockView::tsv(table), QStringLiteral("Nom\tValeur\ngras code\t$x^2$\nseul\t\na b c"));
 
     TableBlockView view(table, 14);
     view.copyAsTSV();
