@@ -94,8 +94,9 @@ int CodeTextView::heightForWidth(int width) const {
         }
         text->setTextWidth(width);
         const int height = int(std::ceil(text->size().height()));
-        // A layout may ask about a width the view never takes: the code stays wrapped at its own width.
-        if (shown > 0 && viewport()->width() == int(shown)) {
+        // A layout may ask about a width the view never takes: shown code stays wrapped at its own width
+        // (hidden code is resized before it is drawn).
+        if (isVisible() && shown > 0 && viewport()->width() == int(shown)) {
             text->setTextWidth(shown);
         }
         return height;

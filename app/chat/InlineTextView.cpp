@@ -44,8 +44,9 @@ int InlineTextView::heightForWidth(int width) const {
     }
     text->setTextWidth(width);
     const int height = m_topPadding + int(std::ceil(text->size().height()));
-    // A layout may ask about a width the view never takes: the text stays wrapped at its own width.
-    if (shown > 0 && viewport()->width() == int(shown)) {
+    // A layout may ask about a width the view never takes: a shown text stays wrapped at its own width
+    // (a hidden one is resized before it is drawn).
+    if (isVisible() && shown > 0 && viewport()->width() == int(shown)) {
         text->setTextWidth(shown);
     }
     return height;
