@@ -12,6 +12,8 @@
 
 #include <malloc.h>
 
+#include <memory>
+
 using namespace parlane;
 
 namespace {
@@ -66,9 +68,11 @@ QString answer(int salt) {
     return text;
 }
 
+// Lays the view out at the column width, then delivers what the event loop would (layout requests).
 void layOut(MarkdownView& view) {
     view.resize(width, view.heightForWidth(width));
     view.layout()->activate();
+    QCoreApplication::sendPostedEvents();
 }
 
 void BM_BuildCold(benchmark::State& state) {
@@ -78,10 +82,14 @@ void BM_BuildCold(benchmark::State& state) {
         const QString text = answer(++salt);
         CodeHighlighting::clearCache();
         state.ResumeTiming();
-        MarkdownView view;
-        view.setText(text);
-        layOut(view);
-        benchmark::DoNotOptimize(view.height());
+        auto view = std::make_unique<MarkdownView>();
+        view->setText(text);
+        layOut(*view);
+        benchmark::DoNotOptimize(view->height());
+        state.PauseTiming();
+        view.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_BuildCold)->Unit(benchmark::kMillisecond);
@@ -95,10 +103,14 @@ void BM_BuildWarm(benchmark::State& state) {
         first.setText(text);
     }
     for (auto _ : state) {
-        MarkdownView view;
-        view.setText(text);
-        layOut(view);
-        benchmark::DoNotOptimize(view.height());
+        auto view = std::make_unique<MarkdownView>();
+        view->setText(text);
+        layOut(*view);
+        benchmark::DoNotOptimize(view->height());
+        state.PauseTiming();
+        view.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
     }
     state.counters["bytes"] = double(text.toUtf8().size());
 }

@@ -39,12 +39,15 @@ void InlineBuilder::text(QTextDocument& document, const QList<MDInline>& inlines
     document.clear();
     document.setDocumentMargin(0);
     document.setDefaultFont(DesignTokens::uiFont(size, weight));
-    InlineFormulaObject::install(&document);
     QTextCursor cursor(&document);
+    // One edit block, and no layout asked for while building (formulas install theirs): the text is laid
+    // out once, when its view first measures it at a width.
+    cursor.beginEditBlock();
     QTextBlockFormat block;
     block.setLineHeight(size * 0.28, QTextBlockFormat::LineDistanceHeight);
     cursor.setBlockFormat(block);
     appendAll(cursor, inlines, Style{}, size, weight);
+    cursor.endEditBlock();
 }
 
 QTextCharFormat InlineBuilder::runFormat(const Style& style, qreal size, QFont::Weight weight) {

@@ -13,6 +13,7 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QSignalSpy>
 #include <QTest>
@@ -169,12 +170,28 @@ TEST_F(LinkOpening, ClickingAnHttpsLinkOpensItThroughTheDesktop) {
     layOut(view, 400);
     auto* text = view.findChild<InlineTextView*>();
     ASSERT_NE(text, nullptr);
-    QTextCursor cursor(text->document());
-    cursor.setPosition(2);
-    const QPoint at = text->cursorRect(cursor).center();
-    QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, at);
+    const QPoint at = text->cursorRect(2).center() + QPoint(2, 0);
+    QTest::mouseClick(text, Qt::LeftButton, {}, at);
     ASSERT_EQ(opener.opened.size(), 1);
     EXPECT_EQ(opener.opened.first(), QUrl(QStringLiteral("https://exemple.ca/page")));
+}
+
+TEST_F(LinkOpening, DraggingOverALinkSelectsWithoutOpeningAndCopiesPlainText) {
+    MarkdownView view;
+    view.setText(QStringLiteral("Voir [site](https://exemple.ca/page) **ici**"));
+    layOut(view, 400);
+    auto* text = view.findChild<InlineTextView*>();
+    ASSERT_NE(text, nullptr);
+    const QPoint from = text->cursorRect(6).center();
+    QTest::mousePress(text, Qt::LeftButton, {}, from);
+    QTest::mouseMove(text, text->cursorRect(14).center());
+    QTest::mouseRelease(text, Qt::LeftButton, {}, text->cursorRect(14).center());
+    EXPECT_TRUE(opener.opened.isEmpty());
+    EXPECT_FALSE(text->selectedText().isEmpty());
+
+    QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Voir site ici"));
 }
 
 TEST_F(LinkOpening, ActivatingARefusedLinkOpensNothing) {
