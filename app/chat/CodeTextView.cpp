@@ -63,19 +63,22 @@ CodeTextView::CodeTextView(std::shared_ptr<const HighlightedCode> code, qreal fo
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 
+    // The wrap mode and the formatter are set before the text, so the code is laid out and coloured
+    // once, as it is inserted.
+    setWrap(false);
     QTextDocument* text = document();
     text->setDocumentMargin(12);
     text->setDefaultFont(DesignTokens::codeFont(fontSize * 0.9));
-    text->setPlainText(m_code->code);
-    QTextCursor all(text);
-    all.select(QTextCursor::Document);
+    new TokenFormatter(m_code, DesignTokens::shared().colorScheme(), text);
+    QTextCursor cursor(text);
+    cursor.beginEditBlock();
     QTextBlockFormat spacing;
     spacing.setLineHeight(2, QTextBlockFormat::LineDistanceHeight);
-    all.mergeBlockFormat(spacing);
-    new TokenFormatter(m_code, DesignTokens::shared().colorScheme(), text);
+    cursor.setBlockFormat(spacing);
+    cursor.insertText(m_code->code);
+    cursor.endEditBlock();
     // Shown from its first column, not scrolled to where the cursor was left by loading the text.
     moveCursor(QTextCursor::Start);
-    setWrap(false);
 }
 
 void CodeTextView::setWrap(bool wrap) {

@@ -102,8 +102,10 @@ int InlineTextView::heightForWidth(int width) const {
 }
 
 QSize InlineTextView::sizeHint() const {
-    const int width = int(std::ceil(m_document->idealWidth()));
-    return {width, heightForWidth(std::max(width, 1))};
+    // Measured at the width the text already has, so asking for a hint never lays it out again.
+    const qreal shown = m_document->textWidth();
+    const int width = shown > 0 ? int(shown) : 320;
+    return {width, heightForWidth(width)};
 }
 
 void InlineTextView::resizeEvent(QResizeEvent*) {
