@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -102,10 +103,13 @@ int InlineTextView::heightForWidth(int width) const {
 }
 
 QSize InlineTextView::sizeHint() const {
-    // Measured at the width the text already has, so asking for a hint never lays it out again.
+    // Never lays the text out: layouts measure it through heightForWidth at the width it gets. Until
+    // then, one line is the hint.
     const qreal shown = m_document->textWidth();
-    const int width = shown > 0 ? int(shown) : 320;
-    return {width, heightForWidth(width)};
+    if (shown <= 0) {
+        return {320, m_topPadding + QFontMetrics(m_document->defaultFont()).height()};
+    }
+    return {int(shown), heightForWidth(int(shown))};
 }
 
 void InlineTextView::resizeEvent(QResizeEvent*) {
