@@ -12,10 +12,6 @@
 namespace parlane {
 namespace {
 
-Error notAnObject() {
-    return Error{QStringLiteral("Type mismatch: expected an object")};
-}
-
 // An object whose values are all strings; any other value, or one non-string member, gives empty.
 QMap<QString, QString> stringMap(const KeyedDecoder& fields, const QString& key) {
     const JSONValue* found = fields.present(key);
@@ -68,7 +64,7 @@ std::optional<double> pricingNumber(const std::optional<JSONValue::Object>& pric
 Result<AIModel::Benchmark> AIModel::Benchmark::decode(const JSONValue& value) {
     const KeyedDecoder fields(value);
     if (!fields.isObject()) {
-        return notAnObject();
+        return KeyedDecoder::notAnObject();
     }
     Benchmark benchmark;
     benchmark.tests = fields.decodeLenientInt(QStringLiteral("tests")).value_or(0);
@@ -105,7 +101,7 @@ AIModel AIModel::make(AIModel fields, const MakerNames& given) {
 Result<AIModel> AIModel::decode(const JSONValue& value) {
     const KeyedDecoder fields(value);
     if (!fields.isObject()) {
-        return notAnObject();
+        return KeyedDecoder::notAnObject();
     }
     Result<QString> id = fields.require<QString>(QStringLiteral("id"));
     if (!id) {

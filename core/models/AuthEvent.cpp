@@ -10,7 +10,7 @@ namespace parlane {
 Result<AuthEvent> AuthEvent::decode(const JSONValue& value) {
     KeyedDecoder fields(value);
     if (!fields.isObject()) {
-        return Error{u"Type mismatch: expected an object"_s};
+        return KeyedDecoder::notAnObject();
     }
     return AuthEvent{
         fields.decodeLenientInt(u"id"_s).value_or(0),

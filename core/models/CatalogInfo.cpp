@@ -9,10 +9,6 @@
 namespace parlane {
 namespace {
 
-Error notAnObject() {
-    return Error{QStringLiteral("Type mismatch: expected an object")};
-}
-
 JSONValue encodedPrices(const QMap<QString, double>& prices) {
     JSONValue::Object object;
     for (auto it = prices.constBegin(); it != prices.constEnd(); ++it) {
@@ -26,7 +22,7 @@ JSONValue encodedPrices(const QMap<QString, double>& prices) {
 Result<CatalogInfo::Reasoning> CatalogInfo::Reasoning::decode(const JSONValue& value) {
     const KeyedDecoder fields(value);
     if (!fields.isObject()) {
-        return notAnObject();
+        return KeyedDecoder::notAnObject();
     }
     Result<std::optional<bool>> mandatory = fields.requireOptional<bool>(QStringLiteral("mandatory"));
     if (!mandatory) {
@@ -56,7 +52,7 @@ JSONValue CatalogInfo::Reasoning::encode() const {
 Result<CatalogInfo> CatalogInfo::decode(const JSONValue& value) {
     const KeyedDecoder fields(value);
     if (!fields.isObject()) {
-        return notAnObject();
+        return KeyedDecoder::notAnObject();
     }
     CatalogInfo info;
     info.source = fields.string(QStringLiteral("source"));

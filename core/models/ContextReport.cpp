@@ -7,8 +7,6 @@
 namespace parlane {
 namespace {
 
-const Error kNotAnObject{QStringLiteral("Type mismatch: expected an object")};
-
 // The report's only date is read from text; an unreadable one is simply absent.
 std::optional<QDateTime> lenientDate(const KeyedDecoder& fields, const QString& key) {
     const std::optional<QString> text = fields.string(key);
@@ -30,7 +28,7 @@ ContextReport::Model ContextReport::Model::make(const QString& id, const std::op
 
 Result<ContextReport::Model> ContextReport::Model::decode(const JSONValue& value) {
     if (!value.isObject()) {
-        return kNotAnObject;
+        return KeyedDecoder::notAnObject();
     }
     const KeyedDecoder fields(value);
     Model model;
@@ -49,7 +47,7 @@ Result<ContextReport::Model> ContextReport::Model::decode(const JSONValue& value
 
 Result<ContextReport::Measured> ContextReport::Measured::decode(const JSONValue& value) {
     if (!value.isObject()) {
-        return kNotAnObject;
+        return KeyedDecoder::notAnObject();
     }
     const KeyedDecoder fields(value);
     Measured measured;
@@ -72,7 +70,7 @@ std::optional<double> ContextReport::Estimate::fraction() const {
 
 Result<ContextReport::Estimate> ContextReport::Estimate::decode(const JSONValue& value) {
     if (!value.isObject()) {
-        return kNotAnObject;
+        return KeyedDecoder::notAnObject();
     }
     const KeyedDecoder fields(value);
     Estimate estimate;
@@ -85,7 +83,7 @@ Result<ContextReport::Estimate> ContextReport::Estimate::decode(const JSONValue&
 
 Result<ContextReport::MessageCounts> ContextReport::MessageCounts::decode(const JSONValue& value) {
     if (!value.isObject()) {
-        return kNotAnObject;
+        return KeyedDecoder::notAnObject();
     }
     const KeyedDecoder fields(value);
     MessageCounts counts;
@@ -97,7 +95,7 @@ Result<ContextReport::MessageCounts> ContextReport::MessageCounts::decode(const 
 
 Result<ContextReport::File> ContextReport::File::decode(const JSONValue& value) {
     if (!value.isObject()) {
-        return kNotAnObject;
+        return KeyedDecoder::notAnObject();
     }
     const KeyedDecoder fields(value);
     const auto text = [&](const QString& key) { return fields.string(key); };
@@ -122,7 +120,7 @@ Result<ContextReport::Tools::Tool> ContextReport::Tools::Tool::decode(const JSON
         return Tool{*name, std::nullopt};
     }
     if (!value.isObject()) {
-        return kNotAnObject;
+        return KeyedDecoder::notAnObject();
     }
     const KeyedDecoder fields(value);
     return Tool{fields.string(QStringLiteral("name")).value_or(QStringLiteral("?")),
@@ -131,7 +129,7 @@ Result<ContextReport::Tools::Tool> ContextReport::Tools::Tool::decode(const JSON
 
 Result<ContextReport::Tools> ContextReport::Tools::decode(const JSONValue& value) {
     if (!value.isObject()) {
-        return kNotAnObject;
+        return KeyedDecoder::notAnObject();
     }
     const KeyedDecoder fields(value);
     Tools tools;
@@ -142,7 +140,7 @@ Result<ContextReport::Tools> ContextReport::Tools::decode(const JSONValue& value
 
 Result<ContextReport::Cost> ContextReport::Cost::decode(const JSONValue& value) {
     if (!value.isObject()) {
-        return kNotAnObject;
+        return KeyedDecoder::notAnObject();
     }
     const KeyedDecoder fields(value);
     return Cost{fields.decodeLenientDouble(QStringLiteral("conversationUsd")), fields.string(QStringLiteral("source"))};
@@ -150,7 +148,7 @@ Result<ContextReport::Cost> ContextReport::Cost::decode(const JSONValue& value) 
 
 Result<ContextReport> ContextReport::decode(const JSONValue& value) {
     if (!value.isObject()) {
-        return kNotAnObject;
+        return KeyedDecoder::notAnObject();
     }
     const KeyedDecoder fields(value);
     ContextReport report;

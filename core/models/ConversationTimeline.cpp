@@ -6,7 +6,7 @@ namespace parlane {
 
 Result<ConversationTimeline::Header> ConversationTimeline::Header::decode(const JSONValue& value) {
     if (!value.isObject()) {
-        return Error{QStringLiteral("Type mismatch: expected an object")};
+        return KeyedDecoder::notAnObject();
     }
     const KeyedDecoder fields(value);
     Header header;
@@ -30,7 +30,7 @@ ConversationTimeline ConversationTimeline::make(Header conversation, QList<Timel
 
 Result<ConversationTimeline> ConversationTimeline::decode(const JSONValue& value) {
     if (!value.isObject()) {
-        return Error{QStringLiteral("Type mismatch: expected an object")};
+        return KeyedDecoder::notAnObject();
     }
     const KeyedDecoder fields(value);
     return make(fields.value<Header>(QStringLiteral("conversation")).value_or(Header{}),

@@ -5,8 +5,6 @@
 namespace parlane {
 namespace {
 
-const Error kNotAnObject{QStringLiteral("Type mismatch: expected an object")};
-
 std::optional<QDateTime> textDate(const KeyedDecoder& fields, const QString& key) {
     const std::optional<QString> text = fields.string(key);
     return text ? ServerDate::parse(*text) : std::nullopt;
@@ -16,7 +14,7 @@ std::optional<QDateTime> textDate(const KeyedDecoder& fields, const QString& key
 
 Result<ConversationTree::Node> ConversationTree::Node::decode(const JSONValue& value) {
     if (!value.isObject()) {
-        return kNotAnObject;
+        return KeyedDecoder::notAnObject();
     }
     const KeyedDecoder fields(value);
     Result<QString> id = fields.require<QString>(QStringLiteral("id"));
@@ -43,7 +41,7 @@ Result<ConversationTree::Node> ConversationTree::Node::decode(const JSONValue& v
 
 Result<ConversationTree::VariantGroup::Option> ConversationTree::VariantGroup::Option::decode(const JSONValue& value) {
     if (!value.isObject()) {
-        return kNotAnObject;
+        return KeyedDecoder::notAnObject();
     }
     const KeyedDecoder fields(value);
     Result<QString> id = fields.require<QString>(QStringLiteral("id"));
@@ -66,7 +64,7 @@ QString ConversationTree::VariantGroup::id() const {
 
 Result<ConversationTree::VariantGroup> ConversationTree::VariantGroup::decode(const JSONValue& value) {
     if (!value.isObject()) {
-        return kNotAnObject;
+        return KeyedDecoder::notAnObject();
     }
     const KeyedDecoder fields(value);
     VariantGroup group;
@@ -78,7 +76,7 @@ Result<ConversationTree::VariantGroup> ConversationTree::VariantGroup::decode(co
 
 Result<ConversationTree> ConversationTree::decode(const JSONValue& value) {
     if (!value.isObject()) {
-        return kNotAnObject;
+        return KeyedDecoder::notAnObject();
     }
     const KeyedDecoder fields(value);
     ConversationTree tree;

@@ -14,7 +14,7 @@ template <typename T> struct Decode<QMap<QString, T>> {
     static Result<QMap<QString, T>> from(const JSONValue& value) {
         const JSONValue::Object* object = value.objectRef();
         if (object == nullptr) {
-            return Error{QStringLiteral("Type mismatch: expected an object")};
+            return KeyedDecoder::notAnObject();
         }
         QMap<QString, T> result;
         for (auto it = object->cbegin(); it != object->cend(); ++it) {

@@ -80,6 +80,8 @@ public:
     explicit KeyedDecoder(const JSONValue& value);
 
     bool isObject() const { return m_isObject; }
+    // The failure of a record whose JSON value is not an object.
+    static Error notAnObject() { return Error{QStringLiteral("Type mismatch: expected an object")}; }
     // The member under `key`, a JSON null included; null when the key is missing.
     const JSONValue* member(const QString& key) const;
     // The member under `key` unless it is missing or JSON null.

@@ -6,7 +6,7 @@ namespace parlane {
 
 Result<LensKind> LensKind::decode(const JSONValue& value) {
     if (!value.isObject()) {
-        return Error{QStringLiteral("Type mismatch: expected an object")};
+        return KeyedDecoder::notAnObject();
     }
     const KeyedDecoder fields(value);
     Result<QString> id = fields.require<QString>(QStringLiteral("id"));

@@ -15,7 +15,7 @@ QString LensList::kindLabel(const QString& kindId) const {
 
 Result<LensList> LensList::decode(const JSONValue& value) {
     if (!value.isObject()) {
-        return Error{QStringLiteral("Type mismatch: expected an object")};
+        return KeyedDecoder::notAnObject();
     }
     const KeyedDecoder fields(value);
     LensList list;

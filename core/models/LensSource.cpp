@@ -44,7 +44,7 @@ QString LensSource::host() const {
 
 Result<LensSource> LensSource::decode(const JSONValue& value) {
     if (!value.isObject()) {
-        return Error{QStringLiteral("Type mismatch: expected an object")};
+        return KeyedDecoder::notAnObject();
     }
     const KeyedDecoder fields(value);
     return LensSource{fields.string(QStringLiteral("url")).value_or(QString()), fields.string(QStringLiteral("title")),

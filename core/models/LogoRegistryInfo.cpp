@@ -1,5 +1,7 @@
 #include "models/LogoRegistryInfo.h"
 
+#include "models/KeyedDecoder.h"
+
 #include "models/DecodeMap.h"
 
 using namespace Qt::StringLiterals;
@@ -30,7 +32,7 @@ JSONValue LogoRegistryInfo::MakerEntry::encode() const {
 Result<LogoRegistryInfo> LogoRegistryInfo::decode(const JSONValue& value) {
     KeyedDecoder fields(value);
     if (!fields.isObject()) {
-        return Error{u"Type mismatch: expected an object"_s};
+        return KeyedDecoder::notAnObject();
     }
     LogoRegistryInfo registry;
     registry.source = fields.string(u"source"_s);

@@ -4,19 +4,11 @@
 #include "models/KeyedEncoder.h"
 
 namespace parlane {
-namespace {
-
-Error notAnObject() {
-    return Error{QStringLiteral("Type mismatch: expected an object")};
-}
-
-} // namespace
-
 Result<ModelCatalog::OpenRouterState::Sync>
 ModelCatalog::OpenRouterState::Sync::decode(const JSONValue& value) {
     const KeyedDecoder fields(value);
     if (!fields.isObject()) {
-        return notAnObject();
+        return KeyedDecoder::notAnObject();
     }
     Sync sync;
     sync.syncedAt = fields.date(QStringLiteral("syncedAt"));
@@ -40,7 +32,7 @@ JSONValue ModelCatalog::OpenRouterState::Sync::encode() const {
 Result<ModelCatalog::OpenRouterState> ModelCatalog::OpenRouterState::decode(const JSONValue& value) {
     const KeyedDecoder fields(value);
     if (!fields.isObject()) {
-        return notAnObject();
+        return KeyedDecoder::notAnObject();
     }
     return OpenRouterState{fields.boolean(QStringLiteral("configured")).value_or(false),
                            fields.value<Sync>(QStringLiteral("catalog"))};
@@ -56,7 +48,7 @@ JSONValue ModelCatalog::OpenRouterState::encode() const {
 Result<ModelCatalog> ModelCatalog::decode(const JSONValue& value) {
     const KeyedDecoder fields(value);
     if (!fields.isObject()) {
-        return notAnObject();
+        return KeyedDecoder::notAnObject();
     }
     ModelCatalog catalog;
     catalog.models = fields.lossyList<AIModel>(QStringLiteral("models"));

@@ -1,5 +1,7 @@
 #include "models/ModelDetail.h"
 
+#include "models/KeyedDecoder.h"
+
 #include "models/DecodeMap.h"
 #include "models/FiniteNumber.h"
 #include "models/NumericText.h"
@@ -8,18 +10,10 @@ using namespace Qt::StringLiterals;
 
 namespace parlane {
 
-namespace {
-
-Error notAnObject() {
-    return Error{u"Type mismatch: expected an object"_s};
-}
-
-} // namespace
-
 Result<ModelDetail::Params> ModelDetail::Params::decode(const JSONValue& value) {
     KeyedDecoder fields(value);
     if (!fields.isObject()) {
-        return notAnObject();
+        return KeyedDecoder::notAnObject();
     }
     Params params;
     params.effort = fields.stringList(u"effort"_s).value_or(QStringList());
@@ -44,7 +38,7 @@ JSONValue ModelDetail::Params::encode() const {
 Result<ModelDetail::Measured> ModelDetail::Measured::decode(const JSONValue& value) {
     KeyedDecoder fields(value);
     if (!fields.isObject()) {
-        return notAnObject();
+        return KeyedDecoder::notAnObject();
     }
     Measured measured;
     measured.source = fields.string(u"source"_s).value_or(QString());
@@ -80,7 +74,7 @@ JSONValue ModelDetail::Measured::encode() const {
 Result<ModelDetail::Endpoint> ModelDetail::Endpoint::decode(const JSONValue& value) {
     KeyedDecoder fields(value);
     if (!fields.isObject()) {
-        return notAnObject();
+        return KeyedDecoder::notAnObject();
     }
     Endpoint endpoint;
     endpoint.provider = fields.string(u"provider"_s).value_or(u"?"_s);
@@ -114,7 +108,7 @@ JSONValue ModelDetail::Endpoint::encode() const {
 Result<ModelDetail::Endpoints> ModelDetail::Endpoints::decode(const JSONValue& value) {
     KeyedDecoder fields(value);
     if (!fields.isObject()) {
-        return notAnObject();
+        return KeyedDecoder::notAnObject();
     }
     Endpoints endpoints;
     endpoints.source = fields.string(u"source"_s).value_or(QString());

@@ -10,7 +10,7 @@ namespace parlane {
 Result<OwnerSummary> OwnerSummary::decode(const JSONValue& value) {
     KeyedDecoder fields(value);
     if (!fields.isObject()) {
-        return Error{u"Type mismatch: expected an object"_s};
+        return KeyedDecoder::notAnObject();
     }
     auto count = [&](const QString& key) { return fields.decodeLenientInt(key).value_or(0); };
     return OwnerSummary{

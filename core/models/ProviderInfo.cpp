@@ -10,7 +10,7 @@ namespace parlane {
 Result<ProviderInfo::Counts> ProviderInfo::Counts::decode(const JSONValue& value) {
     KeyedDecoder fields(value);
     if (!fields.isObject()) {
-        return Error{u"Type mismatch: expected an object"_s};
+        return KeyedDecoder::notAnObject();
     }
     Counts counts;
     counts.total = fields.decodeLenientInt(u"total"_s).value_or(0);
@@ -25,7 +25,7 @@ JSONValue ProviderInfo::Counts::encode() const {
 Result<ProviderInfo::Health> ProviderInfo::Health::decode(const JSONValue& value) {
     KeyedDecoder fields(value);
     if (!fields.isObject()) {
-        return Error{u"Type mismatch: expected an object"_s};
+        return KeyedDecoder::notAnObject();
     }
     Health health;
     health.state = fields.string(u"state"_s).value_or(u"unknown"_s);

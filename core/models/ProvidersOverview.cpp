@@ -1,5 +1,7 @@
 #include "models/ProvidersOverview.h"
 
+#include "models/KeyedDecoder.h"
+
 #include "models/DecodeMap.h"
 
 using namespace Qt::StringLiterals;
@@ -18,7 +20,7 @@ std::optional<ProviderInfo> ProvidersOverview::providerWithId(const QString& id)
 Result<ProvidersOverview> ProvidersOverview::decode(const JSONValue& value) {
     KeyedDecoder fields(value);
     if (!fields.isObject()) {
-        return Error{u"Type mismatch: expected an object"_s};
+        return KeyedDecoder::notAnObject();
     }
     ProvidersOverview overview;
     overview.providers = fields.lossyList<ProviderInfo>(u"providers"_s);

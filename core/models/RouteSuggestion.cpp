@@ -11,7 +11,7 @@ namespace parlane {
 Result<RouteSuggestion::Decision> RouteSuggestion::Decision::decode(const JSONValue& value) {
     KeyedDecoder fields(value);
     if (!fields.isObject()) {
-        return Error{u"Type mismatch: expected an object"_s};
+        return KeyedDecoder::notAnObject();
     }
     Decision decision;
     for (auto [key, field] :
@@ -76,7 +76,7 @@ JSONValue RouteSuggestion::Candidate::encode() const {
 Result<RouteSuggestion> RouteSuggestion::decode(const JSONValue& value) {
     KeyedDecoder fields(value);
     if (!fields.isObject()) {
-        return Error{u"Type mismatch: expected an object"_s};
+        return KeyedDecoder::notAnObject();
     }
     RouteSuggestion suggestion;
     suggestion.decision = fields.value<Decision>(u"decision"_s);

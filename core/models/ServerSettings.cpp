@@ -50,7 +50,7 @@ JSONValue ServerSettings::Limits::encode() const {
 Result<ServerSettings> ServerSettings::decode(const JSONValue& value) {
     KeyedDecoder fields(value);
     if (!fields.isObject()) {
-        return Error{u"Type mismatch: expected an object"_s};
+        return KeyedDecoder::notAnObject();
     }
     ServerSettings result;
     if (const JSONValue* settings = fields.present(u"settings"_s); settings && settings->objectRef()) {

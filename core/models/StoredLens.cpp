@@ -14,7 +14,7 @@ std::optional<QDateTime> textDate(const KeyedDecoder& fields, const QString& key
 
 Result<StoredLens> StoredLens::decode(const JSONValue& value) {
     if (!value.isObject()) {
-        return Error{QStringLiteral("Type mismatch: expected an object")};
+        return KeyedDecoder::notAnObject();
     }
     const KeyedDecoder fields(value);
     const auto text = [&](const QString& key) { return fields.string(key); };

@@ -48,7 +48,7 @@ TimelineEvent TimelineEvent::make(const QString& type, std::optional<QDateTime> 
 
 Result<TimelineEvent> TimelineEvent::decode(const JSONValue& value) {
     if (!value.isObject()) {
-        return Error{QStringLiteral("Type mismatch: expected an object")};
+        return KeyedDecoder::notAnObject();
     }
     const KeyedDecoder fields(value);
     const auto text = [&](const char* key) { return fields.string(QString::fromLatin1(key)); };

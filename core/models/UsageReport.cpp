@@ -7,18 +7,10 @@
 using namespace Qt::StringLiterals;
 
 namespace parlane {
-namespace {
-
-Error notAnObject() {
-    return Error{u"Type mismatch: expected an object"_s};
-}
-
-} // namespace
-
 Result<UsageReport> UsageReport::decode(const JSONValue& value) {
     KeyedDecoder fields(value);
     if (!fields.isObject()) {
-        return notAnObject();
+        return KeyedDecoder::notAnObject();
     }
     Result<Totals> totals = fields.require<Totals>(u"totals"_s);
     if (!totals) {
@@ -74,7 +66,7 @@ JSONValue UsageReport::encode() const {
 Result<UsageReport::Totals> UsageReport::Totals::decode(const JSONValue& value) {
     KeyedDecoder fields(value);
     if (!fields.isObject()) {
-        return notAnObject();
+        return KeyedDecoder::notAnObject();
     }
     Totals totals;
     totals.requests = fields.decodeLenientInt(u"requests"_s).value_or(0);
@@ -157,7 +149,7 @@ JSONValue UsageReport::Spending::encode() const {
 Result<UsageReport::CostBasis> UsageReport::CostBasis::decode(const JSONValue& value) {
     KeyedDecoder fields(value);
     if (!fields.isObject()) {
-        return notAnObject();
+        return KeyedDecoder::notAnObject();
     }
     return CostBasis{
         fields.decodeLenientDouble(u"exact"_s).value_or(0),
@@ -177,7 +169,7 @@ JSONValue UsageReport::CostBasis::encode() const {
 Result<UsageReport::Range> UsageReport::Range::decode(const JSONValue& value) {
     KeyedDecoder fields(value);
     if (!fields.isObject()) {
-        return notAnObject();
+        return KeyedDecoder::notAnObject();
     }
     Result<std::optional<QDateTime>> from = fields.requireOptional<QDateTime>(u"from"_s);
     if (!from) {

@@ -12,10 +12,6 @@ using namespace Qt::StringLiterals;
 namespace parlane {
 namespace {
 
-Error notAnObject() {
-    return Error{u"Type mismatch: expected an object"_s};
-}
-
 // Seconds since 1970 as the shortest text that reads back to the same double, in fixed notation
 // (never an exponent, whose sign would put a hyphen inside the number), with a fraction always
 // present: 86400 → "86400.0", 86400.25 → "86400.25".
@@ -36,7 +32,7 @@ QString secondsText(const QDateTime& date) {
 Result<UsageReport::Daily> UsageReport::Daily::decode(const JSONValue& value) {
     KeyedDecoder fields(value);
     if (!fields.isObject()) {
-        return notAnObject();
+        return KeyedDecoder::notAnObject();
     }
     return Daily{
         fields.date(u"day"_s),
@@ -62,7 +58,7 @@ QString UsageReport::Daily::identity() const {
 Result<UsageReport::ByModel> UsageReport::ByModel::decode(const JSONValue& value) {
     KeyedDecoder fields(value);
     if (!fields.isObject()) {
-        return notAnObject();
+        return KeyedDecoder::notAnObject();
     }
     return ByModel{
         fields.string(u"model_id"_s).value_or(u"?"_s),
@@ -96,7 +92,7 @@ QString UsageReport::ByModel::identity() const {
 Result<UsageReport::ByKind> UsageReport::ByKind::decode(const JSONValue& value) {
     KeyedDecoder fields(value);
     if (!fields.isObject()) {
-        return notAnObject();
+        return KeyedDecoder::notAnObject();
     }
     return ByKind{
         fields.string(u"kind"_s).value_or(u"?"_s),
@@ -116,7 +112,7 @@ JSONValue UsageReport::ByKind::encode() const {
 Result<UsageReport::ByRoute> UsageReport::ByRoute::decode(const JSONValue& value) {
     KeyedDecoder fields(value);
     if (!fields.isObject()) {
-        return notAnObject();
+        return KeyedDecoder::notAnObject();
     }
     // The provider first: the route's default depends on it.
     const QString provider = fields.string(u"provider"_s).value_or(u"?"_s);
@@ -172,7 +168,7 @@ JSONValue UsageReport::ByConversation::encode() const {
 Result<UsageReport::ByProject> UsageReport::ByProject::decode(const JSONValue& value) {
     KeyedDecoder fields(value);
     if (!fields.isObject()) {
-        return notAnObject();
+        return KeyedDecoder::notAnObject();
     }
     return ByProject{
         fields.string(u"project"_s).value_or(u"—"_s),
