@@ -57,6 +57,16 @@ std::optional<qint64> truncatedInt64(double value) {
     return qint64(truncated);
 }
 
+std::optional<QString> truncatedIntegerText(double value) {
+    const std::optional<qint64> whole = truncatedInt64(value);
+    if (!whole) {
+        return std::nullopt;
+    }
+    char digits[24];
+    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, *whole);
+    return QString::fromLatin1(digits, written.ptr - digits);
+}
+
 QString numberText(double value) {
     char buffer[400]; // the longest fixed form of a finite double is 309 digits and a sign
     const std::to_chars_result written =

@@ -1,5 +1,7 @@
 #include "streaming/LensEvent.h"
 
+#include "models/NumericText.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -23,16 +25,7 @@ std::optional<QString> stepText(const JSONValue* value) {
         return *text;
     }
     const double* number = value->numberRef();
-    if (!number || !std::isfinite(*number)) {
-        return std::nullopt;
-    }
-    const double whole = std::trunc(*number);
-    if (whole < -9.2233720368547758e18 || whole >= 9.2233720368547758e18) {
-        return std::nullopt;
-    }
-    char digits[24];
-    const auto written = std::to_chars(digits, digits + sizeof digits, qint64(whole));
-    return QString::fromLatin1(digits, written.ptr - digits);
+    return number ? truncatedIntegerText(*number) : std::nullopt;
 }
 
 LensEvent step(const JSONValue& json) {
