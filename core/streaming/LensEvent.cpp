@@ -2,8 +2,6 @@
 
 #include "models/NumericText.h"
 
-#include <charconv>
-#include <cmath>
 
 namespace parlane {
 
