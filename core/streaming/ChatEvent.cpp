@@ -186,26 +186,6 @@ ChatEvent decodeStatusEvent(QStringView name, const Members& m) {
     return ChatEvent::Unknown{name.toString()};
 }
 
-// The delta of the common form {"delta":"…"} when its text needs no unescaping (no quote,
-// backslash or control character): exactly what parsing it would give, without a parse. Any other
-// form gives nothing and takes the general path.
-std::optional<QString> plainDelta(const QString& data) {
-    static constexpr QStringView prefix = u"{\"delta\":\"";
-    static constexpr QStringView suffix = u"\"}";
-    if (!data.startsWith(prefix) || !data.endsWith(suffix) || data.size() < prefix.size() + suffix.size()) {
-        return std::nullopt;
-    }
-    const QStringView text =
-        QStringView(data).sliced(prefix.size(), data.size() - prefix.size() - suffix.size());
-    for (QChar character : text) {
-        const char16_t unit = character.unicode();
-        if (unit < 0x20 || unit == u'"' || unit == u'\\') {
-            return std::nullopt;
-        }
-    }
-    return text.toString();
-}
-
 } // namespace
 
 ChatEvent ChatEvent::decode(const SSEEvent& event) {
@@ -213,18 +193,12 @@ ChatEvent ChatEvent::decode(const SSEEvent& event) {
 }
 
 ChatEvent ChatEvent::decode(const QString& name, const QString& data) {
-    // The most frequent events first: a long answer is thousands of text deltas.
+    // Events that carry nothing need no parse.
     if (name == u"resync") {
         return Resync{};
     }
     if (name == u"end") {
         return End{};
-    }
-    if (name == u"text" || name == u"reasoning") {
-        if (std::optional<QString> delta = plainDelta(data)) {
-            return name == u"text" ? ChatEvent(Text{std::move(*delta)})
-                                   : ChatEvent(Reasoning{std::move(*delta)});
-        }
     }
     const JSONValue json = JSONValue::parse(data.toUtf8()).value_or(JSONValue());
     const Members m(json);
