@@ -1,5 +1,6 @@
 #include "models/AIModel.h"
 
+#include "models/DecodeMap.h"
 #include "models/KeyedDecoder.h"
 #include "models/KeyedEncoder.h"
 #include "models/Maker.h"
@@ -11,32 +12,6 @@
 
 namespace parlane {
 namespace {
-
-// An object whose values are all strings; any other value, or one non-string member, gives empty.
-QMap<QString, QString> stringMap(const KeyedDecoder& fields, const QString& key) {
-    const JSONValue* found = fields.present(key);
-    const JSONValue::Object* object = found ? found->objectRef() : nullptr;
-    QMap<QString, QString> strings;
-    if (object == nullptr) {
-        return strings;
-    }
-    for (auto it = object->constBegin(); it != object->constEnd(); ++it) {
-        const QString* text = it.value().stringRef();
-        if (text == nullptr) {
-            return {};
-        }
-        strings.insert(it.key(), *text);
-    }
-    return strings;
-}
-
-JSONValue encodedStringMap(const QMap<QString, QString>& strings) {
-    JSONValue::Object object;
-    for (auto it = strings.constBegin(); it != strings.constEnd(); ++it) {
-        object.insert(it.key(), it.value());
-    }
-    return object;
-}
 
 std::optional<JSONValue::Object> objectField(const KeyedDecoder& fields, const QString& key) {
     const JSONValue* found = fields.present(key);
@@ -73,7 +48,7 @@ Result<AIModel::Benchmark> AIModel::Benchmark::decode(const JSONValue& value) {
     benchmark.p50LatencyMs = fields.decodeLenientDouble(QStringLiteral("p50LatencyMs"));
     benchmark.p50TtftMs = fields.decodeLenientDouble(QStringLiteral("p50TtftMs"));
     benchmark.totalCostUsd = fields.decodeLenientDouble(QStringLiteral("totalCostUsd"));
-    benchmark.perTest = stringMap(fields, QStringLiteral("perTest"));
+    benchmark.perTest = fields.value<QMap<QString, QString>>(QStringLiteral("perTest")).value_or(QMap<QString, QString>());
     return benchmark;
 }
 
@@ -85,7 +60,7 @@ JSONValue AIModel::Benchmark::encode() const {
         .set(QStringLiteral("p50LatencyMs"), p50LatencyMs)
         .set(QStringLiteral("p50TtftMs"), p50TtftMs)
         .set(QStringLiteral("totalCostUsd"), totalCostUsd)
-        .set(QStringLiteral("perTest"), encodedStringMap(perTest))
+        .set(QStringLiteral("perTest"), perTest)
         .value();
 }
 
