@@ -5,15 +5,6 @@
 #include <algorithm>
 
 namespace parlane {
-namespace {
-
-// The report's only date is read from text; an unreadable one is simply absent.
-std::optional<QDateTime> lenientDate(const KeyedDecoder& fields, const QString& key) {
-    const std::optional<QString> text = fields.string(key);
-    return text ? ServerDate::parse(*text) : std::nullopt;
-}
-
-} // namespace
 
 ContextReport::Model ContextReport::Model::make(const QString& id, const std::optional<QString>& displayName,
                                                 std::optional<qint64> contextWindow,
@@ -57,7 +48,7 @@ Result<ContextReport::Measured> ContextReport::Measured::decode(const JSONValue&
     measured.cachedTokens = fields.decodeLenientInt(QStringLiteral("cachedTokens"));
     measured.reasoningTokens = fields.decodeLenientInt(QStringLiteral("reasoningTokens"));
     measured.model = fields.string(QStringLiteral("model"));
-    measured.at = lenientDate(fields, QStringLiteral("at"));
+    measured.at = fields.date(QStringLiteral("at"));
     return measured;
 }
 

@@ -12,9 +12,7 @@ Result<ConversationTimeline::Header> ConversationTimeline::Header::decode(const 
     Header header;
     header.id = fields.string(QStringLiteral("id"));
     header.title = fields.string(QStringLiteral("title"));
-    if (const std::optional<QString> createdAt = fields.string(QStringLiteral("createdAt"))) {
-        header.createdAt = ServerDate::parse(*createdAt);
-    }
+    header.createdAt = fields.date(QStringLiteral("createdAt"));
     header.parentId = fields.string(QStringLiteral("parentId"));
     header.branchLabel = fields.string(QStringLiteral("branchLabel"));
     return header;

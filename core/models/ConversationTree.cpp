@@ -3,15 +3,6 @@
 #include "models/KeyedDecoder.h"
 
 namespace parlane {
-namespace {
-
-std::optional<QDateTime> textDate(const KeyedDecoder& fields, const QString& key) {
-    const std::optional<QString> text = fields.string(key);
-    return text ? ServerDate::parse(*text) : std::nullopt;
-}
-
-} // namespace
-
 Result<ConversationTree::Node> ConversationTree::Node::decode(const JSONValue& value) {
     if (!value.isObject()) {
         return KeyedDecoder::notAnObject();
@@ -33,9 +24,9 @@ Result<ConversationTree::Node> ConversationTree::Node::decode(const JSONValue& v
     node.branchMessageId = fields.string(QStringLiteral("branch_message_id"));
     node.modelId = fields.string(QStringLiteral("model_id"));
     node.messageCount = fields.decodeLenientInt(QStringLiteral("message_count")).value_or(0);
-    node.archivedAt = textDate(fields, QStringLiteral("archived_at"));
-    node.lastAt = textDate(fields, QStringLiteral("last_at"));
-    node.createdAt = textDate(fields, QStringLiteral("created_at"));
+    node.archivedAt = fields.date(QStringLiteral("archived_at"));
+    node.lastAt = fields.date(QStringLiteral("last_at"));
+    node.createdAt = fields.date(QStringLiteral("created_at"));
     return node;
 }
 
@@ -53,7 +44,7 @@ Result<ConversationTree::VariantGroup::Option> ConversationTree::VariantGroup::O
     option.active = fields.boolean(QStringLiteral("active")).value_or(false);
     option.model = fields.string(QStringLiteral("model"));
     option.status = fields.string(QStringLiteral("status"));
-    option.createdAt = textDate(fields, QStringLiteral("createdAt"));
+    option.createdAt = fields.date(QStringLiteral("createdAt"));
     option.preview = fields.string(QStringLiteral("preview"));
     return option;
 }

@@ -3,15 +3,6 @@
 #include "models/KeyedDecoder.h"
 
 namespace parlane {
-namespace {
-
-std::optional<QDateTime> textDate(const KeyedDecoder& fields, const QString& key) {
-    const std::optional<QString> text = fields.string(key);
-    return text ? ServerDate::parse(*text) : std::nullopt;
-}
-
-} // namespace
-
 Result<StoredLens> StoredLens::decode(const JSONValue& value) {
     if (!value.isObject()) {
         return KeyedDecoder::notAnObject();
@@ -34,7 +25,7 @@ Result<StoredLens> StoredLens::decode(const JSONValue& value) {
     lens.status = fields.string(QStringLiteral("status"));
     lens.error = fields.string(QStringLiteral("error"));
     lens.createdAt = fields.first({QStringLiteral("created_at"), QStringLiteral("createdAt")},
-                                  [&](const QString& key) { return textDate(fields, key); });
+                                  [&](const QString& key) { return fields.date(key); });
     return lens;
 }
 

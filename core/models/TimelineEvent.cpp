@@ -56,9 +56,7 @@ Result<TimelineEvent> TimelineEvent::decode(const JSONValue& value) {
 
     TimelineEvent event;
     event.type = text("type").value_or(QStringLiteral("unknown"));
-    if (const std::optional<QString> at = text("at")) {
-        event.at = ServerDate::parse(*at);
-    }
+    event.at = fields.date(QStringLiteral("at"));
     event.active = fields.boolean(QStringLiteral("active")).value_or(true);
     // The record id may arrive as a number: it is kept as its plain decimal text.
     event.recordId = text("id");
