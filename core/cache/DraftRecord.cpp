@@ -7,15 +7,6 @@ using namespace Qt::StringLiterals;
 
 namespace parlane {
 
-namespace {
-
-std::optional<QDateTime> dateOf(const JSONValue& value) {
-    const QString* text = value.stringRef();
-    return text ? ServerDate::parse(*text) : std::nullopt;
-}
-
-} // namespace
-
 std::optional<DraftRecord> DraftRecord::fromAnswer(const JSONValue& root) {
     const KeyedDecoder fields(root);
     const JSONValue* draft = fields.present(u"draft"_s);
@@ -30,9 +21,9 @@ DraftRecord DraftRecord::fromDraftObject(const JSONValue& draft) {
     DraftRecord record;
     record.text = fields.string(u"text"_s).value_or(QString());
     if (const JSONValue* camel = fields.member(u"updatedAt"_s)) {
-        record.updatedAt = dateOf(*camel);
+        record.updatedAt = ServerDate::decode(*camel).toOptional();
     } else if (const JSONValue* snake = fields.member(u"updated_at"_s)) {
-        record.updatedAt = dateOf(*snake);
+        record.updatedAt = ServerDate::decode(*snake).toOptional();
     }
     return record;
 }

@@ -93,8 +93,7 @@ std::optional<AIModel> ModelCatalog::model(const std::optional<QString>& id) con
 
 std::optional<QDateTime> ModelCatalog::registryRefreshedAt() const {
     const JSONValue* refreshedAt = registry ? registry->find(QStringLiteral("refreshedAt")) : nullptr;
-    const QString* text = refreshedAt ? refreshedAt->stringRef() : nullptr;
-    return text ? ServerDate::parse(*text) : std::nullopt;
+    return refreshedAt ? ServerDate::decode(*refreshedAt).toOptional() : std::nullopt;
 }
 
 } // namespace parlane
