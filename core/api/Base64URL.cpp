@@ -2,12 +2,12 @@
 
 namespace parlane {
 
-QString base64URLEncode(const QByteArray& bytes) {
+QString base64URLEncode(QByteArrayView bytes) {
     return QString::fromLatin1(
-        bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+        bytes.toByteArray().toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
-std::optional<QByteArray> base64URLDecode(const QString& text) {
+std::optional<QByteArray> base64URLDecode(QStringView text) {
     QByteArray standard;
     standard.reserve(text.size() + 3);
     for (const QChar c : text) {

@@ -1,7 +1,7 @@
 #pragma once
-// Base64url as WebAuthn writes it: the URL-safe alphabet without padding. Decoding restores the
-// padding and then decodes strictly: any character outside the alphabet (whitespace included), or a
-// length no padding can mend, gives absent.
+// Base64url as WebAuthn writes it (and every turn's client request id): the URL-safe alphabet without
+// padding. Decoding restores the padding and then decodes strictly: any character outside the alphabet
+// (whitespace included), or a length no padding can mend, gives absent.
 #include <QByteArray>
 #include <QString>
 
@@ -9,7 +9,7 @@
 
 namespace parlane {
 
-QString base64URLEncode(const QByteArray& bytes);
-std::optional<QByteArray> base64URLDecode(const QString& text);
+QString base64URLEncode(QByteArrayView bytes);
+std::optional<QByteArray> base64URLDecode(QStringView text);
 
 } // namespace parlane

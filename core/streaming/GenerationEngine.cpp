@@ -1,6 +1,6 @@
 #include "streaming/GenerationEngine.h"
 
-#include "streaming/Base64URL.h"
+#include "api/Base64URL.h"
 #include "streaming/GenerationTurn.h"
 
 #include <QRandomGenerator>

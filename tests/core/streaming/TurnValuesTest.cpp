@@ -1,6 +1,6 @@
 // The values a turn is asked for and reported with: base64url, endpoints, phases
 // and the equality of updates.
-#include "streaming/Base64URL.h"
+#include "api/Base64URL.h"
 #include "streaming/GenerationPhase.h"
 #include "streaming/GenerationUpdate.h"
 #include "streaming/TurnEndpoint.h"
