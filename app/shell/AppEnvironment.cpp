@@ -34,6 +34,11 @@ AppEnvironment::AppEnvironment(LaunchOptions options, Replacements replacements,
     : QObject(parent)
     , m_options(std::move(options)) {
     m_toasts = built("toasts", std::make_unique<ToastCenter>(Clock::system()));
+    m_notifications = built("notifications", replacements.notificationEndpoint
+                                                 ? std::make_unique<CompletionNotifier>(replacements.notificationEndpoint())
+                                                 : std::make_unique<CompletionNotifier>());
+    connect(m_notifications.get(), &CompletionNotifier::openRequested, this,
+            [this](const QString& conversationId) { requestNavigation(conversationId); });
     m_secrets = built("secrets", makeSecrets());
     if (replacements.transport == nullptr) {
         m_ownTransport = std::make_unique<URLSessionTransport>(kRequestTimeoutSeconds);
@@ -219,10 +224,6 @@ void AppEnvironment::setSettingsTab(const QString& tab) {
 
 // ---- completion notifications ----
 
-void AppEnvironment::setNotificationPoster(std::function<void(QString, QString, QString)> poster) {
-    m_poster = std::move(poster);
-}
-
 void AppEnvironment::notifyCompletion(const std::optional<QString>& conversationId,
                                       const std::optional<QString>& title, const Message& message) {
     if (!m_preferences->notifyOnCompletion()) {
@@ -233,10 +234,8 @@ void AppEnvironment::notifyCompletion(const std::optional<QString>& conversation
     if (active || !conversationId) {
         return;
     }
-    if (m_poster) {
-        m_poster(title.value_or(QStringLiteral("Nouvelle conversation")),
-                 leadingCharacters(message.visibleText(), kNotificationBodyCharacters), *conversationId);
-    }
+    m_notifications->post(title.value_or(QStringLiteral("Nouvelle conversation")),
+                          leadingCharacters(message.visibleText(), kNotificationBodyCharacters), *conversationId);
 }
 
 // ---- sign-out ----

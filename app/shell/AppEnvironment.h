@@ -19,6 +19,7 @@
 #include "cache/CacheStore.h"
 #include "design/ToastCenter.h"
 #include "models/Message.h"
+#include "shell/CompletionNotifier.h"
 #include "shell/Connectivity.h"
 #include "shell/LaunchOptions.h"
 #include "shell/Preferences.h"
@@ -61,6 +62,8 @@ public:
         HTTPTransport* transport = nullptr;         // default: a URLSessionTransport, 60 s time-out
         PasskeyAuthenticator* authenticator = nullptr; // default: the system authenticator
         bool watchNetwork = true;                   // false: connectivity only changes by report()
+        // default: the session bus's notification daemon
+        std::function<std::unique_ptr<NotificationEndpoint>()> notificationEndpoint;
     };
 
     explicit AppEnvironment(LaunchOptions options, QObject* parent = nullptr);
@@ -75,6 +78,7 @@ public:
     const LaunchOptions& options() const { return m_options; }
     const ServerConfiguration& server() const { return m_options.server; }
     ToastCenter& toasts() const { return *m_toasts; }
+    CompletionNotifier& notifications() const { return *m_notifications; }
     SecretStore& secrets() const { return *m_secrets; }
     APIClient& api() const { return *m_api; }
     AuthService& auth() const { return *m_auth; }
@@ -121,11 +125,10 @@ public:
     // ---- completion notifications ----
     // Posts "reply finished" when the preference is on, the application is not active and the chat
     // has a conversation: titled with the conversation's title ("Nouvelle conversation" when not
-    // loaded), with the first 180 characters of the answer's text.
+    // loaded), with the first 180 characters of the answer's text. Choosing the notification's
+    // "Ouvrir" makes a navigation request for its conversation.
     void notifyCompletion(const std::optional<QString>& conversationId, const std::optional<QString>& title,
                           const Message& message);
-    // Receives what notifyCompletion posts (title, body, conversation id).
-    void setNotificationPoster(std::function<void(QString, QString, QString)> poster);
     // Whether the application is the active one; tests replace it.
     void setApplicationActiveTest(std::function<bool()> isActive) { m_isApplicationActive = std::move(isActive); }
 
@@ -163,6 +166,7 @@ private:
     QStringList m_buildOrder;
     // ---- the graph, built in this order by the constructor ----
     std::unique_ptr<ToastCenter> m_toasts;
+    std::unique_ptr<CompletionNotifier> m_notifications;
     std::unique_ptr<SecretStore> m_secrets;
     std::unique_ptr<HTTPTransport> m_ownTransport; // absent when a transport was given
     HTTPTransport* m_transport = nullptr;
@@ -186,7 +190,6 @@ private:
     std::optional<QString> m_pendingComposerText;
     QList<QUrl> m_pendingFiles;
     QString m_settingsTab = QStringLiteral("general");
-    std::function<void(QString, QString, QString)> m_poster;
     std::function<bool()> m_isApplicationActive;
     std::vector<std::pair<QString, std::function<void()>>> m_signOutSteps;
 };

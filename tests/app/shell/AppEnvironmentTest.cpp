@@ -15,6 +15,21 @@ using namespace parlane;
 
 namespace {
 
+// Plays a notification daemon without markup and records what is posted.
+class RecordingEndpoint final : public NotificationEndpoint {
+public:
+    explicit RecordingEndpoint(QList<Request>* requests)
+        : m_requests(requests) {}
+    void notify(const Request& request, std::function<void(std::optional<Issued>)> done) override {
+        m_requests->append(request);
+        done(Issued{uint(m_requests->size()), QStringLiteral(":1.7")});
+    }
+    void capabilities(std::function<void(QStringList)> done) override { done({QStringLiteral("actions")}); }
+
+private:
+    QList<Request>* m_requests;
+};
+
 class AppEnvironmentTest : public ::testing::Test {
 protected:
     LaunchOptions options(bool inMemory, bool uiTest = false) {
@@ -28,17 +43,24 @@ protected:
     std::unique_ptr<AppEnvironment> make(LaunchOptions launch) {
         AppEnvironment::Replacements replacements;
         replacements.watchNetwork = false;
+        replacements.notificationEndpoint = [this] {
+            auto endpoint = std::make_unique<RecordingEndpoint>(&notified);
+            daemon = endpoint.get();
+            return endpoint;
+        };
         return std::make_unique<AppEnvironment>(std::move(launch), replacements);
     }
     QString dataPath() const { return folder.path() + QStringLiteral("/data/Parlane"); }
 
     QTemporaryDir folder;
+    QList<NotificationEndpoint::Request> notified;
+    RecordingEndpoint* daemon = nullptr;
 };
 
 TEST_F(AppEnvironmentTest, BuildsTheGraphInOrderAndInstallsTheSignOutHookLast) {
     const auto environment = make(options(true));
     EXPECT_EQ(environment->buildOrder(),
-              QStringList({QStringLiteral("toasts"), QStringLiteral("secrets"), QStringLiteral("transport"),
+              QStringList({QStringLiteral("toasts"), QStringLiteral("notifications"), QStringLiteral("secrets"), QStringLiteral("transport"),
                            QStringLiteral("api"), QStringLiteral("authenticator"), QStringLiteral("auth"),
                            QStringLiteral("dataDirectory"), QStringLiteral("cache"), QStringLiteral("preferences"),
                            QStringLiteral("connectivity"), QStringLiteral("engine"), QStringLiteral("session"),
@@ -191,15 +213,6 @@ TEST_F(AppEnvironmentTest, TwoRequestsForTheSameMessageAreBothDelivered) {
 
 TEST_F(AppEnvironmentTest, NotifiesACompletedReplyOnlyWhenAllowed) {
     const auto environment = make(options(true));
-    struct Posted {
-        QString title;
-        QString body;
-        QString conversationId;
-    };
-    std::vector<Posted> posted;
-    environment->setNotificationPoster([&](QString title, QString body, QString id) {
-        posted.push_back({std::move(title), std::move(body), std::move(id)});
-    });
     bool active = false;
     environment->setApplicationActiveTest([&] { return active; });
     Message answer;
@@ -228,19 +241,33 @@ TEST_F(AppEnvironmentTest, NotifiesACompletedReplyOnlyWhenAllowed) {
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
-        posted.clear();
+        notified.clear();
         environment->preferences().setNotifyOnCompletion(row.preference);
         active = row.active;
         environment->notifyCompletion(row.conversationId, row.title, *row.message);
+        QCoreApplication::processEvents();
         if (!row.expectedTitle) {
-            EXPECT_TRUE(posted.empty());
+            EXPECT_TRUE(notified.isEmpty());
             continue;
         }
-        ASSERT_EQ(posted.size(), 1u);
-        EXPECT_EQ(posted[0].title, *row.expectedTitle);
-        EXPECT_EQ(posted[0].body.size(), row.bodyLength);
-        EXPECT_EQ(posted[0].conversationId, *row.conversationId);
+        ASSERT_EQ(notified.size(), 1);
+        EXPECT_EQ(notified[0].summary, *row.expectedTitle);
+        EXPECT_EQ(notified[0].body.size(), row.bodyLength);
     }
+}
+
+TEST_F(AppEnvironmentTest, OpeningANotificationRequestsItsConversation) {
+    const auto environment = make(options(true));
+    environment->preferences().setNotifyOnCompletion(true);
+    environment->setApplicationActiveTest([] { return false; });
+    Message answer;
+    answer.parts = {MessagePart(MessagePart::Text{QStringLiteral("Voilà.")})};
+    environment->notifyCompletion(QStringLiteral("conv_q"), QStringLiteral("Q"), answer);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(notified.size(), 1);
+    emit daemon->actionInvoked(QStringLiteral(":1.7"), 1, CompletionNotifier::openActionKey());
+    ASSERT_TRUE(environment->navigationRequest().has_value());
+    EXPECT_EQ(environment->navigationRequest()->conversationId, QStringLiteral("conv_q"));
 }
 
 TEST_F(AppEnvironmentTest, IsPublishedProcessWideUntilDestroyed) {
