@@ -66,8 +66,10 @@ AppEnvironment::AppEnvironment(LaunchOptions options, Replacements replacements,
                                                                   m_connectivity->onlineTest(), Clock::system()));
     m_session = built("session", std::make_unique<SessionStore>(*m_api, *m_auth, m_cache.get()));
 
-    // The session's writers, stopped in this order before the cache is wiped; each member of the
-    // graph that writes the session's data adds its step here.
+    // The session's writers are stopped before the cache is wiped, in the order of their steps:
+    // chats, conversation list, catalogue, attachment cache, sync, draft outbox. Each member of the
+    // graph that writes the session's data adds its one step here, with addSignOutStep, when it is
+    // built above.
 
     // Last: the session runs the handler while the environment exists.
     QPointer<AppEnvironment> self(this);

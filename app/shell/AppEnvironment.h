@@ -4,10 +4,10 @@
 // one-shot requests that travel between the application, the palette and the windows, decides
 // whether a finished answer deserves a notification, and runs the sign-out handler. Main thread only.
 //
-// The graph is built in the declaration order of its members (the "graph" section below): each
-// member is one declaration whose initialiser builds it from those above it, so adding a service is
-// one line there (plus its accessor), and a service that writes the session's data adds one step to
-// the sign-out handler in the constructor.
+// The constructor builds the graph in a fixed order, one line per member, each from those built
+// before it (buildOrder() lists it); the members are declared in the same order, so they are
+// destroyed in reverse. Adding a service is its declaration, its line in the constructor and its
+// accessor; a service that writes the session's data also adds its step to the sign-out handler.
 //
 // One-shot requests (a navigation request, text for a composer, files to attach) go to exactly one
 // window: the main window that was active last. It is told through requestsPending(window) and
