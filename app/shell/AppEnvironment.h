@@ -59,9 +59,9 @@ public:
 
     // Replacements for the default objects of the same role; the application entry gives none.
     struct Replacements {
-        HTTPTransport* transport = nullptr;         // default: a URLSessionTransport, 60 s time-out
+        HTTPTransport* transport = nullptr;            // default: a URLSessionTransport, 60 s time-out
         PasskeyAuthenticator* authenticator = nullptr; // default: the system authenticator
-        bool watchNetwork = true;                   // false: connectivity only changes by report()
+        bool watchNetwork = true;                      // false: connectivity only changes by report()
         // default: the session bus's notification daemon
         std::function<std::unique_ptr<NotificationEndpoint>()> notificationEndpoint;
     };
@@ -130,7 +130,9 @@ public:
     void notifyCompletion(const std::optional<QString>& conversationId, const std::optional<QString>& title,
                           const Message& message);
     // Whether the application is the active one; tests replace it.
-    void setApplicationActiveTest(std::function<bool()> isActive) { m_isApplicationActive = std::move(isActive); }
+    void setApplicationActiveTest(std::function<bool()> isActive) {
+        m_isApplicationActive = std::move(isActive);
+    }
 
     // ---- sign-out ----
     // Stops the session's writers, in the order of the steps; run by the session store when a session
