@@ -74,6 +74,8 @@ class RawConnection {
 public:
     explicit RawConnection(const QString& path) {
         EXPECT_EQ(sqlite3_open(path.toUtf8().constData(), &m_db), SQLITE_OK);
+        // The store's worker may still be writing what the test queued before opening this side door.
+        sqlite3_busy_timeout(m_db, 10000);
     }
     ~RawConnection() { sqlite3_close(m_db); }
     RawConnection(const RawConnection&) = delete;
