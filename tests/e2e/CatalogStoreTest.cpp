@@ -214,6 +214,19 @@ TEST_F(CatalogStoreTest, SignOutDuringALoadDropsItsLateAnswers) {
     EXPECT_EQ(store->models().models.size(), 42);
 }
 
+TEST_F(CatalogStoreTest, SignOutWhileTheCacheIsReadShowsAndAsksNothing) {
+    seedCache();
+    server.state().clearRequests();
+    bool finished = false;
+    store->load(&context, [&] { finished = true; });
+    store->reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 10'000));
+    EXPECT_FALSE(store->loaded());
+    EXPECT_TRUE(store->models().models.isEmpty());
+    EXPECT_TRUE(store->presets().isEmpty());
+    EXPECT_TRUE(server.state().requests().empty());
+}
+
 TEST_F(CatalogStoreTest, TheNewestRequestWinsWhateverTheArrivalOrder) {
     // The older request answers last, with the full catalogue; the newer one at once, with two models.
     server.state().script("/api/models", devserver::Fault::delay(500));
