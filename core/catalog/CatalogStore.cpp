@@ -88,8 +88,8 @@ void CatalogStore::deliver(QPointer<QObject> context, bool hadContext, const Don
 void CatalogStore::load(QObject* context, Finished finished) {
     auto run = std::make_shared<LoadRun>();
     run->epoch = m_epoch;
-    run->finished = [this, epoch = m_epoch, guard = QPointer<QObject>(context), hadContext = context != nullptr,
-                     finished = std::move(finished)] {
+    run->finished = [this, epoch = m_epoch, guard = QPointer<QObject>(context),
+                     hadContext = context != nullptr, finished = std::move(finished)] {
         if (epoch == m_epoch) {
             setLoaded(true);
         }
@@ -117,11 +117,9 @@ void CatalogStore::readCache(quint64 epoch, Finished next) {
     };
     auto readProjects = [this, stillFresh, next = std::move(next)] {
         m_cache->getAs<QList<Project>>(
-            projectsKey, this,
-            [this, stillFresh, next, before = applied(Resource::projects)](auto value) {
+            projectsKey, this, [this, stillFresh, next, before = applied(Resource::projects)](auto value) {
                 if (value.ok() && value.value() && stillFresh(Resource::projects, before)) {
-                    m_projects = std::move(*value.value());
-                    emit projectsChanged();
+                    setProjects(std::move(*value.value()));
                 }
                 next();
             });
@@ -131,18 +129,17 @@ void CatalogStore::readCache(quint64 epoch, Finished next) {
             settingsKey, this,
             [this, stillFresh, readProjects, before = applied(Resource::settings)](auto value) {
                 if (value.ok() && value.value() && stillFresh(Resource::settings, before)) {
-                    m_settings = std::move(*value.value());
-                    emit settingsChanged();
+                    setSettings(std::move(*value.value()));
                 }
                 readProjects();
             });
     };
     auto readPresets = [this, stillFresh, readSettings] {
         m_cache->getAs<QList<Preset>>(
-            presetsKey, this, [this, stillFresh, readSettings, before = applied(Resource::presets)](auto value) {
+            presetsKey, this,
+            [this, stillFresh, readSettings, before = applied(Resource::presets)](auto value) {
                 if (value.ok() && value.value() && stillFresh(Resource::presets, before)) {
-                    m_presets = std::move(*value.value()); // kept in its stored order
-                    emit presetsChanged();
+                    setPresets(std::move(*value.value())); // kept in its stored order
                 }
                 readSettings();
             });
@@ -182,46 +179,47 @@ void CatalogStore::fetchAll(const std::shared_ptr<LoadRun>& run) {
         });
     });
     const quint64 presetsRequest = beginRequest(Resource::presets);
-    PresetEndpoints::presets(*m_api, this, [this, arrive, presetsRequest](Result<QList<Preset>, APIError> got) {
-        arrive(1, [this, presetsRequest, got = std::move(got)]() mutable {
-            if (got.ok() && accept(Resource::presets, presetsRequest)) {
-                storePresets(std::move(got).value());
-            }
-        });
-    });
+    PresetEndpoints::presets(*m_api, this,
+                             [this, arrive, presetsRequest](Result<QList<Preset>, APIError> got) {
+                                 arrive(1, [this, presetsRequest, got = std::move(got)]() mutable {
+                                     if (got.ok() && accept(Resource::presets, presetsRequest)) {
+                                         storePresets(std::move(got).value());
+                                     }
+                                 });
+                             });
     const quint64 settingsRequest = beginRequest(Resource::settings);
-    SettingsEndpoints::settings(
-        *m_api, this, [this, arrive, settingsRequest](Result<ServerSettings, APIError> got) {
-            arrive(2, [this, settingsRequest, got = std::move(got)]() mutable {
-                if (got.ok() && accept(Resource::settings, settingsRequest)) {
-                    storeSettings(std::move(got).value());
-                }
-            });
-        });
+    SettingsEndpoints::settings(*m_api, this,
+                                [this, arrive, settingsRequest](Result<ServerSettings, APIError> got) {
+                                    arrive(2, [this, settingsRequest, got = std::move(got)]() mutable {
+                                        if (got.ok() && accept(Resource::settings, settingsRequest)) {
+                                            storeSettings(std::move(got).value());
+                                        }
+                                    });
+                                });
     const quint64 projectsRequest = beginRequest(Resource::projects);
-    ProjectEndpoints::projects(
-        *m_api, this, [this, arrive, projectsRequest](Result<QList<Project>, APIError> got) {
-            arrive(3, [this, projectsRequest, got = std::move(got)]() mutable {
-                if (got.ok() && accept(Resource::projects, projectsRequest)) {
-                    storeProjects(std::move(got).value());
-                }
-            });
-        });
+    ProjectEndpoints::projects(*m_api, this,
+                               [this, arrive, projectsRequest](Result<QList<Project>, APIError> got) {
+                                   arrive(3, [this, projectsRequest, got = std::move(got)]() mutable {
+                                       if (got.ok() && accept(Resource::projects, projectsRequest)) {
+                                           storeProjects(std::move(got).value());
+                                       }
+                                   });
+                               });
 }
 
 void CatalogStore::fetchModels(std::function<void(std::optional<ModelCatalog>)> handle) {
     // A server that does not know the routes parameter refuses it: ask once more without it.
-    CatalogEndpoints::models(
-        *m_api, true, QStringLiteral("all"), this, [this, handle](Result<ModelCatalog, APIError> first) {
-            if (first.ok()) {
-                handle(std::move(first).value());
-                return;
-            }
-            CatalogEndpoints::models(*m_api, true, std::nullopt, this,
-                                     [handle](Result<ModelCatalog, APIError> second) {
-                                         handle(second.toOptional());
-                                     });
-        });
+    CatalogEndpoints::models(*m_api, true, QStringLiteral("all"), this,
+                             [this, handle](Result<ModelCatalog, APIError> first) {
+                                 if (first.ok()) {
+                                     handle(std::move(first).value());
+                                     return;
+                                 }
+                                 CatalogEndpoints::models(*m_api, true, std::nullopt, this,
+                                                          [handle](Result<ModelCatalog, APIError> second) {
+                                                              handle(second.toOptional());
+                                                          });
+                             });
 }
 
 // ---- storing ----
@@ -234,34 +232,22 @@ void CatalogStore::storeCatalog(ModelCatalog catalog) {
 void CatalogStore::storePresets(QList<Preset> presets) {
     std::stable_sort(presets.begin(), presets.end(),
                      [](const Preset& a, const Preset& b) { return a.sortOrder < b.sortOrder; });
-    if (presets != m_presets) {
-        m_presets = std::move(presets);
-        emit presetsChanged();
-    }
+    setPresets(std::move(presets));
     writeCache(presetsKey, Encode<QList<Preset>>::to(m_presets));
 }
 
 void CatalogStore::storeSettings(ServerSettings settings) {
-    if (!(settings == m_settings)) {
-        m_settings = std::move(settings);
-        emit settingsChanged();
-    }
+    setSettings(std::move(settings));
     writeCache(settingsKey, m_settings.encode());
 }
 
 void CatalogStore::storeProjects(QList<Project> projects) {
-    if (projects != m_projects) {
-        m_projects = std::move(projects);
-        emit projectsChanged();
-    }
+    setProjects(std::move(projects));
     writeCache(projectsKey, Encode<QList<Project>>::to(m_projects));
 }
 
 void CatalogStore::storePrompts(QList<Prompt> prompts) {
-    if (prompts != m_prompts) {
-        m_prompts = std::move(prompts);
-        emit promptsChanged();
-    }
+    setPrompts(std::move(prompts));
     m_promptsLoaded = true;
     writeCache(promptsKey, Encode<QList<Prompt>>::to(m_prompts));
 }
@@ -270,6 +256,34 @@ void CatalogStore::writeCache(const QString& key, JSONValue value) {
     // A failing write is ignored: memory stays right and the next write replaces the stale entry.
     if (m_cache != nullptr) {
         m_cache->set(key, std::move(value));
+    }
+}
+
+void CatalogStore::setPresets(QList<Preset> presets) {
+    if (presets != m_presets) {
+        m_presets = std::move(presets);
+        emit presetsChanged();
+    }
+}
+
+void CatalogStore::setSettings(ServerSettings settings) {
+    if (!(settings == m_settings)) {
+        m_settings = std::move(settings);
+        emit settingsChanged();
+    }
+}
+
+void CatalogStore::setProjects(QList<Project> projects) {
+    if (projects != m_projects) {
+        m_projects = std::move(projects);
+        emit projectsChanged();
+    }
+}
+
+void CatalogStore::setPrompts(QList<Prompt> prompts) {
+    if (prompts != m_prompts) {
+        m_prompts = std::move(prompts);
+        emit promptsChanged();
     }
 }
 
@@ -303,7 +317,8 @@ void CatalogStore::refreshModels(QObject* context, Finished finished) {
 void CatalogStore::refreshPresets(QObject* context, Finished finished) {
     const quint64 request = beginRequest(Resource::presets);
     PresetEndpoints::presets(*m_api, this,
-                             [this, request, guard = QPointer<QObject>(context), hadContext = context != nullptr,
+                             [this, request, guard = QPointer<QObject>(context),
+                              hadContext = context != nullptr,
                               finished = std::move(finished)](Result<QList<Preset>, APIError> got) {
                                  if (got.ok() && accept(Resource::presets, request)) {
                                      storePresets(std::move(got).value());
@@ -315,7 +330,8 @@ void CatalogStore::refreshPresets(QObject* context, Finished finished) {
 void CatalogStore::refreshProjects(QObject* context, Finished finished) {
     const quint64 request = beginRequest(Resource::projects);
     ProjectEndpoints::projects(*m_api, this,
-                               [this, request, guard = QPointer<QObject>(context), hadContext = context != nullptr,
+                               [this, request, guard = QPointer<QObject>(context),
+                                hadContext = context != nullptr,
                                 finished = std::move(finished)](Result<QList<Project>, APIError> got) {
                                    if (got.ok() && accept(Resource::projects, request)) {
                                        storeProjects(std::move(got).value());
@@ -327,7 +343,8 @@ void CatalogStore::refreshProjects(QObject* context, Finished finished) {
 void CatalogStore::refreshSettings(QObject* context, Finished finished) {
     const quint64 request = beginRequest(Resource::settings);
     SettingsEndpoints::settings(*m_api, this,
-                                [this, request, guard = QPointer<QObject>(context), hadContext = context != nullptr,
+                                [this, request, guard = QPointer<QObject>(context),
+                                 hadContext = context != nullptr,
                                  finished = std::move(finished)](Result<ServerSettings, APIError> got) {
                                     if (got.ok() && accept(Resource::settings, request)) {
                                         storeSettings(std::move(got).value());
@@ -339,7 +356,8 @@ void CatalogStore::refreshSettings(QObject* context, Finished finished) {
 void CatalogStore::refreshPrompts(QObject* context, Finished finished) {
     const quint64 request = beginRequest(Resource::prompts);
     PromptEndpoints::prompts(*m_api, std::nullopt, std::nullopt, this,
-                             [this, request, guard = QPointer<QObject>(context), hadContext = context != nullptr,
+                             [this, request, guard = QPointer<QObject>(context),
+                              hadContext = context != nullptr,
                               finished = std::move(finished)](Result<QList<Prompt>, APIError> got) {
                                  if (got.ok() && accept(Resource::prompts, request)) {
                                      storePrompts(std::move(got).value());
@@ -352,14 +370,13 @@ void CatalogStore::loadPromptsIfNeeded(QObject* context, Finished finished) {
     if (m_promptsLoaded) {
         QMetaObject::invokeMethod(
             this,
-            [guard = QPointer<QObject>(context), hadContext = context != nullptr, finished = std::move(finished)] {
-                finish(guard, hadContext, finished);
-            },
+            [guard = QPointer<QObject>(context), hadContext = context != nullptr,
+             finished = std::move(finished)] { finish(guard, hadContext, finished); },
             Qt::QueuedConnection);
         return;
     }
-    auto refresh = [this, epoch = m_epoch, guard = QPointer<QObject>(context), hadContext = context != nullptr,
-                    finished = std::move(finished)] {
+    auto refresh = [this, epoch = m_epoch, guard = QPointer<QObject>(context),
+                    hadContext = context != nullptr, finished = std::move(finished)] {
         if (epoch != m_epoch) {
             finish(guard, hadContext, finished); // signed out meanwhile
             return;
@@ -371,11 +388,9 @@ void CatalogStore::loadPromptsIfNeeded(QObject* context, Finished finished) {
         return;
     }
     m_cache->getAs<QList<Prompt>>(
-        promptsKey, this,
-        [this, refresh, epoch = m_epoch, before = applied(Resource::prompts)](auto value) {
+        promptsKey, this, [this, refresh, epoch = m_epoch, before = applied(Resource::prompts)](auto value) {
             if (value.ok() && value.value() && epoch == m_epoch && applied(Resource::prompts) == before) {
-                m_prompts = std::move(*value.value());
-                emit promptsChanged();
+                setPrompts(std::move(*value.value()));
             }
             refresh();
         });
@@ -383,21 +398,22 @@ void CatalogStore::loadPromptsIfNeeded(QObject* context, Finished finished) {
 
 void CatalogStore::refreshCatalog(QObject* context, Done done) {
     setRefreshingCatalog(true);
-    CatalogEndpoints::refreshModels(
-        *m_api, this,
-        [this, epoch = m_epoch, guard = QPointer<QObject>(context), hadContext = context != nullptr,
-         done = std::move(done)](Result<void, APIError> result) {
-            // After a sign-out the refetch is skipped: it would fill the signed-out store.
-            if (!result.ok() || epoch != m_epoch) {
-                setRefreshingCatalog(false);
-                deliver(guard, hadContext, done, result);
-                return;
-            }
-            refreshModels(this, [this, guard, hadContext, done] {
-                setRefreshingCatalog(false);
-                deliver(guard, hadContext, done, {});
-            });
-        });
+    CatalogEndpoints::refreshModels(*m_api, this,
+                                    [this, epoch = m_epoch, guard = QPointer<QObject>(context),
+                                     hadContext = context != nullptr,
+                                     done = std::move(done)](Result<void, APIError> result) {
+                                        // After a sign-out the refetch is skipped: it would fill the
+                                        // signed-out store.
+                                        if (!result.ok() || epoch != m_epoch) {
+                                            setRefreshingCatalog(false);
+                                            deliver(guard, hadContext, done, result);
+                                            return;
+                                        }
+                                        refreshModels(this, [this, guard, hadContext, done] {
+                                            setRefreshingCatalog(false);
+                                            deliver(guard, hadContext, done, {});
+                                        });
+                                    });
 }
 
 void CatalogStore::reset() {
@@ -408,22 +424,10 @@ void CatalogStore::reset() {
     m_defaultChanges.clear();
     m_dockChanges.clear();
     apply(ModelCatalog());
-    if (!m_presets.isEmpty()) {
-        m_presets.clear();
-        emit presetsChanged();
-    }
-    if (!(m_settings == ServerSettings())) {
-        m_settings = ServerSettings();
-        emit settingsChanged();
-    }
-    if (!m_projects.isEmpty()) {
-        m_projects.clear();
-        emit projectsChanged();
-    }
-    if (!m_prompts.isEmpty()) {
-        m_prompts.clear();
-        emit promptsChanged();
-    }
+    setPresets({});
+    setSettings(ServerSettings());
+    setProjects({});
+    setPrompts({});
     m_promptsLoaded = false;
     setLoaded(false);
 }

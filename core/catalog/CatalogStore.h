@@ -13,6 +13,7 @@
 // - `reset` (sign-out) makes every request still in flight stale: its answer never refills the store,
 //   never writes the cache and never sets `loaded`.
 #include "api/APIClient.h"
+#include "api/CatalogEndpoints.h"
 #include "catalog/ModelSearchIndex.h"
 #include "models/ModelCatalog.h"
 #include "models/Preset.h"
@@ -50,7 +51,7 @@ public:
     static inline const QString projectsKey = QStringLiteral("projects");
     static inline const QString promptsKey = QStringLiteral("prompts");
     // The most ids the dock holds; the message of the refusal of a ninth.
-    static constexpr qsizetype dockCapacity = 8;
+    static constexpr qsizetype dockCapacity = CatalogEndpoints::dockCapacity;
     static APIError dockFullError();
     // The text shown for an absent model id: "—".
     static QString absentModelText();
@@ -181,6 +182,11 @@ private:
     void storeSettings(ServerSettings settings);
     void storeProjects(QList<Project> projects);
     void storePrompts(QList<Prompt> prompts);
+    // Each stores its value and announces it only when it differs from the current one.
+    void setPresets(QList<Preset> presets);
+    void setSettings(ServerSettings settings);
+    void setProjects(QList<Project> projects);
+    void setPrompts(QList<Prompt> prompts);
     void setLoaded(bool loaded);
     void setRefreshingCatalog(bool refreshing);
     void writeCache(const QString& key, JSONValue value);
@@ -216,7 +222,7 @@ private:
     quint64 m_epoch = 0; // bumped by reset
     std::array<quint64, resourceCount> m_issued{};
     std::array<quint64, resourceCount> m_applied{};
-    quint64 m_changeCount = 0; // numbers the flag operations
+    quint64 m_changeCount = 0;                    // numbers the flag operations
     QHash<QString, InFlight<bool>> m_flagChanges; // by "favorite:" or "hidden:" and the model id
     QHash<QString, InFlight<std::optional<QString>>> m_defaultChanges; // one key
     QHash<QString, InFlight<QStringList>> m_dockChanges;               // one key

@@ -67,8 +67,8 @@ void CatalogStore::changeField(QHash<QString, InFlight<V>>& table, const QString
         *shown = value;
         apply(std::move(working));
     }
-    send(this, [this, &table, key, number, field = std::move(field), value, writesCache, tracked, epoch = m_epoch,
-                guard = QPointer<QObject>(context), hadContext = context != nullptr,
+    send(this, [this, &table, key, number, field = std::move(field), value, writesCache, tracked,
+                epoch = m_epoch, guard = QPointer<QObject>(context), hadContext = context != nullptr,
                 done = std::move(done)](Result<void, APIError> result) {
         // After a sign-out the answer belongs to a catalogue that is gone: nothing to undo or store.
         if (epoch == m_epoch && tracked) {
@@ -121,8 +121,8 @@ void CatalogStore::setFavorite(const QString& id, bool favorite, QObject* contex
     changeField<bool>(
         m_flagChanges, QStringLiteral("favorite:") + id, flagOf(id, true), favorite, true,
         [this, id, favorite](QObject* sendContext, Done sent) {
-            return CatalogEndpoints::updateModel(*m_api, id, std::nullopt, favorite, std::nullopt, sendContext,
-                                                 std::move(sent));
+            return CatalogEndpoints::updateModel(*m_api, id, std::nullopt, favorite, std::nullopt,
+                                                 sendContext, std::move(sent));
         },
         context, std::move(done));
 }

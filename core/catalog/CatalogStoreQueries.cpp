@@ -156,8 +156,8 @@ QList<AIModel> CatalogStore::openRouterModels() const {
 QList<AIModel> CatalogStore::quickModels() const {
     QList<AIModel> quick;
     QSet<QString> seen;
-    for (const QList<AIModel>& part : {favoriteModels(), dockModels(), recentModels(6, m_selectable),
-                                        directModels(), localModels()}) {
+    for (const QList<AIModel>& part :
+         {favoriteModels(), dockModels(), recentModels(6, m_selectable), directModels(), localModels()}) {
         for (const AIModel& model : part) {
             if (!seen.contains(model.id)) {
                 seen.insert(model.id);

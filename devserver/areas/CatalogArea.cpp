@@ -57,21 +57,22 @@ void CatalogArea::installCatalogue(Routes& routes) {
                DevData::signedIn(routes, [](const httplib::Request&, httplib::Response& response) {
                    DevData::serve(response, "models.json");
                }));
-    routes.patch("/api/models",
-                 DevData::signedIn(routes, [this](const httplib::Request& request, httplib::Response& response) {
+    routes.patch("/api/models", DevData::signedIn(routes, [this](const httplib::Request& request,
+                                                                 httplib::Response& response) {
                      answerPatch(request, response);
                  }));
-    routes.post("/api/dev/models/refuse", [this](const httplib::Request& request, httplib::Response& response) {
-        const std::optional<JsonNode> body = readJson(request.body);
-        const std::optional<std::string> target = body ? body->string("target") : std::nullopt;
-        if (!target) {
-            Routes::error(response, 400, "Champ « target » attendu.", "bad_request");
-            return;
-        }
-        const std::lock_guard lock(m_lock);
-        m_refused.insert(*target);
-        DevData::noContent(response);
-    });
+    routes.post("/api/dev/models/refuse",
+                [this](const httplib::Request& request, httplib::Response& response) {
+                    const std::optional<JsonNode> body = readJson(request.body);
+                    const std::optional<std::string> target = body ? body->string("target") : std::nullopt;
+                    if (!target) {
+                        Routes::error(response, 400, "Champ « target » attendu.", "bad_request");
+                        return;
+                    }
+                    const std::lock_guard lock(m_lock);
+                    m_refused.insert(*target);
+                    DevData::noContent(response);
+                });
     DevState* state = &routes.state();
     routes.post("/api/models/refresh",
                 DevData::signedIn(routes, [state](const httplib::Request&, httplib::Response& response) {

@@ -98,7 +98,8 @@ protected:
     // From now on the devserver refuses every flag change of this model id (or, for "dock", every dock).
     void refuse(const std::string& target) {
         APIRequest request{HTTPMethod::Post, QStringLiteral("/api/dev/models/refuse")};
-        request.body = JSONValue(JSONValue::Object{{QStringLiteral("target"), QString::fromStdString(target)}});
+        request.body =
+            JSONValue(JSONValue::Object{{QStringLiteral("target"), QString::fromStdString(target)}});
         ASSERT_TRUE(send(request).ok());
     }
 

@@ -49,8 +49,8 @@ TEST_F(CatalogStoreTest, ShowsTheCacheFirstThenTheServerOneSignalPerCatalogue) {
 TEST_F(CatalogStoreTest, KeepsWhatItHasWhenTheServerFails) {
     struct Case {
         const char* name;
-        bool loadFirst;      // a successful load before the failing one
-        qsizetype models;    // shown after the failing load
+        bool loadFirst;       // a successful load before the failing one
+        qsizetype models;     // shown after the failing load
         qsizetype cachedSize; // models under "models.v2" afterwards
     };
     const Case cases[] = {
@@ -151,11 +151,15 @@ TEST_F(CatalogStoreTest, LoadsPromptsOnceAfterEachSignIn) {
     QObject::connect(store.get(), &CatalogStore::promptsChanged, &context,
                      [&] { steps.append(store->prompts().size()); });
 
-    run([&](QObject* context, CatalogStore::Finished finished) { store->loadPromptsIfNeeded(context, finished); });
+    run([&](QObject* context, CatalogStore::Finished finished) {
+        store->loadPromptsIfNeeded(context, finished);
+    });
     EXPECT_EQ(steps, (QList<qsizetype>{1, 3}));
     EXPECT_TRUE(store->promptsLoaded());
 
-    run([&](QObject* context, CatalogStore::Finished finished) { store->loadPromptsIfNeeded(context, finished); });
+    run([&](QObject* context, CatalogStore::Finished finished) {
+        store->loadPromptsIfNeeded(context, finished);
+    });
     EXPECT_EQ(server.state().requestsTo("/api/prompts").size(), 1u);
 
     store->reset();
@@ -232,7 +236,8 @@ TEST_F(CatalogStoreTest, TheNewestRequestWinsWhateverTheArrivalOrder) {
     server.state().script("/api/models", devserver::Fault::delay(500));
     bool olderDone = false;
     store->refreshModels(&context, [&] { olderDone = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.state().requestsTo("/api/models").size() == 1; }, 10'000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return server.state().requestsTo("/api/models").size() == 1; }, 10'000));
     answerNextWith("/api/models", "variants/models-malformed.json");
     run([&](QObject* context, CatalogStore::Finished finished) { store->refreshModels(context, finished); });
     EXPECT_FALSE(olderDone);
@@ -318,7 +323,8 @@ TEST_F(CatalogStoreTest, TheDockHoldsEightDistinctIds) {
     // A ninth is refused before any request; toggling a docked one removes it.
     server.state().clearRequests();
     const auto full = runDone([&](QObject* c, CatalogStore::Done d) { store->toggleDock(u"o3"_s, c, d); });
-    EXPECT_EQ(full.ok() ? std::nullopt : std::optional<APIError>(full.error()), CatalogStore::dockFullError());
+    EXPECT_EQ(full.ok() ? std::nullopt : std::optional<APIError>(full.error()),
+              CatalogStore::dockFullError());
     EXPECT_TRUE(server.state().requests().empty());
     EXPECT_TRUE(runDone([&](QObject* c, CatalogStore::Done d) { store->toggleDock(u"c"_s, c, d); }).ok());
     EXPECT_EQ(store->models().dock, (QStringList{u"a"_s, u"b"_s, u"d"_s, u"e"_s, u"f"_s, u"g"_s, u"h"_s}));

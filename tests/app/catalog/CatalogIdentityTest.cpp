@@ -1,9 +1,9 @@
 // How a model id is shown through the catalogue store, the lookup badges take from it, and the
 // capability names glyphs take from the facet table.
+#include "catalog/CatalogIdentity.h"
 #include "api/APIClient.h"
 #include "api/InMemorySecretStore.h"
 #include "api/URLSessionTransport.h"
-#include "catalog/CatalogIdentity.h"
 #include "catalog/ModelFacet.h"
 #include "design/CapabilityGlyphs.h"
 #include "design/ModelChip.h"
@@ -52,7 +52,8 @@ TEST_F(CatalogIdentityTest, NamesAbsentListedAndUnlistedIds) {
     };
     const Case cases[] = {
         {"no id", std::nullopt, false, u"\u2014"_s, false},
-        {"listed, full name (first of a repeated id)", u"claude-sonnet-4"_s, false, u"Claude Sonnet 4"_s, true},
+        {"listed, full name (first of a repeated id)", u"claude-sonnet-4"_s, false, u"Claude Sonnet 4"_s,
+         true},
         {"listed, short name", u"claude-sonnet-4"_s, true, u"Sonnet 4"_s, true},
         {"unlisted OpenRouter id", u"or:vendor/model"_s, false, u"vendor/model"_s, false},
     };

@@ -5,8 +5,8 @@
 #include "api/APIClient.h"
 #include "api/InMemorySecretStore.h"
 #include "api/URLSessionTransport.h"
-#include "catalog/CatalogStore.h"
 #include "cache/CacheStore.h"
+#include "catalog/CatalogStore.h"
 #include "catalog/RecentModels.h"
 
 #include <QSignalSpy>
@@ -111,7 +111,8 @@ TEST_F(CatalogStoreQueriesTest, ResolvesTheModelAChatStartsWith) {
         ModelCatalog catalog = catalogue();
         catalog.defaultModel = row.defaultModel;
         store.apply(catalog);
-        const std::optional<QString> expected = row.expected ? row.expected : store.selectableModels().first().id;
+        const std::optional<QString> expected =
+            row.expected ? row.expected : store.selectableModels().first().id;
         EXPECT_EQ(store.resolvedModelId(row.requested), expected);
     }
     store.apply(ModelCatalog());
@@ -119,7 +120,8 @@ TEST_F(CatalogStoreQueriesTest, ResolvesTheModelAChatStartsWith) {
 }
 
 TEST_F(CatalogStoreQueriesTest, WebSearchAndFollowUpsReadTheServerSettings) {
-    const auto settingsWith = [](std::optional<bool> tavily, bool webTool, std::optional<JSONValue> assistant) {
+    const auto settingsWith = [](std::optional<bool> tavily, bool webTool,
+                                 std::optional<JSONValue> assistant) {
         ServerSettings settings;
         if (tavily) {
             settings.integrations.insert(u"tavily"_s, *tavily);
