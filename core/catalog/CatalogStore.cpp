@@ -226,7 +226,7 @@ void CatalogStore::fetchModels(std::function<void(std::optional<ModelCatalog>)> 
 
 void CatalogStore::storeCatalog(ModelCatalog catalog) {
     apply(std::move(catalog));
-    writeCache(modelsKey, m_models.encode());
+    writeCatalog();
 }
 
 void CatalogStore::storePresets(QList<Preset> presets) {
@@ -257,6 +257,11 @@ void CatalogStore::writeCache(const QString& key, JSONValue value) {
     if (m_cache != nullptr) {
         m_cache->set(key, std::move(value));
     }
+}
+
+void CatalogStore::writeCatalog() {
+    ++m_catalogWrites;
+    writeCache(modelsKey, m_models.encode());
 }
 
 void CatalogStore::setPresets(QList<Preset> presets) {

@@ -190,14 +190,17 @@ private:
     void setLoaded(bool loaded);
     void setRefreshingCatalog(bool refreshing);
     void writeCache(const QString& key, JSONValue value);
+    // The current catalogue under "models.v2".
+    void writeCatalog();
 
     // Shows `value` in the field and sends the change; on a refusal, while the field still shows
     // `value`, it shows what InFlight says instead.
     template <typename V>
     void changeField(QHash<QString, InFlight<V>>& table, const QString& key, FieldAccess<V> field, V value,
                      bool writesCache, const Send& send, QObject* context, Done done);
+    // Whether the field was set back.
     template <typename V>
-    void settleField(QHash<QString, InFlight<V>>& table, const QString& key, quint64 number,
+    bool settleField(QHash<QString, InFlight<V>>& table, const QString& key, quint64 number,
                      const FieldAccess<V>& field, bool confirmed);
     static void finish(QPointer<QObject> context, bool hadContext, const Finished& finished);
     static void deliver(QPointer<QObject> context, bool hadContext, const Done& done,
@@ -223,6 +226,7 @@ private:
     std::array<quint64, resourceCount> m_issued{};
     std::array<quint64, resourceCount> m_applied{};
     quint64 m_changeCount = 0;                    // numbers the flag operations
+    quint64 m_catalogWrites = 0;                  // catalogues written to the cache so far
     QHash<QString, InFlight<bool>> m_flagChanges; // by "favorite:" or "hidden:" and the model id
     QHash<QString, InFlight<std::optional<QString>>> m_defaultChanges; // one key
     QHash<QString, InFlight<QStringList>> m_dockChanges;               // one key

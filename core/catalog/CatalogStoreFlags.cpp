@@ -67,22 +67,24 @@ void CatalogStore::changeField(QHash<QString, InFlight<V>>& table, const QString
         *shown = value;
         apply(std::move(working));
     }
-    send(this, [this, &table, key, number, field = std::move(field), value, writesCache, tracked,
-                epoch = m_epoch, guard = QPointer<QObject>(context), hadContext = context != nullptr,
-                done = std::move(done)](Result<void, APIError> result) {
+    send(this, [this, &table, key, number, field = std::move(field), writesCache, tracked, epoch = m_epoch,
+                writesBefore = m_catalogWrites, guard = QPointer<QObject>(context),
+                hadContext = context != nullptr, done = std::move(done)](Result<void, APIError> result) {
         // After a sign-out the answer belongs to a catalogue that is gone: nothing to undo or store.
-        if (epoch == m_epoch && tracked) {
-            settleField(table, key, number, field, result.ok());
-        }
-        if (epoch == m_epoch && result.ok() && writesCache) {
-            writeCache(modelsKey, m_models.encode());
+        if (epoch == m_epoch) {
+            const bool undone = tracked && settleField(table, key, number, field, result.ok());
+            // A catalogue written meanwhile (another change confirmed, a fetch) may hold the refused
+            // value: write the corrected one over it.
+            if ((result.ok() && writesCache) || (undone && m_catalogWrites != writesBefore)) {
+                writeCatalog();
+            }
         }
         deliver(guard, hadContext, done, result);
     });
 }
 
 template <typename V>
-void CatalogStore::settleField(QHash<QString, InFlight<V>>& table, const QString& key, quint64 number,
+bool CatalogStore::settleField(QHash<QString, InFlight<V>>& table, const QString& key, quint64 number,
                                const FieldAccess<V>& field, bool confirmed) {
     using State = typename InFlight<V>::State;
     InFlight<V>& change = table[key];
@@ -95,6 +97,7 @@ void CatalogStore::settleField(QHash<QString, InFlight<V>>& table, const QString
             refusedValue = step.value;
         }
     }
+    bool undone = false;
     if (refused) {
         V target = change.before;
         for (const auto& step : change.steps) {
@@ -108,6 +111,7 @@ void CatalogStore::settleField(QHash<QString, InFlight<V>>& table, const QString
         if (now != nullptr && *now == refusedValue && !(*now == target)) {
             *now = target;
             apply(std::move(current));
+            undone = true;
         }
     }
     const bool settled = std::none_of(change.steps.cbegin(), change.steps.cend(),
@@ -115,6 +119,7 @@ void CatalogStore::settleField(QHash<QString, InFlight<V>>& table, const QString
     if (settled) {
         table.remove(key);
     }
+    return undone;
 }
 
 void CatalogStore::setFavorite(const QString& id, bool favorite, QObject* context, Done done) {
