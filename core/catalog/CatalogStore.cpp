@@ -155,7 +155,7 @@ void CatalogStore::readCache(quint64 epoch, Finished next) {
 
 void CatalogStore::fetchAll(const std::shared_ptr<LoadRun>& run) {
     // Handles every answer that has arrived and whose turn it is; the run ends after the fourth.
-    auto drain = [this, run] {
+    auto drain = [run] {
         while (run->next < run->ready.size() && run->ready[run->next]) {
             run->ready[run->next++]();
         }
