@@ -1,0 +1,440 @@
+#include "catalog/CatalogStore.h"
+
+#include "api/CatalogEndpoints.h"
+#include "api/PresetEndpoints.h"
+#include "api/ProjectEndpoints.h"
+#include "api/PromptEndpoints.h"
+#include "api/SettingsEndpoints.h"
+#include "cache/CacheStore.h"
+#include "models/KeyedEncoder.h"
+
+#include <algorithm>
+
+namespace parlane {
+
+// One load's four server answers, handled in the fixed order catalogue, presets, settings, projects
+// whatever order they arrive in.
+struct CatalogStore::LoadRun {
+    std::array<std::function<void()>, 4> ready; // the handling of each answer, once it has arrived
+    size_t next = 0;
+    quint64 epoch = 0;
+    Finished finished;
+};
+
+APIError CatalogStore::dockFullError() {
+    return APIError::server(400, QStringLiteral("Le dock contient déjà 8 modèles."));
+}
+
+QString CatalogStore::absentModelText() {
+    return QStringLiteral("\u2014");
+}
+
+CatalogStore::CatalogStore(APIClient& api, CacheStore* cache, QObject* parent)
+    : QObject(parent)
+    , m_api(&api)
+    , m_cache(cache) {}
+
+CatalogStore::~CatalogStore() = default;
+
+void CatalogStore::apply(ModelCatalog catalog) {
+    m_models = std::move(catalog);
+    m_byId.clear();
+    m_byId.reserve(m_models.models.size());
+    for (qsizetype position = 0; position < m_models.models.size(); ++position) {
+        // An id listed twice keeps its first model.
+        if (!m_byId.contains(m_models.models[position].id)) {
+            m_byId.insert(m_models.models[position].id, position);
+        }
+    }
+    QList<AIModel> visible;
+    for (const AIModel& model : m_models.chatModels()) {
+        if (!model.hidden) {
+            visible.append(model);
+        }
+    }
+    m_selectable = ModelSearchIndex(visible).search(ModelQuery()).toList();
+    m_index = ModelSearchIndex(m_selectable);
+    m_fullIndex = ModelSearchIndex(m_models.models);
+    emit catalogChanged();
+}
+
+quint64 CatalogStore::beginRequest(Resource resource) {
+    return ++issued(resource);
+}
+
+bool CatalogStore::accept(Resource resource, quint64 request) {
+    if (request <= applied(resource)) {
+        return false; // a newer answer is already shown, or a reset came in between
+    }
+    applied(resource) = request;
+    return true;
+}
+
+void CatalogStore::finish(QPointer<QObject> context, bool hadContext, const Finished& finished) {
+    if (hadContext && context && finished) {
+        finished();
+    }
+}
+
+void CatalogStore::deliver(QPointer<QObject> context, bool hadContext, const Done& done,
+                           const Result<void, APIError>& result) {
+    if (hadContext && context && done) {
+        done(result);
+    }
+}
+
+// ---- load ----
+
+void CatalogStore::load(QObject* context, Finished finished) {
+    auto run = std::make_shared<LoadRun>();
+    run->epoch = m_epoch;
+    run->finished = [this, epoch = m_epoch, guard = QPointer<QObject>(context),
+                     hadContext = context != nullptr, finished = std::move(finished)] {
+        if (epoch == m_epoch) {
+            setLoaded(true);
+        }
+        finish(guard, hadContext, finished);
+    };
+    if (!m_loaded && m_cache != nullptr) {
+        readCache(m_epoch, [this, run] {
+            if (run->epoch != m_epoch) {
+                // Signed out while the cache was read: ask the server nothing for the old session.
+                Finished end = std::move(run->finished);
+                end();
+                return;
+            }
+            fetchAll(run);
+        });
+    } else {
+        fetchAll(run);
+    }
+}
+
+void CatalogStore::readCache(quint64 epoch, Finished next) {
+    // A cached value shows only while nothing newer has: no reset, no server answer applied.
+    auto stillFresh = [this, epoch](Resource resource, quint64 appliedBefore) {
+        return epoch == m_epoch && applied(resource) == appliedBefore;
+    };
+    auto readProjects = [this, stillFresh, next = std::move(next)] {
+        m_cache->getAs<QList<Project>>(
+            projectsKey, this, [this, stillFresh, next, before = applied(Resource::projects)](auto value) {
+                if (value.ok() && value.value() && stillFresh(Resource::projects, before)) {
+                    setProjects(std::move(*value.value()));
+                }
+                next();
+            });
+    };
+    auto readSettings = [this, stillFresh, readProjects] {
+        m_cache->getAs<ServerSettings>(
+            settingsKey, this,
+            [this, stillFresh, readProjects, before = applied(Resource::settings)](auto value) {
+                if (value.ok() && value.value() && stillFresh(Resource::settings, before)) {
+                    setSettings(std::move(*value.value()));
+                }
+                readProjects();
+            });
+    };
+    auto readPresets = [this, stillFresh, readSettings] {
+        m_cache->getAs<QList<Preset>>(
+            presetsKey, this,
+            [this, stillFresh, readSettings, before = applied(Resource::presets)](auto value) {
+                if (value.ok() && value.value() && stillFresh(Resource::presets, before)) {
+                    setPresets(std::move(*value.value())); // kept in its stored order
+                }
+                readSettings();
+            });
+    };
+    m_cache->getAs<ModelCatalog>(
+        modelsKey, this, [this, stillFresh, readPresets, before = applied(Resource::catalog)](auto value) {
+            if (value.ok() && value.value() && stillFresh(Resource::catalog, before)) {
+                apply(std::move(*value.value()));
+            }
+            readPresets();
+        });
+}
+
+void CatalogStore::fetchAll(const std::shared_ptr<LoadRun>& run) {
+    // Handles every answer that has arrived and whose turn it is; the run ends after the fourth.
+    auto drain = [run] {
+        while (run->next < run->ready.size() && run->ready[run->next]) {
+            run->ready[run->next++]();
+        }
+        if (run->next == run->ready.size() && run->finished) {
+            Finished finished = std::move(run->finished);
+            run->finished = nullptr;
+            finished();
+        }
+    };
+    auto arrive = [run, drain](size_t step, std::function<void()> handle) {
+        run->ready[step] = std::move(handle);
+        drain();
+    };
+
+    const quint64 catalogRequest = beginRequest(Resource::catalog);
+    fetchModels([this, arrive, catalogRequest](std::optional<ModelCatalog> catalog) {
+        arrive(0, [this, catalogRequest, catalog = std::move(catalog)]() mutable {
+            if (catalog && accept(Resource::catalog, catalogRequest)) {
+                storeCatalog(std::move(*catalog));
+            }
+        });
+    });
+    const quint64 presetsRequest = beginRequest(Resource::presets);
+    PresetEndpoints::presets(*m_api, this,
+                             [this, arrive, presetsRequest](Result<QList<Preset>, APIError> got) {
+                                 arrive(1, [this, presetsRequest, got = std::move(got)]() mutable {
+                                     if (got.ok() && accept(Resource::presets, presetsRequest)) {
+                                         storePresets(std::move(got).value());
+                                     }
+                                 });
+                             });
+    const quint64 settingsRequest = beginRequest(Resource::settings);
+    SettingsEndpoints::settings(*m_api, this,
+                                [this, arrive, settingsRequest](Result<ServerSettings, APIError> got) {
+                                    arrive(2, [this, settingsRequest, got = std::move(got)]() mutable {
+                                        if (got.ok() && accept(Resource::settings, settingsRequest)) {
+                                            storeSettings(std::move(got).value());
+                                        }
+                                    });
+                                });
+    const quint64 projectsRequest = beginRequest(Resource::projects);
+    ProjectEndpoints::projects(*m_api, this,
+                               [this, arrive, projectsRequest](Result<QList<Project>, APIError> got) {
+                                   arrive(3, [this, projectsRequest, got = std::move(got)]() mutable {
+                                       if (got.ok() && accept(Resource::projects, projectsRequest)) {
+                                           storeProjects(std::move(got).value());
+                                       }
+                                   });
+                               });
+}
+
+void CatalogStore::fetchModels(std::function<void(std::optional<ModelCatalog>)> handle) {
+    // A server that does not know the routes parameter refuses it: ask once more without it.
+    CatalogEndpoints::models(*m_api, true, QStringLiteral("all"), this,
+                             [this, handle](Result<ModelCatalog, APIError> first) {
+                                 if (first.ok()) {
+                                     handle(std::move(first).value());
+                                     return;
+                                 }
+                                 CatalogEndpoints::models(*m_api, true, std::nullopt, this,
+                                                          [handle](Result<ModelCatalog, APIError> second) {
+                                                              handle(second.toOptional());
+                                                          });
+                             });
+}
+
+// ---- storing ----
+
+void CatalogStore::storeCatalog(ModelCatalog catalog) {
+    apply(std::move(catalog));
+    writeCatalog();
+}
+
+void CatalogStore::storePresets(QList<Preset> presets) {
+    std::stable_sort(presets.begin(), presets.end(),
+                     [](const Preset& a, const Preset& b) { return a.sortOrder < b.sortOrder; });
+    setPresets(std::move(presets));
+    writeCache(presetsKey, Encode<QList<Preset>>::to(m_presets));
+}
+
+void CatalogStore::storeSettings(ServerSettings settings) {
+    setSettings(std::move(settings));
+    writeCache(settingsKey, m_settings.encode());
+}
+
+void CatalogStore::storeProjects(QList<Project> projects) {
+    setProjects(std::move(projects));
+    writeCache(projectsKey, Encode<QList<Project>>::to(m_projects));
+}
+
+void CatalogStore::storePrompts(QList<Prompt> prompts) {
+    setPrompts(std::move(prompts));
+    m_promptsLoaded = true;
+    writeCache(promptsKey, Encode<QList<Prompt>>::to(m_prompts));
+}
+
+void CatalogStore::writeCache(const QString& key, JSONValue value) {
+    // A failing write is ignored: memory stays right and the next write replaces the stale entry.
+    if (m_cache != nullptr) {
+        m_cache->set(key, std::move(value));
+    }
+}
+
+void CatalogStore::writeCatalog() {
+    ++m_catalogWrites;
+    writeCache(modelsKey, m_models.encode());
+}
+
+void CatalogStore::setPresets(QList<Preset> presets) {
+    if (presets != m_presets) {
+        m_presets = std::move(presets);
+        emit presetsChanged();
+    }
+}
+
+void CatalogStore::setSettings(ServerSettings settings) {
+    if (!(settings == m_settings)) {
+        m_settings = std::move(settings);
+        emit settingsChanged();
+    }
+}
+
+void CatalogStore::setProjects(QList<Project> projects) {
+    if (projects != m_projects) {
+        m_projects = std::move(projects);
+        emit projectsChanged();
+    }
+}
+
+void CatalogStore::setPrompts(QList<Prompt> prompts) {
+    if (prompts != m_prompts) {
+        m_prompts = std::move(prompts);
+        emit promptsChanged();
+    }
+}
+
+void CatalogStore::setLoaded(bool loaded) {
+    if (m_loaded != loaded) {
+        m_loaded = loaded;
+        emit loadedChanged();
+    }
+}
+
+void CatalogStore::setRefreshingCatalog(bool refreshing) {
+    if (m_refreshingCatalog != refreshing) {
+        m_refreshingCatalog = refreshing;
+        emit refreshingCatalogChanged();
+    }
+}
+
+// ---- refreshing ----
+
+void CatalogStore::refreshModels(QObject* context, Finished finished) {
+    const quint64 request = beginRequest(Resource::catalog);
+    fetchModels([this, request, guard = QPointer<QObject>(context), hadContext = context != nullptr,
+                 finished = std::move(finished)](std::optional<ModelCatalog> catalog) {
+        if (catalog && accept(Resource::catalog, request)) {
+            storeCatalog(std::move(*catalog));
+        }
+        finish(guard, hadContext, finished);
+    });
+}
+
+void CatalogStore::refreshPresets(QObject* context, Finished finished) {
+    const quint64 request = beginRequest(Resource::presets);
+    PresetEndpoints::presets(*m_api, this,
+                             [this, request, guard = QPointer<QObject>(context),
+                              hadContext = context != nullptr,
+                              finished = std::move(finished)](Result<QList<Preset>, APIError> got) {
+                                 if (got.ok() && accept(Resource::presets, request)) {
+                                     storePresets(std::move(got).value());
+                                 }
+                                 finish(guard, hadContext, finished);
+                             });
+}
+
+void CatalogStore::refreshProjects(QObject* context, Finished finished) {
+    const quint64 request = beginRequest(Resource::projects);
+    ProjectEndpoints::projects(*m_api, this,
+                               [this, request, guard = QPointer<QObject>(context),
+                                hadContext = context != nullptr,
+                                finished = std::move(finished)](Result<QList<Project>, APIError> got) {
+                                   if (got.ok() && accept(Resource::projects, request)) {
+                                       storeProjects(std::move(got).value());
+                                   }
+                                   finish(guard, hadContext, finished);
+                               });
+}
+
+void CatalogStore::refreshSettings(QObject* context, Finished finished) {
+    const quint64 request = beginRequest(Resource::settings);
+    SettingsEndpoints::settings(*m_api, this,
+                                [this, request, guard = QPointer<QObject>(context),
+                                 hadContext = context != nullptr,
+                                 finished = std::move(finished)](Result<ServerSettings, APIError> got) {
+                                    if (got.ok() && accept(Resource::settings, request)) {
+                                        storeSettings(std::move(got).value());
+                                    }
+                                    finish(guard, hadContext, finished);
+                                });
+}
+
+void CatalogStore::refreshPrompts(QObject* context, Finished finished) {
+    const quint64 request = beginRequest(Resource::prompts);
+    PromptEndpoints::prompts(*m_api, std::nullopt, std::nullopt, this,
+                             [this, request, guard = QPointer<QObject>(context),
+                              hadContext = context != nullptr,
+                              finished = std::move(finished)](Result<QList<Prompt>, APIError> got) {
+                                 if (got.ok() && accept(Resource::prompts, request)) {
+                                     storePrompts(std::move(got).value());
+                                 }
+                                 finish(guard, hadContext, finished);
+                             });
+}
+
+void CatalogStore::loadPromptsIfNeeded(QObject* context, Finished finished) {
+    if (m_promptsLoaded) {
+        QMetaObject::invokeMethod(
+            this,
+            [guard = QPointer<QObject>(context), hadContext = context != nullptr,
+             finished = std::move(finished)] { finish(guard, hadContext, finished); },
+            Qt::QueuedConnection);
+        return;
+    }
+    auto refresh = [this, epoch = m_epoch, guard = QPointer<QObject>(context),
+                    hadContext = context != nullptr, finished = std::move(finished)] {
+        if (epoch != m_epoch) {
+            finish(guard, hadContext, finished); // signed out meanwhile
+            return;
+        }
+        refreshPrompts(guard.data(), hadContext ? finished : Finished());
+    };
+    if (!m_prompts.isEmpty() || m_cache == nullptr) {
+        refresh();
+        return;
+    }
+    m_cache->getAs<QList<Prompt>>(
+        promptsKey, this, [this, refresh, epoch = m_epoch, before = applied(Resource::prompts)](auto value) {
+            if (value.ok() && value.value() && epoch == m_epoch && applied(Resource::prompts) == before) {
+                setPrompts(std::move(*value.value()));
+            }
+            refresh();
+        });
+}
+
+void CatalogStore::refreshCatalog(QObject* context, Done done) {
+    setRefreshingCatalog(true);
+    CatalogEndpoints::refreshModels(*m_api, this,
+                                    [this, epoch = m_epoch, guard = QPointer<QObject>(context),
+                                     hadContext = context != nullptr,
+                                     done = std::move(done)](Result<void, APIError> result) {
+                                        // After a sign-out the refetch is skipped: it would fill the
+                                        // signed-out store.
+                                        if (!result.ok() || epoch != m_epoch) {
+                                            setRefreshingCatalog(false);
+                                            deliver(guard, hadContext, done, result);
+                                            return;
+                                        }
+                                        refreshModels(this, [this, guard, hadContext, done] {
+                                            setRefreshingCatalog(false);
+                                            deliver(guard, hadContext, done, {});
+                                        });
+                                    });
+}
+
+void CatalogStore::reset() {
+    ++m_epoch;
+    // Every request already made becomes older than the last "applied" one: its answer is dropped.
+    m_applied = m_issued;
+    m_flagChanges.clear();
+    m_defaultChanges.clear();
+    m_dockChanges.clear();
+    apply(ModelCatalog());
+    setPresets({});
+    setSettings(ServerSettings());
+    setProjects({});
+    setPrompts({});
+    m_promptsLoaded = false;
+    setLoaded(false);
+}
+
+} // namespace parlane
