@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
@@ -61,7 +62,7 @@ ModelPicker::~ModelPicker() = default;
 
 void ModelPicker::buildLayout() {
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(1, 1, 1, 1); // room for the outline
     layout->setSpacing(0);
     if (m_options.title) {
         m_title = new QLabel(this);
@@ -107,7 +108,7 @@ void ModelPicker::buildLayout() {
     m_emptyHint->setTextFormat(Qt::PlainText);
     m_emptyHint->setAlignment(Qt::AlignCenter);
     m_emptyHint->setWordWrap(true);
-    m_emptyHint->setFont(DesignTokens::font(FontRole::label));
+    m_emptyHint->setFont(DesignTokens::uiFont(12));
     emptyLayout->addWidget(m_empty);
     emptyLayout->addWidget(m_emptyHint);
     emptyLayout->addStretch(1);
@@ -244,6 +245,14 @@ void ModelPicker::reset() {
     }
 }
 
+void ModelPicker::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    // The popup's outline, a hairline like the ones inside it.
+    QPainter painter(this);
+    painter.setPen(DesignTokens::shared().color(ColorRole::border));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
 void ModelPicker::showEvent(QShowEvent* event) {
     QFrame::showEvent(event);
     reset();
@@ -287,9 +296,11 @@ void ModelPicker::refreshEmptyState() {
 
 void ModelPicker::applyTokens() {
     const DesignTokens& tokens = DesignTokens::shared();
+    // The window background rather than `floatSolid`: in the dark appearance `floatSolid` and the
+    // highlight's `surface2` are almost the same colour, and the highlight would vanish.
     QPalette colors = palette();
-    colors.setColor(QPalette::Window, tokens.color(ColorRole::floatSolid));
-    colors.setColor(QPalette::Base, tokens.color(ColorRole::floatSolid));
+    colors.setColor(QPalette::Window, tokens.color(ColorRole::bg));
+    colors.setColor(QPalette::Base, tokens.color(ColorRole::bg));
     colors.setColor(QPalette::Text, tokens.color(ColorRole::text));
     colors.setColor(QPalette::WindowText, tokens.color(ColorRole::text));
     colors.setColor(QPalette::ButtonText, tokens.color(ColorRole::text));
@@ -297,8 +308,6 @@ void ModelPicker::applyTokens() {
     colors.setColor(QPalette::Highlight, tokens.color(ColorRole::accent));
     setPalette(colors);
     setAutoFillBackground(true);
-    setFrameShape(QFrame::Box);
-    setLineWidth(1);
     QPalette muted = colors;
     muted.setColor(QPalette::WindowText, tokens.color(ColorRole::muted));
     for (QLabel* label : {m_title, m_empty, m_emptyHint}) {
