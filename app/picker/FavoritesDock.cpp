@@ -6,6 +6,7 @@
 #include "picker/FavoritesDockButton.h"
 #include "catalog/CatalogStore.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QMenu>
 
@@ -27,6 +28,7 @@ FavoritesDock::FavoritesDock(CatalogStore& store, ToastCenter& toasts, QWidget* 
     m_row->setSpacing(2);
     connect(&m_store, &CatalogStore::catalogChanged, this, &FavoritesDock::rebuild);
     rebuild();
+    updateVisibility();
 }
 
 FavoritesDock::~FavoritesDock() = default;
@@ -49,8 +51,18 @@ void FavoritesDock::setDockShown(bool shown) {
 }
 
 void FavoritesDock::updateVisibility() {
-    // An empty dock shows nothing at all: no surface, no space in the host's layout.
-    setVisible(m_shown && !m_models.isEmpty());
+    // An empty dock shows nothing at all: no surface, no space in the host's layout. A dock that is
+    // a window of its own is left to its owner to show.
+    if (parentWidget() != nullptr) {
+        setVisible(m_shown && !m_models.isEmpty());
+    }
+}
+
+bool FavoritesDock::event(QEvent* event) {
+    if (event->type() == QEvent::ParentChange) {
+        updateVisibility();
+    }
+    return QWidget::event(event);
 }
 
 void FavoritesDock::rebuild() {

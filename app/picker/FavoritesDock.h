@@ -35,8 +35,8 @@ public:
     void setSelection(const std::optional<QString>& modelId);
     std::optional<QString> selection() const { return m_selection; }
 
-    // Whether the host shows the dock (the owner's "dock" preference). The dock is visible when shown
-    // and holding at least one model.
+    // Whether the host shows the dock (the owner's "dock" preference). Inside its host the dock is
+    // visible when shown and holding at least one model: the host sets this rather than hiding it.
     void setDockShown(bool shown);
     bool isDockShown() const { return m_shown; }
 
@@ -53,6 +53,9 @@ public:
 
 signals:
     void chosen(const parlane::AIModel& model);
+
+protected:
+    bool event(QEvent* event) override;
 
 private:
     void rebuild();
