@@ -4,6 +4,7 @@
 #include "design/ToastCenter.h"
 #include "picker/ToastOnFailure.h"
 #include "picker/FavoritesDockButton.h"
+#include "picker/FavoritesDockSelection.h"
 #include "catalog/CatalogStore.h"
 
 #include <QEvent>
@@ -17,7 +18,8 @@ FavoritesDock::FavoritesDock(CatalogStore& store, ToastCenter& toasts, QWidget* 
     , m_store(store)
     , m_toasts(&toasts)
     , m_surface(new FloatSurface(FloatSurface::Style{11, ColorRole::border, 1, false}, this))
-    , m_row(new QHBoxLayout(m_surface)) {
+    , m_row(new QHBoxLayout(m_surface))
+    , m_selectionMark(new FavoritesDockSelection(m_surface)) {
     setObjectName(QStringLiteral("favorites-dock"));
     setAccessibleName(QStringLiteral("Dock des modèles favoris"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -38,9 +40,32 @@ void FavoritesDock::setSelection(const std::optional<QString>& modelId) {
         return;
     }
     m_selection = modelId;
+    placeSelection();
+}
+
+void FavoritesDock::placeSelection() {
+    FavoritesDockButton* current = nullptr;
     for (FavoritesDockButton* button : m_buttons) {
         button->setCurrent(m_selection && button->model().id == *m_selection);
+        current = (current == nullptr && button->isCurrent()) ? button : current;
     }
+    if (current == nullptr) {
+        m_selectionMark->hide();
+        return;
+    }
+    m_row->activate();
+    m_selectionMark->lower();
+    m_selectionMark->moveTo(current->geometry());
+}
+
+bool FavoritesDock::eventFilter(QObject* watched, QEvent* event) {
+    // A mark moved by the layout (not by a new selection) takes its background along at once.
+    const auto* button = qobject_cast<FavoritesDockButton*>(watched);
+    if (button != nullptr && button->isCurrent() &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        m_selectionMark->setGeometry(button->geometry());
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void FavoritesDock::setDockShown(bool shown) {
@@ -75,7 +100,7 @@ void FavoritesDock::rebuild() {
     m_buttons.clear();
     for (const AIModel& model : m_models) {
         auto* button = new FavoritesDockButton(model, m_surface);
-        button->setCurrent(m_selection && model.id == *m_selection);
+        button->installEventFilter(this);
         button->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(button, &QAbstractButton::clicked, this, [this, model] { emit chosen(model); });
         connect(button, &QWidget::customContextMenuRequested, this, [this, button, model](const QPoint& position) {
@@ -86,6 +111,7 @@ void FavoritesDock::rebuild() {
         m_row->addWidget(button);
         m_buttons.append(button);
     }
+    placeSelection();
     updateVisibility();
 }
 

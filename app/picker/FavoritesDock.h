@@ -21,6 +21,7 @@ namespace parlane {
 
 class CatalogStore;
 class FavoritesDockButton;
+class FavoritesDockSelection;
 class FloatSurface;
 class ToastCenter;
 
@@ -31,7 +32,8 @@ public:
     FavoritesDock(CatalogStore& store, ToastCenter& toasts, QWidget* parent = nullptr);
     ~FavoritesDock() override;
 
-    // The model shown as the current one: its mark is tinted and outlined.
+    // The model shown as the current one: its mark sits on a tinted, outlined background that slides
+    // from mark to mark as the current model changes.
     void setSelection(const std::optional<QString>& modelId);
     std::optional<QString> selection() const { return m_selection; }
 
@@ -56,9 +58,11 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void rebuild();
+    void placeSelection();
     void updateVisibility();
     void removeFromDock(const QString& modelId);
     void moveInDock(const QString& modelId, int step);
@@ -67,6 +71,7 @@ private:
     QPointer<ToastCenter> m_toasts;
     FloatSurface* m_surface;
     QHBoxLayout* m_row;
+    FavoritesDockSelection* m_selectionMark;
     QList<FavoritesDockButton*> m_buttons;
     QList<AIModel> m_models;
     std::optional<QString> m_selection;

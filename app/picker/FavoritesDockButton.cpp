@@ -6,7 +6,6 @@
 #include "picker/FavoritesDock.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 namespace parlane {
 
@@ -29,7 +28,6 @@ void FavoritesDockButton::setCurrent(bool current) {
         m_current = current;
         // Screen readers hear the current mark as selected.
         setAccessibleDescription(current ? QStringLiteral("sélectionné") : QString());
-        update();
     }
 }
 
@@ -38,23 +36,11 @@ QSize FavoritesDockButton::sizeHint() const {
 }
 
 void FavoritesDockButton::paintEvent(QPaintEvent*) {
+    // The current model's tinted background lies behind, drawn by the dock's sliding selection.
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const DesignTokens& tokens = DesignTokens::shared();
-    const QRectF frame(0, 0, frameWidth, frameHeight);
-    QPainterPath shape;
-    shape.addRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
-    if (m_current) {
-        painter.fillPath(shape, tokens.color(ColorRole::accentSoft));
-    }
-    ModelMark::paint(painter, frame, markSize, m_identity.logo, m_identity.creatorName, false);
-    if (m_current) {
-        QColor outline = tokens.color(ColorRole::accent);
-        outline.setAlphaF(0.5f);
-        painter.setPen(QPen(outline, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(shape);
-    }
+    ModelMark::paint(painter, QRectF(0, 0, frameWidth, frameHeight), markSize, m_identity.logo,
+                     m_identity.creatorName, false);
 }
 
 } // namespace parlane

@@ -1,6 +1,6 @@
 #pragma once
-// One mark of the favourites dock: the maker's mark at 15 px in a 28 × 24 frame that takes clicks,
-// on a tinted, outlined rounded rectangle when its model is the current one.
+// One mark of the favourites dock: the maker's mark at 15 px in a 28 × 24 frame that takes clicks.
+// The current model's background is the dock's `FavoritesDockSelection`, which slides between marks.
 #include "design/ModelIdentity.h"
 #include "models/AIModel.h"
 

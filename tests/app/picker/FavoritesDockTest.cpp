@@ -109,12 +109,24 @@ TEST_F(FavoritesDockTest, OneClickChoosesAndTheSelectionMarksOneMark) {
     ASSERT_EQ(chosen.count(), 1);
     EXPECT_EQ(chosen[0][0].value<AIModel>().id, "or:x/bravo");
 
+    auto* selectionMark = dock->findChild<QWidget*>(QStringLiteral("dock-selection"));
+    ASSERT_NE(selectionMark, nullptr);
+    EXPECT_TRUE(selectionMark->isHidden());
     EXPECT_FALSE(dock->buttons()[0]->isCurrent());
+
     dock->setSelection(QStringLiteral("or:x/bravo"));
     EXPECT_FALSE(dock->buttons()[0]->isCurrent());
     EXPECT_TRUE(dock->buttons()[1]->isCurrent());
+    EXPECT_FALSE(selectionMark->isHidden());
+    EXPECT_EQ(selectionMark->geometry(), dock->buttons()[1]->geometry());
+
+    // It slides to the new mark and lands exactly on it.
+    dock->setSelection(QStringLiteral("alpha"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return selectionMark->geometry() == dock->buttons()[0]->geometry(); }));
+
     dock->setSelection(std::nullopt);
-    EXPECT_FALSE(dock->buttons()[1]->isCurrent());
+    EXPECT_FALSE(dock->buttons()[0]->isCurrent());
+    EXPECT_TRUE(selectionMark->isHidden());
 }
 
 TEST_F(FavoritesDockTest, ToolTipsNameTheRoute) {
