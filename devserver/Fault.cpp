@@ -71,4 +71,11 @@ Fault Fault::hang() {
     return fault;
 }
 
+Fault Fault::delay(int milliseconds) {
+    Fault fault;
+    fault.kind = Kind::Delay;
+    fault.delayMs = milliseconds;
+    return fault;
+}
+
 } // namespace devserver

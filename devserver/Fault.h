@@ -14,6 +14,7 @@ struct Fault {
         Drop,     // status 200, `body` written, then the connection is cut mid-answer
         Stall,    // status 200, `body` written, then nothing until the client gives up or the server stops
         Hang,     // nothing at all, not even a head, until the client gives up or the server stops
+        Delay,    // the route's own answer, after `delayMs` (so a test can order overlapping answers)
     };
 
     Kind kind = Kind::Answer;
@@ -22,6 +23,7 @@ struct Fault {
     std::string contentType = "application/json";
     std::string body;
     std::string location;
+    int delayMs = 0;
 
     // 401 with "x-pln-locked" and a server message.
     static Fault locked();
@@ -39,6 +41,8 @@ struct Fault {
     static Fault drop(const std::string& contentType, const std::string& prefix);
     static Fault stall(const std::string& contentType, const std::string& prefix);
     static Fault hang();
+    // The normal answer, held back `milliseconds` first.
+    static Fault delay(int milliseconds);
 };
 
 } // namespace devserver

@@ -48,8 +48,11 @@ Routes::Handler Routes::wrap(Handler handler) {
         [this, handler = std::move(handler)](const httplib::Request& request, httplib::Response& response) {
             m_state.record(recordOf(request));
             if (std::optional<Fault> fault = m_state.takeFault(request.path)) {
-                answerFault(*fault, response);
-                return;
+                if (fault->kind != Fault::Kind::Delay) {
+                    answerFault(*fault, response);
+                    return;
+                }
+                m_state.pause(std::chrono::milliseconds(fault->delayMs));
             }
             handler(request, response);
         };
@@ -75,6 +78,7 @@ void Routes::answerFault(const Fault& fault, httplib::Response& response) {
         return;
     case Fault::Kind::Drop:
     case Fault::Kind::Stall:
+    case Fault::Kind::Delay:
         break;
     }
     DevState* state = &m_state;

@@ -1,5 +1,6 @@
 #include "design/CapabilityGlyphs.h"
 
+#include "catalog/ModelFacet.h"
 #include "design/DesignTokens.h"
 #include "design/IconTable.h"
 #include "design/PlainText.h"
@@ -32,11 +33,11 @@ int glyphSize() {
 } // namespace
 
 QString CapabilityGlyphs::Naming::symbolFor(const QString& key) const {
-    return symbol ? symbol(key) : QStringLiteral("circle");
+    return symbol ? symbol(key) : ModelFacet::capabilitySymbol(key);
 }
 
 QString CapabilityGlyphs::Naming::labelFor(const QString& key) const {
-    return label ? label(key) : key;
+    return label ? label(key) : ModelFacet::capabilityLabel(key);
 }
 
 CapabilityGlyphs::CapabilityGlyphs(const AIModel& model, int limit, Naming naming, QWidget* parent)

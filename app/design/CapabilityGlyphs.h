@@ -18,8 +18,8 @@ class CapabilityGlyphs : public QWidget {
     Q_OBJECT
 
 public:
-    // The symbol name and the label of a capability key. The catalogue's facet table provides them;
-    // without it a key shows as itself with the symbol "circle".
+    // The symbol name and the label of a capability key; each one left empty comes from the
+    // catalogue's facet table (an unknown key shows as itself with the symbol "circle").
     struct Naming {
         std::function<QString(const QString&)> symbol;
         std::function<QString(const QString&)> label;

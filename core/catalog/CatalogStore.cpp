@@ -96,7 +96,15 @@ void CatalogStore::load(QObject* context, Finished finished) {
         finish(guard, hadContext, finished);
     };
     if (!m_loaded && m_cache != nullptr) {
-        readCache(m_epoch, [this, run] { fetchAll(run); });
+        readCache(m_epoch, [this, run] {
+            if (run->epoch != m_epoch) {
+                // Signed out while the cache was read: ask the server nothing for the old session.
+                Finished end = std::move(run->finished);
+                end();
+                return;
+            }
+            fetchAll(run);
+        });
     } else {
         fetchAll(run);
     }
@@ -350,8 +358,12 @@ void CatalogStore::loadPromptsIfNeeded(QObject* context, Finished finished) {
             Qt::QueuedConnection);
         return;
     }
-    auto refresh = [this, guard = QPointer<QObject>(context), hadContext = context != nullptr,
+    auto refresh = [this, epoch = m_epoch, guard = QPointer<QObject>(context), hadContext = context != nullptr,
                     finished = std::move(finished)] {
+        if (epoch != m_epoch) {
+            finish(guard, hadContext, finished); // signed out meanwhile
+            return;
+        }
         refreshPrompts(guard.data(), hadContext ? finished : Finished());
     };
     if (!m_prompts.isEmpty() || m_cache == nullptr) {
@@ -373,9 +385,10 @@ void CatalogStore::refreshCatalog(QObject* context, Done done) {
     setRefreshingCatalog(true);
     CatalogEndpoints::refreshModels(
         *m_api, this,
-        [this, guard = QPointer<QObject>(context), hadContext = context != nullptr,
+        [this, epoch = m_epoch, guard = QPointer<QObject>(context), hadContext = context != nullptr,
          done = std::move(done)](Result<void, APIError> result) {
-            if (!result.ok()) {
+            // After a sign-out the refetch is skipped: it would fill the signed-out store.
+            if (!result.ok() || epoch != m_epoch) {
                 setRefreshingCatalog(false);
                 deliver(guard, hadContext, done, result);
                 return;

@@ -149,11 +149,18 @@ signals:
 private:
     enum class Resource { catalog, presets, settings, projects, prompts };
     static constexpr size_t resourceCount = 5;
-    // One field's flag operations in flight: the values they showed, and the value a refusal
-    // restores (the last one the server confirmed, or the one shown before the first of them).
+    // One field's flag operations still unsettled, in the order they started, and the value shown
+    // before the first of them. After a refusal the field shows the value of the newest operation
+    // not refused (or that earlier value): what the server holds once the others are through.
     template <typename V> struct InFlight {
-        QList<V> pending;
-        V confirmed{};
+        enum class State { pending, confirmed, refused };
+        struct Step {
+            quint64 number = 0;
+            V value{};
+            State state = State::pending;
+        };
+        QList<Step> steps;
+        V before{};
     };
     template <typename V> using FieldAccess = std::function<V*(ModelCatalog&)>;
     using Send = std::function<Call(QObject* context, Done done)>;
@@ -178,11 +185,14 @@ private:
     void setRefreshingCatalog(bool refreshing);
     void writeCache(const QString& key, JSONValue value);
 
-    // Shows `value` in the field, sends the change, and on a refusal puts the confirmed value back
-    // while the field still shows `value` and no other operation in flight showed it too.
+    // Shows `value` in the field and sends the change; on a refusal, while the field still shows
+    // `value`, it shows what InFlight says instead.
     template <typename V>
     void changeField(QHash<QString, InFlight<V>>& table, const QString& key, FieldAccess<V> field, V value,
                      bool writesCache, const Send& send, QObject* context, Done done);
+    template <typename V>
+    void settleField(QHash<QString, InFlight<V>>& table, const QString& key, quint64 number,
+                     const FieldAccess<V>& field, bool confirmed);
     static void finish(QPointer<QObject> context, bool hadContext, const Finished& finished);
     static void deliver(QPointer<QObject> context, bool hadContext, const Done& done,
                         const Result<void, APIError>& result);
@@ -206,6 +216,7 @@ private:
     quint64 m_epoch = 0; // bumped by reset
     std::array<quint64, resourceCount> m_issued{};
     std::array<quint64, resourceCount> m_applied{};
+    quint64 m_changeCount = 0; // numbers the flag operations
     QHash<QString, InFlight<bool>> m_flagChanges; // by "favorite:" or "hidden:" and the model id
     QHash<QString, InFlight<std::optional<QString>>> m_defaultChanges; // one key
     QHash<QString, InFlight<QStringList>> m_dockChanges;               // one key

@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QSet>
 
+#include <algorithm>
+
 namespace parlane {
 
 namespace {
@@ -51,46 +53,68 @@ QStringList cleanedDock(const QStringList& ids) {
 template <typename V>
 void CatalogStore::changeField(QHash<QString, InFlight<V>>& table, const QString& key, FieldAccess<V> field,
                                V value, bool writesCache, const Send& send, QObject* context, Done done) {
+    using State = typename InFlight<V>::State;
+    const quint64 number = ++m_changeCount;
     ModelCatalog working = m_models;
     V* shown = field(working);
     const bool tracked = shown != nullptr;
     if (tracked) {
         InFlight<V>& change = table[key];
-        if (change.pending.isEmpty()) {
-            change.confirmed = *shown;
+        if (change.steps.isEmpty()) {
+            change.before = *shown;
         }
-        change.pending.append(value);
+        change.steps.append({number, value, State::pending});
         *shown = value;
         apply(std::move(working));
     }
-    send(this, [this, &table, key, field = std::move(field), value, writesCache, tracked, epoch = m_epoch,
+    send(this, [this, &table, key, number, field = std::move(field), value, writesCache, tracked, epoch = m_epoch,
                 guard = QPointer<QObject>(context), hadContext = context != nullptr,
                 done = std::move(done)](Result<void, APIError> result) {
         // After a sign-out the answer belongs to a catalogue that is gone: nothing to undo or store.
-        if (epoch == m_epoch) {
-            if (tracked) {
-                InFlight<V>& change = table[key];
-                change.pending.removeOne(value);
-                if (result.ok()) {
-                    change.confirmed = value;
-                } else if (!change.pending.contains(value)) {
-                    ModelCatalog current = m_models;
-                    V* now = field(current);
-                    if (now != nullptr && *now == value && !(change.confirmed == value)) {
-                        *now = change.confirmed;
-                        apply(std::move(current));
-                    }
-                }
-                if (change.pending.isEmpty()) {
-                    table.remove(key);
-                }
-            }
-            if (result.ok() && writesCache) {
-                writeCache(modelsKey, m_models.encode());
-            }
+        if (epoch == m_epoch && tracked) {
+            settleField(table, key, number, field, result.ok());
+        }
+        if (epoch == m_epoch && result.ok() && writesCache) {
+            writeCache(modelsKey, m_models.encode());
         }
         deliver(guard, hadContext, done, result);
     });
+}
+
+template <typename V>
+void CatalogStore::settleField(QHash<QString, InFlight<V>>& table, const QString& key, quint64 number,
+                               const FieldAccess<V>& field, bool confirmed) {
+    using State = typename InFlight<V>::State;
+    InFlight<V>& change = table[key];
+    V refusedValue{};
+    bool refused = false;
+    for (auto& step : change.steps) {
+        if (step.number == number) {
+            step.state = confirmed ? State::confirmed : State::refused;
+            refused = !confirmed;
+            refusedValue = step.value;
+        }
+    }
+    if (refused) {
+        V target = change.before;
+        for (const auto& step : change.steps) {
+            if (step.state != State::refused) {
+                target = step.value; // the newest one not refused wins
+            }
+        }
+        ModelCatalog current = m_models;
+        V* now = field(current);
+        // Only the field this operation changed, and only while it still shows this operation's value.
+        if (now != nullptr && *now == refusedValue && !(*now == target)) {
+            *now = target;
+            apply(std::move(current));
+        }
+    }
+    const bool settled = std::none_of(change.steps.cbegin(), change.steps.cend(),
+                                      [](const auto& step) { return step.state == State::pending; });
+    if (settled) {
+        table.remove(key);
+    }
 }
 
 void CatalogStore::setFavorite(const QString& id, bool favorite, QObject* context, Done done) {

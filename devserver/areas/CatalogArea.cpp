@@ -1,40 +1,14 @@
 #include "areas/CatalogArea.h"
 
 #include "DevData.h"
+#include "JsonRead.h"
 #include "JsonText.h"
+
+#include <chrono>
 
 namespace devserver {
 
 namespace {
-
-void installCatalogue(Routes& routes) {
-    routes.get("/api/models",
-               DevData::signedIn(routes, [](const httplib::Request&, httplib::Response& response) {
-                   DevData::serve(response, "models.json");
-               }));
-    routes.patch("/api/models",
-                 DevData::signedIn(routes, [](const httplib::Request& request, httplib::Response& response) {
-                     if (request.body.find("\"dock\"") == std::string::npos &&
-                         request.body.find("\"id\"") == std::string::npos) {
-                         Routes::error(response, 400, "Champ « dock » ou « id » attendu.", "bad_request");
-                         return;
-                     }
-                     DevData::noContent(response);
-                 }));
-    routes.post("/api/models/refresh",
-                DevData::signedIn(routes, [](const httplib::Request&, httplib::Response& response) {
-                    Routes::json(response, 200, R"({"ok":true,"added":4,"removed":1})");
-                }));
-    routes.get("/api/models/detail",
-               DevData::signedIn(routes, [](const httplib::Request& request, httplib::Response& response) {
-                   const std::string id = request.get_param_value("id");
-                   DevData::serve(response, "details/" + DevData::fileNameFor(id) + ".json");
-               }));
-    routes.post("/api/models/route-suggest",
-                DevData::signedIn(routes, [](const httplib::Request&, httplib::Response& response) {
-                    DevData::serve(response, "route-suggest.json");
-                }));
-}
 
 void installProviders(Routes& routes) {
     routes.get("/api/providers",
@@ -77,6 +51,74 @@ void installProviders(Routes& routes) {
 }
 
 } // namespace
+
+void CatalogArea::installCatalogue(Routes& routes) {
+    routes.get("/api/models",
+               DevData::signedIn(routes, [](const httplib::Request&, httplib::Response& response) {
+                   DevData::serve(response, "models.json");
+               }));
+    routes.patch("/api/models",
+                 DevData::signedIn(routes, [this](const httplib::Request& request, httplib::Response& response) {
+                     answerPatch(request, response);
+                 }));
+    routes.post("/api/dev/models/refuse", [this](const httplib::Request& request, httplib::Response& response) {
+        const std::optional<JsonNode> body = readJson(request.body);
+        const std::optional<std::string> target = body ? body->string("target") : std::nullopt;
+        if (!target) {
+            Routes::error(response, 400, "Champ « target » attendu.", "bad_request");
+            return;
+        }
+        const std::lock_guard lock(m_lock);
+        m_refused.insert(*target);
+        DevData::noContent(response);
+    });
+    DevState* state = &routes.state();
+    routes.post("/api/models/refresh",
+                DevData::signedIn(routes, [state](const httplib::Request&, httplib::Response& response) {
+                    state->pause(std::chrono::milliseconds(150));
+                    Routes::json(response, 200, R"({"ok":true,"added":4,"removed":1})");
+                }));
+    routes.get("/api/models/detail",
+               DevData::signedIn(routes, [](const httplib::Request& request, httplib::Response& response) {
+                   const std::string id = request.get_param_value("id");
+                   DevData::serve(response, "details/" + DevData::fileNameFor(id) + ".json");
+               }));
+    routes.post("/api/models/route-suggest",
+                DevData::signedIn(routes, [](const httplib::Request&, httplib::Response& response) {
+                    DevData::serve(response, "route-suggest.json");
+                }));
+}
+
+bool CatalogArea::isRefused(const std::string& target) {
+    const std::lock_guard lock(m_lock);
+    return m_refused.count(target) > 0;
+}
+
+void CatalogArea::answerPatch(const httplib::Request& request, httplib::Response& response) {
+    const std::optional<JsonNode> body = readJson(request.body);
+    const JsonNode* dock = body ? body->member("dock") : nullptr;
+    const std::optional<std::string> id = body ? body->string("id") : std::nullopt;
+    if (dock == nullptr && !id) {
+        Routes::error(response, 400, "Champ « dock » ou « id » attendu.", "bad_request");
+        return;
+    }
+    if (isRefused(dock != nullptr ? std::string("dock") : *id)) {
+        Routes::error(response, 409, "Modification refusée.", "refused");
+        return;
+    }
+    if (dock != nullptr) {
+        std::set<std::string> seen;
+        bool valid = dock->kind == JsonNode::Kind::Array && dock->elements.size() <= 8;
+        for (const JsonNode& element : valid ? dock->elements : std::vector<JsonNode>()) {
+            valid = valid && element.kind == JsonNode::Kind::String && seen.insert(element.text).second;
+        }
+        if (!valid) {
+            Routes::error(response, 400, "Le dock contient déjà 8 modèles.", "dock_invalid");
+            return;
+        }
+    }
+    DevData::noContent(response);
+}
 
 void CatalogArea::install(Routes& routes) {
     installCatalogue(routes);

@@ -1,8 +1,18 @@
 #pragma once
 // The model catalogue, a model's detail page, route suggestions and the providers with their keys:
-//   GET    /api/models                 data/models.json (42 models: direct, OpenRouter, local)
-//   PATCH  /api/models                 204 ({"dock"} or {"id", flags…}; 400 otherwise)
-//   POST   /api/models/refresh         {"ok":true,…}
+//   GET    /api/models                 data/models.json (42 models: direct, OpenRouter, local; every
+//                                      facet: makers, capabilities, categories, free and variable
+//                                      prices, context windows, catalogue-only, hidden, unavailable,
+//                                      non-chat kinds, recent uses, a dock of four)
+//   PATCH  /api/models                 204 ({"dock"} or {"id", flags…}; 400 otherwise); a dock of
+//                                      more than 8 ids or with a repeated id: 400 "Le dock contient
+//                                      déjà 8 modèles." / "dock_invalid"; a refused target: 409
+//   POST   /api/models/refresh         {"ok":true,…} after 150 ms (the providers being re-read)
+//   POST   /api/dev/models/refuse      {"target": a model id, or "dock"}: from now on every flag
+//                                      PATCH of that model (or every dock PATCH) is refused with 409
+//                                      {"error":"Modification refusée.","code":"refused"}
+// Tests refuse "routes=all" once with state().script("/api/models", …): the client then asks
+// again without it.
 //   GET    /api/models/detail?id=…     data/details/<id as a file name>.json, else 404
 //   POST   /api/models/route-suggest   data/route-suggest.json
 //   GET    /api/providers              data/providers.json
@@ -11,11 +21,24 @@
 //   POST   /api/providers/<id>/test    {"ok","message","info"}
 #include "DevArea.h"
 
+#include <mutex>
+#include <set>
+#include <string>
+
 namespace devserver {
 
 class CatalogArea final : public DevArea {
 public:
     void install(Routes& routes) override;
+
+private:
+    void installCatalogue(Routes& routes);
+    // Whether `target` (a model id or "dock") is refused.
+    bool isRefused(const std::string& target);
+    void answerPatch(const httplib::Request& request, httplib::Response& response);
+
+    std::mutex m_lock;
+    std::set<std::string> m_refused;
 };
 
 } // namespace devserver
