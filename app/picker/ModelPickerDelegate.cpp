@@ -1,6 +1,5 @@
 #include "picker/ModelPickerDelegate.h"
 
-#include "catalog/ModelFacet.h"
 #include "design/CapabilityGlyphs.h"
 #include "design/CatalogNotice.h"
 #include "design/DesignTokens.h"
@@ -59,11 +58,6 @@ const QFont& defaultFont() {
 const QFont& priceFont() {
     static const QFont font = DesignTokens::uiFont(10.5);
     return font;
-}
-
-const CapabilityGlyphs::Naming& capabilityNaming() {
-    static const CapabilityGlyphs::Naming naming{&ModelFacet::capabilitySymbol, &ModelFacet::capabilityLabel};
-    return naming;
 }
 
 // Draws `text` from `x` on the line centred at `centreY`, elided to `maxWidth`; returns its width.
@@ -197,7 +191,7 @@ void ModelPickerDelegate::paintModel(QPainter& painter, const QRectF& rect, cons
     if (!capabilities.isEmpty()) {
         const QSizeF glyphs = CapabilityGlyphs::sizeFor(capabilities.size());
         CapabilityGlyphs::paint(painter, QPointF(right - glyphs.width(), centreY - glyphs.height() / 2), capabilities,
-                                capabilityNaming());
+                                CapabilityGlyphs::Naming{});
         right -= glyphs.width() + 9;
     }
     right -= 6;
