@@ -44,7 +44,8 @@ public:
     // For painted rows (long lists draw glyphs without a widget per row): the size of a row of
     // `count` glyphs, and the glyphs of `keys` drawn from `origin` (top-left) in `muted`.
     static QSizeF sizeFor(qsizetype count);
-    static void paint(QPainter& painter, const QPointF& origin, const QStringList& keys, const Naming& naming);
+    static void paint(QPainter& painter, const QPointF& origin, const QStringList& keys,
+                      const Naming& naming);
 
 protected:
     bool event(QEvent* event) override;

@@ -1,11 +1,11 @@
 #include "picker/FavoritesDock.h"
 
+#include "catalog/CatalogStore.h"
 #include "design/FloatSurface.h"
 #include "design/ToastCenter.h"
-#include "picker/ToastOnFailure.h"
 #include "picker/FavoritesDockButton.h"
 #include "picker/FavoritesDockSelection.h"
-#include "catalog/CatalogStore.h"
+#include "picker/ToastOnFailure.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -103,11 +103,12 @@ void FavoritesDock::rebuild() {
         button->installEventFilter(this);
         button->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(button, &QAbstractButton::clicked, this, [this, model] { emit chosen(model); });
-        connect(button, &QWidget::customContextMenuRequested, this, [this, button, model](const QPoint& position) {
-            QMenu* menu = dockMenu(model, this);
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            menu->popup(button->mapToGlobal(position));
-        });
+        connect(button, &QWidget::customContextMenuRequested, this,
+                [this, button, model](const QPoint& position) {
+                    QMenu* menu = dockMenu(model, this);
+                    menu->setAttribute(Qt::WA_DeleteOnClose);
+                    menu->popup(button->mapToGlobal(position));
+                });
         m_row->addWidget(button);
         m_buttons.append(button);
     }

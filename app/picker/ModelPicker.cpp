@@ -1,15 +1,15 @@
 #include "picker/ModelPicker.h"
 
+#include "catalog/CatalogStore.h"
 #include "design/DesignTokens.h"
 #include "design/IconButton.h"
 #include "design/IconTable.h"
 #include "design/PlainText.h"
 #include "design/ToastCenter.h"
-#include "picker/ToastOnFailure.h"
 #include "picker/ModelPickerDelegate.h"
 #include "picker/ModelPickerGroups.h"
 #include "picker/ModelPickerListModel.h"
-#include "catalog/CatalogStore.h"
+#include "picker/ToastOnFailure.h"
 
 #include <QActionGroup>
 #include <QEvent>
@@ -18,8 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QPainter>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -137,8 +137,9 @@ QWidget* ModelPicker::buildSearchRow() {
     m_search->installEventFilter(this);
     layout->addWidget(m_search, 1);
 
-    m_clear = new IconButton(QStringLiteral("xmark.circle.fill"), QStringLiteral("Effacer"), IconButton::Role::none,
-                             [this] { m_search->clear(); }, row);
+    m_clear = new IconButton(
+        QStringLiteral("xmark.circle.fill"), QStringLiteral("Effacer"), IconButton::Role::none,
+        [this] { m_search->clear(); }, row);
     m_clear->setObjectName(QStringLiteral("model-search-clear"));
     m_clear->setFocusPolicy(Qt::NoFocus);
     m_clear->setVisible(false);
@@ -167,9 +168,9 @@ QWidget* ModelPicker::buildFooter() {
         m_routingButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         m_routingButton->setFocusPolicy(Qt::NoFocus);
         m_routingButton->setFont(DesignTokens::font(FontRole::label));
-        m_routingButton->setToolTip(PlainText::toolTip(
-            QStringLiteral("Manuel : le modèle choisi. Les autres modes laissent le serveur choisir parmi les "
-                           "modèles vérifiés.")));
+        m_routingButton->setToolTip(PlainText::toolTip(QStringLiteral(
+            "Manuel : le modèle choisi. Les autres modes laissent le serveur choisir parmi les "
+            "modèles vérifiés.")));
         auto* menu = new QMenu(m_routingButton);
         menu->addSection(QStringLiteral("Routage"));
         auto* modes = new QActionGroup(menu);
@@ -263,8 +264,8 @@ QString ModelPicker::query() const {
 }
 
 void ModelPicker::refreshGroups() {
-    ModelPickerLists lists{m_store.selectableModels(), m_store.index(), m_store.favoriteModels(),
-                           m_store.directModels(), m_store.localModels(), m_store.openRouterModels()};
+    ModelPickerLists lists{m_store.selectableModels(), m_store.index(),       m_store.favoriteModels(),
+                           m_store.directModels(),     m_store.localModels(), m_store.openRouterModels()};
     m_search->setPlaceholderText(placeholderText(lists.selectable.size()));
     const ModelCatalog& catalog = m_store.models();
     m_list->setDefaultModel(catalog.defaultModel);
@@ -287,7 +288,8 @@ void ModelPicker::refreshEmptyState() {
     } else if (text.trimmed().isEmpty()) {
         // Nothing to match against: the catalogue itself is empty, and « » would mean nothing.
         m_empty->setText(QStringLiteral("Aucun modèle disponible."));
-        m_emptyHint->setText(QStringLiteral("Actualise le catalogue des modèles pour le recharger depuis le serveur."));
+        m_emptyHint->setText(
+            QStringLiteral("Actualise le catalogue des modèles pour le recharger depuis le serveur."));
     } else {
         m_empty->setText(QStringLiteral("Aucun modèle ne correspond à « ") + text + QStringLiteral(" »."));
     }
@@ -322,11 +324,12 @@ void ModelPicker::applyTokens() {
     for (QFrame* frame : m_hairlines) {
         frame->setPalette(line);
     }
-    m_searchIcon->setPixmap(IconTable::pixmap(QStringLiteral("magnifyingglass"), 13, tokens.color(ColorRole::muted),
-                                              devicePixelRatioF()));
+    m_searchIcon->setPixmap(IconTable::pixmap(QStringLiteral("magnifyingglass"), 13,
+                                              tokens.color(ColorRole::muted), devicePixelRatioF()));
     if (m_routingButton) {
-        m_routingButton->setIcon(QIcon(IconTable::pixmap(QStringLiteral("arrow.triangle.branch"), 13,
-                                                         tokens.color(ColorRole::text2), devicePixelRatioF())));
+        m_routingButton->setIcon(
+            QIcon(IconTable::pixmap(QStringLiteral("arrow.triangle.branch"), 13,
+                                    tokens.color(ColorRole::text2), devicePixelRatioF())));
     }
     QPalette link = colors;
     link.setColor(QPalette::ButtonText, tokens.color(ColorRole::accent));
@@ -387,11 +390,11 @@ QMenu* ModelPicker::rowMenu(int row, QWidget* parent) {
     const AIModel model = *found;
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("model-row-menu"));
-    QAction* favorite =
-        menu->addAction(model.favorite ? QStringLiteral("Retirer des favoris") : QStringLiteral("Ajouter aux favoris"));
+    QAction* favorite = menu->addAction(model.favorite ? QStringLiteral("Retirer des favoris")
+                                                       : QStringLiteral("Ajouter aux favoris"));
     connect(favorite, &QAction::triggered, this, [this, model] { setFavorite(model); });
     QAction* dock = menu->addAction(m_list->isInDock(row) ? QStringLiteral("Retirer du dock")
-                                                           : QStringLiteral("Ajouter au dock"));
+                                                          : QStringLiteral("Ajouter au dock"));
     connect(dock, &QAction::triggered, this, [this, model] { toggleDock(model); });
     if (m_options.explorer) {
         menu->addSeparator();

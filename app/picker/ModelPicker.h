@@ -37,9 +37,9 @@ public:
     static constexpr int pickerHeight = 540;
 
     struct Options {
-        std::optional<QString> title;        // heading above the search field
-        std::optional<RoutingMode> routing;  // the turn's mode: offers the routing menu in the footer
-        bool explorer = false;               // offers "Explorer le catalogue…" and "Voir la fiche du modèle"
+        std::optional<QString> title;       // heading above the search field
+        std::optional<RoutingMode> routing; // the turn's mode: offers the routing menu in the footer
+        bool explorer = false; // offers "Explorer le catalogue…" and "Voir la fiche du modèle"
     };
 
     ModelPicker(CatalogStore& store, ToastCenter& toasts, Options options, QWidget* parent = nullptr);

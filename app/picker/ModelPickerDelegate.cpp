@@ -61,8 +61,8 @@ const QFont& priceFont() {
 }
 
 // Draws `text` from `x` on the line centred at `centreY`, elided to `maxWidth`; returns its width.
-qreal drawText(QPainter& painter, qreal x, qreal centreY, qreal maxWidth, const QString& text, const QFont& font,
-               const QColor& color) {
+qreal drawText(QPainter& painter, qreal x, qreal centreY, qreal maxWidth, const QString& text,
+               const QFont& font, const QColor& color) {
     if (maxWidth <= 0 || text.isEmpty()) {
         return 0;
     }
@@ -70,14 +70,14 @@ qreal drawText(QPainter& painter, qreal x, qreal centreY, qreal maxWidth, const 
     const QString shown = metrics.elidedText(text, Qt::ElideRight, maxWidth);
     const QSizeF size = StaticTextCache::size(shown, font);
     painter.setPen(color);
-    StaticTextCache::draw(painter, QRectF(x, centreY - size.height() / 2, size.width() + 1, size.height()), shown,
-                          font);
+    StaticTextCache::draw(painter, QRectF(x, centreY - size.height() / 2, size.width() + 1, size.height()),
+                          shown, font);
     return std::min(size.width(), maxWidth);
 }
 
 // Name, route badge, "défaut", favourite star: the name gives way when the line is short.
-void paintFirstLine(QPainter& painter, const AIModel& model, bool isDefault, bool selected, qreal x, qreal right,
-                    qreal centreY) {
+void paintFirstLine(QPainter& painter, const AIModel& model, bool isDefault, bool selected, qreal x,
+                    qreal right, qreal centreY) {
     const QString defaultText = QStringLiteral("défaut");
     constexpr qreal starSize = 8.5;
     const QSizeF badge = RouteBadge::isShown(model.route) ? RouteBadge::sizeFor(model.route) : QSizeF();
@@ -100,8 +100,8 @@ void paintFirstLine(QPainter& painter, const AIModel& model, bool isDefault, boo
     }
     if (model.favorite) {
         x += lineSpacing;
-        IconTable::paint(painter, QRectF(x, centreY - starSize / 2, starSize, starSize), QStringLiteral("star.fill"),
-                         role(ColorRole::accent));
+        IconTable::paint(painter, QRectF(x, centreY - starSize / 2, starSize, starSize),
+                         QStringLiteral("star.fill"), role(ColorRole::accent));
     }
 }
 
@@ -113,9 +113,9 @@ void paintSecondLine(QPainter& painter, const AIModel& model, qreal x, qreal rig
     x += drawText(painter, x, centreY, right - x - reserved, price, priceFont(), role(ColorRole::muted));
     if (!notice.isEmpty()) {
         x += price.isEmpty() ? 0 : lineSpacing;
-        CatalogNotice::paint(painter, QRectF(x, centreY - notice.height() / 2, std::max<qreal>(0, right - x),
-                                             notice.height()),
-                             true, model.route);
+        CatalogNotice::paint(
+            painter, QRectF(x, centreY - notice.height() / 2, std::max<qreal>(0, right - x), notice.height()),
+            true, model.route);
     }
 }
 
@@ -127,8 +127,8 @@ int ModelPickerDelegate::headerHeight() {
 }
 
 QSize ModelPickerDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    const bool header = index.data(ModelPickerListModel::KindRole).toInt() ==
-                        int(ModelPickerListModel::Kind::header);
+    const bool header =
+        index.data(ModelPickerListModel::KindRole).toInt() == int(ModelPickerListModel::Kind::header);
     return QSize(option.rect.width(), (header ? headerHeight() : modelRowHeight) + rowSpacing);
 }
 
@@ -151,7 +151,8 @@ void ModelPickerDelegate::paintHeader(QPainter& painter, const QRectF& rect, con
     const qreal centreY = rect.top() + 10 + (rect.height() - 13) / 2;
     qreal x = rect.left() + rowPadding;
     const qreal right = rect.right() - rowPadding;
-    x += drawText(painter, x, centreY, right - x, group.title.toUpper(), headerTitleFont(), role(ColorRole::muted));
+    x += drawText(painter, x, centreY, right - x, group.title.toUpper(), headerTitleFont(),
+                  role(ColorRole::muted));
     if (group.note) {
         x += 6;
         QColor noteColor = role(ColorRole::muted);
@@ -190,8 +191,8 @@ void ModelPickerDelegate::paintModel(QPainter& painter, const QRectF& rect, cons
     const QStringList capabilities = CapabilityGlyphs::shownCapabilities(model, glyphLimit);
     if (!capabilities.isEmpty()) {
         const QSizeF glyphs = CapabilityGlyphs::sizeFor(capabilities.size());
-        CapabilityGlyphs::paint(painter, QPointF(right - glyphs.width(), centreY - glyphs.height() / 2), capabilities,
-                                CapabilityGlyphs::Naming{});
+        CapabilityGlyphs::paint(painter, QPointF(right - glyphs.width(), centreY - glyphs.height() / 2),
+                                capabilities, CapabilityGlyphs::Naming{});
         right -= glyphs.width() + 9;
     }
     right -= 6;

@@ -48,19 +48,22 @@ QList<ModelPickerGroup> ModelPickerGroups::build(const QString& query, const Mod
     // The cap applies before the favourites leave, so "Récents" may hold fewer than six.
     appendGroup(groups, {QStringLiteral("recent"), QStringLiteral("Récents"), std::nullopt,
                          withoutFavorites(recentModels(recentLimit, lists.selectable))});
-    appendGroup(groups, {QStringLiteral("direct"), QStringLiteral("Modèles vérifiés"),
-                         QStringLiteral("accès direct · testés par le banc"), withoutFavorites(lists.direct)});
+    appendGroup(groups,
+                {QStringLiteral("direct"), QStringLiteral("Modèles vérifiés"),
+                 QStringLiteral("accès direct · testés par le banc"), withoutFavorites(lists.direct)});
     appendGroup(groups, {QStringLiteral("local"), QStringLiteral("Local (Orchane)"),
                          QStringLiteral("ton service d'inférence · 0 $"), withoutFavorites(lists.local)});
     const QList<AIModel> openRouter = withoutFavorites(lists.openRouter);
-    appendGroup(groups, {QStringLiteral("or"), QStringLiteral("OpenRouter"),
-                         QString::number(openRouter.size()) + QStringLiteral(" modèles · catalogue non testé"),
-                         openRouter});
+    appendGroup(groups,
+                {QStringLiteral("or"), QStringLiteral("OpenRouter"),
+                 QString::number(openRouter.size()) + QStringLiteral(" modèles · catalogue non testé"),
+                 openRouter});
     return groups;
 }
 
 QString ModelPickerGroups::resultsTitle(qsizetype count) {
-    return QString::number(count) + QStringLiteral(" résultat") + (count == 1 ? QString() : QStringLiteral("s"));
+    return QString::number(count) + QStringLiteral(" résultat") +
+           (count == 1 ? QString() : QStringLiteral("s"));
 }
 
 } // namespace parlane

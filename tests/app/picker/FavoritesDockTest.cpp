@@ -1,7 +1,7 @@
 // The favourites dock: what it shows of the catalogue's dock, one-click choosing, and its menu's
 // removal and one-place moves sent through the catalogue store.
-#include "PickerFixture.h"
 #include "picker/FavoritesDock.h"
+#include "PickerFixture.h"
 #include "picker/FavoritesDockButton.h"
 
 #include <QMenu>
@@ -78,7 +78,8 @@ TEST_F(FavoritesDockTest, ShowsUsableDockedModelsInDockOrderAndNothingWhenNoneIs
     const Case cases[] = {
         {"empty dock", {}, {}},
         {"hidden or absent only", {"hidden", "gone"}, {}},
-        {"dock order, hidden and absent skipped", {"local:charlie", "hidden", "alpha", "gone"},
+        {"dock order, hidden and absent skipped",
+         {"local:charlie", "hidden", "alpha", "gone"},
          {"local:charlie", "alpha"}},
     };
     for (const Case& row : cases) {

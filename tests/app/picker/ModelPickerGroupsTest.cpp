@@ -50,11 +50,15 @@ QList<AIModel> sampleCatalogue() {
         pickerModel({.id = QStringLiteral("alpha"), .favorite = true, .usedMinutesAgo = 1}),
         pickerModel({.id = QStringLiteral("bravo"), .usedMinutesAgo = 2}),
         pickerModel({.id = QStringLiteral("charlie")}),
-        pickerModel({.id = QStringLiteral("local:delta"), .route = QStringLiteral("local"), .favorite = true}),
+        pickerModel(
+            {.id = QStringLiteral("local:delta"), .route = QStringLiteral("local"), .favorite = true}),
         pickerModel({.id = QStringLiteral("local:echo"), .route = QStringLiteral("local")}),
-        pickerModel({.id = QStringLiteral("or:x/foxtrot"), .route = QStringLiteral("openrouter"),
-                     .usedMinutesAgo = 3, .status = QStringLiteral("catalog")}),
-        pickerModel({.id = QStringLiteral("or:x/golf"), .route = QStringLiteral("openrouter"), .favorite = true}),
+        pickerModel({.id = QStringLiteral("or:x/foxtrot"),
+                     .route = QStringLiteral("openrouter"),
+                     .usedMinutesAgo = 3,
+                     .status = QStringLiteral("catalog")}),
+        pickerModel(
+            {.id = QStringLiteral("or:x/golf"), .route = QStringLiteral("openrouter"), .favorite = true}),
         pickerModel({.id = QStringLiteral("or:x/hotel"), .route = QStringLiteral("openrouter")}),
     };
 }
@@ -87,8 +91,8 @@ TEST(ModelPickerGroups, RecentCapAppliesBeforeFavouritesLeave) {
     QList<AIModel> catalogue;
     for (int minutes = 1; minutes <= 8; ++minutes) {
         // The two most recent are favourites; the seventh and eighth fall beyond the cap.
-        catalogue.append(pickerModel({.id = QStringLiteral("m%1").arg(minutes), .favorite = minutes <= 2,
-                                      .usedMinutesAgo = minutes}));
+        catalogue.append(pickerModel(
+            {.id = QStringLiteral("m%1").arg(minutes), .favorite = minutes <= 2, .usedMinutesAgo = minutes}));
     }
     const QList<ModelPickerGroup> groups = ModelPickerGroups::build(QString(), listsOf(catalogue));
     ASSERT_EQ(groupIds(groups), QStringList({"fav", "recent", "direct"}));

@@ -1,7 +1,7 @@
 // The picker as a widget, driven by keys on the offscreen platform over a real catalogue store.
+#include "picker/ModelPicker.h"
 #include "PickerFixture.h"
 #include "design/IconButton.h"
-#include "picker/ModelPicker.h"
 #include "picker/ModelPickerListModel.h"
 
 #include <QApplication>
@@ -41,7 +41,9 @@ protected:
 
     QLineEdit* search() const { return picker->findChild<QLineEdit*>(QStringLiteral("model-search")); }
     QLabel* emptyLine() const { return picker->findChild<QLabel*>(QStringLiteral("model-picker-empty")); }
-    QLabel* emptyHint() const { return picker->findChild<QLabel*>(QStringLiteral("model-picker-empty-hint")); }
+    QLabel* emptyHint() const {
+        return picker->findChild<QLabel*>(QStringLiteral("model-picker-empty-hint"));
+    }
 
     void press(Qt::Key key, int times = 1) {
         for (int press = 0; press < times; ++press) {
@@ -114,6 +116,30 @@ TEST_F(ModelPickerTest, ArrowsWalkEveryRowAcrossGroupsWithADuplicatedModel) {
     EXPECT_EQ(chosen[0][0].value<AIModel>().id, "charlie");
 }
 
+TEST_F(ModelPickerTest, TheListScrollsToTheHighlightedRow) {
+    QList<AIModel> many;
+    for (int index = 0; index < 40; ++index) {
+        many.append(pickerModel({.id = QStringLiteral("model-%1").arg(index, 2, 10, QLatin1Char('0'))}));
+    }
+    applyModels(many);
+    open();
+    auto* view = picker->findChild<QListView*>(QStringLiteral("model-list"));
+    const ModelPickerListModel& list = *picker->listModel();
+    const auto rowIsShown = [&](int row) {
+        return view->viewport()->rect().contains(view->visualRect(list.index(row)));
+    };
+    const int lastRow = list.rowCount() - 1;
+    ASSERT_FALSE(rowIsShown(lastRow));
+    press(Qt::Key_Up);
+    EXPECT_TRUE(rowIsShown(lastRow));
+    press(Qt::Key_Down);
+    EXPECT_TRUE(rowIsShown(lastRow)); // held at the end: nothing moves
+    for (int step = 0; step < 39; ++step) {
+        press(Qt::Key_Up);
+    }
+    EXPECT_TRUE(rowIsShown(1));
+}
+
 TEST_F(ModelPickerTest, ReturnChoosesTheFirstRowWithoutHighlightAndTypingClearsIt) {
     applyModels(duplicatedCatalogue());
     open();
@@ -140,7 +166,8 @@ TEST_F(ModelPickerTest, ClickChoosesTheRowAndHeadersChooseNothing) {
     const QModelIndex header = picker->listModel()->index(0);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(header).center());
     EXPECT_EQ(chosen.count(), 0);
-    const QModelIndex charlie = picker->listModel()->index(rowOf(QStringLiteral("direct"), QStringLiteral("charlie")));
+    const QModelIndex charlie =
+        picker->listModel()->index(rowOf(QStringLiteral("direct"), QStringLiteral("charlie")));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(charlie).center());
     ASSERT_EQ(chosen.count(), 1);
     EXPECT_EQ(chosen[0][0].value<AIModel>().id, "charlie");
@@ -160,10 +187,10 @@ TEST_F(ModelPickerTest, EmptyStatesSayWhatIsMissing) {
     const Case cases[] = {
         {"loading", false, false, QString(), QStringLiteral("Chargement du catalogue…"), QString()},
         {"empty catalogue", false, true, QString(), QStringLiteral("Aucun modèle disponible."), refreshHint},
-        {"empty catalogue, spaces", false, true, QStringLiteral("  "), QStringLiteral("Aucun modèle disponible."),
-         refreshHint},
-        {"no match", true, true, QStringLiteral("xyz"), QStringLiteral("Aucun modèle ne correspond à « xyz »."),
-         QString()},
+        {"empty catalogue, spaces", false, true, QStringLiteral("  "),
+         QStringLiteral("Aucun modèle disponible."), refreshHint},
+        {"no match", true, true, QStringLiteral("xyz"),
+         QStringLiteral("Aucun modèle ne correspond à « xyz »."), QString()},
         {"no match, spaces kept", true, true, QStringLiteral(" xyz "),
          QStringLiteral("Aucun modèle ne correspond à «  xyz  »."), QString()},
         {"no match in an empty catalogue", false, true, QStringLiteral("xyz"),
@@ -235,7 +262,8 @@ TEST_F(ModelPickerTest, RowMenuNamesTheActionsForTheRow) {
               QStringList({"Ajouter aux favoris", "Retirer du dock", "—", "Voir la fiche du modèle"}));
 
     QSignalSpy explorer(picker.get(), &ModelPicker::explorerRequested);
-    trigger(rowOf(QStringLiteral("direct"), QStringLiteral("charlie")), QStringLiteral("Voir la fiche du modèle"));
+    trigger(rowOf(QStringLiteral("direct"), QStringLiteral("charlie")),
+            QStringLiteral("Voir la fiche du modèle"));
     ASSERT_EQ(explorer.count(), 1);
     EXPECT_EQ(explorer[0][0].value<std::optional<QString>>(), "charlie");
 }
@@ -252,7 +280,8 @@ TEST_F(ModelPickerTest, FavouriteFromTheMenuShowsAtOnceAndIsSent) {
     open();
     finishLoad();
     transport.script.push_back(answer(200, "{}"));
-    trigger(rowOf(QStringLiteral("direct"), QStringLiteral("charlie")), QStringLiteral("Ajouter aux favoris"));
+    trigger(rowOf(QStringLiteral("direct"), QStringLiteral("charlie")),
+            QStringLiteral("Ajouter aux favoris"));
     // The store shows it at once: charlie moves under "Favoris".
     EXPECT_EQ(picker->listModel()->groups().first().models.size(), 2);
     EXPECT_NE(rowOf(QStringLiteral("fav"), QStringLiteral("charlie")), -1);

@@ -20,8 +20,8 @@ class PickerFixture : public ::testing::Test {
 protected:
     FakeTransport transport;
     InMemorySecretStore secrets;
-    APIClient client{*ServerConfiguration::fromText(QStringLiteral("https://chat.example.com")), transport, secrets,
-                     QStringLiteral("Parlane/test")};
+    APIClient client{*ServerConfiguration::fromText(QStringLiteral("https://chat.example.com")), transport,
+                     secrets, QStringLiteral("Parlane/test")};
     CatalogStore store{client, nullptr};
     ManualClock clock;
     ToastCenter toasts{clock};

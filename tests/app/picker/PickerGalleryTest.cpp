@@ -36,7 +36,8 @@ QList<AIModel> galleryCatalogue() {
         galleryModel(R"({"id":"mistral-large-latest","displayName":"Mistral Large","provider":"mistral",
             "status":"verified","available":true,"contextWindow":128000,"pricing":{"input":2,"output":6},
             "capabilities":{"tools":true}})"),
-        galleryModel(R"({"id":"local:qwen3-32b","displayName":"Qwen3 32B","provider":"local","status":"verified",
+        galleryModel(
+            R"({"id":"local:qwen3-32b","displayName":"Qwen3 32B","provider":"local","status":"verified",
             "available":true,"contextWindow":32768,"capabilities":{"tools":true}})"),
         galleryModel(R"({"id":"or:meta-llama/llama-3.3-70b-instruct","displayName":"Llama 3.3 70B Instruct",
             "provider":"openrouter","status":"catalog","available":true,"contextWindow":131072,
@@ -64,9 +65,10 @@ protected:
     void SetUp() override {
         DesignTokens::shared().applyToApplication();
         DesignTokens::shared().setColorScheme(GetParam());
-        applyModels(galleryCatalogue(), {QStringLiteral("claude-sonnet-4-5"), QStringLiteral("gpt-5"),
-                                         QStringLiteral("local:qwen3-32b")},
-                    QStringLiteral("gpt-5"));
+        applyModels(
+            galleryCatalogue(),
+            {QStringLiteral("claude-sonnet-4-5"), QStringLiteral("gpt-5"), QStringLiteral("local:qwen3-32b")},
+            QStringLiteral("gpt-5"));
         finishLoad();
     }
     void TearDown() override { DesignTokens::shared().setColorScheme(ColorScheme::light); }
@@ -95,7 +97,8 @@ TEST_P(PickerGallery, Picker) {
 }
 
 TEST_P(PickerGallery, PickerSearchAndEmpty) {
-    ModelPicker search(store, toasts, ModelPicker::Options{QStringLiteral("Régénérer la réponse avec…"), {}, false});
+    ModelPicker search(store, toasts,
+                       ModelPicker::Options{QStringLiteral("Régénérer la réponse avec…"), {}, false});
     search.show();
     QTest::keyClicks(search.findChild<QLineEdit*>(QStringLiteral("model-search")), QStringLiteral("pro"));
     QApplication::processEvents();
