@@ -71,6 +71,21 @@ QRectF CapabilityGlyphs::glyphRect(int index) const {
     return QRectF(index * (side + spacing), (height() - side) / 2.0, side, side);
 }
 
+QSizeF CapabilityGlyphs::sizeFor(qsizetype count) {
+    const int side = glyphSize();
+    return QSizeF(count == 0 ? 0 : qreal(count * side + (count - 1) * spacing), side);
+}
+
+void CapabilityGlyphs::paint(QPainter& painter, const QPointF& origin, const QStringList& keys,
+                             const Naming& naming) {
+    const int side = glyphSize();
+    const QColor color = DesignTokens::shared().color(ColorRole::muted);
+    for (int index = 0; index < keys.size(); ++index) {
+        const QRectF rect(origin.x() + index * (side + spacing), origin.y(), side, side);
+        IconTable::paint(painter, rect, naming.symbolFor(keys[index]), color);
+    }
+}
+
 QSize CapabilityGlyphs::sizeHint() const {
     const int count = int(m_keys.size());
     const int side = glyphSize();

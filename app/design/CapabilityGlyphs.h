@@ -10,6 +10,8 @@
 
 #include <functional>
 
+class QPainter;
+
 namespace parlane {
 
 class CapabilityGlyphs : public QWidget {
@@ -38,6 +40,12 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+
+    // For painted rows (long lists draw glyphs without a widget per row): the size of a row of
+    // `count` glyphs, and the glyphs of `keys` drawn from `origin` (top-left) in `muted`.
+    static QSizeF sizeFor(qsizetype count);
+    static void paint(QPainter& painter, const QPointF& origin, const QStringList& keys,
+                      const Naming& naming);
 
 protected:
     bool event(QEvent* event) override;

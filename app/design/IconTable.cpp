@@ -20,6 +20,7 @@ const QHash<QString, QString>& table() {
     static const QHash<QString, QString> entries = {
         {QStringLiteral("arrow.clockwise"), QStringLiteral("actions/view-refresh")},
         {QStringLiteral("arrow.left.and.right.text.vertical"), QStringLiteral("status/view-wrapped")},
+        {QStringLiteral("arrow.triangle.branch"), QStringLiteral(":arrow.triangle.branch")},
         {QStringLiteral("arrow.up"), QStringLiteral("actions/go-up")},
         {QStringLiteral("brain"), QStringLiteral(":brain")},
         {QStringLiteral("checkmark"), QStringLiteral("actions/object-select")},
@@ -59,6 +60,7 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("trash"), QStringLiteral("places/user-trash")},
         {QStringLiteral("wrench.and.screwdriver"), QStringLiteral("categories/applications-engineering")},
         {QStringLiteral("xmark"), QStringLiteral("ui/window-close")},
+        {QStringLiteral("xmark.circle.fill"), QStringLiteral(":xmark.circle.fill")},
         {QStringLiteral("xmark.octagon"), QStringLiteral(":xmark.octagon")},
     };
     return entries;

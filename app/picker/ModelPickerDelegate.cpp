@@ -1,0 +1,207 @@
+#include "picker/ModelPickerDelegate.h"
+
+#include "design/CapabilityGlyphs.h"
+#include "design/CatalogNotice.h"
+#include "design/DesignTokens.h"
+#include "design/IconTable.h"
+#include "design/ModelIdentity.h"
+#include "design/ModelMark.h"
+#include "design/ModelTexts.h"
+#include "design/RouteBadge.h"
+#include "design/StaticTextCache.h"
+#include "picker/ModelPickerListModel.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace parlane {
+
+namespace {
+
+constexpr qreal rowPadding = 8;
+constexpr qreal markSize = 18;
+constexpr qreal lineSpacing = 6;
+constexpr int glyphLimit = 4;
+
+QColor role(ColorRole colorRole) {
+    return DesignTokens::shared().color(colorRole);
+}
+
+const QFont& headerTitleFont() {
+    static const QFont font = [] {
+        QFont micro = DesignTokens::font(FontRole::micro);
+        micro.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+        return micro;
+    }();
+    return font;
+}
+
+const QFont& headerNoteFont() {
+    static const QFont font = DesignTokens::uiFont(10.5);
+    return font;
+}
+
+const QFont& nameFont(bool selected) {
+    static const QFont regular = DesignTokens::uiFont(13);
+    static const QFont semibold = DesignTokens::uiFont(13, QFont::DemiBold);
+    return selected ? semibold : regular;
+}
+
+const QFont& defaultFont() {
+    static const QFont font = DesignTokens::uiFont(10, QFont::Medium);
+    return font;
+}
+
+const QFont& priceFont() {
+    static const QFont font = DesignTokens::uiFont(10.5);
+    return font;
+}
+
+// Draws `text` from `x` on the line centred at `centreY`, elided to `maxWidth`; returns its width.
+qreal drawText(QPainter& painter, qreal x, qreal centreY, qreal maxWidth, const QString& text,
+               const QFont& font, const QColor& color) {
+    if (maxWidth <= 0 || text.isEmpty()) {
+        return 0;
+    }
+    const QFontMetricsF metrics(font);
+    const QString shown = metrics.elidedText(text, Qt::ElideRight, maxWidth);
+    const QSizeF size = StaticTextCache::size(shown, font);
+    painter.setPen(color);
+    StaticTextCache::draw(painter, QRectF(x, centreY - size.height() / 2, size.width() + 1, size.height()),
+                          shown, font);
+    return std::min(size.width(), maxWidth);
+}
+
+// Name, route badge, "défaut", favourite star: the name gives way when the line is short.
+void paintFirstLine(QPainter& painter, const AIModel& model, bool isDefault, bool selected, qreal x,
+                    qreal right, qreal centreY) {
+    const QString defaultText = QStringLiteral("défaut");
+    constexpr qreal starSize = 8.5;
+    const QSizeF badge = RouteBadge::isShown(model.route) ? RouteBadge::sizeFor(model.route) : QSizeF();
+    qreal trailing = 0;
+    trailing += badge.isEmpty() ? 0 : lineSpacing + badge.width();
+    trailing += isDefault ? lineSpacing + StaticTextCache::size(defaultText, defaultFont()).width() : 0;
+    trailing += model.favorite ? lineSpacing + starSize : 0;
+
+    x += drawText(painter, x, centreY, right - x - trailing, model.displayName, nameFont(selected),
+                  role(ColorRole::text));
+    if (!badge.isEmpty()) {
+        x += lineSpacing;
+        RouteBadge::paint(painter, QRectF(x, centreY - badge.height() / 2, badge.width(), badge.height()),
+                          model.route);
+        x += badge.width();
+    }
+    if (isDefault) {
+        x += lineSpacing;
+        x += drawText(painter, x, centreY, right - x, defaultText, defaultFont(), role(ColorRole::muted));
+    }
+    if (model.favorite) {
+        x += lineSpacing;
+        IconTable::paint(painter, QRectF(x, centreY - starSize / 2, starSize, starSize),
+                         QStringLiteral("star.fill"), role(ColorRole::accent));
+    }
+}
+
+// Price summary, then the compact catalogue notice for a model the bench has not tested.
+void paintSecondLine(QPainter& painter, const AIModel& model, qreal x, qreal right, qreal centreY) {
+    const QSizeF notice = model.isCatalogOnly() ? CatalogNotice::sizeFor(true, model.route) : QSizeF();
+    const qreal reserved = notice.isEmpty() ? 0 : lineSpacing + notice.width();
+    const QString price = priceSummary(model);
+    x += drawText(painter, x, centreY, right - x - reserved, price, priceFont(), role(ColorRole::muted));
+    if (!notice.isEmpty()) {
+        x += price.isEmpty() ? 0 : lineSpacing;
+        CatalogNotice::paint(
+            painter, QRectF(x, centreY - notice.height() / 2, std::max<qreal>(0, right - x), notice.height()),
+            true, model.route);
+    }
+}
+
+} // namespace
+
+int ModelPickerDelegate::headerHeight() {
+    static const int height = 10 + int(std::ceil(QFontMetricsF(headerTitleFont()).height())) + 3;
+    return height;
+}
+
+QSize ModelPickerDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const bool header =
+        index.data(ModelPickerListModel::KindRole).toInt() == int(ModelPickerListModel::Kind::header);
+    return QSize(option.rect.width(), (header ? headerHeight() : modelRowHeight) + rowSpacing);
+}
+
+void ModelPickerDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRectF rect = QRectF(option.rect).adjusted(listPadding, 0, -listPadding, -rowSpacing);
+    if (index.data(ModelPickerListModel::KindRole).toInt() == int(ModelPickerListModel::Kind::header)) {
+        paintHeader(*painter, rect, index);
+    } else {
+        paintModel(*painter, rect, index);
+    }
+    painter->restore();
+}
+
+void ModelPickerDelegate::paintHeader(QPainter& painter, const QRectF& rect, const QModelIndex& index) const {
+    const auto* model = static_cast<const ModelPickerListModel*>(index.model());
+    const ModelPickerGroup& group = model->groupOfRow(index.row());
+    const qreal centreY = rect.top() + 10 + (rect.height() - 13) / 2;
+    qreal x = rect.left() + rowPadding;
+    const qreal right = rect.right() - rowPadding;
+    x += drawText(painter, x, centreY, right - x, group.title.toUpper(), headerTitleFont(),
+                  role(ColorRole::muted));
+    if (group.note) {
+        x += 6;
+        QColor noteColor = role(ColorRole::muted);
+        noteColor.setAlphaF(noteColor.alphaF() * 0.8f);
+        drawText(painter, x, centreY, right - x, *group.note, headerNoteFont(), noteColor);
+    }
+}
+
+void ModelPickerDelegate::paintModel(QPainter& painter, const QRectF& rect, const QModelIndex& index) const {
+    const auto* list = static_cast<const ModelPickerListModel*>(index.model());
+    const int row = index.row();
+    const AIModel& model = *list->modelAt(row);
+    const bool selected = list->isSelected(row);
+    const bool highlighted = list->isHighlighted(row);
+
+    if (highlighted || selected) {
+        QPainterPath background;
+        background.addRoundedRect(rect, 10, 10);
+        painter.fillPath(background, role(highlighted ? ColorRole::surface2 : ColorRole::accentSoft));
+    }
+
+    const qreal centreY = rect.center().y();
+    const ModelIdentity identity(model, false);
+    qreal x = rect.left() + rowPadding;
+    ModelMark::paint(painter, QRectF(x, centreY - markSize / 2, markSize, markSize), markSize, identity.logo,
+                     identity.creatorName, false);
+    x += markSize + 9;
+
+    // Right to left: check mark, capability glyphs, then at least 6 px of space before the texts.
+    qreal right = rect.right() - rowPadding;
+    if (selected) {
+        IconTable::paint(painter, QRectF(right - 11, centreY - 5.5, 11, 11), QStringLiteral("checkmark"),
+                         role(ColorRole::accent));
+        right -= 11 + 9;
+    }
+    const QStringList capabilities = CapabilityGlyphs::shownCapabilities(model, glyphLimit);
+    if (!capabilities.isEmpty()) {
+        const QSizeF glyphs = CapabilityGlyphs::sizeFor(capabilities.size());
+        CapabilityGlyphs::paint(painter, QPointF(right - glyphs.width(), centreY - glyphs.height() / 2),
+                                capabilities, CapabilityGlyphs::Naming{});
+        right -= glyphs.width() + 9;
+    }
+    right -= 6;
+
+    const qreal nameHeight = QFontMetricsF(nameFont(selected)).height();
+    const qreal priceHeight = QFontMetricsF(priceFont()).height();
+    const qreal top = centreY - (nameHeight + 1 + priceHeight) / 2;
+    paintFirstLine(painter, model, list->isDefault(row), selected, x, right, top + nameHeight / 2);
+    paintSecondLine(painter, model, x, right, top + nameHeight + 1 + priceHeight / 2);
+}
+
+} // namespace parlane
