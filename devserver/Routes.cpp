@@ -52,6 +52,9 @@ Routes::Handler Routes::wrap(Handler handler) {
                 return;
             }
             handler(request, response);
+            if (response.status >= 200 && response.status < 300) {
+                m_state.changes().recordAll(ChangeFeed::changeOf(request.method, segments(request), request.body));
+            }
         };
 }
 
