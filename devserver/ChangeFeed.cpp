@@ -74,7 +74,9 @@ std::vector<ChangeFeed::Change> ChangeFeed::changeOf(const std::string& method,
     }
     for (const auto& [name, entity] : collections()) {
         if (collection == name) {
-            const std::string id = segments.size() >= 3 ? segments[2] : std::string();
+            // The catalogue and the settings are one record each: what follows names an action.
+            const bool single = entity == "model" || entity == "settings";
+            const std::string id = segments.size() >= 3 && !single ? segments[2] : std::string();
             // Deleting a provider's key changes the provider, not its existence.
             const bool deleted = method == "DELETE" && segments.size() == 3;
             return {{entity, id, deleted}};

@@ -53,7 +53,8 @@ Routes::Handler Routes::wrap(Handler handler) {
             }
             handler(request, response);
             if (response.status >= 200 && response.status < 300) {
-                m_state.changes().recordAll(ChangeFeed::changeOf(request.method, segments(request), request.body));
+                m_state.changes().recordAll(
+                    ChangeFeed::changeOf(request.method, segments(request), request.body));
             }
         };
 }

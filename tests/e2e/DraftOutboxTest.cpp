@@ -57,7 +57,8 @@ protected:
         // The outbox writes only once it has read what was stored.
         EXPECT_TRUE(QTest::qWaitFor([&] { return outbox->isLoaded(); }, 20'000));
         std::optional<CacheResult<std::optional<DraftMap>>> read;
-        cache->getAs<DraftMap>(DraftOutbox::storageKey, &context, [&](auto result) { read = std::move(result); });
+        cache->getAs<DraftMap>(DraftOutbox::storageKey, &context,
+                               [&](auto result) { read = std::move(result); });
         EXPECT_TRUE(QTest::qWaitFor([&] { return read.has_value(); }, 20'000));
         return read && *read ? read->value() : std::nullopt;
     }
@@ -73,7 +74,8 @@ protected:
         QStringList out;
         for (const auto& request : server.state().requestsTo("/api/drafts")) {
             if (request.method == "PUT") {
-                const JSONValue body = JSONValue::parse(QByteArray::fromStdString(request.body)).value_or(JSONValue());
+                const JSONValue body =
+                    JSONValue::parse(QByteArray::fromStdString(request.body)).value_or(JSONValue());
                 out << *body.find(u"scope"_s)->stringRef() + u'=' + *body.find(u"text"_s)->stringRef();
             }
         }
@@ -81,7 +83,8 @@ protected:
     }
     std::optional<DraftRecord> serverDraft(const QString& scope) {
         std::optional<Result<std::optional<DraftRecord>, APIError>> outcome;
-        SyncEndpoints::draftRecord(*client, scope, &context, [&](auto result) { outcome = std::move(result); });
+        SyncEndpoints::draftRecord(*client, scope, &context,
+                                   [&](auto result) { outcome = std::move(result); });
         return wait(outcome).value();
     }
 

@@ -180,6 +180,68 @@ TEST_F(SyncClientE2ETest, HelloBelowTheCursorMarksEverythingAndMovesTheCursorBac
     EXPECT_EQ(openings(), (QStringList{u"12"_s, u"2"_s}));
 }
 
+// One chunk of a stream the server wrote by hand, read from a given cursor: what it reports and where
+// the cursor ends.
+TEST_F(SyncClientE2ETest, OneChunkFromACursor) {
+    const auto hello = [](int head) {
+        return "event: hello\ndata: {\"head\":" + std::to_string(head) + ",\"runs\":[]}\n\n";
+    };
+    const auto changed = [](int seq, const char* id) {
+        return "event: change\ndata: {\"seq\":" + std::to_string(seq) +
+               ",\"entity\":\"conversation\",\"id\":\"" + id + "\"}\n\n";
+    };
+    SyncInvalidation everything10;
+    everything10.markEverything(10);
+    SyncInvalidation everything0;
+    everything0.markEverything(0);
+    struct Row {
+        const char* name;
+        qint64 after;
+        std::string body;
+        QList<SyncUpdate> expected;
+        qint64 cursor;
+    };
+    const Row rows[] = {
+        {"hello below the cursor",
+         12,
+         hello(10),
+         {SyncUpdate::connected(10), SyncUpdate::invalidate(everything10)},
+         10},
+        {"hello at the cursor", 12, hello(12), {SyncUpdate::connected(12)}, 12},
+        {"hello above the cursor", 12, hello(20), {SyncUpdate::connected(20)}, 12},
+        {"repeated and older changes",
+         12,
+         hello(13) + changed(13, "a") + changed(13, "b") + changed(12, "c"),
+         {SyncUpdate::connected(13),
+          SyncUpdate::invalidate(SyncInvalidation::reduce({change(13, "conversation", "a")}, 12))},
+         13},
+        {"only an old change", 12, changed(12, "a"), {}, 12},
+        {"resync below zero",
+         0,
+         "event: resync\ndata: {\"head\":-3}\n\n",
+         {SyncUpdate::invalidate(everything0)},
+         0},
+        {"unknown names and comments",
+         4,
+         "event: Hello\ndata: {\"head\":1}\n\n: rien\n\nevent: change\ndata: {}\n\n",
+         {},
+         4},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        updates.clear();
+        server.state().script("/api/events", devserver::Fault::stall("text/event-stream", row.body));
+        SyncStream* stream = follow(row.after);
+        if (!row.expected.isEmpty()) {
+            ASSERT_TRUE(waitUntil([&] { return updates.size() >= row.expected.size(); }));
+        }
+        QTest::qWait(50);
+        EXPECT_EQ(updates, row.expected);
+        EXPECT_EQ(stream->cursor(), row.cursor);
+        stream->stop();
+    }
+}
+
 TEST_F(SyncClientE2ETest, ForgottenPositionGetsResyncThenGoesOnFromTheHead) {
     for (int i = 0; i < 5; ++i) {
         feed().record("conversation", "c");

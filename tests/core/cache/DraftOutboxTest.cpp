@@ -1,7 +1,7 @@
 // The outbox's storage and its decision to drop a draft, without a server: what it reads back after a
 // restart, what it does with a stored document it cannot read, and which failures are final.
-#include "cache/CacheStore.h"
 #include "cache/DraftOutbox.h"
+#include "cache/CacheStore.h"
 #include "models/DecodeMap.h"
 
 #include "CacheTestSupport.h"
