@@ -91,7 +91,12 @@ void SyncArea::install(Routes& routes) {
                 }
                 const bool silent = controls.silences != follower->openedUnder.silences;
                 if (!silent) {
-                    for (const ChangeRecord& change : feed.after(follower->position)) {
+                    const std::vector<ChangeRecord> changes = feed.after(follower->position);
+                    // Silenced while reading: what was read must not go out either.
+                    if (feed.controls().silences != follower->openedUnder.silences) {
+                        continue;
+                    }
+                    for (const ChangeRecord& change : changes) {
                         text += eventBlock("change", change.json(), change.seq);
                         follower->position = change.seq;
                     }

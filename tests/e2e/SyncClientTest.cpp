@@ -318,7 +318,7 @@ TEST_F(SyncClientE2ETest, KeepAliveCommentsReportNothingButKeepTheStreamAlive) {
     // Each comment re-arms the silence limit: 60 s, comments, 60 s more is no silence of 70 s.
     for (int i = 0; i < 3; ++i) {
         clock.advance(60s);
-        QTest::qWait(60);
+        QTest::qWait(300);
     }
     EXPECT_EQ(updates, QList<SyncUpdate>{SyncUpdate::connected(0)});
     EXPECT_EQ(openings().size(), 1);
