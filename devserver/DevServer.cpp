@@ -13,6 +13,7 @@
 #include "areas/PasskeyArea.h"
 #include "areas/SearchDraftsArea.h"
 #include "areas/StreamsArea.h"
+#include "areas/SyncArea.h"
 
 #include <httplib.h>
 
@@ -35,6 +36,7 @@ DevServer::DevServer()
     add(std::make_unique<MediaArea>());
     add(std::make_unique<SearchDraftsArea>());
     add(std::make_unique<LensArea>());
+    add(std::make_unique<SyncArea>());
     auto chat = std::make_unique<ChatArea>();
     m_chat = chat.get();
     add(std::move(chat));

@@ -2,6 +2,7 @@
 // DevState: what every area of the devserver shares: the requests received, the scripted faults, the
 // sessions, the demo data. Thread-safe: the HTTP server answers on a pool of threads while the test
 // reads and scripts from its own.
+#include "ChangeFeed.h"
 #include "Fault.h"
 
 #include <chrono>
@@ -64,6 +65,9 @@ public:
     // The one-time setup code printed at start.
     const std::string& setupCode() const { return m_setupCode; }
 
+    // ---- the change log behind "/api/sync" and "/api/events" ----
+    ChangeFeed& changes() { return m_changes; }
+
     // ---- lifecycle ----
     // Sleeps up to `duration`; false when the server began stopping meanwhile.
     bool pause(std::chrono::milliseconds duration);
@@ -78,6 +82,7 @@ private:
     std::map<std::string, std::vector<std::pair<Fault, int>>> m_faults;
     std::set<std::string> m_sessions;
     std::string m_setupCode;
+    ChangeFeed m_changes;
 };
 
 } // namespace devserver

@@ -55,6 +55,10 @@ Routes::Handler Routes::wrap(Handler handler) {
                 m_state.pause(std::chrono::milliseconds(fault->delayMs));
             }
             handler(request, response);
+            if (response.status >= 200 && response.status < 300) {
+                m_state.changes().recordAll(
+                    ChangeFeed::changeOf(request.method, segments(request), request.body));
+            }
         };
 }
 

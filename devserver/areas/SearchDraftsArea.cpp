@@ -1,5 +1,9 @@
 #include "areas/SearchDraftsArea.h"
 
+#include "ChangeFeed.h"
+#include "JsonRead.h"
+#include "JsonText.h"
+
 namespace devserver {
 
 SearchDraftsArea::SearchDraftsArea()
@@ -19,13 +23,56 @@ void SearchDraftsArea::install(Routes& routes) {
         }
         const std::string scope =
             request.has_param("scope") ? request.get_param_value("scope") : std::string();
+        {
+            std::lock_guard locker(m_lock);
+            if (const auto saved = m_drafts.find(scope); saved != m_drafts.end()) {
+                Routes::json(response, 200, JsonObject().raw("draft", saved->second).str());
+                return;
+            }
+        }
         Routes::json(response, 200, m_data.find("draft", scope).value_or("{\"draft\":null}"));
     });
-    routes.put("/api/drafts", [&routes](const httplib::Request& request, httplib::Response& response) {
+    routes.put("/api/drafts", [this, &routes](const httplib::Request& request, httplib::Response& response) {
         if (routes.requireSession(request, response)) {
-            response.status = 204;
+            save(request, response);
         }
     });
+}
+
+void SearchDraftsArea::save(const httplib::Request& request, httplib::Response& response) {
+    const std::optional<JsonNode> body = readJson(request.body);
+    const std::optional<std::string> scope = body ? body->string("scope") : std::nullopt;
+    if (!scope || scope->empty()) {
+        Routes::error(response, 400, "Portée du brouillon manquante.", "bad_request");
+        return;
+    }
+    if (scope->rfind("status:", 0) == 0) {
+        int status = 500;
+        try {
+            status = std::stoi(scope->substr(7));
+        } catch (...) {
+        }
+        Routes::error(response, status, "Brouillon refusé.", "draft_refused");
+        return;
+    }
+    std::vector<std::string> ids;
+    if (const JsonNode* list = body->member("attachmentIds"); list && list->kind == JsonNode::Kind::Array) {
+        for (const JsonNode& element : list->elements) {
+            if (element.kind == JsonNode::Kind::String) {
+                ids.push_back(jsonString(element.text));
+            }
+        }
+    }
+    const std::string draft = JsonObject()
+                                  .text("scope", *scope)
+                                  .text("text", body->string("text").value_or(""))
+                                  .raw("attachments", "[]")
+                                  .raw("attachmentIds", jsonArray(ids))
+                                  .text("updatedAt", ChangeFeed::nowText())
+                                  .str();
+    std::lock_guard locker(m_lock);
+    m_drafts[*scope] = draft;
+    response.status = 204;
 }
 
 } // namespace devserver

@@ -2,11 +2,19 @@
 // Search and drafts (signed in only), answered from devserver/data/conversations:
 //   GET /api/search?q=…        → {"results":[…]} from the data file named by "q"; none otherwise
 //                                 ("malformé": one hit without id; "sans résultats": no "results")
-//   GET /api/drafts?scope=…    → {"draft":{…}} from the file named by the scope, {"draft":null}
-//                                 otherwise ("tableau": a JSON array; "illisible": not JSON)
-//   PUT /api/drafts            → 204
+//   GET /api/drafts?scope=…    → the draft last saved for the scope: {"draft":{"scope","text",
+//                                 "attachments":[],"attachmentIds","updatedAt"}}; else from the file
+//                                 named by the scope, else {"draft":null} ("tableau": a JSON array;
+//                                 "illisible": not JSON)
+//   PUT /api/drafts {"scope","text","attachmentIds"} → 204, saved with the server's time as
+//                                 "updatedAt"; 400 without a scope; a scope "status:<code>" is refused
+//                                 with that status (for tests of refused saves)
 #include "DataFiles.h"
 #include "DevArea.h"
+
+#include <map>
+#include <mutex>
+#include <string>
 
 namespace devserver {
 
@@ -16,7 +24,11 @@ public:
     void install(Routes& routes) override;
 
 private:
+    void save(const httplib::Request& request, httplib::Response& response);
+
     const DataFiles m_data;
+    std::mutex m_lock;
+    std::map<std::string, std::string> m_drafts; // scope → the draft object's JSON
 };
 
 } // namespace devserver

@@ -1,0 +1,118 @@
+#include "areas/SyncArea.h"
+
+#include "JsonText.h"
+
+#include <memory>
+
+namespace devserver {
+
+namespace {
+
+long long afterParam(const httplib::Request& request) {
+    try {
+        return request.has_param("after") ? std::max(0LL, std::stoll(request.get_param_value("after"))) : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+std::string eventBlock(const std::string& name, const std::string& data, long long id = -1) {
+    std::string block = id >= 0 ? "id: " + std::to_string(id) + "\n" : std::string();
+    return block + "event: " + name + "\ndata: " + data + "\n\n";
+}
+
+std::string changesArray(const std::vector<ChangeRecord>& changes) {
+    std::vector<std::string> elements;
+    for (const ChangeRecord& change : changes) {
+        elements.push_back(change.json());
+    }
+    return jsonArray(elements);
+}
+
+// One open event stream: where it stands and which control generations it was opened under.
+struct Follower {
+    long long position = 0;
+    bool greeted = false;
+    ChangeFeed::Controls openedUnder;
+    std::chrono::steady_clock::time_point lastWrite = std::chrono::steady_clock::now();
+};
+
+void answerFeed(ChangeFeed& feed, const httplib::Request& request, httplib::Response& response) {
+    const long long after = afterParam(request);
+    const bool truncated = feed.isForgotten(after);
+    const long long head = feed.head();
+    Routes::json(response, 200,
+                 JsonObject()
+                     .raw("events", changesArray(feed.after(after)))
+                     .number("head", head)
+                     .boolean("truncated", truncated)
+                     .raw("runs", "[]")
+                     .text("serverTime", ChangeFeed::nowText())
+                     .str());
+}
+
+} // namespace
+
+void SyncArea::install(Routes& routes) {
+    DevState& state = routes.state();
+    routes.get("/api/sync", [&routes, &state](const httplib::Request& request, httplib::Response& response) {
+        if (routes.requireSession(request, response)) {
+            answerFeed(state.changes(), request, response);
+        }
+    });
+    routes.get("/api/events", [&routes, &state](const httplib::Request& request,
+                                                httplib::Response& response) {
+        if (!routes.requireSession(request, response)) {
+            return;
+        }
+        auto follower = std::make_shared<Follower>();
+        follower->position = afterParam(request);
+        follower->openedUnder = state.changes().controls();
+        response.status = 200;
+        response.set_header("Cache-Control", "no-cache");
+        // Exactly "text/event-stream": any other text type would be compressed and held back.
+        response.set_chunked_content_provider("text/event-stream", [&state, follower](
+                                                                       size_t, httplib::DataSink& sink) {
+            ChangeFeed& feed = state.changes();
+            std::string text;
+            if (!follower->greeted) {
+                follower->greeted = true;
+                const long long head = feed.head();
+                text = eventBlock("hello", JsonObject().number("head", head).raw("runs", "[]").str());
+                if (feed.isForgotten(follower->position)) {
+                    text += eventBlock("resync", JsonObject().number("head", head).str());
+                    follower->position = head;
+                }
+            }
+            while (text.empty()) {
+                const ChangeFeed::Controls controls = feed.controls();
+                if (controls.drops != follower->openedUnder.drops) {
+                    return false; // cut: the chunked body never ends
+                }
+                const bool silent = controls.silences != follower->openedUnder.silences;
+                if (!silent) {
+                    const std::vector<ChangeRecord> changes = feed.after(follower->position);
+                    // Silenced while reading: what was read must not go out either.
+                    if (feed.controls().silences != follower->openedUnder.silences) {
+                        continue;
+                    }
+                    for (const ChangeRecord& change : changes) {
+                        text += eventBlock("change", change.json(), change.seq);
+                        follower->position = change.seq;
+                    }
+                    if (text.empty() &&
+                        std::chrono::steady_clock::now() - follower->lastWrite >= controls.keepAlive) {
+                        text = ": keep-alive\n\n";
+                    }
+                }
+                if (text.empty() && (!state.pause(std::chrono::milliseconds(10)) || !sink.is_writable())) {
+                    return false;
+                }
+            }
+            follower->lastWrite = std::chrono::steady_clock::now();
+            return sink.write(text.data(), text.size());
+        });
+    });
+}
+
+} // namespace devserver
