@@ -69,11 +69,18 @@ AppEnvironment::AppEnvironment(LaunchOptions options, Replacements replacements,
         built("engine", std::make_unique<GenerationEngine>(*m_api, GenerationTiming{},
                                                            m_connectivity->onlineTest(), Clock::system()));
     m_session = built("session", std::make_unique<SessionStore>(*m_api, *m_auth, m_cache.get()));
+    m_catalog = built("catalog", std::make_unique<CatalogStore>(*m_api, m_cache.get()));
+    m_outbox = built("outbox", std::make_unique<DraftOutbox>(m_cache.get()));
+    m_syncClient = built("syncClient", std::make_unique<SyncClient>(*m_api, SyncTiming{},
+                                                                    m_connectivity->onlineTest(), Clock::system()));
 
     // The session's writers are stopped before the cache is wiped, in the order of their steps:
     // chats, conversation list, catalogue, attachment cache, sync, draft outbox. Each member of the
     // graph that writes the session's data adds its one step here, with addSignOutStep, when it is
     // built above.
+    addSignOutStep(QStringLiteral("catalog"), [this] { m_catalog->reset(); });
+    addSignOutStep(QStringLiteral("sync"), [this] { m_syncClient->stop(); });
+    addSignOutStep(QStringLiteral("outbox"), [this] { m_outbox->clear(); });
 
     // Last: the session runs the handler while the environment exists.
     QPointer<AppEnvironment> self(this);

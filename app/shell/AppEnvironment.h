@@ -17,6 +17,9 @@
 #include "api/PasskeyAuthenticator.h"
 #include "api/SecretStore.h"
 #include "cache/CacheStore.h"
+#include "cache/DraftOutbox.h"
+#include "cache/SyncClient.h"
+#include "catalog/CatalogStore.h"
 #include "design/ToastCenter.h"
 #include "models/Message.h"
 #include "shell/CompletionNotifier.h"
@@ -91,6 +94,10 @@ public:
     Connectivity& connectivity() const { return *m_connectivity; }
     GenerationEngine& engine() const { return *m_engine; }
     SessionStore& session() const { return *m_session; }
+    CatalogStore& catalog() const { return *m_catalog; }
+    DraftOutbox& outbox() const { return *m_outbox; }
+    // The live sync client; the sync coordinator will hold it once the conversation list exists.
+    SyncClient& syncClient() const { return *m_syncClient; }
     // The members in the order they were built.
     const QStringList& buildOrder() const { return m_buildOrder; }
 
@@ -184,6 +191,9 @@ private:
     std::unique_ptr<Connectivity> m_connectivity;
     std::unique_ptr<GenerationEngine> m_engine;
     std::unique_ptr<SessionStore> m_session;
+    std::unique_ptr<CatalogStore> m_catalog;
+    std::unique_ptr<DraftOutbox> m_outbox;
+    std::unique_ptr<SyncClient> m_syncClient;
 
     // ---- state ----
     bool m_started = false;

@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -65,7 +66,8 @@ TEST_F(AppEnvironmentTest, BuildsTheGraphInOrderAndInstallsTheSignOutHookLast) {
                      QStringLiteral("transport"), QStringLiteral("api"), QStringLiteral("authenticator"),
                      QStringLiteral("auth"), QStringLiteral("dataDirectory"), QStringLiteral("cache"),
                      QStringLiteral("preferences"), QStringLiteral("connectivity"), QStringLiteral("engine"),
-                     QStringLiteral("session"), QStringLiteral("signOutHook")}));
+                     QStringLiteral("session"), QStringLiteral("catalog"), QStringLiteral("outbox"),
+                     QStringLiteral("syncClient"), QStringLiteral("signOutHook")}));
     EXPECT_FALSE(environment->toasts().current().has_value());
     EXPECT_FALSE(environment->started());
     EXPECT_EQ(environment->session().phase(), SessionStore::Phase::Checking);
@@ -137,14 +139,33 @@ TEST_F(AppEnvironmentTest, EndingTheSessionRunsTheSignOutStepsInOrderAfterTheJar
         ran.append(QStringLiteral("chats"));
         jarEmpty = !environment->api().hasSession();
     });
-    environment->addSignOutStep(QStringLiteral("sync"), [&] { ran.append(QStringLiteral("sync")); });
-    EXPECT_EQ(environment->signOutSteps(), QStringList({QStringLiteral("chats"), QStringLiteral("sync")}));
+    environment->addSignOutStep(QStringLiteral("last"), [&] { ran.append(QStringLiteral("last")); });
+    EXPECT_EQ(environment->signOutSteps(),
+              QStringList({QStringLiteral("catalog"), QStringLiteral("sync"), QStringLiteral("outbox"),
+                           QStringLiteral("chats"), QStringLiteral("last")}));
 
     environment->session().endSession(SessionStore::expiredMessage);
-    EXPECT_EQ(ran, QStringList({QStringLiteral("chats"), QStringLiteral("sync")}));
+    EXPECT_EQ(ran, QStringList({QStringLiteral("chats"), QStringLiteral("last")}));
     EXPECT_TRUE(jarEmpty);
     EXPECT_FALSE(environment->secrets().read(environment->api().cookies().storeKey()).has_value());
     EXPECT_EQ(environment->session().phase(), SessionStore::Phase::SignedOut);
+}
+
+TEST_F(AppEnvironmentTest, EndingTheSessionResetsTheCatalogueAndEmptiesTheOutbox) {
+    const auto environment = make(options(true));
+    AIModel model;
+    model.id = QStringLiteral("gpt-4.1");
+    ModelCatalog catalog;
+    catalog.models = {model};
+    environment->catalog().apply(catalog);
+    environment->outbox().set(PendingDraft{QStringLiteral("conv_a"), QStringLiteral("Brouillon"), {},
+                                           QDateTime::currentDateTimeUtc()});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !environment->outbox().drafts().isEmpty(); }));
+    ASSERT_FALSE(environment->catalog().models().models.isEmpty());
+
+    environment->session().endSession(SessionStore::expiredMessage);
+    EXPECT_TRUE(environment->catalog().models().models.isEmpty());
+    EXPECT_TRUE(environment->outbox().drafts().isEmpty());
 }
 
 TEST_F(AppEnvironmentTest, OneShotRequestsGoToTheLastActiveMainWindowOnly) {
