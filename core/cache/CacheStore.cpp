@@ -30,6 +30,19 @@ QString CacheStore::fileName(const QUrl& server) {
     return u"cache-"_s + key + u".sqlite"_s;
 }
 
+thread_local std::optional<quint64> CacheStore::t_askEpoch;
+
+void CacheStore::withEpoch(quint64 epoch, const std::function<void()>& operations) {
+    const std::optional<quint64> outer = t_askEpoch;
+    t_askEpoch = epoch;
+    operations();
+    t_askEpoch = outer;
+}
+
+CacheError CacheStore::staleSession() {
+    return CacheError{u"Écriture d'une session terminée refusée."_s};
+}
+
 CacheStore::CacheStore(std::unique_ptr<CacheDatabase> database)
     : m_database(std::move(database)) {
     m_thread.setObjectName(u"ParlaneCache"_s);

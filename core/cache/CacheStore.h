@@ -17,6 +17,7 @@
 #include <QThread>
 #include <QUrl>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -65,6 +66,20 @@ public:
     void wipe(QObject* context = nullptr, Callback<void> done = {});
     void stats(QObject* context, Callback<Stats> done);
 
+    // ---- session epoch ----
+    // Ending a session advances the epoch before wiping. Every operation carries the epoch it was
+    // asked under and is refused (a CacheError, nothing changed) when the cache's epoch has moved on
+    // by the time it runs, so work begun under the previous session cannot put that session's data
+    // back into the wiped cache. A writer whose work may outlive a session (a load, a stream) takes
+    // sessionEpoch() when the work begins and asks its writes inside withEpoch(); other operations
+    // carry the epoch current when they are asked.
+    quint64 sessionEpoch() const { return m_epoch.load(); }
+    void advanceSessionEpoch() { m_epoch.fetch_add(1); }
+    // Asks the operations that `operations` makes on this thread under `epoch`.
+    void withEpoch(quint64 epoch, const std::function<void()>& operations);
+    // The text of a refused operation.
+    static CacheError staleSession();
+
 private:
     explicit CacheStore(std::unique_ptr<CacheDatabase> database);
 
@@ -75,6 +90,9 @@ private:
     std::unique_ptr<CacheDatabase> m_database; // used on the worker thread only
     QThread m_thread;
     QObject* m_worker = nullptr; // lives on m_thread; every job is queued to it
+    std::atomic<quint64> m_epoch{0};
+    // The epoch withEpoch() asks under on this thread, if any.
+    static thread_local std::optional<quint64> t_askEpoch;
 };
 
 template <typename T>
@@ -91,10 +109,16 @@ void CacheStore::perform(QObject* context, std::function<CacheResult<T>(CacheDat
         delivery->moveToThread(&m_thread);
     }
     CacheDatabase* database = m_database.get();
+    const std::atomic<quint64>* epoch = &m_epoch;
+    const quint64 askedUnder = t_askEpoch.value_or(m_epoch.load());
     QMetaObject::invokeMethod(
         m_worker,
-        [database, outcome, delivery, job = std::move(job)] {
-            outcome->emplace(job(*database));
+        [database, outcome, delivery, epoch, askedUnder, job = std::move(job)] {
+            if (askedUnder < epoch->load()) {
+                outcome->emplace(staleSession());
+            } else {
+                outcome->emplace(job(*database));
+            }
             if (delivery != nullptr) {
                 emit delivery->delivered();
                 delivery->deleteLater();

@@ -14,6 +14,8 @@ using TestApplication = QCoreApplication;
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    // Marks the run as hosted by tests for launch options read from the process.
+    qputenv("PARLANE_HOSTED_TEST", "1");
     QLocale::setDefault(QLocale(QLocale::French, QLocale::Canada));
     TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
