@@ -201,6 +201,9 @@ QWidget* LoginView::buildEnrolSection() {
         }
     });
     connect(m_code, &QLineEdit::textChanged, this, &LoginView::refreshState);
+    // Return in either field registers (when the window's shortcut did not take the key first).
+    connect(m_code, &QLineEdit::returnPressed, this, &LoginView::setUp);
+    connect(m_label, &QLineEdit::returnPressed, this, &LoginView::setUp);
     return section;
 }
 

@@ -149,6 +149,10 @@ bool MainWindow::showsSplitView() const {
     return m_split != nullptr && m_root->currentWidget() == m_split;
 }
 
+ShortcutsSheet* MainWindow::shortcutsSheet() const {
+    return m_shortcuts;
+}
+
 QWidget* MainWindow::detail() const {
     return m_detail;
 }

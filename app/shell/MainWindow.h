@@ -82,7 +82,7 @@ public:
     bool showsSplitView() const;
     // The widget the detail column shows now.
     QWidget* detail() const;
-    ShortcutsSheet* shortcutsSheet() const { return m_shortcuts; }
+    ShortcutsSheet* shortcutsSheet() const;
 
     // One-shot requests, handed to this window only.
     void showConversation(const QString& conversationId);
