@@ -1,0 +1,197 @@
+#pragma once
+// AppEnvironment: the root object of the application. Built once per process from the launch
+// options, before any window, it builds and owns every service the windows share, carries the
+// one-shot requests that travel between the application, the palette and the windows, decides
+// whether a finished answer deserves a notification, and runs the sign-out handler. Main thread only.
+//
+// The graph is built in the declaration order of its members (the "graph" section below): each
+// member is one declaration whose initialiser builds it from those above it, so adding a service is
+// one line there (plus its accessor), and a service that writes the session's data adds one step to
+// the sign-out handler in the constructor.
+//
+// One-shot requests (a navigation request, text for a composer, files to attach) go to exactly one
+// window: the main window that was active last. It is told through requestsPending(window) and
+// takes each request, which clears it; other windows get nothing. A request made before any main
+// window exists waits for the first one.
+#include "api/HTTPTransport.h"
+#include "api/PasskeyAuthenticator.h"
+#include "api/SecretStore.h"
+#include "cache/CacheStore.h"
+#include "design/ToastCenter.h"
+#include "models/Message.h"
+#include "shell/CompletionNotifier.h"
+#include "shell/Connectivity.h"
+#include "shell/LaunchOptions.h"
+#include "shell/Preferences.h"
+#include "shell/SessionStore.h"
+#include "streaming/GenerationEngine.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace parlane {
+
+class APIClient;
+class AuthService;
+class PasskeyCodeDialog;
+class SecurityKeyDialog;
+
+class AppEnvironment final : public QObject {
+    Q_OBJECT
+public:
+    // A one-shot request to show a conversation; every request has a fresh id, so two requests for
+    // the same conversation and message still differ.
+    struct NavigationRequest {
+        QUuid id = QUuid::createUuid();
+        QString conversationId;
+        std::optional<QString> messageId;
+        bool operator==(const NavigationRequest&) const = default;
+    };
+
+    // Replacements for the default objects of the same role; the application entry gives none.
+    struct Replacements {
+        HTTPTransport* transport = nullptr;         // default: a URLSessionTransport, 60 s time-out
+        PasskeyAuthenticator* authenticator = nullptr; // default: the system authenticator
+        bool watchNetwork = true;                   // false: connectivity only changes by report()
+        // default: the session bus's notification daemon
+        std::function<std::unique_ptr<NotificationEndpoint>()> notificationEndpoint;
+    };
+
+    explicit AppEnvironment(LaunchOptions options, QObject* parent = nullptr);
+    AppEnvironment(LaunchOptions options, Replacements replacements, QObject* parent = nullptr);
+    ~AppEnvironment() override;
+
+    // The one environment of the process, published by the application entry (null until then).
+    static AppEnvironment* shared();
+    static void setShared(AppEnvironment* environment);
+
+    // ---- the graph ----
+    const LaunchOptions& options() const { return m_options; }
+    const ServerConfiguration& server() const { return m_options.server; }
+    ToastCenter& toasts() const { return *m_toasts; }
+    CompletionNotifier& notifications() const { return *m_notifications; }
+    SecretStore& secrets() const { return *m_secrets; }
+    APIClient& api() const { return *m_api; }
+    AuthService& auth() const { return *m_auth; }
+    // The data directory (created 0700 at build) and the attachment folder inside it.
+    const QString& dataDirectory() const { return m_dataDirectory; }
+    QString attachmentFolder() const { return m_options.attachmentFolder(); }
+    // Absent only when the cache could not be opened.
+    CacheStore* cache() const { return m_cache.get(); }
+    Preferences& preferences() const { return *m_preferences; }
+    Connectivity& connectivity() const { return *m_connectivity; }
+    GenerationEngine& engine() const { return *m_engine; }
+    SessionStore& session() const { return *m_session; }
+    // The members in the order they were built.
+    const QStringList& buildOrder() const { return m_buildOrder; }
+
+    // False until the first window's launch routine has run; it sets it so it runs once.
+    bool started() const { return m_started; }
+    void setStarted() { m_started = true; }
+
+    // ---- one-shot requests ----
+    // Windows that can take requests: registered when they open, reported when they become active.
+    void addMainWindow(QObject* window);
+    void mainWindowActivated(QObject* window);
+    // The main window that was active last and still exists; null when there is none.
+    QObject* requestTarget() const;
+
+    void requestNavigation(const QString& conversationId, const std::optional<QString>& messageId = {});
+    void setPendingComposerText(const QString& text);
+    // Replaces the files waiting to be attached.
+    void setPendingFiles(const QList<QUrl>& files);
+    // What waits, for display; only the target window may take it.
+    const std::optional<NavigationRequest>& navigationRequest() const { return m_navigationRequest; }
+    const std::optional<QString>& pendingComposerText() const { return m_pendingComposerText; }
+    const QList<QUrl>& pendingFiles() const { return m_pendingFiles; }
+    // Hands the request to `window` and clears it, when `window` is the target; else nothing.
+    std::optional<NavigationRequest> takeNavigationRequest(const QObject* window);
+    std::optional<QString> takePendingComposerText(const QObject* window);
+    QList<QUrl> takePendingFiles(const QObject* window);
+
+    // The settings window's tab (not one-shot: the settings window is one).
+    const QString& settingsTab() const { return m_settingsTab; }
+    void setSettingsTab(const QString& tab);
+
+    // ---- completion notifications ----
+    // Posts "reply finished" when the preference is on, the application is not active and the chat
+    // has a conversation: titled with the conversation's title ("Nouvelle conversation" when not
+    // loaded), with the first 180 characters of the answer's text. Choosing the notification's
+    // "Ouvrir" makes a navigation request for its conversation.
+    void notifyCompletion(const std::optional<QString>& conversationId, const std::optional<QString>& title,
+                          const Message& message);
+    // Whether the application is the active one; tests replace it.
+    void setApplicationActiveTest(std::function<bool()> isActive) { m_isApplicationActive = std::move(isActive); }
+
+    // ---- sign-out ----
+    // Stops the session's writers, in the order of the steps; run by the session store when a session
+    // ends, before the cache is wiped.
+    void handleSignOut();
+    // The steps, by name, in the order they run.
+    QStringList signOutSteps() const;
+    // Adds a step after the others (members of the graph add theirs in the constructor).
+    void addSignOutStep(const QString& name, std::function<void()> step);
+
+signals:
+    // Requests wait for `window` (the target); it should take them now.
+    void requestsPending(QObject* window);
+    void navigationRequestChanged();
+    void pendingComposerTextChanged();
+    void pendingFilesChanged();
+    void settingsTabChanged();
+
+private:
+    // Records `name` in the build order and hands the member back.
+    template <typename T> T built(const char* name, T member) {
+        m_buildOrder.append(QString::fromLatin1(name));
+        return member;
+    }
+    std::unique_ptr<SecretStore> makeSecrets() const;
+    std::unique_ptr<PasskeyAuthenticator> makeAuthenticator();
+    std::unique_ptr<CacheStore> openCache() const;
+    std::unique_ptr<Preferences> makePreferences() const;
+    void announceRequests();
+    bool isTarget(const QObject* window) const;
+
+    const LaunchOptions m_options;
+    QStringList m_buildOrder;
+    // ---- the graph, built in this order by the constructor ----
+    std::unique_ptr<ToastCenter> m_toasts;
+    std::unique_ptr<CompletionNotifier> m_notifications;
+    std::unique_ptr<SecretStore> m_secrets;
+    std::unique_ptr<HTTPTransport> m_ownTransport; // absent when a transport was given
+    HTTPTransport* m_transport = nullptr;
+    std::unique_ptr<APIClient> m_api;
+    std::unique_ptr<PasskeyCodeDialog> m_codePrompt;
+    std::unique_ptr<SecurityKeyDialog> m_keyPrompt;
+    std::unique_ptr<PasskeyAuthenticator> m_ownAuthenticator; // absent when an authenticator was given
+    PasskeyAuthenticator* m_authenticator = nullptr;
+    std::unique_ptr<AuthService> m_auth;
+    QString m_dataDirectory;
+    std::unique_ptr<CacheStore> m_cache;
+    std::unique_ptr<Preferences> m_preferences;
+    std::unique_ptr<Connectivity> m_connectivity;
+    std::unique_ptr<GenerationEngine> m_engine;
+    std::unique_ptr<SessionStore> m_session;
+
+    // ---- state ----
+    bool m_started = false;
+    QList<QPointer<QObject>> m_mainWindows; // most recently active first
+    std::optional<NavigationRequest> m_navigationRequest;
+    std::optional<QString> m_pendingComposerText;
+    QList<QUrl> m_pendingFiles;
+    QString m_settingsTab = QStringLiteral("general");
+    std::function<bool()> m_isApplicationActive;
+    std::vector<std::pair<QString, std::function<void()>>> m_signOutSteps;
+};
+
+} // namespace parlane

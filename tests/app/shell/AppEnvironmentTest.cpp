@@ -1,0 +1,281 @@
+// The root object graph: its construction order, its in-memory and test variants, the one-shot
+// requests that go to one window, completion notifications and the sign-out handler.
+#include "shell/AppEnvironment.h"
+
+#include "api/APIClient.h"
+#include "api/InMemorySecretStore.h"
+#include "shell/QSettingsStore.h"
+
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace parlane;
+
+namespace {
+
+// Plays a notification daemon without markup and records what is posted.
+class RecordingEndpoint final : public NotificationEndpoint {
+public:
+    explicit RecordingEndpoint(QList<Request>* requests)
+        : m_requests(requests) {}
+    void notify(const Request& request, std::function<void(std::optional<Issued>)> done) override {
+        m_requests->append(request);
+        done(Issued{uint(m_requests->size()), QStringLiteral(":1.7")});
+    }
+    void capabilities(std::function<void(QStringList)> done) override { done({QStringLiteral("actions")}); }
+
+private:
+    QList<Request>* m_requests;
+};
+
+class AppEnvironmentTest : public ::testing::Test {
+protected:
+    LaunchOptions options(bool inMemory, bool uiTest = false) {
+        LaunchOptions launch;
+        launch.server = *ServerConfiguration::fromText(QStringLiteral("https://chat.example.com"));
+        launch.dataDirectory = folder.path() + QStringLiteral("/data/Parlane");
+        launch.inMemory = inMemory;
+        launch.isUITest = uiTest;
+        return launch;
+    }
+    std::unique_ptr<AppEnvironment> make(LaunchOptions launch) {
+        AppEnvironment::Replacements replacements;
+        replacements.watchNetwork = false;
+        replacements.notificationEndpoint = [this] {
+            auto endpoint = std::make_unique<RecordingEndpoint>(&notified);
+            daemon = endpoint.get();
+            return endpoint;
+        };
+        return std::make_unique<AppEnvironment>(std::move(launch), replacements);
+    }
+    QString dataPath() const { return folder.path() + QStringLiteral("/data/Parlane"); }
+
+    QTemporaryDir folder;
+    QList<NotificationEndpoint::Request> notified;
+    RecordingEndpoint* daemon = nullptr;
+};
+
+TEST_F(AppEnvironmentTest, BuildsTheGraphInOrderAndInstallsTheSignOutHookLast) {
+    const auto environment = make(options(true));
+    EXPECT_EQ(environment->buildOrder(),
+              QStringList({QStringLiteral("toasts"), QStringLiteral("notifications"), QStringLiteral("secrets"), QStringLiteral("transport"),
+                           QStringLiteral("api"), QStringLiteral("authenticator"), QStringLiteral("auth"),
+                           QStringLiteral("dataDirectory"), QStringLiteral("cache"), QStringLiteral("preferences"),
+                           QStringLiteral("connectivity"), QStringLiteral("engine"), QStringLiteral("session"),
+                           QStringLiteral("signOutHook")}));
+    EXPECT_FALSE(environment->toasts().current().has_value());
+    EXPECT_FALSE(environment->started());
+    EXPECT_EQ(environment->session().phase(), SessionStore::Phase::Checking);
+    EXPECT_TRUE(environment->connectivity().isOnline());
+    EXPECT_EQ(environment->server().origin(), QStringLiteral("https://chat.example.com"));
+    EXPECT_EQ(environment->settingsTab(), QStringLiteral("general"));
+    EXPECT_FALSE(environment->navigationRequest().has_value());
+}
+
+TEST_F(AppEnvironmentTest, InMemoryRunsKeepNothing) {
+    const auto environment = make(options(true));
+    EXPECT_NE(dynamic_cast<InMemorySecretStore*>(&environment->secrets()), nullptr);
+    // An in-memory cache, not none: no file is written.
+    ASSERT_NE(environment->cache(), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(dataPath() + QStringLiteral("/cache-chat.example.com.sqlite")));
+    const auto* settings = dynamic_cast<QSettingsStore*>(&environment->preferences().defaults());
+    if (settings != nullptr) {
+        EXPECT_NE(settings->fileName(), QSettingsStore::standardFileName());
+    }
+    // The data directory exists for the attachments, readable by the owner alone.
+    const QFileInfo data(dataPath());
+    EXPECT_TRUE(data.isDir());
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(data.permissions() & others, QFileDevice::Permissions());
+    EXPECT_EQ(QFileInfo(data.absolutePath()).permissions() & others, QFileDevice::Permissions());
+    EXPECT_TRUE(data.permissions().testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    EXPECT_EQ(environment->attachmentFolder(), dataPath() + QStringLiteral("/files"));
+}
+
+TEST_F(AppEnvironmentTest, UITestRunsKeepTheCacheOnDiskOnly) {
+    const auto environment = make(options(false, true));
+    EXPECT_NE(dynamic_cast<InMemorySecretStore*>(&environment->secrets()), nullptr);
+    ASSERT_NE(environment->cache(), nullptr);
+    EXPECT_TRUE(QFileInfo::exists(dataPath() + QStringLiteral("/cache-chat.example.com.sqlite")));
+    const auto* settings = dynamic_cast<QSettingsStore*>(&environment->preferences().defaults());
+    if (settings != nullptr) {
+        EXPECT_NE(settings->fileName(), QSettingsStore::standardFileName());
+    }
+}
+
+TEST_F(AppEnvironmentTest, ThrowAwayPreferencesStartFromTheDefaults) {
+    {
+        const auto first = make(options(true));
+        first->preferences().setNotifyOnCompletion(true);
+    }
+    const auto second = make(options(true));
+    EXPECT_FALSE(second->preferences().notifyOnCompletion());
+}
+
+TEST_F(AppEnvironmentTest, AnInjectedCookieIsASessionBeforeAnyRequest) {
+    LaunchOptions launch = options(true);
+    launch.injectedSessionCookie = QStringLiteral("pln_session=tok123");
+    const auto environment = make(launch);
+    EXPECT_TRUE(environment->api().hasSession());
+    EXPECT_EQ(environment->api().cookies().cookieHeader(), QStringLiteral("pln_session=tok123"));
+    EXPECT_TRUE(environment->secrets().read(environment->api().cookies().storeKey()).has_value());
+}
+
+TEST_F(AppEnvironmentTest, EndingTheSessionRunsTheSignOutStepsInOrderAfterTheJarIsEmpty) {
+    LaunchOptions launch = options(true);
+    launch.injectedSessionCookie = QStringLiteral("pln_session=tok123");
+    const auto environment = make(launch);
+    QStringList ran;
+    bool jarEmpty = false;
+    environment->addSignOutStep(QStringLiteral("chats"), [&] {
+        ran.append(QStringLiteral("chats"));
+        jarEmpty = !environment->api().hasSession();
+    });
+    environment->addSignOutStep(QStringLiteral("sync"), [&] { ran.append(QStringLiteral("sync")); });
+    EXPECT_EQ(environment->signOutSteps(), QStringList({QStringLiteral("chats"), QStringLiteral("sync")}));
+
+    environment->session().endSession(SessionStore::expiredMessage);
+    EXPECT_EQ(ran, QStringList({QStringLiteral("chats"), QStringLiteral("sync")}));
+    EXPECT_TRUE(jarEmpty);
+    EXPECT_FALSE(environment->secrets().read(environment->api().cookies().storeKey()).has_value());
+    EXPECT_EQ(environment->session().phase(), SessionStore::Phase::SignedOut);
+}
+
+TEST_F(AppEnvironmentTest, OneShotRequestsGoToTheLastActiveMainWindowOnly) {
+    const auto environment = make(options(true));
+    QObject first;
+    QObject second;
+    QSignalSpy pending(environment.get(), &AppEnvironment::requestsPending);
+
+    // Made before any window: it waits for the first one.
+    environment->requestNavigation(QStringLiteral("conv_a"), QStringLiteral("msg_1"));
+    EXPECT_EQ(pending.count(), 0);
+    environment->addMainWindow(&first);
+    ASSERT_EQ(pending.count(), 1);
+    EXPECT_EQ(pending.at(0).at(0).value<QObject*>(), &first);
+    const auto taken = environment->takeNavigationRequest(&first);
+    ASSERT_TRUE(taken.has_value());
+    EXPECT_EQ(taken->conversationId, QStringLiteral("conv_a"));
+    EXPECT_EQ(taken->messageId, QStringLiteral("msg_1"));
+    EXPECT_FALSE(environment->navigationRequest().has_value());
+    EXPECT_FALSE(environment->takeNavigationRequest(&first).has_value());
+
+    environment->addMainWindow(&second);
+    environment->mainWindowActivated(&second);
+    EXPECT_EQ(environment->requestTarget(), &second);
+    pending.clear();
+    environment->setPendingComposerText(QStringLiteral("Bonjour"));
+    environment->setPendingFiles({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))});
+    ASSERT_EQ(pending.count(), 2);
+    EXPECT_EQ(pending.at(1).at(0).value<QObject*>(), &second);
+    // The other window gets nothing, and the request stays for the target.
+    EXPECT_FALSE(environment->takePendingComposerText(&first).has_value());
+    EXPECT_TRUE(environment->takePendingFiles(&first).isEmpty());
+    EXPECT_EQ(environment->takePendingComposerText(&second), QStringLiteral("Bonjour"));
+    EXPECT_EQ(environment->takePendingFiles(&second).size(), 1);
+    EXPECT_FALSE(environment->pendingComposerText().has_value());
+    EXPECT_TRUE(environment->pendingFiles().isEmpty());
+
+    environment->mainWindowActivated(&first);
+    EXPECT_EQ(environment->requestTarget(), &first);
+}
+
+TEST_F(AppEnvironmentTest, AClosedTargetHandsItsRequestToTheNextWindow) {
+    const auto environment = make(options(true));
+    QObject stays;
+    environment->addMainWindow(&stays);
+    {
+        QObject closes;
+        environment->mainWindowActivated(&closes);
+        EXPECT_EQ(environment->requestTarget(), &closes);
+    }
+    QSignalSpy pending(environment.get(), &AppEnvironment::requestsPending);
+    environment->requestNavigation(QStringLiteral("conv_b"));
+    ASSERT_EQ(pending.count(), 1);
+    EXPECT_EQ(pending.at(0).at(0).value<QObject*>(), &stays);
+    EXPECT_TRUE(environment->takeNavigationRequest(&stays).has_value());
+}
+
+TEST_F(AppEnvironmentTest, TwoRequestsForTheSameMessageAreBothDelivered) {
+    const auto environment = make(options(true));
+    QObject window;
+    environment->addMainWindow(&window);
+    QSignalSpy changed(environment.get(), &AppEnvironment::navigationRequestChanged);
+    environment->requestNavigation(QStringLiteral("conv_a"), QStringLiteral("msg_1"));
+    const auto first = environment->navigationRequest();
+    environment->requestNavigation(QStringLiteral("conv_a"), QStringLiteral("msg_1"));
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_NE(first, environment->navigationRequest());
+}
+
+TEST_F(AppEnvironmentTest, NotifiesACompletedReplyOnlyWhenAllowed) {
+    const auto environment = make(options(true));
+    bool active = false;
+    environment->setApplicationActiveTest([&] { return active; });
+    Message answer;
+    answer.parts = {MessagePart(MessagePart::Text{QString(500, u'é')}), MessagePart(MessagePart::Text{QStringLiteral("fin")})};
+    Message withoutText;
+    withoutText.parts = {MessagePart(MessagePart::Reasoning{QStringLiteral("pensée"), false})};
+
+    struct Case {
+        const char* name;
+        bool preference;
+        bool active;
+        std::optional<QString> conversationId;
+        std::optional<QString> title;
+        const Message* message;
+        std::optional<QString> expectedTitle; // absent: nothing posted
+        qsizetype bodyLength;
+    };
+    const Case cases[] = {
+        {"preference off", false, false, QStringLiteral("conv_a"), QStringLiteral("T"), &answer, std::nullopt, 0},
+        {"application active", true, true, QStringLiteral("conv_a"), QStringLiteral("T"), &answer, std::nullopt, 0},
+        {"no conversation yet", true, false, std::nullopt, QStringLiteral("T"), &answer, std::nullopt, 0},
+        {"cut at 180", true, false, QStringLiteral("conv_a"), QStringLiteral("Recettes"), &answer,
+         QStringLiteral("Recettes"), 180},
+        {"not loaded", true, false, QStringLiteral("conv_b"), std::nullopt, &withoutText,
+         QStringLiteral("Nouvelle conversation"), 0},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        notified.clear();
+        environment->preferences().setNotifyOnCompletion(row.preference);
+        active = row.active;
+        environment->notifyCompletion(row.conversationId, row.title, *row.message);
+        QCoreApplication::processEvents();
+        if (!row.expectedTitle) {
+            EXPECT_TRUE(notified.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(notified.size(), 1);
+        EXPECT_EQ(notified[0].summary, *row.expectedTitle);
+        EXPECT_EQ(notified[0].body.size(), row.bodyLength);
+    }
+}
+
+TEST_F(AppEnvironmentTest, OpeningANotificationRequestsItsConversation) {
+    const auto environment = make(options(true));
+    environment->preferences().setNotifyOnCompletion(true);
+    environment->setApplicationActiveTest([] { return false; });
+    Message answer;
+    answer.parts = {MessagePart(MessagePart::Text{QStringLiteral("Voilà.")})};
+    environment->notifyCompletion(QStringLiteral("conv_q"), QStringLiteral("Q"), answer);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(notified.size(), 1);
+    emit daemon->actionInvoked(QStringLiteral(":1.7"), 1, CompletionNotifier::openActionKey());
+    ASSERT_TRUE(environment->navigationRequest().has_value());
+    EXPECT_EQ(environment->navigationRequest()->conversationId, QStringLiteral("conv_q"));
+}
+
+TEST_F(AppEnvironmentTest, IsPublishedProcessWideUntilDestroyed) {
+    auto environment = make(options(true));
+    AppEnvironment::setShared(environment.get());
+    EXPECT_EQ(AppEnvironment::shared(), environment.get());
+    environment.reset();
+    EXPECT_EQ(AppEnvironment::shared(), nullptr);
+}
+
+} // namespace
