@@ -2,6 +2,10 @@
 
 #include "shell/MemorySettingsStore.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 namespace parlane {
 
 QSettingsStore::QSettingsStore(std::unique_ptr<QTemporaryDir> folder, std::unique_ptr<QSettings> settings)
@@ -22,6 +26,22 @@ std::unique_ptr<QSettings> standardSettings() {
                                        QStringLiteral("Parlane"));
 }
 
+// The file exists, readable by the owner alone, before QSettings first writes it: QSettings replaces
+// the file on every write and keeps the permissions of the one it replaces.
+void prepareOwnerOnlyFile(const QString& path) {
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QFileInfo(folder).isDir()) {
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    QFile file(path);
+    if (!file.exists()) {
+        file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+}
+
 } // namespace
 
 QString QSettingsStore::standardFileName() {
@@ -30,6 +50,7 @@ QString QSettingsStore::standardFileName() {
 
 std::shared_ptr<SettingsStore> QSettingsStore::standard() {
     auto settings = standardSettings();
+    prepareOwnerOnlyFile(settings->fileName());
     return std::shared_ptr<SettingsStore>(new QSettingsStore(nullptr, std::move(settings)));
 }
 
@@ -44,6 +65,7 @@ std::shared_ptr<SettingsStore> QSettingsStore::throwAway() {
 }
 
 std::shared_ptr<QSettingsStore> QSettingsStore::atPath(const QString& path) {
+    prepareOwnerOnlyFile(path);
     auto settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
     return std::shared_ptr<QSettingsStore>(new QSettingsStore(nullptr, std::move(settings)));
 }

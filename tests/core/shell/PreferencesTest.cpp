@@ -5,6 +5,7 @@
 #include "shell/QSettingsStore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -198,6 +199,11 @@ TEST(Preferences, ValuesSurviveTheSettingsFile) {
         preferences.setShowDock(false);
         store->sync();
     }
+    // Only the owner may read the file, and it stays so when QSettings rewrites it.
+    const QFileDevice::Permissions permissions = QFile::permissions(path);
+    EXPECT_TRUE(permissions.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_FALSE(permissions.testAnyFlags(QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                          QFileDevice::ReadOther | QFileDevice::WriteOther));
     Preferences reloaded(QSettingsStore::atPath(path));
     EXPECT_EQ(reloaded.appearance(), AppearanceMode::dark);
     EXPECT_EQ(reloaded.textScale(), 1.1);
