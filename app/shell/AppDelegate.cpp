@@ -1,5 +1,6 @@
 #include "shell/AppDelegate.h"
 
+#include "shell/AppEnvironment.h"
 #include "shell/LaunchOptions.h"
 
 #include <QDir>
@@ -70,22 +71,25 @@ void AppDelegate::handleArguments(const QStringList& arguments) {
 }
 
 void AppDelegate::open(const Opened& opened) {
+    AppEnvironment& environment = m_services.environment;
     if (!opened.files.isEmpty()) {
-        MainWindow* target = requestTarget();
-        bringForward(target);
-        target->takeFiles(opened.files);
+        bringForward(requestTarget());
+        QList<QUrl> files;
+        for (const QString& path : opened.files) {
+            files.append(QUrl::fromLocalFile(path));
+        }
+        environment.setPendingFiles(files);
     }
     for (const QString& raw : opened.links) {
         const std::optional<DeepLink> link = parseLink(raw);
         if (!link) {
             continue; // dropped without a word, like any malformed link
         }
-        MainWindow* target = requestTarget();
-        bringForward(target);
+        bringForward(requestTarget());
         if (const auto* conversation = std::get_if<DeepLink::OpenConversation>(&link->action)) {
-            target->showConversation(conversation->id);
+            environment.requestNavigation(conversation->id);
         } else if (const auto* created = std::get_if<DeepLink::NewConversation>(&link->action)) {
-            target->startNewConversation(created->text.value_or(QString()));
+            environment.setPendingComposerText(created->text.value_or(QString()));
         }
     }
 }
@@ -124,7 +128,7 @@ MainWindow* AppDelegate::openConversationWindow(const QString& conversationId) {
 }
 
 void AppDelegate::openMainWindowIfNeeded() {
-    if (m_services.hostedTest || hasVisibleMainWindow()) {
+    if (m_services.environment.options().isHostedTest || hasVisibleMainWindow()) {
         return;
     }
     bringForward(openMainWindow());
@@ -150,6 +154,10 @@ QList<MainWindow*> AppDelegate::windows() const {
 }
 
 MainWindow* AppDelegate::requestTarget() {
+    auto* target = qobject_cast<MainWindow*>(m_services.environment.requestTarget());
+    if (target != nullptr && target->isVisible()) {
+        return target;
+    }
     for (const QPointer<MainWindow>& window : std::as_const(m_windows)) {
         if (window && window->isVisible()) {
             return window;
@@ -178,7 +186,8 @@ void AppDelegate::bringForward(MainWindow* window) {
     window->show();
     window->raise();
     window->activateWindow();
-    // Taken as the request target at once, even before the desktop reports the activation.
+    // The request target at once, even before the desktop reports the activation.
+    m_services.environment.mainWindowActivated(window);
     m_windows.removeAll(window);
     m_windows.prepend(window);
 }

@@ -49,8 +49,8 @@ public:
     bool hasVisibleMainWindow() const;
     QList<MainWindow*> windows() const;
 
-    // The window that takes the next one-shot request: the visible window activated last, else any
-    // visible one, else a new main window.
+    // The window that takes the next one-shot request: the environment's target (the window active
+    // last) when visible, else any visible window, else a new main window.
     MainWindow* requestTarget();
 
 private:

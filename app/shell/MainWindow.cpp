@@ -4,6 +4,7 @@
 #include "design/EmptyStateView.h"
 #include "design/IconTable.h"
 #include "design/ToastOverlay.h"
+#include "shell/AppEnvironment.h"
 #include "shell/AppShortcuts.h"
 #include "shell/LibraryScreen.h"
 #include "shell/LoginView.h"
@@ -51,9 +52,10 @@ MainWindow::MainWindow(Services& services, std::optional<QString> conversationId
     m_root = new QStackedWidget(this);
     m_root->setObjectName(QStringLiteral("root-stack"));
     setCentralWidget(m_root);
-    new ToastOverlay(m_root, m_services.toasts);
+    AppEnvironment& environment = m_services.environment;
+    new ToastOverlay(m_root, environment.toasts());
 
-    if (m_services.hostedTest) {
+    if (environment.options().isHostedTest) {
         auto* label = new QLabel(QStringLiteral("Parlane — tests"), m_root);
         label->setObjectName(QStringLiteral("hosted-test"));
         label->setAlignment(Qt::AlignCenter);
@@ -69,7 +71,7 @@ MainWindow::MainWindow(Services& services, std::optional<QString> conversationId
     connect(m_target, &WindowCommandTarget::shortcutsRequested, this, &MainWindow::showShortcuts);
     connect(m_model, &WindowModel::destinationChanged, this, &MainWindow::onDestinationChanged);
     connect(m_model, &WindowModel::draftKeyChanged, this, &MainWindow::rebuildDetail);
-    connect(&m_services.session, &SessionStore::phaseChanged, this, [this](SessionStore::Phase phase) {
+    connect(&environment.session(), &SessionStore::phaseChanged, this, [this](SessionStore::Phase phase) {
         showPhase(phase);
         fadeIn();
     });
@@ -77,13 +79,20 @@ MainWindow::MainWindow(Services& services, std::optional<QString> conversationId
         if (state != Qt::ApplicationActive || !showsSplitView()) {
             return;
         }
-        m_services.session.validate();
+        m_services.environment.session().validate();
         if (m_services.becameActive) {
             m_services.becameActive();
         }
     });
     installWindowActions();
-    showPhase(m_services.session.phase());
+    // Requests go to one window, the main window active last; this one takes them when told.
+    connect(&environment, &AppEnvironment::requestsPending, this, [this](QObject* window) {
+        if (window == this) {
+            takeRequests();
+        }
+    });
+    showPhase(environment.session().phase());
+    environment.addMainWindow(this);
 }
 
 MainWindow::~MainWindow() = default;
@@ -170,7 +179,8 @@ void MainWindow::showPhase(SessionStore::Phase phase) {
         break;
     case SessionStore::Phase::SignedOut:
         if (!m_login) {
-            m_login = new LoginView(m_services.session, m_services.connectivity, m_services.server, m_root);
+            AppEnvironment& environment = m_services.environment;
+            m_login = new LoginView(environment.session(), environment.connectivity(), environment.server(), m_root);
             m_root->addWidget(m_login);
         }
         m_root->setCurrentWidget(m_login);
@@ -182,6 +192,7 @@ void MainWindow::showPhase(SessionStore::Phase phase) {
         }
         m_root->setCurrentWidget(m_split);
         restoreDestination();
+        rebuildDetail();
         applyPendingFiles();
         break;
     }
@@ -209,6 +220,7 @@ void MainWindow::fadeIn() {
 
 void MainWindow::restoreDestination() {
     if (m_restored) {
+        runSplitShownOnce();
         return;
     }
     m_restored = true;
@@ -221,9 +233,35 @@ void MainWindow::restoreDestination() {
         }
     }
     rebuildDetail();
+    runSplitShownOnce();
+}
+
+void MainWindow::runSplitShownOnce() {
+    if (m_splitStarted) {
+        return;
+    }
+    m_splitStarted = true;
     if (m_services.splitShown) {
         m_services.splitShown();
     }
+}
+
+void MainWindow::takeRequests() {
+    AppEnvironment& environment = m_services.environment;
+    if (const auto request = environment.takeNavigationRequest(this)) {
+        showConversation(request->conversationId);
+    }
+    if (const auto text = environment.takePendingComposerText(this)) {
+        startNewConversation(*text);
+    }
+    const QList<QUrl> files = environment.takePendingFiles(this);
+    QStringList paths;
+    for (const QUrl& file : files) {
+        if (file.isLocalFile()) {
+            paths.append(file.toLocalFile());
+        }
+    }
+    takeFiles(paths);
 }
 
 void MainWindow::onDestinationChanged() {
@@ -305,7 +343,7 @@ void MainWindow::runCommand(WindowCommand command) {
 }
 
 void MainWindow::togglePanel(PanelTab tab) {
-    Preferences& preferences = m_services.preferences;
+    Preferences& preferences = m_services.environment.preferences();
     if (preferences.inspectorVisible() && m_model->panelTab() == tab) {
         preferences.setInspectorVisible(false);
         return;
@@ -328,11 +366,14 @@ void MainWindow::showShortcuts() {
 }
 
 void MainWindow::showConversation(const QString& conversationId) {
+    // An explicit request wins over the destination the window would restore.
+    m_restored = true;
     m_model->setDestination(Destination::chat(conversationId));
 }
 
 void MainWindow::startNewConversation(const QString& text) {
     // The new conversation's chat screen takes the text for its composer.
+    m_restored = true;
     m_pendingComposerText = text;
     m_model->newConversation();
 }
@@ -380,6 +421,7 @@ void MainWindow::installWindowActions() {
 
 void MainWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        m_services.environment.mainWindowActivated(this);
         emit activated(this);
     }
     QMainWindow::changeEvent(event);

@@ -28,11 +28,9 @@ class QToolButton;
 
 namespace parlane {
 
-class Connectivity;
+class AppEnvironment;
 class LoginView;
-class Preferences;
 class ShortcutsSheet;
-class ToastCenter;
 class WindowCommandBus;
 class WindowCommandTarget;
 class WindowModel;
@@ -50,16 +48,11 @@ public:
 
     // What every window shares. The references outlive the windows.
     struct Services {
-        SessionStore& session;
-        Connectivity& connectivity;
-        ServerConfiguration server;
-        Preferences& preferences;
+        // The root object graph: session, connectivity, preferences, toasts, one-shot requests.
+        AppEnvironment& environment;
         WindowCommandBus& bus;
-        ToastCenter& toasts;
         // Each window's destination and geometry, under the window's state key.
         QSettings& windowState;
-        // A run hosted by tests shows only "Parlane — tests".
-        bool hostedTest = false;
         // Run once per window when it first shows its split view (catalogue load, sync start).
         std::function<void()> splitShown;
         // Run when the application becomes active while the window shows its split view, after the
@@ -84,7 +77,8 @@ public:
     QWidget* detail() const;
     ShortcutsSheet* shortcutsSheet() const;
 
-    // One-shot requests, handed to this window only.
+    // One-shot requests, handed to this window only (the environment's requests are taken through
+    // these when this window is their target).
     void showConversation(const QString& conversationId);
     void startNewConversation(const QString& text);
     void takeFiles(const QStringList& paths);
@@ -112,6 +106,8 @@ private:
     void togglePanel(PanelTab tab);
     void showShortcuts();
     void applyPendingFiles();
+    void takeRequests();
+    void runSplitShownOnce();
     void installWindowActions();
     void restoreGeometryState();
     void saveGeometryState();
@@ -134,6 +130,7 @@ private:
     QPointer<ShortcutsSheet> m_shortcuts;
 
     bool m_restored = false;
+    bool m_splitStarted = false;
     std::optional<QString> m_pendingComposerText;
     QStringList m_pendingFiles;
 };

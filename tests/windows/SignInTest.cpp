@@ -18,11 +18,6 @@ namespace {
 
 class SignInTest : public WindowsFixture {
 protected:
-    MainWindow* openWindow() {
-        auto* window = new MainWindow(*services, std::nullopt, QStringLiteral("windows/main-0"));
-        activate(*window);
-        return window;
-    }
     template <typename T> static T* part(QWidget& root, const char* name) {
         T* found = root.findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(found, nullptr) << name;
@@ -149,9 +144,9 @@ TEST_F(SignInTest, TheConnectionLineSaysWhetherItIsEncrypted) {
     MainWindow* window = openWindow();
     auto* line = part<QLabel>(*window, "connection-text");
     EXPECT_EQ(line->text(), QStringLiteral("Connexion locale non chiffrée à 127.0.0.1"));
-    connectivity.report(false);
+    environment->connectivity().report(false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return line->text().startsWith(QStringLiteral("Hors ligne")); }, 2000));
-    connectivity.report(true);
+    environment->connectivity().report(true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return line->text().startsWith(QStringLiteral("Connexion")); }, 2000));
 }
 

@@ -1,18 +1,13 @@
 #pragma once
-// A devserver on a free port and the services every window shares, built as the application builds
-// them: a real client, the Linux passkey authenticator answering from a scripted passkey code, the
-// session store, in-memory preferences and a window state file of its own.
+// A devserver on a free port and the application's root object graph pointed at it, as the application
+// builds it (in memory), with the Linux passkey authenticator answering from a scripted passkey code,
+// a window command bus and a window state file of its own.
 #include "e2e/DevServerFixture.h"
 
-#include "api/AuthService.h"
 #include "auth/SystemPasskeyAuthenticator.h"
-#include "cache/CacheStore.h"
-#include "design/ToastCenter.h"
-#include "shell/Connectivity.h"
+#include "shell/AppEnvironment.h"
 #include "shell/MainWindow.h"
-#include "shell/MemorySettingsStore.h"
-#include "shell/Preferences.h"
-#include "shell/SessionStore.h"
+#include "shell/NotificationEndpoint.h"
 #include "shell/WindowCommandBus.h"
 #include "support/PasskeyDoubles.h"
 
@@ -25,28 +20,38 @@ namespace parlane::test {
 
 inline const QByteArray kPasskeyCode = "correct horse 42";
 
+// A notification daemon that takes nothing: these tests post no notification.
+class SilentEndpoint final : public NotificationEndpoint {
+public:
+    void notify(const Request&, std::function<void(std::optional<Issued>)> done) override { done(std::nullopt); }
+    void capabilities(std::function<void(QStringList)> done) override { done({}); }
+};
+
 class WindowsFixture : public DevServerFixture {
 protected:
     void SetUp() override {
         DevServerFixture::SetUp();
-        cache = std::move(CacheStore::open(std::nullopt)).value();
+        LaunchOptions options;
+        options.server = *ServerConfiguration::fromText(QString::fromStdString(server.baseUrl()));
+        options.inMemory = true;
+        options.dataDirectory = stateDir.filePath(QStringLiteral("data"));
         authenticator = std::make_unique<SystemPasskeyAuthenticator>(
-            SystemPasskeyAuthenticator::Settings{client->server().origin(), 10}, passkeyStore, prompt, nullptr, nullptr);
-        auth = std::make_unique<AuthService>(*client, *authenticator);
-        session = std::make_unique<SessionStore>(*client, *auth, cache.get());
-        preferences = std::make_unique<Preferences>(std::make_shared<MemorySettingsStore>());
+            SystemPasskeyAuthenticator::Settings{options.server.origin(), 10}, passkeyStore, prompt, nullptr, nullptr);
+        AppEnvironment::Replacements replacements;
+        replacements.authenticator = authenticator.get();
+        replacements.watchNetwork = false;
+        replacements.notificationEndpoint = [] { return std::make_unique<SilentEndpoint>(); };
+        environment = std::make_unique<AppEnvironment>(options, replacements);
+        session = &environment->session();
         windowState = std::make_unique<QSettings>(stateDir.filePath(QStringLiteral("windows.ini")), QSettings::IniFormat);
-        services = std::make_unique<MainWindow::Services>(MainWindow::Services{
-            *session, connectivity, client->server(), *preferences, bus, toasts, *windowState});
+        services = std::make_unique<MainWindow::Services>(MainWindow::Services{*environment, bus, *windowState});
     }
     void TearDown() override {
         qDeleteAll(QApplication::topLevelWidgets());
         QApplication::processEvents();
         services.reset();
-        session.reset();
-        auth.reset();
+        environment.reset();
         authenticator.reset();
-        cache.reset();
         DevServerFixture::TearDown();
     }
 
@@ -66,6 +71,12 @@ protected:
         });
         ASSERT_EQ(session->phase(), SessionStore::Phase::SignedIn);
     }
+    MainWindow* openWindow(const QString& stateKey = QStringLiteral("windows/main-0"),
+                           std::optional<QString> conversationId = std::nullopt) {
+        auto* window = new MainWindow(*services, std::move(conversationId), stateKey);
+        activate(*window);
+        return window;
+    }
 
     static QWidget* currentPage(MainWindow& window) {
         return window.findChild<QStackedWidget*>(QStringLiteral("root-stack"))->currentWidget();
@@ -77,17 +88,13 @@ protected:
         (void)QTest::qWaitFor([&] { return window.isActiveWindow(); }, 2000);
     }
 
-    std::unique_ptr<CacheStore> cache;
+    QTemporaryDir stateDir;
     InMemorySecretStore passkeyStore;
     ScriptedCodePrompt prompt;
     std::unique_ptr<SystemPasskeyAuthenticator> authenticator;
-    std::unique_ptr<AuthService> auth;
-    std::unique_ptr<SessionStore> session;
-    Connectivity connectivity{false};
-    std::unique_ptr<Preferences> preferences;
+    std::unique_ptr<AppEnvironment> environment;
+    SessionStore* session = nullptr;
     WindowCommandBus bus;
-    ToastCenter toasts;
-    QTemporaryDir stateDir;
     std::unique_ptr<QSettings> windowState;
     std::unique_ptr<MainWindow::Services> services;
 };
