@@ -48,7 +48,7 @@ AppDelegate::Opened AppDelegate::classify(const QStringList& arguments) {
         }
         QString path = argument;
         if (argument.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive)) {
-            const QUrl url(argument, QUrl::StrictMode);
+            const QUrl url(argument);
             if (!url.isValid() || !url.isLocalFile()) {
                 continue;
             }
