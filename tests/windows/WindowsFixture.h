@@ -12,6 +12,7 @@
 #include "support/PasskeyDoubles.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -47,7 +48,16 @@ protected:
         services = std::make_unique<MainWindow::Services>(MainWindow::Services{*environment, bus, *windowState});
     }
     void TearDown() override {
-        qDeleteAll(QApplication::topLevelWidgets());
+        // Windows own their sheets: only parentless top-levels are deleted here.
+        QList<QPointer<QWidget>> windows;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->parentWidget() == nullptr) {
+                windows.append(widget);
+            }
+        }
+        for (const QPointer<QWidget>& window : windows) {
+            delete window.data();
+        }
         QApplication::processEvents();
         services.reset();
         environment.reset();
