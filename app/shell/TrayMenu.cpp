@@ -56,6 +56,12 @@ bool TrayMenu::showIfAvailable() {
     return true;
 }
 
+void TrayMenu::hide() {
+    if (m_icon != nullptr) {
+        m_icon->hide();
+    }
+}
+
 bool TrayMenu::isShown() const {
     return m_icon != nullptr && m_icon->isVisible();
 }

@@ -39,6 +39,7 @@ public:
     // Shows the icon when the desktop has a tray; says whether it is shown.
     bool showIfAvailable();
     bool isShown() const;
+    void hide();
 
     QMenu* menu() const { return m_menu; }
     // Fills the menu from the sources; runs on every opening.
