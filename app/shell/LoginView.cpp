@@ -154,6 +154,8 @@ QWidget* LoginView::buildEnrolSection() {
     m_enrolToggle->setArrowType(Qt::RightArrow);
     m_enrolToggle->setCheckable(true);
     m_enrolToggle->setAutoRaise(true);
+    // A disclosure line, not a pressed button, when open.
+    m_enrolToggle->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     m_enrolToggle->setFont(callout);
     stack->addWidget(m_enrolToggle);
 
@@ -167,6 +169,9 @@ QWidget* LoginView::buildEnrolSection() {
                                              "sur cet ordinateur."),
                               DesignTokens::font(FontRole::label), ColorRole::text2, m_enrolSection);
     help->setWordWrap(true);
+    // Always its full height: a wrapping label is not asked for it by the layout.
+    help->setFixedWidth(messageMaxWidth);
+    help->setMinimumHeight(help->heightForWidth(messageMaxWidth));
     content->addWidget(help);
 
     m_code = new QLineEdit(m_enrolSection);

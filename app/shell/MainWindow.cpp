@@ -125,6 +125,11 @@ QWidget* MainWindow::buildSplitView() {
     sidebar->setObjectName(QStringLiteral("sidebar-column"));
     sidebar->setMinimumWidth(sidebarMinWidth);
     sidebar->setMaximumWidth(sidebarMaxWidth);
+    // The sidebar column reads as a raised pane beside the detail.
+    sidebar->setAutoFillBackground(true);
+    QPalette sidebarPalette = sidebar->palette();
+    sidebarPalette.setColor(QPalette::Window, DesignTokens::shared().color(ColorRole::bgElev));
+    sidebar->setPalette(sidebarPalette);
     auto* sidebarLayout = new QVBoxLayout(sidebar);
     sidebarLayout->setContentsMargins(10, 10, 10, 10);
     auto* newConversation = new QToolButton(sidebar);

@@ -12,6 +12,14 @@ namespace parlane {
 
 namespace {
 
+// A wrapping label laid out at a fixed width, tall enough for all its lines (a grid does not ask
+// wrapping labels for their height at the width it gives them).
+void fitToWidth(QLabel* label, int width) {
+    label->setWordWrap(true);
+    label->setFixedWidth(width);
+    label->setMinimumHeight(label->heightForWidth(width));
+}
+
 QLabel* plainLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
@@ -51,12 +59,11 @@ ShortcutsSheet::ShortcutsSheet(const QList<AppShortcuts::SheetRow>& rows, QWidge
         keys->setFont(keysFont);
         keys->setPalette(keysPalette);
         // Long alternatives ("… / … / …") break at their separators instead of crowding the labels.
-        keys->setWordWrap(true);
-        keys->setMaximumWidth(keysColumnMaxWidth);
+        fitToWidth(keys, keysColumnWidth);
         QLabel* label = plainLabel(rows[i].label, this);
         label->setObjectName(QStringLiteral("shortcut-label-%1").arg(i + 1));
         label->setFont(callout);
-        label->setWordWrap(true);
+        fitToWidth(label, sheetWidth - 2 * 22 - 18 - keysColumnWidth);
         grid->addWidget(keys, i, 0, Qt::AlignLeft | Qt::AlignTop);
         grid->addWidget(label, i, 1, Qt::AlignLeft | Qt::AlignTop);
     }

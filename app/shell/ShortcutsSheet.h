@@ -12,7 +12,7 @@ class ShortcutsSheet : public QDialog {
     Q_OBJECT
 public:
     static constexpr int sheetWidth = 440;
-    static constexpr int keysColumnMaxWidth = 190;
+    static constexpr int keysColumnWidth = 176;
 
     explicit ShortcutsSheet(const QList<AppShortcuts::SheetRow>& rows, QWidget* parent = nullptr);
 
