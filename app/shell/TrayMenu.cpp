@@ -74,8 +74,7 @@ void TrayMenu::rebuild() {
         m_sources.refreshConversations();
     }
 
-    const bool streaming = m_sources.isStreaming && m_sources.isStreaming();
-    QAction* header = m_menu->addAction(streaming ? QStringLiteral("Parlane — réponse en cours…") : QStringLiteral("Parlane"));
+    QAction* header = m_menu->addAction(QStringLiteral("Parlane"));
     header->setObjectName(QStringLiteral("tray-header"));
     header->setEnabled(false);
     m_menu->addSeparator();

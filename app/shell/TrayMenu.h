@@ -23,7 +23,6 @@ public:
     struct Sources {
         std::function<bool()> isSignedIn;
         std::function<QList<Conversation>()> conversations;
-        std::function<bool()> isStreaming;
         // Runs when the menu opens while signed in with an empty list, so the recent list can fill.
         std::function<void()> refreshConversations;
         std::function<void()> newConversation;

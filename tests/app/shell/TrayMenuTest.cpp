@@ -30,7 +30,6 @@ struct Probe {
         TrayMenu::Sources s;
         s.isSignedIn = [this] { return signedIn; };
         s.conversations = [this] { return list; };
-        s.isStreaming = [] { return false; };
         s.refreshConversations = [this] { ++refreshes; };
         s.newConversation = [this] { ++newConversations; };
         s.openConversation = [this](const QString& id) { opened.append(id); };
