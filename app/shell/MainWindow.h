@@ -58,6 +58,8 @@ public:
         // Run when the application becomes active while the window shows its split view, after the
         // session's validation has been asked for.
         std::function<void()> becameActive;
+        // Opens a conversation in a window of its own (raised when already open); set by the entry.
+        std::function<void(const QString& conversationId)> openConversationWindow;
         // The screens of later subsystems; absent ones leave their column's placeholder.
         std::function<QWidget*(WindowModel&, QWidget* parent)> sidebar;
         std::function<QWidget*(const Destination&, WindowModel&, QWidget* parent)> chatScreen;

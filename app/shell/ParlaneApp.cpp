@@ -59,14 +59,17 @@ int ParlaneApp::run(const QStringList& arguments) {
                                                        DesignTokens::shared());
     DesignTokens::shared().applyToApplication();
 
-    // Each window's destination and geometry, beside the cache in the data directory.
-    m_windowState = std::make_unique<QSettings>(QDir(environment.dataDirectory()).filePath(QStringLiteral("windows.ini")),
+    // Each window's destination and geometry, beside the cache in the data directory; a run that
+    // keeps nothing writes them to a folder deleted when it ends.
+    const QString stateFolder = environment.options().inMemory ? m_scratch.path() : environment.dataDirectory();
+    m_windowState = std::make_unique<QSettings>(QDir(stateFolder).filePath(QStringLiteral("windows.ini")),
                                                 QSettings::IniFormat);
     m_services = std::make_unique<MainWindow::Services>(
         MainWindow::Services{environment, WindowCommandBus::shared(), *m_windowState});
     m_delegate = std::make_unique<AppDelegate>(*m_services);
     AppDelegate* delegate = m_delegate.get();
     WindowCommandBus::shared().setOpenMainWindow([delegate] { delegate->openMainWindow(); });
+    m_services->openConversationWindow = [delegate](const QString& id) { delegate->openConversationWindow(id); };
     if (m_instance) {
         connect(m_instance.get(), &SingleInstance::received, delegate, &AppDelegate::handleArguments);
     }

@@ -6,6 +6,7 @@
 #include "shell/MainWindow.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -50,6 +51,7 @@ private:
     std::unique_ptr<AppEnvironment> m_environment;
     std::unique_ptr<SystemAppearance> m_systemAppearance;
     std::unique_ptr<AppearanceBinding> m_appearance;
+    QTemporaryDir m_scratch;
     std::unique_ptr<QSettings> m_windowState;
     std::unique_ptr<MainWindow::Services> m_services;
     std::unique_ptr<AppDelegate> m_delegate;
