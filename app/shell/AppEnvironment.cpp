@@ -34,16 +34,18 @@ AppEnvironment::AppEnvironment(LaunchOptions options, Replacements replacements,
     : QObject(parent)
     , m_options(std::move(options)) {
     m_toasts = built("toasts", std::make_unique<ToastCenter>(Clock::system()));
-    m_notifications = built("notifications", replacements.notificationEndpoint
-                                                 ? std::make_unique<CompletionNotifier>(replacements.notificationEndpoint())
-                                                 : std::make_unique<CompletionNotifier>());
+    m_notifications =
+        built("notifications", replacements.notificationEndpoint
+                                   ? std::make_unique<CompletionNotifier>(replacements.notificationEndpoint())
+                                   : std::make_unique<CompletionNotifier>());
     connect(m_notifications.get(), &CompletionNotifier::openRequested, this,
             [this](const QString& conversationId) { requestNavigation(conversationId); });
     m_secrets = built("secrets", makeSecrets());
     if (replacements.transport == nullptr) {
         m_ownTransport = std::make_unique<URLSessionTransport>(kRequestTimeoutSeconds);
     }
-    m_transport = built("transport", replacements.transport != nullptr ? replacements.transport : m_ownTransport.get());
+    m_transport =
+        built("transport", replacements.transport != nullptr ? replacements.transport : m_ownTransport.get());
     // The Linux user agent: "Parlane/<version> (X11; Linux <arch>) native".
     m_api = built("api", std::make_unique<APIClient>(m_options.server, *m_transport, *m_secrets,
                                                      APIClient::defaultUserAgent()));
@@ -54,20 +56,24 @@ AppEnvironment::AppEnvironment(LaunchOptions options, Replacements replacements,
     if (replacements.authenticator == nullptr) {
         m_ownAuthenticator = makeAuthenticator();
     }
-    m_authenticator = built("authenticator", replacements.authenticator != nullptr ? replacements.authenticator
-                                                                                   : m_ownAuthenticator.get());
+    m_authenticator =
+        built("authenticator",
+              replacements.authenticator != nullptr ? replacements.authenticator : m_ownAuthenticator.get());
     m_auth = built("auth", std::make_unique<AuthService>(*m_api, *m_authenticator));
     m_dataDirectory = built("dataDirectory", m_options.dataDirectoryPath());
     makePrivateFolder(m_dataDirectory);
     m_cache = built("cache", openCache());
     m_preferences = built("preferences", makePreferences());
     m_connectivity = built("connectivity", std::make_unique<Connectivity>(replacements.watchNetwork));
-    m_engine = built("engine", std::make_unique<GenerationEngine>(*m_api, GenerationTiming{},
-                                                                  m_connectivity->onlineTest(), Clock::system()));
+    m_engine =
+        built("engine", std::make_unique<GenerationEngine>(*m_api, GenerationTiming{},
+                                                           m_connectivity->onlineTest(), Clock::system()));
     m_session = built("session", std::make_unique<SessionStore>(*m_api, *m_auth, m_cache.get()));
 
-    // The session's writers, stopped in this order before the cache is wiped; each member of the
-    // graph that writes the session's data adds its step here.
+    // The session's writers are stopped before the cache is wiped, in the order of their steps:
+    // chats, conversation list, catalogue, attachment cache, sync, draft outbox. Each member of the
+    // graph that writes the session's data adds its one step here, with addSignOutStep, when it is
+    // built above.
 
     // Last: the session runs the handler while the environment exists.
     QPointer<AppEnvironment> self(this);
@@ -139,7 +145,8 @@ void AppEnvironment::mainWindowActivated(QObject* window) {
     if (window == nullptr) {
         return;
     }
-    m_mainWindows.removeIf([window](const QPointer<QObject>& known) { return known.isNull() || known == window; });
+    m_mainWindows.removeIf(
+        [window](const QPointer<QObject>& known) { return known.isNull() || known == window; });
     m_mainWindows.prepend(QPointer<QObject>(window));
     announceRequests();
 }
@@ -164,7 +171,8 @@ void AppEnvironment::announceRequests() {
     }
 }
 
-void AppEnvironment::requestNavigation(const QString& conversationId, const std::optional<QString>& messageId) {
+void AppEnvironment::requestNavigation(const QString& conversationId,
+                                       const std::optional<QString>& messageId) {
     m_navigationRequest = NavigationRequest{QUuid::createUuid(), conversationId, messageId};
     emit navigationRequestChanged();
     announceRequests();
@@ -188,7 +196,8 @@ void AppEnvironment::setPendingFiles(const QList<QUrl>& files) {
     announceRequests();
 }
 
-std::optional<AppEnvironment::NavigationRequest> AppEnvironment::takeNavigationRequest(const QObject* window) {
+std::optional<AppEnvironment::NavigationRequest>
+AppEnvironment::takeNavigationRequest(const QObject* window) {
     if (!isTarget(window) || !m_navigationRequest) {
         return std::nullopt;
     }
@@ -235,7 +244,8 @@ void AppEnvironment::notifyCompletion(const std::optional<QString>& conversation
         return;
     }
     m_notifications->post(title.value_or(QStringLiteral("Nouvelle conversation")),
-                          leadingCharacters(message.visibleText(), kNotificationBodyCharacters), *conversationId);
+                          leadingCharacters(message.visibleText(), kNotificationBodyCharacters),
+                          *conversationId);
 }
 
 // ---- sign-out ----

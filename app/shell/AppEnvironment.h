@@ -4,10 +4,10 @@
 // one-shot requests that travel between the application, the palette and the windows, decides
 // whether a finished answer deserves a notification, and runs the sign-out handler. Main thread only.
 //
-// The graph is built in the declaration order of its members (the "graph" section below): each
-// member is one declaration whose initialiser builds it from those above it, so adding a service is
-// one line there (plus its accessor), and a service that writes the session's data adds one step to
-// the sign-out handler in the constructor.
+// The constructor builds the graph in a fixed order, one line per member, each from those built
+// before it (buildOrder() lists it); the members are declared in the same order, so they are
+// destroyed in reverse. Adding a service is its declaration, its line in the constructor and its
+// accessor; a service that writes the session's data also adds its step to the sign-out handler.
 //
 // One-shot requests (a navigation request, text for a composer, files to attach) go to exactly one
 // window: the main window that was active last. It is told through requestsPending(window) and
@@ -59,9 +59,9 @@ public:
 
     // Replacements for the default objects of the same role; the application entry gives none.
     struct Replacements {
-        HTTPTransport* transport = nullptr;         // default: a URLSessionTransport, 60 s time-out
+        HTTPTransport* transport = nullptr;            // default: a URLSessionTransport, 60 s time-out
         PasskeyAuthenticator* authenticator = nullptr; // default: the system authenticator
-        bool watchNetwork = true;                   // false: connectivity only changes by report()
+        bool watchNetwork = true;                      // false: connectivity only changes by report()
         // default: the session bus's notification daemon
         std::function<std::unique_ptr<NotificationEndpoint>()> notificationEndpoint;
     };
@@ -130,7 +130,9 @@ public:
     void notifyCompletion(const std::optional<QString>& conversationId, const std::optional<QString>& title,
                           const Message& message);
     // Whether the application is the active one; tests replace it.
-    void setApplicationActiveTest(std::function<bool()> isActive) { m_isApplicationActive = std::move(isActive); }
+    void setApplicationActiveTest(std::function<bool()> isActive) {
+        m_isApplicationActive = std::move(isActive);
+    }
 
     // ---- sign-out ----
     // Stops the session's writers, in the order of the steps; run by the session store when a session

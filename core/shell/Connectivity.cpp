@@ -6,7 +6,8 @@ namespace parlane {
 
 Connectivity::Connectivity(bool watchSystem, QObject* parent)
     : QObject(parent) {
-    if (!watchSystem || !QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
+    if (!watchSystem ||
+        !QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
         return;
     }
     QNetworkInformation* information = QNetworkInformation::instance();

@@ -37,11 +37,12 @@ protected:
         session.reset();
         auth.reset();
         authenticator.reset();
-        client = std::make_unique<APIClient>(*ServerConfiguration::fromText(QString::fromStdString(server.baseUrl())),
-                                             *transport, store, APIClient::defaultUserAgent());
+        client = std::make_unique<APIClient>(
+            *ServerConfiguration::fromText(QString::fromStdString(server.baseUrl())), *transport, store,
+            APIClient::defaultUserAgent());
         authenticator = std::make_unique<SystemPasskeyAuthenticator>(
-            SystemPasskeyAuthenticator::Settings{client->server().origin(), 10}, passkeyStore, prompt, nullptr,
-            nullptr);
+            SystemPasskeyAuthenticator::Settings{client->server().origin(), 10}, passkeyStore, prompt,
+            nullptr, nullptr);
         auth = std::make_unique<AuthService>(*client, *authenticator);
         session = std::make_unique<SessionStore>(*client, *auth, cache.get());
         session->setOnSignedOut([this] {
@@ -87,7 +88,8 @@ protected:
     void registerFirstPasskey() {
         prompt.answers = {kCode};
         run([&](auto done) {
-            session->setUp(QString::fromStdString(server.state().setupCode()), QStringLiteral("Portable"), done);
+            session->setUp(QString::fromStdString(server.state().setupCode()), QStringLiteral("Portable"),
+                           done);
         });
     }
 
@@ -134,10 +136,13 @@ TEST_F(SessionStoreTest, ValidationOutcomes) {
          [](auto& state) { state.script("/api/auth/state", devserver::Fault::serverError(503, "r3")); },
          Phase::SignedIn, true, std::nullopt},
         {"connection cut",
-         [](auto& state) { state.script("/api/auth/state", devserver::Fault::drop("application/json", "{\"sig")); },
+         [](auto& state) {
+             state.script("/api/auth/state", devserver::Fault::drop("application/json", "{\"sig"));
+         },
          Phase::SignedIn, true, std::nullopt},
-        {"unreadable answer", [](auto& state) { state.script("/api/auth/state", devserver::Fault::notJSON()); },
-         Phase::SignedIn, true, std::nullopt},
+        {"unreadable answer",
+         [](auto& state) { state.script("/api/auth/state", devserver::Fault::notJSON()); }, Phase::SignedIn,
+         true, std::nullopt},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);

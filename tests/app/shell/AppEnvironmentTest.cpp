@@ -59,12 +59,13 @@ protected:
 
 TEST_F(AppEnvironmentTest, BuildsTheGraphInOrderAndInstallsTheSignOutHookLast) {
     const auto environment = make(options(true));
-    EXPECT_EQ(environment->buildOrder(),
-              QStringList({QStringLiteral("toasts"), QStringLiteral("notifications"), QStringLiteral("secrets"), QStringLiteral("transport"),
-                           QStringLiteral("api"), QStringLiteral("authenticator"), QStringLiteral("auth"),
-                           QStringLiteral("dataDirectory"), QStringLiteral("cache"), QStringLiteral("preferences"),
-                           QStringLiteral("connectivity"), QStringLiteral("engine"), QStringLiteral("session"),
-                           QStringLiteral("signOutHook")}));
+    EXPECT_EQ(
+        environment->buildOrder(),
+        QStringList({QStringLiteral("toasts"), QStringLiteral("notifications"), QStringLiteral("secrets"),
+                     QStringLiteral("transport"), QStringLiteral("api"), QStringLiteral("authenticator"),
+                     QStringLiteral("auth"), QStringLiteral("dataDirectory"), QStringLiteral("cache"),
+                     QStringLiteral("preferences"), QStringLiteral("connectivity"), QStringLiteral("engine"),
+                     QStringLiteral("session"), QStringLiteral("signOutHook")}));
     EXPECT_FALSE(environment->toasts().current().has_value());
     EXPECT_FALSE(environment->started());
     EXPECT_EQ(environment->session().phase(), SessionStore::Phase::Checking);
@@ -87,11 +88,13 @@ TEST_F(AppEnvironmentTest, InMemoryRunsKeepNothing) {
     // The data directory exists for the attachments, readable by the owner alone.
     const QFileInfo data(dataPath());
     EXPECT_TRUE(data.isDir());
-    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                            QFileDevice::WriteOther | QFileDevice::ExeOther;
     EXPECT_EQ(data.permissions() & others, QFileDevice::Permissions());
     EXPECT_EQ(QFileInfo(data.absolutePath()).permissions() & others, QFileDevice::Permissions());
-    EXPECT_TRUE(data.permissions().testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    EXPECT_TRUE(data.permissions().testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                             QFileDevice::ExeOwner));
     EXPECT_EQ(environment->attachmentFolder(), dataPath() + QStringLiteral("/files"));
 }
 
@@ -216,7 +219,8 @@ TEST_F(AppEnvironmentTest, NotifiesACompletedReplyOnlyWhenAllowed) {
     bool active = false;
     environment->setApplicationActiveTest([&] { return active; });
     Message answer;
-    answer.parts = {MessagePart(MessagePart::Text{QString(500, u'é')}), MessagePart(MessagePart::Text{QStringLiteral("fin")})};
+    answer.parts = {MessagePart(MessagePart::Text{QString(500, u'é')}),
+                    MessagePart(MessagePart::Text{QStringLiteral("fin")})};
     Message withoutText;
     withoutText.parts = {MessagePart(MessagePart::Reasoning{QStringLiteral("pensée"), false})};
 
@@ -231,8 +235,10 @@ TEST_F(AppEnvironmentTest, NotifiesACompletedReplyOnlyWhenAllowed) {
         qsizetype bodyLength;
     };
     const Case cases[] = {
-        {"preference off", false, false, QStringLiteral("conv_a"), QStringLiteral("T"), &answer, std::nullopt, 0},
-        {"application active", true, true, QStringLiteral("conv_a"), QStringLiteral("T"), &answer, std::nullopt, 0},
+        {"preference off", false, false, QStringLiteral("conv_a"), QStringLiteral("T"), &answer, std::nullopt,
+         0},
+        {"application active", true, true, QStringLiteral("conv_a"), QStringLiteral("T"), &answer,
+         std::nullopt, 0},
         {"no conversation yet", true, false, std::nullopt, QStringLiteral("T"), &answer, std::nullopt, 0},
         {"cut at 180", true, false, QStringLiteral("conv_a"), QStringLiteral("Recettes"), &answer,
          QStringLiteral("Recettes"), 180},

@@ -124,3 +124,33 @@ TEST(CacheStore, OpeningFailsWhereNoFolderCanBeMade) {
     blocker.close();
     EXPECT_FALSE(CacheStore::open(folder.filePath(QStringLiteral("plain-file/cache.sqlite"))).ok());
 }
+
+TEST(CacheStore, WorkOfAnEndedSessionIsRefused) {
+    auto store = valueOf(CacheStore::open(std::nullopt));
+    QObject context;
+    const quint64 ticket = store->sessionEpoch();
+    QStringList outcomes;
+    auto record = [&](const QString& name) {
+        return [&outcomes, name](CacheStatus status) {
+            outcomes.append(name + (status.ok() ? QStringLiteral(" ok") : u' ' + status.error().description));
+        };
+    };
+    // Asked before the session ended but still queued when it ends: refused as well.
+    store->set(QStringLiteral("queued"), JSONValue(true), &context, record(QStringLiteral("queued")));
+    store->advanceSessionEpoch();
+    store->wipe(&context, record(QStringLiteral("wipe")));
+    store->withEpoch(ticket, [&] {
+        store->set(QStringLiteral("late"), JSONValue(true), &context, record(QStringLiteral("late")));
+        // Nested work under the current epoch, then back to the ticket.
+        store->withEpoch(store->sessionEpoch(), [&] {
+            store->set(QStringLiteral("fresh"), JSONValue(true), &context, record(QStringLiteral("fresh")));
+        });
+        store->remove(QStringLiteral("fresh"), &context, record(QStringLiteral("stale remove")));
+    });
+    store->set(QStringLiteral("next"), JSONValue(true), &context, record(QStringLiteral("next")));
+    waitUntil([&] { return outcomes.size() == 6; });
+    const QString refused = CacheStore::staleSession().description;
+    EXPECT_EQ(outcomes, (QStringList{QStringLiteral("queued ") + refused, QStringLiteral("wipe ok"),
+                                     QStringLiteral("late ") + refused, QStringLiteral("fresh ok"),
+                                     QStringLiteral("stale remove ") + refused, QStringLiteral("next ok")}));
+}

@@ -35,26 +35,56 @@ TEST(LaunchOptions, ReadsTheFlagsOfTheArgumentsAndEnvironment) {
         {"nothing", {}, {}, std::nullopt, false, false},
         {"data dir last", {dir}, {}, std::nullopt, false, false},
         {"data dir absolute", {dir, QStringLiteral("/srv/p")}, {}, QStringLiteral("/srv/p"), false, false},
-        {"first of two", {dir, QStringLiteral("/a"), dir, QStringLiteral("/b")}, {}, QStringLiteral("/a"), false,
+        {"first of two",
+         {dir, QStringLiteral("/a"), dir, QStringLiteral("/b")},
+         {},
+         QStringLiteral("/a"),
+         false,
          false},
-        {"tilde slash", {dir, QStringLiteral("~/Parlane Data")}, {}, QStringLiteral("/home/owner/Parlane Data"),
-         false, false},
+        {"tilde slash",
+         {dir, QStringLiteral("~/Parlane Data")},
+         {},
+         QStringLiteral("/home/owner/Parlane Data"),
+         false,
+         false},
         {"tilde alone", {dir, QStringLiteral("~")}, {}, kHome, false, false},
         {"relative", {dir, QStringLiteral("data/x")}, {}, QStringLiteral("/work/here/data/x"), false, false},
-        {"flag as path, also counted", {dir, mem}, {}, QStringLiteral("/work/here/-ParlaneInMemory"), true,
+        {"flag as path, also counted",
+         {dir, mem},
+         {},
+         QStringLiteral("/work/here/-ParlaneInMemory"),
+         true,
          false},
         {"in memory alone", {mem}, {}, std::nullopt, true, false},
-        {"prefix is not the flag", {QStringLiteral("-ParlaneInMemoryX"), QStringLiteral("-ParlaneDataDirX"),
-                                    QStringLiteral("/x")},
-         {}, std::nullopt, false, false},
-        {"other case is not the flag", {QStringLiteral("-parlaneinmemory"), QStringLiteral("-PARLANEDATADIR"),
-                                        QStringLiteral("/x")},
-         {}, std::nullopt, false, false},
-        {"hosted test, empty value", {}, {{QStringLiteral("XCTestConfigurationFilePath"), QString()}},
-         std::nullopt, true, true},
-        {"our harness marker", {}, {{QStringLiteral("PARLANE_HOSTED_TEST"), QStringLiteral("1")}}, std::nullopt,
-         true, true},
-        {"unrelated environment", {}, {{QStringLiteral("XCTEST"), QStringLiteral("1")}}, std::nullopt, false,
+        {"prefix is not the flag",
+         {QStringLiteral("-ParlaneInMemoryX"), QStringLiteral("-ParlaneDataDirX"), QStringLiteral("/x")},
+         {},
+         std::nullopt,
+         false,
+         false},
+        {"other case is not the flag",
+         {QStringLiteral("-parlaneinmemory"), QStringLiteral("-PARLANEDATADIR"), QStringLiteral("/x")},
+         {},
+         std::nullopt,
+         false,
+         false},
+        {"hosted test, empty value",
+         {},
+         {{QStringLiteral("XCTestConfigurationFilePath"), QString()}},
+         std::nullopt,
+         true,
+         true},
+        {"our harness marker",
+         {},
+         {{QStringLiteral("PARLANE_HOSTED_TEST"), QStringLiteral("1")}},
+         std::nullopt,
+         true,
+         true},
+        {"unrelated environment",
+         {},
+         {{QStringLiteral("XCTEST"), QStringLiteral("1")}},
+         std::nullopt,
+         false,
          false},
     };
     for (const Case& row : cases) {
@@ -91,7 +121,8 @@ TEST(LaunchOptions, TheProgramPathIsNeverAFlag) {
     EXPECT_FALSE(options.inMemory);
     EXPECT_FALSE(options.dataDirectory.has_value());
     EXPECT_FALSE(LaunchOptions::hasAutoSignIn({QStringLiteral("-ParlaneAutoSignIn")}));
-    EXPECT_TRUE(LaunchOptions::hasAutoSignIn({QStringLiteral("parlane"), QStringLiteral("-ParlaneAutoSignIn")}));
+    EXPECT_TRUE(
+        LaunchOptions::hasAutoSignIn({QStringLiteral("parlane"), QStringLiteral("-ParlaneAutoSignIn")}));
 }
 
 TEST(LaunchOptions, DerivesTheDataPlaces) {
@@ -109,7 +140,8 @@ TEST(LaunchOptions, DerivesTheDataPlaces) {
 
     const LaunchOptions plain = parse({});
     EXPECT_EQ(plain.dataDirectoryPath(),
-              QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Parlane"));
+              QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                  QStringLiteral("/Parlane"));
     EXPECT_FALSE(plain.keepsSecretsInMemory());
     LaunchOptions uiTest = plain;
     uiTest.isUITest = true;
