@@ -87,6 +87,8 @@ void CompletionNotifier::send(const Content& content) {
     // entities (links and images included).
     request.body = m_markup == Markup::markup ? content.body.toHtmlEscaped() : content.body;
     request.actions = {openActionKey(), openActionLabel()};
+    // The desktop sound theme's sound for a new message stands for the system's default sound.
+    request.hints.insert(u"sound-name"_s, u"message-new-instant"_s);
     QPointer<CompletionNotifier> self(this);
     m_endpoint->notify(request, [self, content](std::optional<NotificationEndpoint::Issued> issued) {
         if (self) {

@@ -132,14 +132,12 @@ Result<Destination> Destination::decode(const JSONValue& value) {
 }
 
 size_t qHash(const Destination& destination, size_t seed) {
-    QtPrivate::QHashCombine combine;
-    seed = combine(seed, destination.m_place.index());
+    // The case first, then the section's raw value or the id's presence and text.
     if (const Destination::Library* libraryPlace = std::get_if<Destination::Library>(&destination.m_place)) {
-        return combine(seed, rawValue(libraryPlace->section));
+        return qHashMulti(seed, 1, rawValue(libraryPlace->section));
     }
     const std::optional<QString>& id = std::get<Destination::Chat>(destination.m_place).id;
-    seed = combine(seed, id.has_value());
-    return id ? combine(seed, *id) : seed;
+    return qHashMulti(seed, 0, id.has_value(), id.value_or(QString()));
 }
 
 } // namespace parlane

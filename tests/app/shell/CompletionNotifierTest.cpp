@@ -67,6 +67,7 @@ TEST(CompletionNotifier, PostsTheTitleBodyAndOpenAction) {
     EXPECT_EQ(request.body, u"Voici l'itinéraire."_s);
     EXPECT_EQ(request.replacesId, 0u);
     EXPECT_EQ(request.actions, (QStringList{u"default"_s, u"Ouvrir"_s}));
+    EXPECT_EQ(request.hints.value(u"sound-name"_s).toString(), u"message-new-instant"_s);
     EXPECT_EQ(CompletionNotifier::identity(u"conv_a"_s), u"done-conv_a"_s);
 }
 
