@@ -9,7 +9,9 @@
 
 namespace parlane {
 
-AppDelegate::AppDelegate(MainWindow::Services& services, QObject* parent) : QObject(parent), m_services(services) {}
+AppDelegate::AppDelegate(MainWindow::Services& services, QObject* parent)
+    : QObject(parent)
+    , m_services(services) {}
 
 AppDelegate::~AppDelegate() {
     for (const QPointer<MainWindow>& window : std::as_const(m_windows)) {
@@ -29,8 +31,8 @@ QStringList AppDelegate::openArguments(const QStringList& processArguments, cons
         if (argument.startsWith(u'-')) {
             continue; // launch flags and the toolkit's own options
         }
-        if (argument.startsWith(QStringLiteral("parlane:"), Qt::CaseInsensitive)
-            || argument.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive)) {
+        if (argument.startsWith(QStringLiteral("parlane:"), Qt::CaseInsensitive) ||
+            argument.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive)) {
             kept.append(argument);
         } else {
             kept.append(QDir::cleanPath(current.absoluteFilePath(argument)));
@@ -121,7 +123,8 @@ MainWindow* AppDelegate::openConversationWindow(const QString& conversationId) {
             return window;
         }
     }
-    auto* window = new MainWindow(m_services, conversationId, QStringLiteral("windows/conversation-") + conversationId);
+    auto* window =
+        new MainWindow(m_services, conversationId, QStringLiteral("windows/conversation-") + conversationId);
     track(window);
     window->show();
     return window;

@@ -32,38 +32,70 @@ QString sectionRange() {
 QKeySequence AppShortcuts::key(ShortcutAction action) {
     using A = ShortcutAction;
     switch (action) {
-    case A::newConversation: return QKeySequence(Qt::CTRL | Qt::Key_N);
-    case A::newWindow: return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N);
-    case A::search: return QKeySequence(Qt::CTRL | Qt::Key_F);
-    case A::palette: return QKeySequence(Qt::CTRL | Qt::Key_K);
-    case A::settings: return QKeySequence(Qt::CTRL | Qt::Key_Comma);
-    case A::send: return QKeySequence(Qt::Key_Return);
-    case A::sendAlternate: return QKeySequence(Qt::CTRL | Qt::Key_Return);
-    case A::newLine: return QKeySequence(Qt::SHIFT | Qt::Key_Return);
-    case A::stop: return QKeySequence(Qt::CTRL | Qt::Key_Period);
-    case A::regenerate: return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R);
-    case A::copyLastAnswer: return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C);
-    case A::modelPicker: return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M);
-    case A::webSearch: return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I);
-    case A::attachFiles: return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A);
-    case A::focusComposer: return QKeySequence(Qt::CTRL | Qt::Key_L);
-    case A::panelInspector: return QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I);
-    case A::panelTimeline: return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
-    case A::panelLens: return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L);
-    case A::panelBranches: return QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_B);
-    case A::explorer: return QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_E);
-    case A::arena: return QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A);
-    case A::constellation: return QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_G);
-    case A::exportMarkdown: return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E);
-    case A::exportPdf: return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P);
-    case A::openInNewWindow: return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O);
-    case A::quickChat: return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Space);
-    case A::textBigger: return QKeySequence(Qt::CTRL | Qt::Key_Plus);
-    case A::textSmaller: return QKeySequence(Qt::CTRL | Qt::Key_Minus);
-    case A::textActual: return QKeySequence(Qt::CTRL | Qt::Key_0);
-    case A::fullScreen: return QKeySequence(Qt::Key_F11);
-    case A::shortcuts: return QKeySequence(Qt::CTRL | Qt::Key_Slash);
-    case A::refresh: return QKeySequence(Qt::CTRL | Qt::Key_R);
+    case A::newConversation:
+        return QKeySequence(Qt::CTRL | Qt::Key_N);
+    case A::newWindow:
+        return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N);
+    case A::search:
+        return QKeySequence(Qt::CTRL | Qt::Key_F);
+    case A::palette:
+        return QKeySequence(Qt::CTRL | Qt::Key_K);
+    case A::settings:
+        return QKeySequence(Qt::CTRL | Qt::Key_Comma);
+    case A::send:
+        return QKeySequence(Qt::Key_Return);
+    case A::sendAlternate:
+        return QKeySequence(Qt::CTRL | Qt::Key_Return);
+    case A::newLine:
+        return QKeySequence(Qt::SHIFT | Qt::Key_Return);
+    case A::stop:
+        return QKeySequence(Qt::CTRL | Qt::Key_Period);
+    case A::regenerate:
+        return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R);
+    case A::copyLastAnswer:
+        return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C);
+    case A::modelPicker:
+        return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M);
+    case A::webSearch:
+        return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I);
+    case A::attachFiles:
+        return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A);
+    case A::focusComposer:
+        return QKeySequence(Qt::CTRL | Qt::Key_L);
+    case A::panelInspector:
+        return QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I);
+    case A::panelTimeline:
+        return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
+    case A::panelLens:
+        return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L);
+    case A::panelBranches:
+        return QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_B);
+    case A::explorer:
+        return QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_E);
+    case A::arena:
+        return QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A);
+    case A::constellation:
+        return QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_G);
+    case A::exportMarkdown:
+        return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E);
+    case A::exportPdf:
+        return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P);
+    case A::openInNewWindow:
+        return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O);
+    case A::quickChat:
+        return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Space);
+    case A::textBigger:
+        return QKeySequence(Qt::CTRL | Qt::Key_Plus);
+    case A::textSmaller:
+        return QKeySequence(Qt::CTRL | Qt::Key_Minus);
+    case A::textActual:
+        return QKeySequence(Qt::CTRL | Qt::Key_0);
+    case A::fullScreen:
+        return QKeySequence(Qt::Key_F11);
+    case A::shortcuts:
+        return QKeySequence(Qt::CTRL | Qt::Key_Slash);
+    case A::refresh:
+        return QKeySequence(Qt::CTRL | Qt::Key_R);
     }
     return {};
 }
@@ -99,7 +131,8 @@ QList<AppShortcuts::SheetRow> AppShortcuts::sheetRows() {
         {joined({A::focusComposer}), QStringLiteral("Curseur dans le message")},
         {joined({A::panelInspector, A::panelTimeline, A::panelLens, A::panelBranches}),
          QStringLiteral("Panneau : contexte, chronologie, Lens, branches")},
-        {joined({A::explorer, A::arena, A::constellation}), QStringLiteral("Explorateur, Arena, Constellation")},
+        {joined({A::explorer, A::arena, A::constellation}),
+         QStringLiteral("Explorateur, Arena, Constellation")},
         {joined({A::exportMarkdown, A::exportPdf}), QStringLiteral("Exporter en Markdown / PDF")},
         {joined({A::openInNewWindow}), QStringLiteral("Ouvrir dans une nouvelle fenêtre")},
         {joined({A::quickChat}), QStringLiteral("Chat rapide")},

@@ -9,7 +9,9 @@
 
 namespace parlane {
 
-BrandMark::BrandMark(int size, QWidget* parent) : QWidget(parent), m_size(size) {
+BrandMark::BrandMark(int size, QWidget* parent)
+    : QWidget(parent)
+    , m_size(size) {
     setFixedSize(size, size);
     setAccessibleName(QString());
     setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -19,7 +19,8 @@ QHash<LibrarySection, LibraryScreen::ScreenFactory>& factories() {
 } // namespace
 
 LibraryScreen::LibraryScreen(LibrarySection section, WindowModel& window, QWidget* parent)
-    : QWidget(parent), m_section(section) {
+    : QWidget(parent)
+    , m_section(section) {
     setObjectName(QStringLiteral("library-screen"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

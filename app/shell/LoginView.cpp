@@ -49,7 +49,10 @@ QIcon symbolIcon(const QString& name, const QColor& color, int size = 16) {
 
 LoginView::LoginView(SessionStore& session, Connectivity& connectivity, const ServerConfiguration& server,
                      QWidget* parent)
-    : QWidget(parent), m_session(session), m_connectivity(connectivity), m_server(server) {
+    : QWidget(parent)
+    , m_session(session)
+    , m_connectivity(connectivity)
+    , m_server(server) {
     setObjectName(QStringLiteral("login-view"));
     setAutoFillBackground(false);
 
@@ -68,7 +71,8 @@ LoginView::LoginView(SessionStore& session, Connectivity& connectivity, const Se
     auto* titles = new QVBoxLayout;
     titles->setSpacing(6);
     QFont titleFont = DesignTokens::uiFont(34, QFont::Bold);
-    titles->addWidget(plainLabel(QStringLiteral("Parlane"), titleFont, ColorRole::text, column), 0, Qt::AlignHCenter);
+    titles->addWidget(plainLabel(QStringLiteral("Parlane"), titleFont, ColorRole::text, column), 0,
+                      Qt::AlignHCenter);
     titles->addWidget(plainLabel(QStringLiteral("Ton espace de conversation privé, multi-modèles."),
                                  DesignTokens::uiFont(20), ColorRole::text2, column),
                       0, Qt::AlignHCenter);
@@ -107,7 +111,8 @@ QWidget* LoginView::buildSignInGroup() {
 
     m_signIn = new QPushButton(QStringLiteral("Continuer avec ma clé d'accès"), group);
     m_signIn->setObjectName(QStringLiteral("passkey-sign-in"));
-    m_signIn->setIcon(symbolIcon(QStringLiteral("person.badge.key.fill"), DesignTokens::shared().color(ColorRole::bg)));
+    m_signIn->setIcon(
+        symbolIcon(QStringLiteral("person.badge.key.fill"), DesignTokens::shared().color(ColorRole::bg)));
     m_signIn->setFont(DesignTokens::font(FontRole::headline));
     m_signIn->setMaximumWidth(signInMaxWidth);
     m_signIn->setMinimumWidth(signInMaxWidth);
@@ -115,10 +120,11 @@ QWidget* LoginView::buildSignInGroup() {
     m_signIn->setCursor(Qt::PointingHandCursor);
     const QColor accent = DesignTokens::shared().color(ColorRole::accent);
     const QColor onAccent = DesignTokens::shared().color(ColorRole::bg);
-    m_signIn->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 9px;"
-                                           " padding: 6px 16px; }"
-                                           "QPushButton:disabled { background: %3; }")
-                                .arg(accent.name(), onAccent.name(), accent.lighter(140).name()));
+    m_signIn->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 9px;"
+                       " padding: 6px 16px; }"
+                       "QPushButton:disabled { background: %3; }")
+            .arg(accent.name(), onAccent.name(), accent.lighter(140).name()));
     connect(m_signIn, &QPushButton::clicked, this, &LoginView::signIn);
     stack->addWidget(m_signIn, 0, Qt::AlignHCenter);
 
@@ -129,10 +135,11 @@ QWidget* LoginView::buildSignInGroup() {
     m_progress->setFixedSize(120, 4);
     stack->addWidget(m_progress, 0, Qt::AlignHCenter);
 
-    QLabel* note = plainLabel(QStringLiteral("Parlane te demandera le code qui protège ta clé d'accès, ou ta clé de "
-                                             "sécurité.\nAucune donnée biométrique ne quitte l'appareil ; l'app ne "
-                                             "stocke aucun mot de passe."),
-                              DesignTokens::font(FontRole::label), ColorRole::text2, group);
+    QLabel* note =
+        plainLabel(QStringLiteral("Parlane te demandera le code qui protège ta clé d'accès, ou ta clé de "
+                                  "sécurité.\nAucune donnée biométrique ne quitte l'appareil ; l'app ne "
+                                  "stocke aucun mot de passe."),
+                   DesignTokens::font(FontRole::label), ColorRole::text2, group);
     note->setAlignment(Qt::AlignHCenter);
     stack->addWidget(note, 0, Qt::AlignHCenter);
     return group;
@@ -164,10 +171,11 @@ QWidget* LoginView::buildEnrolSection() {
     auto* content = new QVBoxLayout(m_enrolSection);
     content->setContentsMargins(0, 8, 0, 0);
     content->setSpacing(10);
-    QLabel* help = plainLabel(QStringLiteral("Saisis le code à usage unique fourni par ton serveur, ou l'un de tes codes "
-                                             "de récupération. Il ouvre dix minutes pour enregistrer une clé d'accès "
-                                             "sur cet ordinateur."),
-                              DesignTokens::font(FontRole::label), ColorRole::text2, m_enrolSection);
+    QLabel* help = plainLabel(
+        QStringLiteral("Saisis le code à usage unique fourni par ton serveur, ou l'un de tes codes "
+                       "de récupération. Il ouvre dix minutes pour enregistrer une clé d'accès "
+                       "sur cet ordinateur."),
+        DesignTokens::font(FontRole::label), ColorRole::text2, m_enrolSection);
     help->setWordWrap(true);
     // Always its full height: a wrapping label is not asked for it by the layout.
     help->setFixedWidth(messageMaxWidth);
@@ -190,7 +198,8 @@ QWidget* LoginView::buildEnrolSection() {
     m_label->setAccessibleName(QStringLiteral("Nom de la clé d'accès"));
     content->addWidget(m_label);
 
-    m_setUp = new QPushButton(QStringLiteral("Enregistrer une clé d'accès sur cet ordinateur"), m_enrolSection);
+    m_setUp =
+        new QPushButton(QStringLiteral("Enregistrer une clé d'accès sur cet ordinateur"), m_enrolSection);
     m_setUp->setObjectName(QStringLiteral("setup-passkey"));
     m_setUp->setAutoDefault(false);
     connect(m_setUp, &QPushButton::clicked, this, &LoginView::setUp);
@@ -309,7 +318,8 @@ void LoginView::refreshMessage() {
         delete m_banner;
     }
     if (message && !m_banner) {
-        m_banner = new Banner(Banner::Kind::warning, *message, std::nullopt, {}, {}, m_column->parentWidget());
+        m_banner =
+            new Banner(Banner::Kind::warning, *message, std::nullopt, {}, {}, m_column->parentWidget());
         m_banner->setObjectName(QStringLiteral("login-message"));
         m_banner->setMaximumWidth(messageMaxWidth);
         m_column->insertWidget(3, m_banner, 0, Qt::AlignHCenter);
@@ -320,7 +330,8 @@ void LoginView::refreshConnection() {
     const bool online = m_connectivity.isOnline();
     m_connectionText->setText(connectionText(online, m_server));
     m_connectionSymbol->setPixmap(IconTable::pixmap(connectionSymbol(online, m_server), 14,
-                                                    DesignTokens::shared().color(ColorRole::muted), devicePixelRatioF()));
+                                                    DesignTokens::shared().color(ColorRole::muted),
+                                                    devicePixelRatioF()));
 }
 
 void LoginView::hideEvent(QHideEvent* event) {

@@ -36,13 +36,15 @@ QString settingsKey(const QString& stateKey, const char* name) {
 
 } // namespace
 
-MainWindow::MainWindow(Services& services, std::optional<QString> conversationId, QString stateKey, QWidget* parent)
-    : QMainWindow(parent),
-      m_services(services),
-      m_initialConversationId(std::move(conversationId)),
-      m_stateKey(std::move(stateKey)),
-      m_model(new WindowModel(this)) {
-    setObjectName(m_initialConversationId ? QStringLiteral("conversation-window") : QStringLiteral("main-window"));
+MainWindow::MainWindow(Services& services, std::optional<QString> conversationId, QString stateKey,
+                       QWidget* parent)
+    : QMainWindow(parent)
+    , m_services(services)
+    , m_initialConversationId(std::move(conversationId))
+    , m_stateKey(std::move(stateKey))
+    , m_model(new WindowModel(this)) {
+    setObjectName(m_initialConversationId ? QStringLiteral("conversation-window")
+                                          : QStringLiteral("main-window"));
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumSize(minimumWindowSize);
     setWindowTitle(m_initialConversationId ? QStringLiteral("Conversation") : QStringLiteral("Parlane"));
@@ -66,7 +68,8 @@ MainWindow::MainWindow(Services& services, std::optional<QString> conversationId
     m_checking = buildCheckingPage();
     m_root->addWidget(m_checking);
 
-    m_target = new WindowCommandTarget(m_services.bus, [this] { return isActiveWindow(); }, this);
+    m_target = new WindowCommandTarget(
+        m_services.bus, [this] { return isActiveWindow(); }, this);
     connect(m_target, &WindowCommandTarget::commandRequested, this, &MainWindow::runCommand);
     connect(m_target, &WindowCommandTarget::shortcutsRequested, this, &MainWindow::showShortcuts);
     connect(m_model, &WindowModel::destinationChanged, this, &MainWindow::onDestinationChanged);
@@ -139,8 +142,9 @@ QWidget* MainWindow::buildSplitView() {
     newConversation->setAutoRaise(true);
     newConversation->setIcon(QIcon(IconTable::pixmap(QStringLiteral("square.and.pencil"), 16,
                                                      DesignTokens::shared().color(ColorRole::accent), 2.0)));
-    newConversation->setToolTip(QStringLiteral("Nouvelle conversation (%1)")
-                                    .arg(AppShortcuts::keyText(AppShortcuts::key(ShortcutAction::newConversation))));
+    newConversation->setToolTip(
+        QStringLiteral("Nouvelle conversation (%1)")
+            .arg(AppShortcuts::keyText(AppShortcuts::key(ShortcutAction::newConversation))));
     connect(newConversation, &QToolButton::clicked, m_model, &WindowModel::newConversation);
     sidebarLayout->addWidget(newConversation, 0, Qt::AlignLeft);
     if (m_services.sidebar) {
@@ -185,7 +189,8 @@ void MainWindow::showPhase(SessionStore::Phase phase) {
     case SessionStore::Phase::SignedOut:
         if (!m_login) {
             AppEnvironment& environment = m_services.environment;
-            m_login = new LoginView(environment.session(), environment.connectivity(), environment.server(), m_root);
+            m_login = new LoginView(environment.session(), environment.connectivity(), environment.server(),
+                                    m_root);
             m_root->addWidget(m_login);
         }
         m_root->setCurrentWidget(m_login);
@@ -232,7 +237,8 @@ void MainWindow::restoreDestination() {
     if (m_initialConversationId) {
         m_model->setDestination(Destination::chat(*m_initialConversationId));
     } else {
-        const QString stored = m_services.windowState.value(settingsKey(m_stateKey, "destination")).toString();
+        const QString stored =
+            m_services.windowState.value(settingsKey(m_stateKey, "destination")).toString();
         if (!stored.isEmpty()) {
             m_model->setDestination(Destination::fromStorageString(stored));
         }
@@ -271,7 +277,8 @@ void MainWindow::takeRequests() {
 
 void MainWindow::onDestinationChanged() {
     if (m_restored) {
-        m_services.windowState.setValue(settingsKey(m_stateKey, "destination"), m_model->destination().storageString());
+        m_services.windowState.setValue(settingsKey(m_stateKey, "destination"),
+                                        m_model->destination().storageString());
     }
     rebuildDetail();
 }
@@ -282,8 +289,9 @@ void MainWindow::rebuildDetail() {
     }
     const Destination destination = m_model->destination();
     // A new conversation is identified by the draft key: a new one gets a fresh screen.
-    const QString key = destination.storageString()
-        + (destination.isChat() && !destination.conversationId() ? u'|' + m_model->draftKey() : QString());
+    const QString key =
+        destination.storageString() +
+        (destination.isChat() && !destination.conversationId() ? u'|' + m_model->draftKey() : QString());
     if (m_detail && key == m_detailKey) {
         return;
     }
@@ -320,27 +328,45 @@ void MainWindow::runCommand(WindowCommand command) {
         return;
     }
     switch (command) {
-    case WindowCommand::newConversation: m_model->newConversation(); break;
+    case WindowCommand::newConversation:
+        m_model->newConversation();
+        break;
     case WindowCommand::search:
         if (m_splitter->sizes().value(0) == 0) {
             m_splitter->setSizes({sidebarIdealWidth, std::max(m_splitter->width() - sidebarIdealWidth, 1)});
         }
         m_model->requestSearchFocus();
         break;
-    case WindowCommand::palette: m_model->setShowPalette(!m_model->showPalette()); break;
-    case WindowCommand::focusComposer: m_model->requestComposerFocus(); break;
+    case WindowCommand::palette:
+        m_model->setShowPalette(!m_model->showPalette());
+        break;
+    case WindowCommand::focusComposer:
+        m_model->requestComposerFocus();
+        break;
     case WindowCommand::modelPicker:
         if (m_model->destination().isLibrary()) {
             m_model->newConversation();
         }
         m_model->requestModelPicker();
         break;
-    case WindowCommand::panelInspector: togglePanel(PanelTab::inspector); break;
-    case WindowCommand::panelTimeline: togglePanel(PanelTab::timeline); break;
-    case WindowCommand::panelLens: togglePanel(PanelTab::lens); break;
-    case WindowCommand::panelBranches: togglePanel(PanelTab::branches); break;
-    case WindowCommand::explorer: m_model->setDestination(Destination::library(LibrarySection::models)); break;
-    case WindowCommand::arena: m_model->setDestination(Destination::library(LibrarySection::compare)); break;
+    case WindowCommand::panelInspector:
+        togglePanel(PanelTab::inspector);
+        break;
+    case WindowCommand::panelTimeline:
+        togglePanel(PanelTab::timeline);
+        break;
+    case WindowCommand::panelLens:
+        togglePanel(PanelTab::lens);
+        break;
+    case WindowCommand::panelBranches:
+        togglePanel(PanelTab::branches);
+        break;
+    case WindowCommand::explorer:
+        m_model->setDestination(Destination::library(LibrarySection::models));
+        break;
+    case WindowCommand::arena:
+        m_model->setDestination(Destination::library(LibrarySection::compare));
+        break;
     case WindowCommand::constellation:
         m_model->setDestination(Destination::library(LibrarySection::constellation));
         break;
@@ -420,7 +446,8 @@ void MainWindow::installWindowActions() {
     auto* fullScreen = new QAction(QStringLiteral("Plein écran"), this);
     fullScreen->setObjectName(QStringLiteral("action-full-screen"));
     fullScreen->setShortcut(AppShortcuts::key(ShortcutAction::fullScreen));
-    connect(fullScreen, &QAction::triggered, this, [this] { setWindowState(windowState() ^ Qt::WindowFullScreen); });
+    connect(fullScreen, &QAction::triggered, this,
+            [this] { setWindowState(windowState() ^ Qt::WindowFullScreen); });
     addAction(fullScreen);
 }
 
@@ -438,7 +465,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::restoreGeometryState() {
-    const QByteArray geometry = m_services.windowState.value(settingsKey(m_stateKey, "geometry")).toByteArray();
+    const QByteArray geometry =
+        m_services.windowState.value(settingsKey(m_stateKey, "geometry")).toByteArray();
     if (!geometry.isEmpty()) {
         restoreGeometry(geometry);
     }

@@ -45,7 +45,8 @@ int ParlaneApp::run(const QStringList& arguments) {
             return 0;
         }
         if (!m_instance->listen()) {
-            qWarning("Parlane: the single-instance socket could not be opened; links will not reach this window.");
+            qWarning(
+                "Parlane: the single-instance socket could not be opened; links will not reach this window.");
         }
     }
 
@@ -61,7 +62,8 @@ int ParlaneApp::run(const QStringList& arguments) {
 
     // Each window's destination and geometry, beside the cache in the data directory; a run that
     // keeps nothing writes them to a folder deleted when it ends.
-    const QString stateFolder = environment.options().inMemory ? m_scratch.path() : environment.dataDirectory();
+    const QString stateFolder =
+        environment.options().inMemory ? m_scratch.path() : environment.dataDirectory();
     m_windowState = std::make_unique<QSettings>(QDir(stateFolder).filePath(QStringLiteral("windows.ini")),
                                                 QSettings::IniFormat);
     m_services = std::make_unique<MainWindow::Services>(
@@ -69,7 +71,9 @@ int ParlaneApp::run(const QStringList& arguments) {
     m_delegate = std::make_unique<AppDelegate>(*m_services);
     AppDelegate* delegate = m_delegate.get();
     WindowCommandBus::shared().setOpenMainWindow([delegate] { delegate->openMainWindow(); });
-    m_services->openConversationWindow = [delegate](const QString& id) { delegate->openConversationWindow(id); };
+    m_services->openConversationWindow = [delegate](const QString& id) {
+        delegate->openConversationWindow(id);
+    };
     if (m_instance) {
         connect(m_instance.get(), &SingleInstance::received, delegate, &AppDelegate::handleArguments);
     }
@@ -89,7 +93,8 @@ int ParlaneApp::run(const QStringList& arguments) {
     return status;
 }
 
-void ParlaneApp::bootstrap(AppEnvironment& environment, const QStringList& arguments, std::function<void()> done) {
+void ParlaneApp::bootstrap(AppEnvironment& environment, const QStringList& arguments,
+                           std::function<void()> done) {
     if (environment.started() || environment.options().isHostedTest) {
         if (done) {
             done();
@@ -106,9 +111,7 @@ void ParlaneApp::bootstrap(AppEnvironment& environment, const QStringList& argum
             }
             return;
         }
-        QTimer::singleShot(autoSignInDelayMs, guard, [guard, done] {
-            guard->session().signIn(done);
-        });
+        QTimer::singleShot(autoSignInDelayMs, guard, [guard, done] { guard->session().signIn(done); });
     });
 }
 
@@ -116,13 +119,16 @@ void ParlaneApp::installTray() {
     AppEnvironment& environment = *m_environment;
     AppDelegate* delegate = m_delegate.get();
     TrayMenu::Sources sources;
-    sources.isSignedIn = [&environment] { return environment.session().phase() == SessionStore::Phase::SignedIn; };
+    sources.isSignedIn = [&environment] {
+        return environment.session().phase() == SessionStore::Phase::SignedIn;
+    };
     sources.newConversation = [delegate] { delegate->openMainWindow(); };
     sources.openConversation = [delegate](const QString& id) { delegate->openConversationWindow(id); };
     sources.quit = [] { QApplication::quit(); };
     m_tray = std::make_unique<TrayMenu>(sources);
     followTrayPreference();
-    connect(&environment.preferences(), &Preferences::showMenuBarIconChanged, this, &ParlaneApp::followTrayPreference);
+    connect(&environment.preferences(), &Preferences::showMenuBarIconChanged, this,
+            &ParlaneApp::followTrayPreference);
 }
 
 void ParlaneApp::followTrayPreference() {

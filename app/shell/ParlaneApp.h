@@ -2,8 +2,8 @@
 // The application entry: reads the launch options, hands the launch to an instance already running
 // (single instance per user, data directory and server), builds the one AppEnvironment, the windows'
 // delegate, the tray menu, and runs the launch routine once per process.
-#include <QObject>
 #include "shell/MainWindow.h"
+#include <QObject>
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -39,7 +39,8 @@ public:
     // The launch routine: once per process and never in a run hosted by tests; restores the session
     // and, when still signed out and launched with "-ParlaneAutoSignIn", starts the passkey sign-in
     // after a short wait. `done` runs when the routine is over (tests).
-    static void bootstrap(AppEnvironment& environment, const QStringList& arguments, std::function<void()> done = {});
+    static void bootstrap(AppEnvironment& environment, const QStringList& arguments,
+                          std::function<void()> done = {});
 
     // The key that separates instances: the data directory and the server.
     static QString instanceKey(const LaunchOptions& options);

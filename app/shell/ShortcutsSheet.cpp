@@ -30,7 +30,8 @@ QLabel* plainLabel(const QString& text, QWidget* parent) {
 } // namespace
 
 ShortcutsSheet::ShortcutsSheet(const QList<AppShortcuts::SheetRow>& rows, QWidget* parent)
-    : QDialog(parent), m_rows(rows) {
+    : QDialog(parent)
+    , m_rows(rows) {
     setObjectName(QStringLiteral("shortcuts-sheet"));
     setWindowTitle(QStringLiteral("Raccourcis clavier"));
     setFixedWidth(sheetWidth);

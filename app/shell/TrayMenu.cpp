@@ -31,7 +31,9 @@ QAction* addEntry(QMenu* menu, const QString& objectName, const QString& symbolN
 
 } // namespace
 
-TrayMenu::TrayMenu(Sources sources, QObject* parent) : QObject(parent), m_sources(std::move(sources)) {
+TrayMenu::TrayMenu(Sources sources, QObject* parent)
+    : QObject(parent)
+    , m_sources(std::move(sources)) {
     m_menu = new QMenu;
     m_menu->setObjectName(QStringLiteral("tray-menu"));
     connect(m_menu, &QMenu::aboutToShow, this, &TrayMenu::rebuild);
@@ -69,7 +71,8 @@ bool TrayMenu::isShown() const {
 void TrayMenu::rebuild() {
     m_menu->clear();
     const bool signedIn = m_sources.isSignedIn && m_sources.isSignedIn();
-    const QList<Conversation> all = m_sources.conversations ? m_sources.conversations() : QList<Conversation>();
+    const QList<Conversation> all =
+        m_sources.conversations ? m_sources.conversations() : QList<Conversation>();
     if (signedIn && all.isEmpty() && m_sources.refreshConversations) {
         m_sources.refreshConversations();
     }
@@ -81,8 +84,8 @@ void TrayMenu::rebuild() {
 
     addEntry(m_menu, QStringLiteral("tray-new-conversation"), QStringLiteral("square.and.pencil"),
              QStringLiteral("Nouvelle conversation"), m_sources.newConversation);
-    addEntry(m_menu, QStringLiteral("tray-quick-chat"), QStringLiteral("bolt.horizontal"), QStringLiteral("Chat rapide"),
-             m_sources.quickChat);
+    addEntry(m_menu, QStringLiteral("tray-quick-chat"), QStringLiteral("bolt.horizontal"),
+             QStringLiteral("Chat rapide"), m_sources.quickChat);
 
     if (signedIn && !all.isEmpty()) {
         m_menu->addSeparator();
@@ -109,9 +112,10 @@ void TrayMenu::rebuild() {
     }
 
     m_menu->addSeparator();
-    addEntry(m_menu, QStringLiteral("tray-settings"), QStringLiteral("gearshape"), QStringLiteral("Réglages…"),
-             m_sources.openSettings);
-    addEntry(m_menu, QStringLiteral("tray-quit"), QStringLiteral("power"), QStringLiteral("Quitter Parlane"), m_sources.quit);
+    addEntry(m_menu, QStringLiteral("tray-settings"), QStringLiteral("gearshape"),
+             QStringLiteral("Réglages…"), m_sources.openSettings);
+    addEntry(m_menu, QStringLiteral("tray-quit"), QStringLiteral("power"), QStringLiteral("Quitter Parlane"),
+             m_sources.quit);
 }
 
 } // namespace parlane

@@ -31,8 +31,8 @@ bool isSameUserPeer(qintptr socketDescriptor) {
 #if defined(Q_OS_LINUX)
     struct ucred credentials {};
     socklen_t size = sizeof(credentials);
-    if (getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0
-        || size != sizeof(credentials)) {
+    if (getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 ||
+        size != sizeof(credentials)) {
         return false;
     }
     return credentials.uid == getuid();
@@ -44,7 +44,8 @@ bool isSameUserPeer(qintptr socketDescriptor) {
 }
 
 SingleInstance::SingleInstance(QString socketPath, QObject* parent)
-    : QObject(parent), m_socketPath(std::move(socketPath)) {}
+    : QObject(parent)
+    , m_socketPath(std::move(socketPath)) {}
 
 SingleInstance::~SingleInstance() = default;
 
@@ -53,9 +54,10 @@ QString SingleInstance::socketPathFor(const QString& instanceKey) {
     if (directory.isEmpty()) {
         directory = QDir::tempPath();
     }
-    const QByteArray digest = QCryptographicHash::hash(instanceKey.toUtf8(), QCryptographicHash::Sha256).toHex();
-    return QDir(directory).filePath(QStringLiteral("parlane-") + QString::fromLatin1(digest.left(16))
-                                    + QStringLiteral(".sock"));
+    const QByteArray digest =
+        QCryptographicHash::hash(instanceKey.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return QDir(directory).filePath(QStringLiteral("parlane-") + QString::fromLatin1(digest.left(16)) +
+                                    QStringLiteral(".sock"));
 }
 
 QByteArray SingleInstance::encodeRequest(const QStringList& arguments) {

@@ -35,8 +35,8 @@ protected:
 };
 
 TEST_F(AppDelegateTest, ALaunchsArgumentsLeaveOutItsFlags) {
-    const QStringList arguments = {QStringLiteral("/usr/bin/parlane"), QStringLiteral("-ParlaneDataDir"),
-                                   QStringLiteral("/tmp/data"), QStringLiteral("-ParlaneInMemory"),
+    const QStringList arguments = {QStringLiteral("/usr/bin/parlane"),   QStringLiteral("-ParlaneDataDir"),
+                                   QStringLiteral("/tmp/data"),          QStringLiteral("-ParlaneInMemory"),
                                    QStringLiteral("parlane://c/conv_a"), QStringLiteral("notes.txt"),
                                    QStringLiteral("file:///tmp/x.txt")};
     EXPECT_EQ(AppDelegate::openArguments(arguments, QStringLiteral("/home/me")),
@@ -45,8 +45,9 @@ TEST_F(AppDelegateTest, ALaunchsArgumentsLeaveOutItsFlags) {
 
     const QString file = makeFile(QStringLiteral("a b.txt"));
     const AppDelegate::Opened opened = AppDelegate::classify(
-        {QStringLiteral("PARLANE:new"), file, QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded), stateDir.path(),
-         QStringLiteral("/nowhere/missing.txt"), QStringLiteral("relative.txt"), QStringLiteral("https://x/y")});
+        {QStringLiteral("PARLANE:new"), file, QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded),
+         stateDir.path(), QStringLiteral("/nowhere/missing.txt"), QStringLiteral("relative.txt"),
+         QStringLiteral("https://x/y")});
     EXPECT_EQ(opened.links, QStringList{QStringLiteral("PARLANE:new")});
     EXPECT_EQ(opened.files, (QStringList{file, file}));
 }
@@ -62,7 +63,8 @@ TEST_F(AppDelegateTest, EachLinkMovesOnlyTheWindowActiveLast) {
 
     activate(*second);
     const QString before = second->model().draftKey();
-    delegate->handleArguments({QStringLiteral("parlane://new?text=Bonjour"), QStringLiteral("parlane://C/conv_zzz")});
+    delegate->handleArguments(
+        {QStringLiteral("parlane://new?text=Bonjour"), QStringLiteral("parlane://C/conv_zzz")});
     EXPECT_NE(second->model().draftKey(), before);
     EXPECT_EQ(second->takePendingComposerText(), std::optional<QString>(QStringLiteral("Bonjour")));
     EXPECT_FALSE(first->takePendingComposerText().has_value());
@@ -87,7 +89,8 @@ TEST_F(AppDelegateTest, ALinkWithNoWindowOpenOpensOneThatTakesIt) {
     ASSERT_TRUE(delegate->windows().isEmpty());
     delegate->handleArguments({QStringLiteral("parlane:conversation/conv_42")});
     ASSERT_EQ(delegate->windows().size(), 1);
-    EXPECT_EQ(delegate->windows().front()->model().destination(), Destination::chat(QStringLiteral("conv_42")));
+    EXPECT_EQ(delegate->windows().front()->model().destination(),
+              Destination::chat(QStringLiteral("conv_42")));
 }
 
 TEST_F(AppDelegateTest, ConversationWindowsAreKeyedByTheirId) {

@@ -51,7 +51,8 @@ TEST_F(LaunchTest, ARunHostedByTestsSkipsTheRoutineAndShowsOnlyItsLabel) {
     replacements.notificationEndpoint = [] { return std::make_unique<SilentEndpoint>(); };
     AppEnvironment hosted(options, replacements);
     bool finished = false;
-    ParlaneApp::bootstrap(hosted, {QStringLiteral("parlane"), QStringLiteral("-ParlaneAutoSignIn")}, [&] { finished = true; });
+    ParlaneApp::bootstrap(hosted, {QStringLiteral("parlane"), QStringLiteral("-ParlaneAutoSignIn")},
+                          [&] { finished = true; });
     EXPECT_TRUE(finished);
     EXPECT_FALSE(hosted.started());
     EXPECT_EQ(hosted.session().phase(), SessionStore::Phase::Checking);

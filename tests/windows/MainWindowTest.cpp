@@ -105,7 +105,8 @@ TEST_F(MainWindowTest, DestinationAndGeometrySurviveARelaunch) {
     MainWindow* window = openWindow();
     window->resize(1000, 700);
     window->model().setDestination(Destination::library(LibrarySection::usage));
-    EXPECT_EQ(windowState->value(QStringLiteral("windows/main-0/destination")).toString(), QStringLiteral("lib:usage"));
+    EXPECT_EQ(windowState->value(QStringLiteral("windows/main-0/destination")).toString(),
+              QStringLiteral("lib:usage"));
     window->close(); // deleted on close, its geometry saved
 
     MainWindow* relaunched = openWindow();
@@ -116,11 +117,14 @@ TEST_F(MainWindowTest, DestinationAndGeometrySurviveARelaunch) {
     EXPECT_EQ(relaunched->windowTitle(), QStringLiteral("Utilisation"));
 
     relaunched->model().newConversation();
-    EXPECT_EQ(windowState->value(QStringLiteral("windows/main-0/destination")).toString(), QStringLiteral("chat:"));
+    EXPECT_EQ(windowState->value(QStringLiteral("windows/main-0/destination")).toString(),
+              QStringLiteral("chat:"));
 
     // A conversation window shows its own conversation whatever its stored state says.
-    windowState->setValue(QStringLiteral("windows/conversation-conv_abc/destination"), QStringLiteral("lib:models"));
-    MainWindow* conversation = openWindow(QStringLiteral("windows/conversation-conv_abc"), QStringLiteral("conv_abc"));
+    windowState->setValue(QStringLiteral("windows/conversation-conv_abc/destination"),
+                          QStringLiteral("lib:models"));
+    MainWindow* conversation =
+        openWindow(QStringLiteral("windows/conversation-conv_abc"), QStringLiteral("conv_abc"));
     EXPECT_EQ(conversation->model().destination(), Destination::chat(QStringLiteral("conv_abc")));
 
     // A stored id that is no conversation id restores a new conversation.

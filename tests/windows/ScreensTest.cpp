@@ -14,7 +14,8 @@ namespace {
 class ScreensTest : public WindowsFixture {
 protected:
     static QString screensDir() {
-        const QString dir = QDir(QStringLiteral(PARLANE_GALLERY_DIR)).absoluteFilePath(QStringLiteral("../screens"));
+        const QString dir =
+            QDir(QStringLiteral(PARLANE_GALLERY_DIR)).absoluteFilePath(QStringLiteral("../screens"));
         QDir().mkpath(dir);
         return QDir::cleanPath(dir);
     }
@@ -34,7 +35,8 @@ TEST_F(ScreensTest, SignInAndMainWindowInBothAppearances) {
     restore();
     for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
         DesignTokens::shared().setColorScheme(scheme);
-        const QString suffix = scheme == ColorScheme::dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        const QString suffix =
+            scheme == ColorScheme::dark ? QStringLiteral("-dark") : QStringLiteral("-light");
         MainWindow* window = openWindow(QStringLiteral("windows/main-") + suffix);
         window->resize(MainWindow::mainDefaultSize);
         save(*window, QStringLiteral("sign-in") + suffix);
@@ -45,7 +47,8 @@ TEST_F(ScreensTest, SignInAndMainWindowInBothAppearances) {
     setUpFirstPasskey();
     for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
         DesignTokens::shared().setColorScheme(scheme);
-        const QString suffix = scheme == ColorScheme::dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        const QString suffix =
+            scheme == ColorScheme::dark ? QStringLiteral("-dark") : QStringLiteral("-light");
         MainWindow* window = openWindow(QStringLiteral("windows/main-") + suffix);
         window->resize(MainWindow::mainDefaultSize);
         ASSERT_TRUE(window->showsSplitView());

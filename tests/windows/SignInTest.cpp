@@ -56,13 +56,13 @@ TEST_F(SignInTest, SetupButtonIsEnabledAtExactlyTwentyLettersOrDigits) {
     };
     const Row rows[] = {
         {"", false},
-        {"ABCD-EFGH-IJKL-MNOP-QRS", false},     // 19
-        {"ABCD-EFGH-IJKL-MNOP-QRST", true},     // 20 with the placeholder's hyphens
-        {"abcdefghijklmnopqrst", true},         // lower case, no separators
-        {"ABCD EFGH IJKL MNOP QRST", true},     // spaces
-        {"ABCD-EFGH-IJKL-MNOP-QRST!?", true},   // punctuation after 20 counts for nothing
-        {"ABCD-EFGH-IJKL-MNOP-QRSTU", false},   // 21
-        {"ÉCOLE12345678901234é", true},         // letters of any script
+        {"ABCD-EFGH-IJKL-MNOP-QRS", false},   // 19
+        {"ABCD-EFGH-IJKL-MNOP-QRST", true},   // 20 with the placeholder's hyphens
+        {"abcdefghijklmnopqrst", true},       // lower case, no separators
+        {"ABCD EFGH IJKL MNOP QRST", true},   // spaces
+        {"ABCD-EFGH-IJKL-MNOP-QRST!?", true}, // punctuation after 20 counts for nothing
+        {"ABCD-EFGH-IJKL-MNOP-QRSTU", false}, // 21
+        {"ÉCOLE12345678901234é", true},       // letters of any script
     };
     for (const Row& row : rows) {
         code->setText(QString::fromUtf8(row.typed));
@@ -88,7 +88,8 @@ TEST_F(SignInTest, AFirstPasskeyIsSetUpWithTheServersCodeThenSignInWorksAfterSig
     prompt.answers = {kPasskeyCode};
     QTest::keyClicks(code, QStringLiteral("AAAA-BBBB-CCCC-DDDD-EEEE"));
     part<QPushButton>(*window, "setup-passkey")->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !session->isWorking() && session->message().has_value(); }, 20'000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !session->isWorking() && session->message().has_value(); }, 20'000));
     EXPECT_EQ(code->text(), QStringLiteral("AAAA-BBBB-CCCC-DDDD-EEEE"));
     EXPECT_EQ(session->phase(), SessionStore::Phase::SignedOut);
     auto* banner = window->findChild<Banner*>(QStringLiteral("login-message"));
@@ -133,11 +134,14 @@ TEST_F(SignInTest, TheSetupCodeIsClearedWhenTheScreenGoesAway) {
 TEST_F(SignInTest, TheConnectionLineSaysWhetherItIsEncrypted) {
     const auto local = *ServerConfiguration::fromText(QStringLiteral("http://127.0.0.1:8787"));
     const auto remote = *ServerConfiguration::fromText(QStringLiteral("https://chat.example.com:8443"));
-    EXPECT_EQ(LoginView::connectionText(true, local), QStringLiteral("Connexion locale non chiffrée à 127.0.0.1"));
+    EXPECT_EQ(LoginView::connectionText(true, local),
+              QStringLiteral("Connexion locale non chiffrée à 127.0.0.1"));
     EXPECT_EQ(LoginView::connectionSymbol(true, local), QStringLiteral("lock.open"));
-    EXPECT_EQ(LoginView::connectionText(true, remote), QStringLiteral("Connexion chiffrée à chat.example.com"));
+    EXPECT_EQ(LoginView::connectionText(true, remote),
+              QStringLiteral("Connexion chiffrée à chat.example.com"));
     EXPECT_EQ(LoginView::connectionSymbol(true, remote), QStringLiteral("lock.shield"));
-    EXPECT_EQ(LoginView::connectionText(false, remote), QStringLiteral("Hors ligne — la connexion demande le réseau"));
+    EXPECT_EQ(LoginView::connectionText(false, remote),
+              QStringLiteral("Hors ligne — la connexion demande le réseau"));
     EXPECT_EQ(LoginView::connectionSymbol(false, local), QStringLiteral("wifi.slash"));
 
     restore();

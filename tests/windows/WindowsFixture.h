@@ -24,7 +24,9 @@ inline const QByteArray kPasskeyCode = "correct horse 42";
 // A notification daemon that takes nothing: these tests post no notification.
 class SilentEndpoint final : public NotificationEndpoint {
 public:
-    void notify(const Request&, std::function<void(std::optional<Issued>)> done) override { done(std::nullopt); }
+    void notify(const Request&, std::function<void(std::optional<Issued>)> done) override {
+        done(std::nullopt);
+    }
     void capabilities(std::function<void(QStringList)> done) override { done({}); }
 };
 
@@ -37,15 +39,18 @@ protected:
         options.inMemory = true;
         options.dataDirectory = stateDir.filePath(QStringLiteral("data"));
         authenticator = std::make_unique<SystemPasskeyAuthenticator>(
-            SystemPasskeyAuthenticator::Settings{options.server.origin(), 10}, passkeyStore, prompt, nullptr, nullptr);
+            SystemPasskeyAuthenticator::Settings{options.server.origin(), 10}, passkeyStore, prompt, nullptr,
+            nullptr);
         AppEnvironment::Replacements replacements;
         replacements.authenticator = authenticator.get();
         replacements.watchNetwork = false;
         replacements.notificationEndpoint = [] { return std::make_unique<SilentEndpoint>(); };
         environment = std::make_unique<AppEnvironment>(options, replacements);
         session = &environment->session();
-        windowState = std::make_unique<QSettings>(stateDir.filePath(QStringLiteral("windows.ini")), QSettings::IniFormat);
-        services = std::make_unique<MainWindow::Services>(MainWindow::Services{*environment, bus, *windowState});
+        windowState = std::make_unique<QSettings>(stateDir.filePath(QStringLiteral("windows.ini")),
+                                                  QSettings::IniFormat);
+        services =
+            std::make_unique<MainWindow::Services>(MainWindow::Services{*environment, bus, *windowState});
     }
     void TearDown() override {
         // Windows own their sheets: only parentless top-levels are deleted here.
@@ -77,7 +82,8 @@ protected:
     void setUpFirstPasskey() {
         prompt.answers = {kPasskeyCode};
         run([&](auto done) {
-            session->setUp(QString::fromStdString(server.state().setupCode()), QStringLiteral("Portable"), done);
+            session->setUp(QString::fromStdString(server.state().setupCode()), QStringLiteral("Portable"),
+                           done);
         });
         ASSERT_EQ(session->phase(), SessionStore::Phase::SignedIn);
     }

@@ -42,7 +42,8 @@ TEST(ShortcutsSheet, RowsAreDistinctAndCompositeRowsJoinTheirKeys) {
     const QString panels = rows[15].keys;
     for (const auto action : {ShortcutAction::panelInspector, ShortcutAction::panelTimeline,
                               ShortcutAction::panelLens, ShortcutAction::panelBranches}) {
-        EXPECT_TRUE(panels.contains(AppShortcuts::keyText(AppShortcuts::key(action)))) << panels.toStdString();
+        EXPECT_TRUE(panels.contains(AppShortcuts::keyText(AppShortcuts::key(action))))
+            << panels.toStdString();
     }
     EXPECT_TRUE(rows[21].keys.startsWith(AppShortcuts::keyText(AppShortcuts::sectionKey(1))));
     EXPECT_TRUE(rows[21].keys.endsWith(QStringLiteral("…9")));
@@ -52,8 +53,8 @@ TEST(ShortcutsSheet, RowsAreDistinctAndCompositeRowsJoinTheirKeys) {
 TEST(ShortcutsSheet, KeepsClearOfCommonDesktopKeys) {
     // Ctrl+Alt with T, L, D, Delete or arrows belongs to desktops (terminal, lock, show desktop…).
     const QList<QKeySequence> taken = {
-        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_L),
-        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Delete),
+        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T),    QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_L),
+        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D),    QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Delete),
         QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Left), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Right)};
     QSet<QString> seen;
     for (int a = int(ShortcutAction::newConversation); a <= int(ShortcutAction::refresh); ++a) {

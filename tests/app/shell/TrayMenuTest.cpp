@@ -57,9 +57,9 @@ TEST(TrayMenu, SignedInShowsTheFirstSixConversations) {
     TrayMenu tray(probe.sources());
     tray.rebuild();
     EXPECT_EQ(entryNames(tray.menu()),
-              (QStringList{"tray-header", "tray-new-conversation", "tray-quick-chat", "tray-recent-caption", "tray-recent",
-                           "tray-recent", "tray-recent", "tray-recent", "tray-recent", "tray-recent", "tray-settings",
-                           "tray-quit"}));
+              (QStringList{"tray-header", "tray-new-conversation", "tray-quick-chat", "tray-recent-caption",
+                           "tray-recent", "tray-recent", "tray-recent", "tray-recent", "tray-recent",
+                           "tray-recent", "tray-settings", "tray-quit"}));
     QList<QAction*> recent;
     for (QAction* action : tray.menu()->actions()) {
         if (action->objectName() == u"tray-recent") {

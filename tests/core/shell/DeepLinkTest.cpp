@@ -48,25 +48,20 @@ INSTANTIATE_TEST_SUITE_P(
         ConversationCase{"parlane://C/conv_abc", nullptr},
         ConversationCase{"parlane://Conversation/conv_abc", nullptr},
         // The id pattern.
-        ConversationCase{"parlane://c/conv_Abc", nullptr},
-        ConversationCase{"parlane://c/conv_a-b", nullptr},
-        ConversationCase{"parlane://c/conv_", nullptr},
-        ConversationCase{"parlane://c/CONV_abc", nullptr},
+        ConversationCase{"parlane://c/conv_Abc", nullptr}, ConversationCase{"parlane://c/conv_a-b", nullptr},
+        ConversationCase{"parlane://c/conv_", nullptr}, ConversationCase{"parlane://c/CONV_abc", nullptr},
         ConversationCase{"parlane://c/conv_\xC3\xA9t\xC3\xA9", nullptr},
-        ConversationCase{"parlane://c/conv_aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "conv_aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"},
+        ConversationCase{"parlane://c/conv_aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+                         "conv_aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"},
         ConversationCase{"parlane://c/conv_aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", nullptr},
         ConversationCase{"parlane://c/conv_%2e%2e", nullptr},
         ConversationCase{"parlane://c/conv_a%2Fb", nullptr},
         // Component counts and other shapes.
-        ConversationCase{"parlane://c/conv_abc/extra", nullptr},
-        ConversationCase{"parlane://c", nullptr},
-        ConversationCase{"parlane://", nullptr},
-        ConversationCase{"parlane:", nullptr},
+        ConversationCase{"parlane://c/conv_abc/extra", nullptr}, ConversationCase{"parlane://c", nullptr},
+        ConversationCase{"parlane://", nullptr}, ConversationCase{"parlane:", nullptr},
         ConversationCase{"parlane://settings/conv_abc", nullptr},
-        ConversationCase{"https://c/conv_abc", nullptr},
-        ConversationCase{"c/conv_abc", nullptr},
-        ConversationCase{"xparlane://c/conv_abc", nullptr},
-        ConversationCase{"", nullptr}));
+        ConversationCase{"https://c/conv_abc", nullptr}, ConversationCase{"c/conv_abc", nullptr},
+        ConversationCase{"xparlane://c/conv_abc", nullptr}, ConversationCase{"", nullptr}));
 
 std::optional<std::optional<QString>> newText(const QString& raw) {
     const std::optional<DeepLink> link = parseLink(raw);
@@ -83,10 +78,13 @@ std::optional<std::optional<QString>> newText(const QString& raw) {
 TEST(NewLinks, TakeTheFirstTextItemDecoded) {
     EXPECT_EQ(newText(QStringLiteral("parlane://new?text=Bonjour%20%C3%A0%20toi")),
               std::optional<QString>(QStringLiteral("Bonjour à toi")));
-    EXPECT_EQ(newText(QStringLiteral("parlane:new?a=1&text=un&text=deux")), std::optional<QString>(QStringLiteral("un")));
+    EXPECT_EQ(newText(QStringLiteral("parlane:new?a=1&text=un&text=deux")),
+              std::optional<QString>(QStringLiteral("un")));
     // "+" is not a space in a URL's query.
-    EXPECT_EQ(newText(QStringLiteral("parlane://new?text=a+b")), std::optional<QString>(QStringLiteral("a+b")));
-    EXPECT_EQ(newText(QStringLiteral("parlane://new/whatever/follows?text=x")), std::optional<QString>(QStringLiteral("x")));
+    EXPECT_EQ(newText(QStringLiteral("parlane://new?text=a+b")),
+              std::optional<QString>(QStringLiteral("a+b")));
+    EXPECT_EQ(newText(QStringLiteral("parlane://new/whatever/follows?text=x")),
+              std::optional<QString>(QStringLiteral("x")));
     EXPECT_EQ(newText(QStringLiteral("PARLANE://new?text=")), std::optional<QString>(QString()));
 }
 

@@ -26,9 +26,10 @@ TEST(SingleInstanceChild, Forward) {
         GTEST_SKIP() << "runs only as the second process of ForwardsBetweenTwoProcesses";
     }
     SingleInstance second(QString::fromUtf8(socket));
-    const QStringList arguments = qEnvironmentVariableIsSet("PARLANE_TEST_FORWARD_NOTHING")
-        ? QStringList()
-        : QStringList{QStringLiteral("parlane://c/conv_abc"), QStringLiteral("/tmp/note é.txt")};
+    const QStringList arguments =
+        qEnvironmentVariableIsSet("PARLANE_TEST_FORWARD_NOTHING")
+            ? QStringList()
+            : QStringList{QStringLiteral("parlane://c/conv_abc"), QStringLiteral("/tmp/note é.txt")};
     EXPECT_TRUE(second.forward(arguments));
 }
 
@@ -59,10 +60,12 @@ protected:
         socket.write(bytes);
         socket.flush();
         QByteArray answer;
-        (void)QTest::qWaitFor([&] {
-            answer += socket.readAll();
-            return socket.state() == QLocalSocket::UnconnectedState || answer.endsWith('\n');
-        }, 3000);
+        (void)QTest::qWaitFor(
+            [&] {
+                answer += socket.readAll();
+                return socket.state() == QLocalSocket::UnconnectedState || answer.endsWith('\n');
+            },
+            3000);
         return answer;
     }
 
@@ -129,10 +132,12 @@ TEST_F(SingleInstanceTest, RefusesMalformedOrOversizedRequests) {
 }
 
 TEST(SingleInstanceRequest, RoundTripsArgumentsWithAnyCharacter) {
-    const QStringList arguments = {QStringLiteral("ligne\nsuivante"), QStringLiteral("\"quoted\" \\ é 😀"), QString()};
+    const QStringList arguments = {QStringLiteral("ligne\nsuivante"), QStringLiteral("\"quoted\" \\ é 😀"),
+                                   QString()};
     const QByteArray bytes = SingleInstance::encodeRequest(arguments);
     EXPECT_EQ(bytes.count('\n'), 1);
-    EXPECT_EQ(SingleInstance::readRequest(QByteArrayView(bytes).first(bytes.size() - 1)), std::optional<QStringList>(arguments));
+    EXPECT_EQ(SingleInstance::readRequest(QByteArrayView(bytes).first(bytes.size() - 1)),
+              std::optional<QStringList>(arguments));
 }
 
 TEST(SingleInstanceRequest, SocketPathIsPrivateAndKeyed) {
