@@ -12,6 +12,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 using namespace parlane;
 
 namespace {
@@ -138,6 +141,20 @@ TEST(SingleInstanceRequest, RoundTripsArgumentsWithAnyCharacter) {
     EXPECT_EQ(bytes.count('\n'), 1);
     EXPECT_EQ(SingleInstance::readRequest(QByteArrayView(bytes).first(bytes.size() - 1)),
               std::optional<QStringList>(arguments));
+}
+
+TEST(SingleInstancePeer, OnlyAConnectedPeerOfThisUserCounts) {
+    int ends[2] = {-1, -1};
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+    EXPECT_TRUE(isSameUserPeer(ends[0]));
+    close(ends[0]);
+    close(ends[1]);
+    // Not a socket, or no descriptor at all: nobody is trusted.
+    EXPECT_FALSE(isSameUserPeer(-1));
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("plain")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    EXPECT_FALSE(isSameUserPeer(file.handle()));
 }
 
 TEST(SingleInstanceRequest, SocketPathIsPrivateAndKeyed) {
