@@ -39,7 +39,15 @@ std::optional<std::string> RecordedRequest::header(const std::string& name) cons
 
 DevState::DevState() {
     std::mt19937 generator{std::random_device{}()};
-    m_setupCode = std::to_string(10'000'000 + generator() % 90'000'000);
+    // The shape the sign-in screen accepts: 20 letters and digits, shown in groups of four
+    // ("XXXX-XXXX-XXXX-XXXX-XXXX"), from an alphabet without look-alikes (0/O, 1/I).
+    static constexpr char alphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    for (int i = 0; i < 20; ++i) {
+        if (i > 0 && i % 4 == 0) {
+            m_setupCode += '-';
+        }
+        m_setupCode += alphabet[generator() % (sizeof(alphabet) - 1)];
+    }
 }
 
 void DevState::record(RecordedRequest request) {

@@ -62,6 +62,14 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("xmark"), QStringLiteral("ui/window-close")},
         {QStringLiteral("xmark.circle.fill"), QStringLiteral(":xmark.circle.fill")},
         {QStringLiteral("xmark.octagon"), QStringLiteral(":xmark.octagon")},
+        {QStringLiteral("bolt.horizontal"), QStringLiteral("devices/media-flash")},
+        {QStringLiteral("bubble.left.and.text.bubble.right"), QStringLiteral("actions/chat-message-new")},
+        {QStringLiteral("lock.open"), QStringLiteral("status/changes-allow")},
+        {QStringLiteral("lock.shield"), QStringLiteral("status/security-high")},
+        {QStringLiteral("person.badge.key.fill"), QStringLiteral("status/dialog-password")},
+        {QStringLiteral("power"), QStringLiteral("actions/system-shutdown")},
+        {QStringLiteral("square.and.pencil"), QStringLiteral("actions/document-edit")},
+        {QStringLiteral("wifi.slash"), QStringLiteral("status/network-wireless-offline")},
     };
     return entries;
 }

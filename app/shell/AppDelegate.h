@@ -1,0 +1,66 @@
+#pragma once
+// The application's side of the desktop: it opens and finds windows (main windows, and one window per
+// conversation id, raised when asked again), takes what another launch or the desktop hands over
+// (parlane: links, files, a bare relaunch that means "come forward") and gives each one-shot request
+// to exactly one window: the main window that was active last.
+#include "shell/DeepLink.h"
+#include "shell/MainWindow.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+namespace parlane {
+
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    // What a launch asks to open, read from its arguments.
+    struct Opened {
+        QStringList links;
+        QStringList files; // absolute paths of existing regular files
+        bool operator==(const Opened&) const = default;
+    };
+
+    explicit AppDelegate(MainWindow::Services& services, QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    // The arguments of a launch that name things to open: the launch flags (and the path after
+    // "-ParlaneDataDir") and the program name are left out; relative paths are made absolute against
+    // `currentPath`, so another process can use them.
+    static QStringList openArguments(const QStringList& processArguments, const QString& currentPath);
+    // Sorts `arguments` into links ("parlane:" texts) and files (file: URLs or paths of existing
+    // regular files); anything else is dropped.
+    static Opened classify(const QStringList& arguments);
+
+    // A launch's arguments, from this process or forwarded by a later launch. Nothing to open means
+    // the later launch only wants the application in front (reopen).
+    void handleArguments(const QStringList& arguments);
+    void open(const Opened& opened);
+    // Brings a main window forward, opening one when none is visible.
+    void reopen();
+
+    MainWindow* openMainWindow();
+    // The window of that conversation, raised when it already exists.
+    MainWindow* openConversationWindow(const QString& conversationId);
+    // Opens a main window when none is visible, unless the run is hosted by tests.
+    void openMainWindowIfNeeded();
+    bool hasVisibleMainWindow() const;
+    QList<MainWindow*> windows() const;
+
+    // The window that takes the next one-shot request: the environment's target (the window active
+    // last) when visible, else any visible window, else a new main window.
+    MainWindow* requestTarget();
+
+private:
+    void track(MainWindow* window);
+    void bringForward(MainWindow* window);
+    QString freeMainStateKey() const;
+
+    MainWindow::Services& m_services;
+    // Most recently activated first.
+    QList<QPointer<MainWindow>> m_windows;
+};
+
+} // namespace parlane

@@ -1,0 +1,140 @@
+#pragma once
+// A window that shows conversations: the main window (no conversation id) or a conversation's own
+// window. It gates its content on the session (progress while checking, the sign-in screen while
+// signed out, the split view of sidebar and detail while signed in, switched with a 0.2 s fade), owns
+// its WindowModel, restores its destination and geometry from the window state and saves every change,
+// and acts on the window commands and the shortcuts request the bus hands it while it is the key window.
+//
+// One-shot requests (a link's conversation, a new conversation's text, opened files) are handed to
+// exactly one window by whoever routes them (AppDelegate), never broadcast.
+#include "api/ServerConfiguration.h"
+#include "shell/Destination.h"
+#include "shell/PanelTab.h"
+#include "shell/SessionStore.h"
+#include "shell/WindowCommand.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QGraphicsOpacityEffect;
+class QSettings;
+class QSplitter;
+class QStackedWidget;
+class QToolButton;
+
+namespace parlane {
+
+class AppEnvironment;
+class LoginView;
+class ShortcutsSheet;
+class WindowCommandBus;
+class WindowCommandTarget;
+class WindowModel;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int sidebarMinWidth = 220;
+    static constexpr int sidebarIdealWidth = 270;
+    static constexpr int sidebarMaxWidth = 380;
+    static constexpr int phaseFadeMs = 200;
+    static constexpr QSize minimumWindowSize{720, 480};
+    static constexpr QSize mainDefaultSize{1120, 760};
+    static constexpr QSize conversationDefaultSize{900, 720};
+
+    // What every window shares. The references outlive the windows.
+    struct Services {
+        // The root object graph: session, connectivity, preferences, toasts, one-shot requests.
+        AppEnvironment& environment;
+        WindowCommandBus& bus;
+        // Each window's destination and geometry, under the window's state key.
+        QSettings& windowState;
+        // Run once per window when it first shows its split view (catalogue load, sync start).
+        std::function<void()> splitShown;
+        // Run when the application becomes active while the window shows its split view, after the
+        // session's validation has been asked for.
+        std::function<void()> becameActive;
+        // Opens a conversation in a window of its own (raised when already open); set by the entry.
+        std::function<void(const QString& conversationId)> openConversationWindow;
+        // The screens of later subsystems; absent ones leave their column's placeholder.
+        std::function<QWidget*(WindowModel&, QWidget* parent)> sidebar;
+        std::function<QWidget*(const Destination&, WindowModel&, QWidget* parent)> chatScreen;
+    };
+
+    // `stateKey` names the window's entry in the window state ("windows/main-0",
+    // "windows/conversation-conv_x"…).
+    MainWindow(Services& services, std::optional<QString> conversationId, QString stateKey,
+               QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    WindowModel& model() const { return *m_model; }
+    const std::optional<QString>& initialConversationId() const { return m_initialConversationId; }
+    const QString& stateKey() const { return m_stateKey; }
+    bool showsSplitView() const;
+    // The widget the detail column shows now.
+    QWidget* detail() const;
+    ShortcutsSheet* shortcutsSheet() const;
+
+    // One-shot requests, handed to this window only (the environment's requests are taken through
+    // these when this window is their target).
+    void showConversation(const QString& conversationId);
+    void startNewConversation(const QString& text);
+    void takeFiles(const QStringList& paths);
+    // What the chat screen takes: the text of a "new" link, the files opened with the application.
+    std::optional<QString> takePendingComposerText();
+    QStringList takePendingFiles();
+
+signals:
+    // The window became the active window: routers prefer the one activated last.
+    void activated(parlane::MainWindow* window);
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QWidget* buildCheckingPage();
+    QWidget* buildSplitView();
+    void showPhase(SessionStore::Phase phase);
+    void fadeIn();
+    void restoreDestination();
+    void onDestinationChanged();
+    void rebuildDetail();
+    void runCommand(WindowCommand command);
+    void togglePanel(PanelTab tab);
+    void showShortcuts();
+    void applyPendingFiles();
+    void takeRequests();
+    void runSplitShownOnce();
+    void installWindowActions();
+    void restoreGeometryState();
+    void saveGeometryState();
+
+    Services& m_services;
+    std::optional<QString> m_initialConversationId;
+    QString m_stateKey;
+    WindowModel* m_model = nullptr;
+    WindowCommandTarget* m_target = nullptr;
+
+    QStackedWidget* m_root = nullptr;
+    QWidget* m_checking = nullptr;
+    QPointer<LoginView> m_login;
+    QWidget* m_split = nullptr;
+    QSplitter* m_splitter = nullptr;
+    QStackedWidget* m_detailStack = nullptr;
+    QPointer<QWidget> m_detail;
+    QString m_detailKey;
+    QPointer<QGraphicsOpacityEffect> m_fade;
+    QPointer<ShortcutsSheet> m_shortcuts;
+
+    bool m_restored = false;
+    bool m_splitStarted = false;
+    std::optional<QString> m_pendingComposerText;
+    QStringList m_pendingFiles;
+};
+
+} // namespace parlane

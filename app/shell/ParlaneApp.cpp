@@ -1,0 +1,144 @@
+#include "shell/ParlaneApp.h"
+
+#include "design/DesignTokens.h"
+#include "design/SystemAppearance.h"
+#include "shell/AppDelegate.h"
+#include "shell/AppEnvironment.h"
+#include "shell/AppearanceBinding.h"
+#include "shell/LaunchOptions.h"
+#include "shell/Preferences.h"
+#include "shell/SingleInstance.h"
+#include "shell/TrayMenu.h"
+#include "shell/WindowCommandBus.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QSettings>
+#include <QTimer>
+
+namespace parlane {
+
+ParlaneApp::ParlaneApp() = default;
+
+ParlaneApp::~ParlaneApp() {
+    // Windows first: they read the environment until they are gone.
+    m_tray.reset();
+    m_delegate.reset();
+    AppEnvironment::setShared(nullptr);
+}
+
+QString ParlaneApp::instanceKey(const LaunchOptions& options) {
+    return QDir::cleanPath(options.dataDirectoryPath()) + u'|' + options.server.origin();
+}
+
+int ParlaneApp::run(const QStringList& arguments) {
+    LaunchOptions options = LaunchOptions::fromCurrentProcess();
+    const QStringList opened = AppDelegate::openArguments(arguments, QDir::currentPath());
+    const bool hostedTest = options.isHostedTest;
+
+    if (!hostedTest) {
+        m_instance = std::make_unique<SingleInstance>(SingleInstance::socketPathFor(instanceKey(options)));
+        // Another launch is running for this data directory and server: it takes our arguments.
+        if (m_instance->forward(opened)) {
+            return 0;
+        }
+        if (!m_instance->listen()) {
+            qWarning(
+                "Parlane: the single-instance socket could not be opened; links will not reach this window.");
+        }
+    }
+
+    m_environment = std::make_unique<AppEnvironment>(std::move(options));
+    AppEnvironment& environment = *m_environment;
+    AppEnvironment::setShared(&environment);
+
+    m_systemAppearance = std::make_unique<SystemAppearance>();
+    m_systemAppearance->start();
+    m_appearance = std::make_unique<AppearanceBinding>(environment.preferences(), *m_systemAppearance,
+                                                       DesignTokens::shared());
+    DesignTokens::shared().applyToApplication();
+
+    // Each window's destination and geometry, beside the cache in the data directory; a run that
+    // keeps nothing writes them to a folder deleted when it ends.
+    const QString stateFolder =
+        environment.options().inMemory ? m_scratch.path() : environment.dataDirectory();
+    m_windowState = std::make_unique<QSettings>(QDir(stateFolder).filePath(QStringLiteral("windows.ini")),
+                                                QSettings::IniFormat);
+    m_services = std::make_unique<MainWindow::Services>(
+        MainWindow::Services{environment, WindowCommandBus::shared(), *m_windowState});
+    m_delegate = std::make_unique<AppDelegate>(*m_services);
+    AppDelegate* delegate = m_delegate.get();
+    WindowCommandBus::shared().setOpenMainWindow([delegate] { delegate->openMainWindow(); });
+    m_services->openConversationWindow = [delegate](const QString& id) {
+        delegate->openConversationWindow(id);
+    };
+    if (m_instance) {
+        connect(m_instance.get(), &SingleInstance::received, delegate, &AppDelegate::handleArguments);
+    }
+
+    installTray();
+    if (!hostedTest) {
+        const AppDelegate::Opened what = AppDelegate::classify(opened);
+        if (what.links.isEmpty() && what.files.isEmpty()) {
+            delegate->openMainWindowIfNeeded();
+        } else {
+            delegate->open(what);
+        }
+        bootstrap(environment, arguments);
+    }
+    const int status = QApplication::exec();
+    m_windowState->sync();
+    return status;
+}
+
+void ParlaneApp::bootstrap(AppEnvironment& environment, const QStringList& arguments,
+                           std::function<void()> done) {
+    if (environment.started() || environment.options().isHostedTest) {
+        if (done) {
+            done();
+        }
+        return;
+    }
+    environment.setStarted();
+    QPointer<AppEnvironment> guard(&environment);
+    const bool autoSignIn = LaunchOptions::hasAutoSignIn(arguments);
+    environment.session().restore([guard, autoSignIn, done] {
+        if (!guard || !autoSignIn || guard->session().phase() != SessionStore::Phase::SignedOut) {
+            if (done) {
+                done();
+            }
+            return;
+        }
+        QTimer::singleShot(autoSignInDelayMs, guard, [guard, done] { guard->session().signIn(done); });
+    });
+}
+
+void ParlaneApp::installTray() {
+    AppEnvironment& environment = *m_environment;
+    AppDelegate* delegate = m_delegate.get();
+    TrayMenu::Sources sources;
+    sources.isSignedIn = [&environment] {
+        return environment.session().phase() == SessionStore::Phase::SignedIn;
+    };
+    sources.newConversation = [delegate] { delegate->openMainWindow(); };
+    sources.openConversation = [delegate](const QString& id) { delegate->openConversationWindow(id); };
+    sources.quit = [] { QApplication::quit(); };
+    m_tray = std::make_unique<TrayMenu>(sources);
+    followTrayPreference();
+    connect(&environment.preferences(), &Preferences::showMenuBarIconChanged, this,
+            &ParlaneApp::followTrayPreference);
+}
+
+void ParlaneApp::followTrayPreference() {
+    const bool wanted = m_environment->preferences().showMenuBarIcon();
+    const bool shown = wanted && m_tray->showIfAvailable();
+    if (!wanted) {
+        m_tray->hide();
+    }
+    // Without windows the application lives on only when the tray gives a way back to it.
+    QApplication::setQuitOnLastWindowClosed(!shown);
+}
+
+} // namespace parlane

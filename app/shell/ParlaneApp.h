@@ -1,0 +1,63 @@
+#pragma once
+// The application entry: reads the launch options, hands the launch to an instance already running
+// (single instance per user, data directory and server), builds the one AppEnvironment, the windows'
+// delegate, the tray menu, and runs the launch routine once per process.
+#include "shell/MainWindow.h"
+#include <QObject>
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+class QSettings;
+
+namespace parlane {
+
+class AppDelegate;
+class AppEnvironment;
+class AppearanceBinding;
+struct LaunchOptions;
+class SingleInstance;
+class SystemAppearance;
+class TrayMenu;
+class WindowCommandBus;
+
+class ParlaneApp : public QObject {
+    Q_OBJECT
+public:
+    // How long "-ParlaneAutoSignIn" waits after the restore before starting the passkey sign-in.
+    static constexpr int autoSignInDelayMs = 1500;
+
+    ParlaneApp();
+    ~ParlaneApp() override;
+
+    // The whole run: returns the process's exit status. A QApplication must exist.
+    int run(const QStringList& arguments);
+
+    // The launch routine: once per process and never in a run hosted by tests; restores the session
+    // and, when still signed out and launched with "-ParlaneAutoSignIn", starts the passkey sign-in
+    // after a short wait. `done` runs when the routine is over (tests).
+    static void bootstrap(AppEnvironment& environment, const QStringList& arguments,
+                          std::function<void()> done = {});
+
+    // The key that separates instances: the data directory and the server.
+    static QString instanceKey(const LaunchOptions& options);
+
+private:
+    void installTray();
+    void followTrayPreference();
+
+    std::unique_ptr<AppEnvironment> m_environment;
+    std::unique_ptr<SystemAppearance> m_systemAppearance;
+    std::unique_ptr<AppearanceBinding> m_appearance;
+    QTemporaryDir m_scratch;
+    std::unique_ptr<QSettings> m_windowState;
+    std::unique_ptr<MainWindow::Services> m_services;
+    std::unique_ptr<AppDelegate> m_delegate;
+    std::unique_ptr<TrayMenu> m_tray;
+    std::unique_ptr<SingleInstance> m_instance;
+};
+
+} // namespace parlane

@@ -1,0 +1,67 @@
+// The launch routine: once per process, never in a run hosted by tests, and the automatic sign-in
+// when launched with "-ParlaneAutoSignIn" and still signed out.
+#include "WindowsFixture.h"
+
+#include "shell/ParlaneApp.h"
+
+namespace parlane::test {
+namespace {
+
+class LaunchTest : public WindowsFixture {
+protected:
+    void launch(const QStringList& arguments) {
+        run([&](auto done) { ParlaneApp::bootstrap(*environment, arguments, done); });
+    }
+};
+
+TEST_F(LaunchTest, WithoutAStoredSessionTheRoutineEndsSignedOutWithoutARequest) {
+    const size_t before = server.state().requests().size();
+    launch({QStringLiteral("parlane")});
+    EXPECT_TRUE(environment->started());
+    EXPECT_EQ(session->phase(), SessionStore::Phase::SignedOut);
+    EXPECT_EQ(server.state().requests().size(), before);
+
+    // A second window's launch task does nothing more.
+    session->endSession(QStringLiteral("x"));
+    launch({QStringLiteral("parlane")});
+    EXPECT_EQ(session->message(), std::optional<QString>(QStringLiteral("x")));
+}
+
+TEST_F(LaunchTest, AutoSignInStartsThePasskeySignInWhenStillSignedOut) {
+    restore();
+    setUpFirstPasskey();
+    run([&](auto done) { session->signOut(done); });
+    ASSERT_EQ(session->phase(), SessionStore::Phase::SignedOut);
+
+    prompt.answers = {kPasskeyCode};
+    launch({QStringLiteral("parlane"), QStringLiteral("-ParlaneAutoSignIn")});
+    EXPECT_EQ(session->phase(), SessionStore::Phase::SignedIn);
+    EXPECT_EQ(prompt.purposes.size(), 2);
+}
+
+TEST_F(LaunchTest, ARunHostedByTestsSkipsTheRoutineAndShowsOnlyItsLabel) {
+    LaunchOptions options;
+    options.server = environment->server();
+    options.inMemory = true;
+    options.isHostedTest = true;
+    options.dataDirectory = stateDir.filePath(QStringLiteral("hosted"));
+    AppEnvironment::Replacements replacements;
+    replacements.authenticator = authenticator.get();
+    replacements.watchNetwork = false;
+    replacements.notificationEndpoint = [] { return std::make_unique<SilentEndpoint>(); };
+    AppEnvironment hosted(options, replacements);
+    bool finished = false;
+    ParlaneApp::bootstrap(hosted, {QStringLiteral("parlane"), QStringLiteral("-ParlaneAutoSignIn")},
+                          [&] { finished = true; });
+    EXPECT_TRUE(finished);
+    EXPECT_FALSE(hosted.started());
+    EXPECT_EQ(hosted.session().phase(), SessionStore::Phase::Checking);
+
+    MainWindow::Services hostedServices{hosted, bus, *windowState};
+    auto* window = new MainWindow(hostedServices, std::nullopt, QStringLiteral("windows/main-9"));
+    EXPECT_EQ(currentPage(*window)->objectName(), QStringLiteral("hosted-test"));
+    delete window;
+}
+
+} // namespace
+} // namespace parlane::test

@@ -1,0 +1,118 @@
+#pragma once
+// A devserver on a free port and the application's root object graph pointed at it, as the application
+// builds it (in memory), with the Linux passkey authenticator answering from a scripted passkey code,
+// a window command bus and a window state file of its own.
+#include "e2e/DevServerFixture.h"
+
+#include "auth/SystemPasskeyAuthenticator.h"
+#include "shell/AppEnvironment.h"
+#include "shell/MainWindow.h"
+#include "shell/NotificationEndpoint.h"
+#include "shell/WindowCommandBus.h"
+#include "support/PasskeyDoubles.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+
+namespace parlane::test {
+
+inline const QByteArray kPasskeyCode = "correct horse 42";
+
+// A notification daemon that takes nothing: these tests post no notification.
+class SilentEndpoint final : public NotificationEndpoint {
+public:
+    void notify(const Request&, std::function<void(std::optional<Issued>)> done) override {
+        done(std::nullopt);
+    }
+    void capabilities(std::function<void(QStringList)> done) override { done({}); }
+};
+
+class WindowsFixture : public DevServerFixture {
+protected:
+    void SetUp() override {
+        DevServerFixture::SetUp();
+        LaunchOptions options;
+        options.server = *ServerConfiguration::fromText(QString::fromStdString(server.baseUrl()));
+        options.inMemory = true;
+        options.dataDirectory = stateDir.filePath(QStringLiteral("data"));
+        authenticator = std::make_unique<SystemPasskeyAuthenticator>(
+            SystemPasskeyAuthenticator::Settings{options.server.origin(), 10}, passkeyStore, prompt, nullptr,
+            nullptr);
+        AppEnvironment::Replacements replacements;
+        replacements.authenticator = authenticator.get();
+        replacements.watchNetwork = false;
+        replacements.notificationEndpoint = [] { return std::make_unique<SilentEndpoint>(); };
+        environment = std::make_unique<AppEnvironment>(options, replacements);
+        session = &environment->session();
+        windowState = std::make_unique<QSettings>(stateDir.filePath(QStringLiteral("windows.ini")),
+                                                  QSettings::IniFormat);
+        services =
+            std::make_unique<MainWindow::Services>(MainWindow::Services{*environment, bus, *windowState});
+    }
+    void TearDown() override {
+        // Windows own their sheets: only parentless top-levels are deleted here.
+        QList<QPointer<QWidget>> windows;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->parentWidget() == nullptr) {
+                windows.append(widget);
+            }
+        }
+        for (const QPointer<QWidget>& window : windows) {
+            delete window.data();
+        }
+        QApplication::processEvents();
+        services.reset();
+        environment.reset();
+        authenticator.reset();
+        DevServerFixture::TearDown();
+    }
+
+    template <typename Start> void run(Start start) {
+        bool finished = false;
+        start([&] { finished = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 20'000));
+    }
+    void restore() {
+        run([&](auto done) { session->restore(done); });
+    }
+    // The owner's first passkey, registered with the server's setup code.
+    void setUpFirstPasskey() {
+        prompt.answers = {kPasskeyCode};
+        run([&](auto done) {
+            session->setUp(QString::fromStdString(server.state().setupCode()), QStringLiteral("Portable"),
+                           done);
+        });
+        ASSERT_EQ(session->phase(), SessionStore::Phase::SignedIn);
+    }
+    MainWindow* openWindow(const QString& stateKey = QStringLiteral("windows/main-0"),
+                           std::optional<QString> conversationId = std::nullopt) {
+        auto* window = new MainWindow(*services, std::move(conversationId), stateKey);
+        activate(*window);
+        return window;
+    }
+
+    static QWidget* currentPage(MainWindow& window) {
+        return window.findChild<QStackedWidget*>(QStringLiteral("root-stack"))->currentWidget();
+    }
+    static void activate(QWidget& window) {
+        window.show();
+        QApplication::setActiveWindow(&window);
+        window.activateWindow();
+        (void)QTest::qWaitFor([&] { return window.isActiveWindow(); }, 2000);
+    }
+
+    QTemporaryDir stateDir;
+    InMemorySecretStore passkeyStore;
+    ScriptedCodePrompt prompt;
+    std::unique_ptr<SystemPasskeyAuthenticator> authenticator;
+    std::unique_ptr<AppEnvironment> environment;
+    SessionStore* session = nullptr;
+    WindowCommandBus bus;
+    std::unique_ptr<QSettings> windowState;
+    std::unique_ptr<MainWindow::Services> services;
+};
+
+} // namespace parlane::test
