@@ -104,7 +104,9 @@ void ParlaneApp::bootstrap(AppEnvironment& environment, const QStringList& argum
     environment.setStarted();
     QPointer<AppEnvironment> guard(&environment);
     const bool autoSignIn = LaunchOptions::hasAutoSignIn(arguments);
-    environment.session().restore([guard, autoSignIn, done] {
+    // After the restore, a signed-in owner gets the catalogue before anything else; the automatic
+    // sign-in is looked at afterwards either way, since the session can end while the catalogue loads.
+    auto afterCatalogue = [guard, autoSignIn, done] {
         if (!guard || !autoSignIn || guard->session().phase() != SessionStore::Phase::SignedOut) {
             if (done) {
                 done();
@@ -112,6 +114,14 @@ void ParlaneApp::bootstrap(AppEnvironment& environment, const QStringList& argum
             return;
         }
         QTimer::singleShot(autoSignInDelayMs, guard, [guard, done] { guard->session().signIn(done); });
+    };
+    environment.session().restore([guard, afterCatalogue] {
+        if (guard && guard->session().phase() == SessionStore::Phase::SignedIn) {
+            // The live sync starts here too once the sync coordinator is part of the graph.
+            guard->catalog().load(guard, afterCatalogue);
+            return;
+        }
+        afterCatalogue();
     });
 }
 

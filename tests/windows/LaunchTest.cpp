@@ -27,6 +27,18 @@ TEST_F(LaunchTest, WithoutAStoredSessionTheRoutineEndsSignedOutWithoutARequest) 
     EXPECT_EQ(session->message(), std::optional<QString>(QStringLiteral("x")));
 }
 
+TEST_F(LaunchTest, ARestoredSessionLoadsTheCatalogueBeforeTheRoutineEnds) {
+    restore();
+    setUpFirstPasskey();
+    ASSERT_EQ(session->phase(), SessionStore::Phase::SignedIn);
+    ASSERT_FALSE(environment->catalog().loaded());
+
+    launch({QStringLiteral("parlane")});
+    EXPECT_EQ(session->phase(), SessionStore::Phase::SignedIn);
+    EXPECT_TRUE(environment->catalog().loaded());
+    EXPECT_FALSE(environment->catalog().models().models.isEmpty());
+}
+
 TEST_F(LaunchTest, AutoSignInStartsThePasskeySignInWhenStillSignedOut) {
     restore();
     setUpFirstPasskey();
