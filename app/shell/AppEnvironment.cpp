@@ -13,7 +13,6 @@
 #include "shell/QSettingsStore.h"
 #include "shell/SecurityKeyDialog.h"
 
-#include <QDialog>
 #include <QGuiApplication>
 
 namespace parlane {

@@ -5,6 +5,7 @@
 // as soon as it was taken, and nothing of it is logged or kept.
 #include "auth/PasskeyPrompts.h"
 
+#include <QDialog>
 #include <QPointer>
 
 class QDialog;
