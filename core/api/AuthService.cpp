@@ -120,8 +120,11 @@ Call AuthService::runAssertion(const QString& optionsPath, const QString& verify
 }
 
 Call AuthService::state(QObject* context, Done<AuthState> done) {
-    return m_api.request<AuthState>({HTTPMethod::Get, QStringLiteral("/api/auth/state")}, std::nullopt,
-                                    context, std::move(done));
+    APIRequest request{HTTPMethod::Get, QStringLiteral("/api/auth/state")};
+    // The state is read unprompted (at launch, when a window becomes active): a "reauth_required"
+    // answer is reported, never turned into a passkey ceremony the owner did not ask for.
+    request.allowRetry = false;
+    return m_api.request<AuthState>(request, std::nullopt, context, std::move(done));
 }
 
 Call AuthService::signIn(QObject* context, AuthDone<void> done) {

@@ -37,6 +37,7 @@ public:
     ~AuthService() override;
 
     // ---- ceremonies ----
+    // Never re-authenticates: a "reauth_required" answer fails the call as it is.
     Call state(QObject* context, Done<AuthState> done);
     // Drops any earlier session cookie first, so success means the server opened a new session.
     Call signIn(QObject* context, AuthDone<void> done);

@@ -221,6 +221,25 @@ TEST_F(SessionStoreTest, ALockedValidationEndsThroughTheHookAndStaysUnverified) 
     EXPECT_TRUE(session->unverified());
 }
 
+// Validation runs unprompted at launch and on activation: a "reauth_required" answer must not open
+// a passkey ceremony the owner never asked for; the session is kept on trust.
+TEST_F(SessionStoreTest, AReauthRequiredValidationStartsNoCeremony) {
+    previousLaunchSignedIn();
+    prompt.purposes.clear();
+    prompt.answers = {kCode}; // a ceremony, if one were started, would succeed at once
+    server.state().clearRequests();
+    server.state().script("/api/auth/state", devserver::Fault::reauthRequired());
+    restore();
+    QTest::qWait(50);
+    EXPECT_TRUE(prompt.purposes.isEmpty());
+    EXPECT_TRUE(server.state().requestsTo("/api/auth/reauth/options").empty());
+    EXPECT_EQ(server.state().requestsTo("/api/auth/state").size(), 1u);
+    EXPECT_EQ(session->phase(), Phase::SignedIn);
+    EXPECT_TRUE(session->unverified());
+    EXPECT_TRUE(storedCookie().has_value());
+    EXPECT_EQ(handlerRuns, 0);
+}
+
 TEST_F(SessionStoreTest, ALockedAnswerWhileCheckingEndsNothing) {
     previousLaunchSignedIn();
     server.state().script("/api/conversations", devserver::Fault::locked());
