@@ -11,7 +11,13 @@ namespace parlane {
 
 AppDelegate::AppDelegate(MainWindow::Services& services, QObject* parent)
     : QObject(parent)
-    , m_services(services) {}
+    , m_services(services) {
+    // The owner chose "Ouvrir" on a reply's notification, shown while the application was in the
+    // background: the environment has made the navigation request; the application comes forward
+    // (opening a main window when none is left) so that the conversation is seen.
+    connect(&services.environment.notifications(), &CompletionNotifier::openRequested, this,
+            [this] { bringForward(requestTarget()); });
+}
 
 AppDelegate::~AppDelegate() {
     for (const QPointer<MainWindow>& window : std::as_const(m_windows)) {

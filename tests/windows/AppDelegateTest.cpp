@@ -93,6 +93,24 @@ TEST_F(AppDelegateTest, ALinkWithNoWindowOpenOpensOneThatTakesIt) {
               Destination::chat(QStringLiteral("conv_42")));
 }
 
+TEST_F(AppDelegateTest, OpeningANotificationBringsTheApplicationForwardOnItsConversation) {
+    // No window left (the tray kept the application running): one opens on the conversation.
+    ASSERT_TRUE(delegate->windows().isEmpty());
+    emit environment->notifications().openRequested(QStringLiteral("conv_77"));
+    ASSERT_EQ(delegate->windows().size(), 1);
+    MainWindow* window = delegate->windows().front();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->model().destination(), Destination::chat(QStringLiteral("conv_77")));
+    EXPECT_FALSE(environment->navigationRequest().has_value());
+
+    // A minimised window is shown again, on the conversation.
+    window->showMinimized();
+    emit environment->notifications().openRequested(QStringLiteral("conv_78"));
+    EXPECT_EQ(delegate->windows().size(), 1);
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_EQ(window->model().destination(), Destination::chat(QStringLiteral("conv_78")));
+}
+
 TEST_F(AppDelegateTest, ConversationWindowsAreKeyedByTheirId) {
     MainWindow* window = delegate->openConversationWindow(QStringLiteral("conv_one"));
     ASSERT_NE(window, nullptr);
