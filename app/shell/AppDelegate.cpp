@@ -113,7 +113,13 @@ void AppDelegate::reopen() {
 }
 
 MainWindow* AppDelegate::openMainWindow() {
-    auto* window = new MainWindow(m_services, std::nullopt, freeMainStateKey());
+    const QString stateKey = freeMainStateKey();
+    if (m_openedMainWindow) {
+        // A slot freed during this run still holds the closed window's conversation.
+        m_services.windowState.remove(stateKey + QStringLiteral("/destination"));
+    }
+    m_openedMainWindow = true;
+    auto* window = new MainWindow(m_services, std::nullopt, stateKey);
     track(window);
     window->show();
     return window;

@@ -41,6 +41,8 @@ public:
     // Brings a main window forward, opening one when none is visible.
     void reopen();
 
+    // The first main window of the process comes back where the last run left its slot; every later
+    // one (the tray's or a menu's new window) starts on a new conversation.
     MainWindow* openMainWindow();
     // The window of that conversation, raised when it already exists.
     MainWindow* openConversationWindow(const QString& conversationId);
@@ -61,6 +63,7 @@ private:
     MainWindow::Services& m_services;
     // Most recently activated first.
     QList<QPointer<MainWindow>> m_windows;
+    bool m_openedMainWindow = false;
 };
 
 } // namespace parlane

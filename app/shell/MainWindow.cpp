@@ -252,6 +252,8 @@ void MainWindow::runSplitShownOnce() {
         return;
     }
     m_splitStarted = true;
+    // Once per window, whichever destination it restored: the catalogue its screens name models from.
+    m_services.environment.catalog().load();
     if (m_services.splitShown) {
         m_services.splitShown();
     }

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
 
 namespace parlane::test {
 namespace {
@@ -50,6 +51,21 @@ TEST_F(AppDelegateTest, ALaunchsArgumentsLeaveOutItsFlags) {
          QStringLiteral("https://x/y")});
     EXPECT_EQ(opened.links, QStringList{QStringLiteral("PARLANE:new")});
     EXPECT_EQ(opened.files, (QStringList{file, file}));
+}
+
+TEST_F(AppDelegateTest, OnlyTheFirstMainWindowOfARunRestoresItsSlot) {
+    windowState->setValue(QStringLiteral("windows/main-0/destination"), QStringLiteral("lib:usage"));
+    MainWindow* first = delegate->openMainWindow();
+    EXPECT_EQ(first->model().destination(), Destination::library(LibrarySection::usage));
+    // The catalogue loads once the split view shows.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return environment->catalog().loaded(); }));
+
+    first->model().setDestination(Destination::chat(QStringLiteral("conv_old")));
+    first->close();
+    // The tray's "Nouvelle conversation" during the run reuses the freed slot, not its conversation.
+    MainWindow* next = delegate->openMainWindow();
+    EXPECT_EQ(next->stateKey(), QStringLiteral("windows/main-0"));
+    EXPECT_EQ(next->model().destination(), Destination::chat());
 }
 
 TEST_F(AppDelegateTest, EachLinkMovesOnlyTheWindowActiveLast) {
