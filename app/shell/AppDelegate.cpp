@@ -3,6 +3,7 @@
 #include "shell/AppEnvironment.h"
 #include "shell/LaunchOptions.h"
 
+#include <QSettings>
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
