@@ -3,9 +3,9 @@
 #include "shell/AppEnvironment.h"
 #include "shell/LaunchOptions.h"
 
-#include <QSettings>
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 #include <QUrl>
 
 namespace parlane {

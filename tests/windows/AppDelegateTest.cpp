@@ -62,6 +62,7 @@ TEST_F(AppDelegateTest, OnlyTheFirstMainWindowOfARunRestoresItsSlot) {
 
     first->model().setDestination(Destination::chat(QStringLiteral("conv_old")));
     first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // The tray's "Nouvelle conversation" during the run reuses the freed slot, not its conversation.
     MainWindow* next = delegate->openMainWindow();
     EXPECT_EQ(next->stateKey(), QStringLiteral("windows/main-0"));
