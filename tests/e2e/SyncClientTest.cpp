@@ -375,6 +375,21 @@ TEST_F(SyncClientE2ETest, LockedSessionEndsTheStreamWithoutReconnecting) {
     }
 }
 
+TEST_F(SyncClientE2ETest, ConsumerMayDestroyTheStreamWhenTheSessionEnds) {
+    server.state().script("/api/events", devserver::Fault::locked());
+    SyncStream* stream = sync->events(0, owner.get());
+    bool ended = false;
+    QObject::connect(stream, &SyncStream::update, owner.get(), [&ended, stream](const SyncUpdate& update) {
+        if (update == SyncUpdate::sessionEnded()) {
+            ended = true;
+            delete stream; // the owner lets go of a stream whose session is over
+        }
+    });
+    ASSERT_TRUE(waitUntil([&] { return ended; }));
+    QTest::qWait(20);
+    EXPECT_EQ(clock.pendingCount(), 0);
+}
+
 TEST_F(SyncClientE2ETest, StoppingTheClientSilencesItsStreams) {
     server.state().script("/api/events", devserver::Fault::serverError(503, "r"));
     SyncStream* stream = follow(0);
