@@ -180,6 +180,23 @@ TEST_F(SyncClientE2ETest, HelloBelowTheCursorMarksEverythingAndMovesTheCursorBac
     EXPECT_EQ(openings(), (QStringList{u"12"_s, u"2"_s}));
 }
 
+TEST_F(SyncClientE2ETest, AfterAHelloBelowTheCursorTheNextChangesStillArrive) {
+    feed().record("prompt");
+    feed().record("prompt");
+    SyncStream* stream = follow(12);
+    ASSERT_TRUE(waitHead(2));
+    updates.clear();
+    // Changes 3 and 4 lie below the client's old position but above the head the server greeted with.
+    feed().record("model");
+    feed().record("preset");
+    ASSERT_TRUE(waitHead(4));
+    EXPECT_FALSE(merged().everything);
+    EXPECT_TRUE(merged().models);
+    EXPECT_TRUE(merged().presets);
+    EXPECT_EQ(stream->cursor(), 4);
+    EXPECT_EQ(openings(), QStringList{u"12"_s});
+}
+
 // One chunk of a stream the server wrote by hand, read from a given cursor: what it reports and where
 // the cursor ends.
 TEST_F(SyncClientE2ETest, OneChunkFromACursor) {
