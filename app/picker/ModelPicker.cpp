@@ -370,8 +370,10 @@ void ModelPicker::chooseHighlighted() {
 }
 
 void ModelPicker::chooseRow(int row) {
-    if (const AIModel* model = m_list->modelAt(row)) {
-        emit chosen(*model);
+    // A copy: a receiver that changes the catalogue regroups the list under the reference.
+    if (const AIModel* found = m_list->modelAt(row)) {
+        const AIModel model = *found;
+        emit chosen(model);
     }
 }
 

@@ -173,6 +173,14 @@ void DraftOutbox::flushNext() {
 }
 
 void DraftOutbox::checked(const PendingDraft& draft, const std::optional<QDateTime>& serverDate) {
+    // Removed or replaced while the server was asked: sending it now would put the older text over
+    // the composer's own newer save, or date the server's copy after the newer draft waiting here,
+    // which the next flush would then drop.
+    if (m_drafts.value(draft.scope) != draft) {
+        m_queue.removeFirst();
+        flushNext();
+        return;
+    }
     if (!draft.shouldReplace(serverDate)) {
         // The server's copy is at least as new: it wins.
         forgetIfUnchanged(draft);

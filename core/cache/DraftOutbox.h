@@ -13,8 +13,8 @@
 // request (400, 404, 409, 413, 422). Any other failure (offline, rate limited, server errors, a locked
 // session, a re-authentication request, a cancelled request) keeps the draft and every later one and
 // stops the flush. A draft queued for a scope while its older draft is being sent is kept: the flush
-// only removes the entry it handled. A draft removed or replaced before its turn comes is not sent;
-// its newer state waits for the next flush.
+// only removes the entry it handled. A draft removed or replaced before it is sent (before its turn,
+// or while the server is asked about it) is not sent; its newer state waits for the next flush.
 //
 // clear() is for the sign-out: it forgets every draft in memory and in storage and abandons a flush
 // in flight, so drafts the owner believed wiped never reappear or reach the server.

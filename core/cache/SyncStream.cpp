@@ -117,8 +117,10 @@ void SyncStream::streamFinished(const std::optional<APIError>& error) {
     m_stream.clear();
     stopReading();
     if (error && error->kind == APIError::Kind::Locked) {
-        emitUpdate(SyncUpdate::sessionEnded());
-        endBySelf();
+        // The receiver may stop or destroy the stream on hearing it: then nothing more is touched.
+        if (emitUpdate(SyncUpdate::sessionEnded())) {
+            endBySelf();
+        }
         return;
     }
     if (error && error->kind == APIError::Kind::Cancelled) {
@@ -134,8 +136,10 @@ void SyncStream::streamFinished(const std::optional<APIError>& error) {
 
 void SyncStream::openingFailed(const APIError& error) {
     if (error.kind == APIError::Kind::Locked) {
-        emitUpdate(SyncUpdate::sessionEnded());
-        endBySelf();
+        // The receiver may stop or destroy the stream on hearing it: then nothing more is touched.
+        if (emitUpdate(SyncUpdate::sessionEnded())) {
+            endBySelf();
+        }
         return;
     }
     const qint64 multiplier = qint64(1) << std::min(m_failedOpenings, 5);

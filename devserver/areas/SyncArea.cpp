@@ -2,6 +2,7 @@
 
 #include "JsonText.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace devserver {
@@ -79,6 +80,9 @@ void SyncArea::install(Routes& routes) {
                 follower->greeted = true;
                 const long long head = feed.head();
                 text = eventBlock("hello", JsonObject().number("head", head).raw("runs", "[]").str());
+                // A client ahead of this log goes back to its head: what is recorded after the greeting
+                // must reach it even when its number lies below the client's old position.
+                follower->position = std::min(follower->position, head);
                 if (feed.isForgotten(follower->position)) {
                     text += eventBlock("resync", JsonObject().number("head", head).str());
                     follower->position = head;

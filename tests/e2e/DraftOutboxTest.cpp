@@ -146,8 +146,11 @@ TEST_F(DraftOutboxE2ETest, DraftQueuedWhileItsOlderVersionIsSentSurvivesTheSend)
     outbox->set(older);
     outbox->load();
     ASSERT_TRUE(QTest::qWaitFor([&] { return outbox->isLoaded(); }, 20'000));
+    // The server takes its time over the read and the save, so the save is seen in flight.
+    server.state().script("/api/drafts", devserver::Fault::delay(300), 2);
     std::optional<int> saved;
     outbox->flush(*client, &context, [&](int count) { saved = count; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !saves().isEmpty(); }, 20'000));
     // The composer queues a newer version while the older one is on its way.
     const PendingDraft newer = draft(u"conv-1"_s, u"Nouveau"_s, QDateTime::currentDateTimeUtc().addSecs(60));
     outbox->set(newer);
@@ -160,6 +163,33 @@ TEST_F(DraftOutboxE2ETest, DraftQueuedWhileItsOlderVersionIsSentSurvivesTheSend)
     EXPECT_EQ(flush(), 1);
     EXPECT_EQ(saves(), (QStringList{u"conv-1=Ancien"_s, u"conv-1=Nouveau"_s}));
     EXPECT_EQ(stored(), DraftMap());
+}
+
+TEST_F(DraftOutboxE2ETest, DraftRemovedOrReplacedWhileTheServerIsAskedIsNotSent) {
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced);
+        reset();
+        const QString scope = replaced ? u"conv-replaced"_s : u"conv-removed"_s;
+        outbox->set(draft(scope, u"Ancien"_s, at(u"2026-03-01T09:00:00.000Z")));
+        server.state().script("/api/drafts", devserver::Fault::delay(300));
+        std::optional<int> saved;
+        outbox->flush(*client, &context, [&](int count) { saved = count; });
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !server.state().requestsTo("/api/drafts").empty(); }, 20'000));
+        // Meanwhile the composer saved a newer text itself, or queued one while offline.
+        const PendingDraft newer = draft(scope, u"Nouveau"_s, QDateTime::currentDateTimeUtc());
+        if (replaced) {
+            outbox->set(newer);
+        } else {
+            outbox->remove(scope);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }, 20'000));
+        EXPECT_EQ(*saved, 0);
+        EXPECT_TRUE(saves().isEmpty());
+        // The newer text is the one that reaches the server, not dropped behind the older one's save.
+        EXPECT_EQ(flush(), replaced ? 1 : 0);
+        EXPECT_EQ(saves(), replaced ? QStringList{scope + u"=Nouveau"_s} : QStringList());
+    }
 }
 
 TEST_F(DraftOutboxE2ETest, ClearForgetsMemoryAndStorageSoWipedDraftsNeverReturn) {

@@ -180,6 +180,23 @@ TEST_F(SyncClientE2ETest, HelloBelowTheCursorMarksEverythingAndMovesTheCursorBac
     EXPECT_EQ(openings(), (QStringList{u"12"_s, u"2"_s}));
 }
 
+TEST_F(SyncClientE2ETest, AfterAHelloBelowTheCursorTheNextChangesStillArrive) {
+    feed().record("prompt");
+    feed().record("prompt");
+    SyncStream* stream = follow(12);
+    ASSERT_TRUE(waitHead(2));
+    updates.clear();
+    // Changes 3 and 4 lie below the client's old position but above the head the server greeted with.
+    feed().record("model");
+    feed().record("preset");
+    ASSERT_TRUE(waitHead(4));
+    EXPECT_FALSE(merged().everything);
+    EXPECT_TRUE(merged().models);
+    EXPECT_TRUE(merged().presets);
+    EXPECT_EQ(stream->cursor(), 4);
+    EXPECT_EQ(openings(), QStringList{u"12"_s});
+}
+
 // One chunk of a stream the server wrote by hand, read from a given cursor: what it reports and where
 // the cursor ends.
 TEST_F(SyncClientE2ETest, OneChunkFromACursor) {
@@ -373,6 +390,21 @@ TEST_F(SyncClientE2ETest, LockedSessionEndsTheStreamWithoutReconnecting) {
         QTest::qWait(20);
         EXPECT_EQ(openings().size(), afterOpening ? 2 : 1);
     }
+}
+
+TEST_F(SyncClientE2ETest, ConsumerMayDestroyTheStreamWhenTheSessionEnds) {
+    server.state().script("/api/events", devserver::Fault::locked());
+    SyncStream* stream = sync->events(0, owner.get());
+    bool ended = false;
+    QObject::connect(stream, &SyncStream::update, owner.get(), [&ended, stream](const SyncUpdate& update) {
+        if (update == SyncUpdate::sessionEnded()) {
+            ended = true;
+            delete stream; // the owner lets go of a stream whose session is over
+        }
+    });
+    ASSERT_TRUE(waitUntil([&] { return ended; }));
+    QTest::qWait(20);
+    EXPECT_EQ(clock.pendingCount(), 0);
 }
 
 TEST_F(SyncClientE2ETest, StoppingTheClientSilencesItsStreams) {

@@ -173,6 +173,24 @@ TEST_F(ModelPickerTest, ClickChoosesTheRowAndHeadersChooseNothing) {
     EXPECT_EQ(chosen[0][0].value<AIModel>().id, "charlie");
 }
 
+TEST_F(ModelPickerTest, ClickedModelOutlivesACatalogueChangeMadeByTheHost) {
+    applyModels(duplicatedCatalogue());
+    open();
+    // The host records the use at once: the store applies a new catalogue and the picker regroups
+    // while the chosen model is still being handed over.
+    QString usedThenRead;
+    QObject::connect(picker.get(), &ModelPicker::chosen, &context, [&](const AIModel& model) {
+        store.noteModelUsed(model.id);
+        usedThenRead = QString(model.id);
+    });
+    auto* view = picker->findChild<QListView*>(QStringLiteral("model-list"));
+    const QModelIndex charlie =
+        picker->listModel()->index(rowOf(QStringLiteral("direct"), QStringLiteral("charlie")));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(charlie).center());
+    EXPECT_EQ(usedThenRead, "charlie");
+    EXPECT_GE(rowOf(QStringLiteral("recent"), QStringLiteral("charlie")), 0);
+}
+
 TEST_F(ModelPickerTest, EmptyStatesSayWhatIsMissing) {
     struct Case {
         const char* name;
