@@ -1,8 +1,8 @@
 #include "cache/CacheDatabase.h"
 
 #include "cache/SearchText.h"
+#include "shell/PrivateFolder.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -54,27 +54,11 @@ double secondsSince1970(const QDateTime& date) {
     return double(date.toMSecsSinceEpoch()) / 1000.0;
 }
 
-// Creates the missing folders of `folder` one by one, each readable by the owner alone. Folders that
-// already exist are left as they are.
-bool makeFolders(const QString& folder) {
-    const QFileInfo info(folder);
-    if (info.isDir()) {
-        return true;
-    }
-    const QString parent = info.absolutePath();
-    if (parent != info.absoluteFilePath() && !makeFolders(parent)) {
-        return false;
-    }
-    return QDir().mkdir(info.absoluteFilePath(),
-                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner) ||
-           QFileInfo(folder).isDir();
-}
-
 // The database file exists, 0600, before SQLite opens it: SQLite gives its write-ahead log and shared
 // memory files the database file's permissions.
 CacheStatus prepareFile(const QString& path) {
     const QString folder = QFileInfo(path).absolutePath();
-    if (!makeFolders(folder)) {
+    if (!makePrivateFolder(folder)) {
         return CacheError{u"Impossible de créer le dossier "_s + folder};
     }
     const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
