@@ -1,8 +1,8 @@
 #include "shell/QSettingsStore.h"
 
 #include "shell/MemorySettingsStore.h"
+#include "shell/PrivateFolder.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -29,12 +29,7 @@ std::unique_ptr<QSettings> standardSettings() {
 // The file exists, readable by the owner alone, before QSettings first writes it: QSettings replaces
 // the file on every write and keeps the permissions of the one it replaces.
 void prepareOwnerOnlyFile(const QString& path) {
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QFileInfo(folder).isDir()) {
-        QDir().mkpath(folder);
-        QFile::setPermissions(folder,
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
+    makePrivateFolder(QFileInfo(path).absolutePath());
     QFile file(path);
     if (!file.exists()) {
         file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
