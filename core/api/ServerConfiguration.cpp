@@ -66,9 +66,12 @@ const ServerConfiguration& ServerConfiguration::defaultConfiguration() {
     return configuration;
 }
 
-QString ServerConfiguration::storageKey() const {
-    const int port = m_baseURL.port();
-    return port == -1 ? m_host : m_host + u'-' + QString::number(port);
+QString ServerConfiguration::storageKey(const QUrl& address) {
+    const QString scheme = address.scheme();
+    const int port = address.port();
+    const int defaultPort = scheme == u"https" ? 443 : scheme == u"http" ? 80 : -1;
+    const QString host = address.host().toLower();
+    return port == -1 || port == defaultPort ? host : host + u'-' + QString::number(port);
 }
 
 } // namespace parlane

@@ -31,7 +31,9 @@ public:
     const QString& host() const { return m_host; }
     // What keys this server's local data (the stored session cookie, the cache file): the host, and
     // "-" + port when the address names a non-default port, so two servers on one host never share.
-    QString storageKey() const;
+    QString storageKey() const { return storageKey(m_baseURL); }
+    // The same key for any address: its host, and "-" + port when the port is not its scheme's default.
+    static QString storageKey(const QUrl& address);
     bool isSecure() const { return m_baseURL.scheme() == u"https"; }
 
     bool operator==(const ServerConfiguration&) const = default;

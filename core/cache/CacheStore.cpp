@@ -1,5 +1,7 @@
 #include "cache/CacheStore.h"
 
+#include "api/ServerConfiguration.h"
+
 using namespace Qt::StringLiterals;
 
 namespace parlane {
@@ -13,7 +15,7 @@ CacheResult<std::unique_ptr<CacheStore>> CacheStore::open(const std::optional<QS
 }
 
 QString CacheStore::fileName(const QUrl& server) {
-    QString key = server.host();
+    QString key = ServerConfiguration::storageKey(server);
     for (QChar& character : key) {
         const char16_t unit = character.unicode();
         const bool plain = (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') ||
@@ -21,11 +23,6 @@ QString CacheStore::fileName(const QUrl& server) {
         if (!plain) {
             character = u'_';
         }
-    }
-    const int port = server.port();
-    const int defaultPort = server.scheme() == u"https"_s ? 443 : server.scheme() == u"http"_s ? 80 : -1;
-    if (port != -1 && port != defaultPort) {
-        key += u'-' + QString::number(port);
     }
     return u"cache-"_s + key + u".sqlite"_s;
 }

@@ -34,10 +34,10 @@ public:
     // the connection to the worker thread. A failure means the application runs without a cache.
     static CacheResult<std::unique_ptr<CacheStore>> open(const std::optional<QString>& filePath);
 
-    // The cache file's name for a server address: "cache-" + host + ".sqlite", with "-" + port after
-    // the host when the address names a port other than its scheme's default, so that two servers on
-    // one host never share a file. Characters other than ASCII letters, digits, ".", "-" and "_" in
-    // the host become "_", so the name stays one plain file name.
+    // The cache file's name for a server address: "cache-" + the server's storage key + ".sqlite"
+    // (see ServerConfiguration::storageKey), so that two servers on one host never share a file.
+    // Characters other than ASCII letters, digits, ".", "-" and "_" in the host become "_", so the name
+    // stays one plain file name.
     static QString fileName(const QUrl& server);
 
     // Lets every operation already asked for finish, then stops the worker thread. Results of those
