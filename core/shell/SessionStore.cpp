@@ -116,29 +116,31 @@ template <typename Outcome> void SessionStore::finishCeremony(const Outcome& out
     }
 }
 
-void SessionStore::signIn(Done done) {
+bool SessionStore::beginCeremony(const Done& done) {
     if (m_isWorking) {
         if (done) {
             done();
         }
-        return;
+        return false;
     }
     setWorking(true);
     setMessage(std::nullopt);
+    return true;
+}
+
+void SessionStore::signIn(Done done) {
+    if (!beginCeremony(done)) {
+        return;
+    }
     m_auth.signIn(this, [this, done = std::move(done)](Result<void, AuthError> outcome) {
         finishCeremony(outcome, done);
     });
 }
 
 void SessionStore::setUp(const QString& code, const QString& label, Done done) {
-    if (m_isWorking) {
-        if (done) {
-            done();
-        }
+    if (!beginCeremony(done)) {
         return;
     }
-    setWorking(true);
-    setMessage(std::nullopt);
     m_auth.setup(code, this, [this, label, done = std::move(done)](Result<void, AuthError> redeemed) {
         if (!redeemed.ok()) {
             // A refused code never opens the registration ceremony.

@@ -84,6 +84,8 @@ private:
     void setWorking(bool working);
     void setMessage(const std::optional<QString>& message);
     void setUnverified(bool unverified);
+    // Before a sign-in or setup ceremony: false (with `done` run at once) while another one runs.
+    bool beginCeremony(const Done& done);
     // After a sign-in or setup ceremony (success or failure).
     template <typename Outcome> void finishCeremony(const Outcome& outcome, const Done& done);
     void lockedBySession();
