@@ -1,6 +1,7 @@
 #include "shell/DeepLink.h"
 
 #include "models/CharacterCut.h"
+#include "shell/Destination.h"
 
 #include <QStringDecoder>
 #include <QStringList>
@@ -40,28 +41,7 @@ std::optional<QString> textItem(QStringView query) {
     return std::nullopt;
 }
 
-bool isAsciiLowerOrDigit(QChar c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
-}
-
 } // namespace
-
-bool isLinkConversationId(const QString& text) {
-    static constexpr QStringView prefix = u"conv_";
-    if (!text.startsWith(prefix)) {
-        return false;
-    }
-    const qsizetype rest = text.size() - prefix.size();
-    if (rest < 1 || rest > 40) {
-        return false;
-    }
-    for (qsizetype i = prefix.size(); i < text.size(); ++i) {
-        if (!isAsciiLowerOrDigit(text[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 std::optional<DeepLink> parseLink(const QString& raw) {
     const qsizetype colon = raw.indexOf(u':');
@@ -95,7 +75,7 @@ std::optional<DeepLink> parseLink(const QString& raw) {
     }
     const QString& first = components.front();
     if (first == u"c" || first == u"conversation") {
-        if (components.size() != 2 || !isLinkConversationId(components[1])) {
+        if (components.size() != 2 || !Destination::isRestorableConversationId(components[1])) {
             return std::nullopt;
         }
         return DeepLink{DeepLink::OpenConversation{components[1]}};

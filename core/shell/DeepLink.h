@@ -28,12 +28,9 @@ struct DeepLink {
 };
 
 // Reads a link such as "parlane://c/conv_abc", "parlane:conversation/conv_abc" or
-// "parlane://new?text=Bonjour"; anything else gives no link. The raw text is read directly because a
+// "parlane://new?text=Bonjour"; anything else gives no link. A conversation id must have the form
+// `Destination::isRestorableConversationId` accepts. The raw text is read directly because a
 // URL parser lower-cases the host, which would let "parlane://C/…" through.
 std::optional<DeepLink> parseLink(const QString& raw);
-
-// Whether `text` is a conversation id as links and notifications may carry it ("conv_" and 1 to 40
-// lower-case letters or digits).
-bool isLinkConversationId(const QString& text);
 
 } // namespace parlane
