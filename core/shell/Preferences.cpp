@@ -44,6 +44,35 @@ QVariantMap registeredDefaults() {
     };
 }
 
+// How each kind of property is written to the store: enumerations by their raw values.
+void writeValue(SettingsStore& store, const QString& key, bool value) {
+    store.setBool(key, value);
+}
+
+void writeValue(SettingsStore& store, const QString& key, double value) {
+    store.setDouble(key, value);
+}
+
+void writeValue(SettingsStore& store, const QString& key, qint64 value) {
+    store.setInteger(key, value);
+}
+
+void writeValue(SettingsStore& store, const QString& key, const std::optional<QString>& value) {
+    store.setString(key, value);
+}
+
+void writeValue(SettingsStore& store, const QString& key, const QString& value) {
+    store.setString(key, value);
+}
+
+template <typename Enumeration> void writeValue(SettingsStore& store, const QString& key, Enumeration value) {
+    store.setString(key, rawValue(value));
+}
+
+void writeValue(SettingsStore& store, const QString& key, std::optional<Effort> value) {
+    store.setString(key, value ? std::optional<QString>(rawValue(*value)) : std::nullopt);
+}
+
 } // namespace
 
 Preferences::Preferences(std::shared_ptr<SettingsStore> defaults, QObject* parent)
@@ -85,151 +114,102 @@ void Preferences::load() {
     m_syncSeq = store.integerValue(Key::syncSeq);
 }
 
-void Preferences::assignBool(bool& field, bool value, const QString& key, void (Preferences::*announce)()) {
+template <typename T>
+void Preferences::assign(T& field, const T& value, const QString& key, void (Preferences::*announce)()) {
     const bool differs = field != value;
     field = value;
-    m_defaults->setBool(key, value);
-    if (differs) {
-        emit(this->*announce)();
-    }
-}
-
-void Preferences::assignString(std::optional<QString>& field, const std::optional<QString>& value,
-                               const QString& key, void (Preferences::*announce)()) {
-    const bool differs = field != value;
-    field = value;
-    m_defaults->setString(key, value);
+    writeValue(*m_defaults, key, value);
     if (differs) {
         emit(this->*announce)();
     }
 }
 
 void Preferences::setSendWithReturn(bool value) {
-    assignBool(m_sendWithReturn, value, Key::sendWithReturn, &Preferences::sendWithReturnChanged);
+    assign(m_sendWithReturn, value, Key::sendWithReturn, &Preferences::sendWithReturnChanged);
 }
 
 void Preferences::setAppearance(AppearanceMode value) {
-    const bool differs = m_appearance != value;
-    m_appearance = value;
-    m_defaults->setString(Key::appearance, rawValue(value));
-    if (differs) {
-        emit appearanceChanged();
-    }
+    assign(m_appearance, value, Key::appearance, &Preferences::appearanceChanged);
 }
 
 void Preferences::setTextScale(double value) {
-    const bool differs = m_textScale != value;
-    m_textScale = value;
-    m_defaults->setDouble(Key::textScale, value);
-    if (differs) {
-        emit textScaleChanged();
-    }
+    assign(m_textScale, value, Key::textScale, &Preferences::textScaleChanged);
 }
 
 void Preferences::setShowReasoning(bool value) {
-    assignBool(m_showReasoning, value, Key::showReasoning, &Preferences::showReasoningChanged);
+    assign(m_showReasoning, value, Key::showReasoning, &Preferences::showReasoningChanged);
 }
 
 void Preferences::setShowMenuBarIcon(bool value) {
-    assignBool(m_showMenuBarIcon, value, Key::showMenuBarIcon, &Preferences::showMenuBarIconChanged);
+    assign(m_showMenuBarIcon, value, Key::showMenuBarIcon, &Preferences::showMenuBarIconChanged);
 }
 
 void Preferences::setQuickChatHotKey(bool value) {
-    assignBool(m_quickChatHotKey, value, Key::quickChatHotKey, &Preferences::quickChatHotKeyChanged);
+    assign(m_quickChatHotKey, value, Key::quickChatHotKey, &Preferences::quickChatHotKeyChanged);
 }
 
 void Preferences::setNotifyOnCompletion(bool value) {
-    assignBool(m_notifyOnCompletion, value, Key::notifyOnCompletion, &Preferences::notifyOnCompletionChanged);
+    assign(m_notifyOnCompletion, value, Key::notifyOnCompletion, &Preferences::notifyOnCompletionChanged);
 }
 
 void Preferences::setCompressImages(bool value) {
-    assignBool(m_compressImages, value, Key::compressImages, &Preferences::compressImagesChanged);
+    assign(m_compressImages, value, Key::compressImages, &Preferences::compressImagesChanged);
 }
 
 void Preferences::setTtsVoice(const QString& value) {
-    const bool differs = m_ttsVoice != value;
-    m_ttsVoice = value;
-    m_defaults->setString(Key::ttsVoice, value);
-    if (differs) {
-        emit ttsVoiceChanged();
-    }
+    assign(m_ttsVoice, value, Key::ttsVoice, &Preferences::ttsVoiceChanged);
 }
 
 void Preferences::setDictationLanguage(const QString& value) {
-    const bool differs = m_dictationLanguage != value;
-    m_dictationLanguage = value;
-    m_defaults->setString(Key::dictationLanguage, value);
-    if (differs) {
-        emit dictationLanguageChanged();
-    }
+    assign(m_dictationLanguage, value, Key::dictationLanguage, &Preferences::dictationLanguageChanged);
 }
 
 void Preferences::setSemanticSearch(bool value) {
-    assignBool(m_semanticSearch, value, Key::semanticSearch, &Preferences::semanticSearchChanged);
+    assign(m_semanticSearch, value, Key::semanticSearch, &Preferences::semanticSearchChanged);
 }
 
 void Preferences::setModelId(const std::optional<QString>& value) {
-    assignString(m_modelId, value, Key::modelId, &Preferences::modelIdChanged);
+    assign(m_modelId, value, Key::modelId, &Preferences::modelIdChanged);
 }
 
 void Preferences::setRoutingMode(RoutingMode value) {
-    const bool differs = m_routingMode != value;
-    m_routingMode = value;
-    m_defaults->setString(Key::routingMode, rawValue(value));
-    if (differs) {
-        emit routingModeChanged();
-    }
+    assign(m_routingMode, value, Key::routingMode, &Preferences::routingModeChanged);
 }
 
 void Preferences::setEffort(std::optional<Effort> value) {
-    const bool differs = m_effort != value;
-    m_effort = value;
-    m_defaults->setString(Key::effort, value ? std::optional<QString>(rawValue(*value)) : std::nullopt);
-    if (differs) {
-        emit effortChanged();
-    }
+    assign(m_effort, value, Key::effort, &Preferences::effortChanged);
 }
 
 void Preferences::setToolsEnabled(bool value) {
-    assignBool(m_toolsEnabled, value, Key::toolsEnabled, &Preferences::toolsEnabledChanged);
+    assign(m_toolsEnabled, value, Key::toolsEnabled, &Preferences::toolsEnabledChanged);
 }
 
 void Preferences::setPresetId(const std::optional<QString>& value) {
-    assignString(m_presetId, value, Key::presetId, &Preferences::presetIdChanged);
+    assign(m_presetId, value, Key::presetId, &Preferences::presetIdChanged);
 }
 
 void Preferences::setListFilter(ConversationFilter value) {
-    const bool differs = m_listFilter != value;
-    m_listFilter = value;
-    m_defaults->setString(Key::listFilter, rawValue(value));
-    if (differs) {
-        emit listFilterChanged();
-    }
+    assign(m_listFilter, value, Key::listFilter, &Preferences::listFilterChanged);
 }
 
 void Preferences::setInspectorVisible(bool value) {
-    assignBool(m_inspectorVisible, value, Key::inspectorVisible, &Preferences::inspectorVisibleChanged);
+    assign(m_inspectorVisible, value, Key::inspectorVisible, &Preferences::inspectorVisibleChanged);
 }
 
 void Preferences::setWebSearch(bool value) {
-    assignBool(m_webSearch, value, Key::webSearch, &Preferences::webSearchChanged);
+    assign(m_webSearch, value, Key::webSearch, &Preferences::webSearchChanged);
 }
 
 void Preferences::setSuggestModel(bool value) {
-    assignBool(m_suggestModel, value, Key::suggestModel, &Preferences::suggestModelChanged);
+    assign(m_suggestModel, value, Key::suggestModel, &Preferences::suggestModelChanged);
 }
 
 void Preferences::setShowDock(bool value) {
-    assignBool(m_showDock, value, Key::showDock, &Preferences::showDockChanged);
+    assign(m_showDock, value, Key::showDock, &Preferences::showDockChanged);
 }
 
 void Preferences::setSyncSeq(qint64 value) {
-    const bool differs = m_syncSeq != value;
-    m_syncSeq = value;
-    m_defaults->setInteger(Key::syncSeq, value);
-    if (differs) {
-        emit syncSeqChanged();
-    }
+    assign(m_syncSeq, value, Key::syncSeq, &Preferences::syncSeqChanged);
 }
 
 } // namespace parlane

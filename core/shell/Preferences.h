@@ -131,9 +131,9 @@ signals:
 
 private:
     void load();
-    void assignBool(bool& field, bool value, const QString& key, void (Preferences::*announce)());
-    void assignString(std::optional<QString>& field, const std::optional<QString>& value, const QString& key,
-                      void (Preferences::*announce)());
+    // Keeps `value`, writes it under `key` (every time) and announces `announce` when it differs.
+    template <typename T>
+    void assign(T& field, const T& value, const QString& key, void (Preferences::*announce)());
 
     std::shared_ptr<SettingsStore> m_defaults;
     bool m_sendWithReturn = true;
