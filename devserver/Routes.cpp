@@ -145,6 +145,14 @@ std::optional<std::string> Routes::cookie(const httplib::Request& request, const
     return std::nullopt;
 }
 
+long long Routes::numberParam(const httplib::Request& request, const char* name, long long fallback) {
+    try {
+        return request.has_param(name) ? std::stoll(request.get_param_value(name)) : fallback;
+    } catch (...) {
+        return fallback;
+    }
+}
+
 std::vector<std::string> Routes::segments(const httplib::Request& request) {
     const std::string path = request.target.substr(0, request.target.find('?'));
     std::vector<std::string> out;

@@ -35,6 +35,8 @@ public:
                       const std::string& code);
     // The value of cookie `name` in the request's Cookie header.
     static std::optional<std::string> cookie(const httplib::Request& request, const std::string& name);
+    // The query parameter `name` as a whole number; `fallback` when it is missing or not a number.
+    static long long numberParam(const httplib::Request& request, const char* name, long long fallback);
     // The raw path's segments, each percent-decoded on its own (so an encoded "/" stays inside its
     // segment, unlike the decoded path the patterns see). "/api/a%2Fb" → {"api", "a/b"}.
     static std::vector<std::string> segments(const httplib::Request& request);

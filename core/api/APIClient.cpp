@@ -123,12 +123,33 @@ void APIClient::ingestCookies(const HTTPResponse& response, quint64 cookieEpoch)
 APIError APIClient::errorForStatus(const HTTPResponse& response, const QByteArray& body) {
     APIError error = APIError::fromResponse(response, body);
     if (error.kind == APIError::Kind::Locked) {
-        m_cookies.clear();
-        if (const std::function<void()> hook = onSessionEnded()) {
-            hook();
-        }
+        endSession();
     }
     return error;
+}
+
+Result<HTTPExchange, APIError> APIClient::received(Result<HTTPExchange, TransportError> answer,
+                                                   quint64 cookieEpoch) {
+    if (!answer) {
+        return APIError::fromTransport(answer.error());
+    }
+    ingestCookies(answer->response, cookieEpoch);
+    if (!answer->response.isSuccess()) {
+        return errorForStatus(answer->response, answer->body);
+    }
+    return std::move(answer).value();
+}
+
+std::optional<APIError> APIClient::attachJSON(HTTPRequest& http, const JSONValue& body) {
+    Result<QByteArray> text = body.encodedData();
+    if (!text) {
+        // A body that cannot be written as JSON (a non-finite number) is never sent as a guess.
+        return APIError::invalidRequest(
+            QStringLiteral("Requête invalide : valeur non représentable en JSON."));
+    }
+    http.setHeader(QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json"));
+    http.body = *text;
+    return std::nullopt;
 }
 
 Call APIClient::send(const APIRequest& request, QObject* context, Done<HTTPExchange> done) {
@@ -147,15 +168,10 @@ void APIClient::attemptSend(Pending<HTTPExchange>* pending, const APIRequest& re
     }
     HTTPRequest http = built->http;
     if (request.body) {
-        Result<QByteArray> text = request.body->encodedData();
-        if (!text) {
-            // A body that cannot be written as JSON (a non-finite number) is never sent as a guess.
-            pending->deliver(APIError::invalidRequest(
-                QStringLiteral("Requête invalide : valeur non représentable en JSON.")));
+        if (std::optional<APIError> refused = attachJSON(http, *request.body)) {
+            pending->deliver(std::move(*refused));
             return;
         }
-        http.setHeader(QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json"));
-        http.body = *text;
     } else if (request.method != HTTPMethod::Get) {
         http.setHeader(QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json"));
         http.body = QByteArrayLiteral("{}");
@@ -164,20 +180,16 @@ void APIClient::attemptSend(Pending<HTTPExchange>* pending, const APIRequest& re
     pending->setStep(m_transport.send(
         http, pending,
         [this, pending, request, retryAllowed, epoch](Result<HTTPExchange, TransportError> answer) {
-            if (!answer) {
-                pending->deliver(APIError::fromTransport(answer.error()));
+            Result<HTTPExchange, APIError> exchange = received(std::move(answer), epoch);
+            if (exchange) {
+                pending->deliver(std::move(exchange));
                 return;
             }
-            ingestCookies(answer->response, epoch);
-            if (answer->response.isSuccess()) {
-                pending->deliver(std::move(answer).value());
-                return;
-            }
-            APIError error = errorForStatus(answer->response, answer->body);
             const Reauthenticator reauthenticate =
-                retryAllowed && error.kind == APIError::Kind::ReauthRequired ? reauthenticator() : nullptr;
+                retryAllowed && exchange.error().kind == APIError::Kind::ReauthRequired ? reauthenticator()
+                                                                                        : nullptr;
             if (!reauthenticate) {
-                pending->deliver(error);
+                pending->deliver(std::move(exchange));
                 return;
             }
             pending->setStep(

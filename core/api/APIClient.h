@@ -101,6 +101,10 @@ public:
                                             const QString& path);
 
 private:
+    // The transport's answer with its cookies stored and a non-2xx status mapped by errorForStatus().
+    Result<HTTPExchange, APIError> received(Result<HTTPExchange, TransportError> answer, quint64 cookieEpoch);
+    // Writes `body` as the request's JSON body; a value JSON cannot represent is refused, never guessed.
+    static std::optional<APIError> attachJSON(HTTPRequest& http, const JSONValue& body);
     void attemptSend(Pending<HTTPExchange>* pending, const APIRequest& request, bool retryAllowed);
     // Turns the transport's stream into the EventStream's signals.
     void followStream(EventStream* stream, TransportStream* exchange, quint64 epoch);

@@ -112,28 +112,20 @@ Call APIClient::download(HTTPMethod method, const QString& path, const QueryItem
     }
     HTTPRequest http = built->http;
     if (body) {
-        Result<QByteArray> text = body->encodedData();
-        if (!text) {
-            pending->deliver(APIError::invalidRequest(
-                QStringLiteral("Requête invalide : valeur non représentable en JSON.")));
+        if (std::optional<APIError> refused = attachJSON(http, *body)) {
+            pending->deliver(std::move(*refused));
             return Call(pending);
         }
-        http.setHeader(QByteArrayLiteral("Content-Type"), jsonType);
-        http.body = *text;
     }
     const quint64 epoch = built->cookieEpoch;
     pending->setStep(
         m_transport.send(http, pending, [this, pending, epoch](Result<HTTPExchange, TransportError> answer) {
-            if (!answer) {
-                pending->deliver(APIError::fromTransport(answer.error()));
+            const Result<HTTPExchange, APIError> exchange = received(std::move(answer), epoch);
+            if (!exchange) {
+                pending->deliver(exchange.error());
                 return;
             }
-            ingestCookies(answer->response, epoch);
-            if (!answer->response.isSuccess()) {
-                pending->deliver(errorForStatus(answer->response, answer->body));
-                return;
-            }
-            pending->deliver(DownloadedFile::fromAnswer(answer->body, answer->response));
+            pending->deliver(DownloadedFile::fromAnswer(exchange->body, exchange->response));
         }));
     return Call(pending);
 }
@@ -164,17 +156,13 @@ Call APIClient::uploadWithProgress(const QString& path, const MultipartForm& for
     };
     pending->setStep(m_transport.upload(
         http, report, pending, [this, pending, epoch, report](Result<HTTPExchange, TransportError> answer) {
-            if (!answer) {
-                pending->deliver(APIError::fromTransport(answer.error()));
-                return;
-            }
-            ingestCookies(answer->response, epoch);
-            if (!answer->response.isSuccess()) {
-                pending->deliver(errorForStatus(answer->response, answer->body));
+            const Result<HTTPExchange, APIError> exchange = received(std::move(answer), epoch);
+            if (!exchange) {
+                pending->deliver(exchange.error());
                 return;
             }
             report(1.0);
-            std::optional<JSONValue> json = JSONValue::parse(answer->body);
+            std::optional<JSONValue> json = JSONValue::parse(exchange->body);
             pending->deliver(json ? Result<JSONValue, APIError>(std::move(*json))
                                   : Result<JSONValue, APIError>(APIError::unreadable()));
         }));

@@ -2,7 +2,7 @@
 // Each lets the API client run one re-authentication when the server asks for it.
 #include "api/AuthService.h"
 
-#include "api/PathSegment.h"
+#include "api/EndpointCall.h"
 
 namespace parlane {
 
@@ -11,20 +11,9 @@ namespace {
 const QString kPasskeys = QStringLiteral("/api/auth/passkeys");
 const QString kSessions = QStringLiteral("/api/auth/sessions");
 
-// A call that fails before anything is sent (an id that cannot be a path segment).
-template <typename T> Call failedCall(QObject* context, APIClient::Done<T> done, APIError error) {
-    auto* pending = new Pending<T, APIError>(context, std::move(done));
-    pending->deliver(std::move(error));
-    return Call(pending);
-}
-
-// "/api/auth/passkeys/<id>", with the id always encoded as one path segment.
+// "<collection>/<id>", with the id always encoded as one path segment.
 Result<QString, APIError> itemPath(const QString& collection, const QString& id) {
-    Result<QString, APIError> segment = PathSegment::encode(id);
-    if (!segment) {
-        return segment.error();
-    }
-    return collection + QLatin1Char('/') + *segment;
+    return EndpointCall::path(collection + QLatin1Char('/'), id);
 }
 
 } // namespace
@@ -37,13 +26,11 @@ Call AuthService::passkeys(QObject* context, Done<PasskeyOverview> done) {
 Call AuthService::renamePasskey(const QString& id, const QString& label, QObject* context, Done<void> done) {
     const Result<QString, APIError> path = itemPath(kPasskeys, id);
     if (!path) {
-        return failedCall<void>(context, std::move(done), path.error());
+        return EndpointCall::failed<void>(context, std::move(done), path.error());
     }
     const APIRequest request{
         HTTPMethod::Patch, *path, {}, JSONValue(JSONValue::Object{{QStringLiteral("label"), label}})};
-    return m_api.send(request, context, [done = std::move(done)](Result<HTTPExchange, APIError> sent) {
-        done(sent ? Result<void, APIError>() : Result<void, APIError>(sent.error()));
-    });
+    return EndpointCall::sendIgnoringAnswer(m_api, request, context, std::move(done));
 }
 
 Call AuthService::signedOutCall(const QString& path, QObject* context, Done<bool> done) {
@@ -67,7 +54,7 @@ Call AuthService::signedOutCall(const QString& path, QObject* context, Done<bool
 Call AuthService::deletePasskey(const QString& id, QObject* context, Done<bool> done) {
     const Result<QString, APIError> path = itemPath(kPasskeys, id);
     if (!path) {
-        return failedCall<bool>(context, std::move(done), path.error());
+        return EndpointCall::failed<bool>(context, std::move(done), path.error());
     }
     return signedOutCall(*path, context, std::move(done));
 }
@@ -80,7 +67,7 @@ Call AuthService::sessions(QObject* context, Done<QList<DeviceSession>> done) {
 Call AuthService::revokeSession(const QString& id, QObject* context, Done<bool> done) {
     const Result<QString, APIError> path = itemPath(kSessions, id);
     if (!path) {
-        return failedCall<bool>(context, std::move(done), path.error());
+        return EndpointCall::failed<bool>(context, std::move(done), path.error());
     }
     return signedOutCall(*path, context, std::move(done));
 }

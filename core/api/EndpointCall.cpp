@@ -17,13 +17,7 @@ Call withoutAnswer(APIClient& client, const Result<APIRequest, APIError>& reques
     if (!request) {
         return failed<void>(context, std::move(done), request.error());
     }
-    return client.send(*request, context, [done = std::move(done)](Result<HTTPExchange, APIError> sent) {
-        if (!sent) {
-            done(sent.error());
-            return;
-        }
-        done({});
-    });
+    return sendIgnoringAnswer(client, *request, context, std::move(done));
 }
 
 Call sendIgnoringAnswer(APIClient& client, const APIRequest& request, QObject* context,

@@ -1,18 +1,15 @@
 #include "models/ProviderKeyRemoval.h"
 
+#include "models/KeyedDecoder.h"
+
 using namespace Qt::StringLiterals;
 
 namespace parlane {
 
 ProviderKeyRemoval ProviderKeyRemoval::read(const JSONValue& answer) {
-    ProviderKeyRemoval removal;
-    if (const JSONValue* removed = answer.find(u"removed"_s); removed != nullptr && removed->boolRef()) {
-        removal.removed = *removed->boolRef();
-    }
-    if (const JSONValue* fallback = answer.find(u"fallback"_s); fallback != nullptr && fallback->boolRef()) {
-        removal.fallback = *fallback->boolRef();
-    }
-    return removal;
+    const KeyedDecoder fields(answer);
+    return ProviderKeyRemoval{fields.boolean(u"removed"_s).value_or(true),
+                              fields.boolean(u"fallback"_s).value_or(false)};
 }
 
 } // namespace parlane

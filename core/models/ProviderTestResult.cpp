@@ -1,18 +1,17 @@
 #include "models/ProviderTestResult.h"
 
+#include "models/KeyedDecoder.h"
+
 using namespace Qt::StringLiterals;
 
 namespace parlane {
 
 ProviderTestResult ProviderTestResult::read(const JSONValue& answer) {
+    const KeyedDecoder fields(answer);
     ProviderTestResult result;
-    if (const JSONValue* ok = answer.find(u"ok"_s); ok != nullptr && ok->boolRef() != nullptr) {
-        result.ok = *ok->boolRef();
-    }
-    if (const JSONValue* message = answer.find(u"message"_s); message != nullptr && message->stringRef()) {
-        result.message = *message->stringRef();
-    }
-    if (const JSONValue* info = answer.find(u"info"_s)) {
+    result.ok = fields.boolean(u"ok"_s).value_or(false);
+    result.message = fields.string(u"message"_s).value_or(QString());
+    if (const JSONValue* info = fields.member(u"info"_s)) {
         result.info = *info;
     }
     return result;

@@ -47,14 +47,6 @@ std::optional<std::string> stringMember(const std::string& body, const std::stri
     return std::nullopt;
 }
 
-long long numberParam(const httplib::Request& request, const char* name, long long fallback) {
-    try {
-        return request.has_param(name) ? std::stoll(request.get_param_value(name)) : fallback;
-    } catch (...) {
-        return fallback;
-    }
-}
-
 std::vector<std::string> lensEvents(const std::string& runId, const std::string& lens,
                                     const std::string& model) {
     std::vector<std::string> events;
@@ -111,7 +103,7 @@ void ChatArea::install(Routes& routes) {
                 Routes::error(response, expired ? 410 : 404, "Cette génération n'existe plus.", "run_gone");
                 return;
             }
-            serve(routes, run, numberParam(request, "after", -1), response);
+            serve(routes, run, Routes::numberParam(request, "after", -1), response);
         });
     routes.post(
         "/api/chat/cancel", [this, &routes](const httplib::Request& request, httplib::Response& response) {

@@ -1,6 +1,6 @@
 #include "areas/ConversationsArea.h"
 
-#include "JsonText.h"
+#include "DevData.h"
 
 namespace devserver {
 
@@ -12,10 +12,6 @@ std::pair<std::string, std::string> idAndSuffix(const httplib::Request& request)
     const std::string id = segments.size() >= 3 ? segments[2] : std::string();
     const std::string suffix = segments.size() == 4 ? segments[3] : segments.size() > 4 ? "?" : "";
     return {id, suffix};
-}
-
-void noContent(httplib::Response& response) {
-    response.status = 204;
 }
 
 } // namespace
@@ -69,12 +65,8 @@ void ConversationsArea::answerConversationGet(const httplib::Request& request,
 }
 
 void ConversationsArea::install(Routes& routes) {
-    const auto guarded = [&routes](auto answer) {
-        return [&routes, answer](const httplib::Request& request, httplib::Response& response) {
-            if (routes.requireSession(request, response)) {
-                answer(request, response);
-            }
-        };
+    const auto guarded = [&routes](Routes::Handler answer) {
+        return DevData::signedIn(routes, std::move(answer));
     };
     routes.get("/api/conversations",
                guarded([this](const auto& request, auto& response) { answerList(request, response); }));
@@ -83,7 +75,7 @@ void ConversationsArea::install(Routes& routes) {
                 }));
     routes.post(R"(/api/conversations/(.+)/branch)", guarded([this](const auto& request, auto& response) {
                     if (request.body.find("\"activate\"") != std::string::npos) {
-                        noContent(response);
+                        DevData::noContent(response);
                         return;
                     }
                     answerFile(response, "branch", idAndSuffix(request).first);
@@ -97,7 +89,7 @@ void ConversationsArea::install(Routes& routes) {
     routes.remove(R"(/api/conversations/(.+))", guarded([this](const auto& request, auto& response) {
                       const std::string id = idAndSuffix(request).first;
                       if (m_data.find("detail", id) || m_data.find("conversation", id)) {
-                          noContent(response);
+                          DevData::noContent(response);
                       } else {
                           Routes::error(response, 404, "Conversation introuvable.", "not_found");
                       }

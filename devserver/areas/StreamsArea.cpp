@@ -6,27 +6,13 @@
 
 namespace devserver {
 
-namespace {
-
-long long numberParam(const httplib::Request& request, const char* name, long long fallback) {
-    if (!request.has_param(name)) {
-        return fallback;
-    }
-    try {
-        return std::stoll(request.get_param_value(name));
-    } catch (...) {
-        return fallback;
-    }
-}
-
-} // namespace
-
 void StreamsArea::install(Routes& routes) {
     DevState& state = routes.state();
     auto events = [&state](const httplib::Request& request, httplib::Response& response) {
-        const long long count = numberParam(request, "count", 3);
-        const auto interval = std::chrono::milliseconds(numberParam(request, "interval", 10));
-        const std::string padding(static_cast<size_t>(std::max(0LL, numberParam(request, "size", 0))), 'x');
+        const long long count = Routes::numberParam(request, "count", 3);
+        const auto interval = std::chrono::milliseconds(Routes::numberParam(request, "interval", 10));
+        const std::string padding(static_cast<size_t>(std::max(0LL, Routes::numberParam(request, "size", 0))),
+                                  'x');
         auto next = std::make_shared<long long>(0);
         response.status = 200;
         response.set_header("Cache-Control", "no-cache");
