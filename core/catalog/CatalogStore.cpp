@@ -6,9 +6,12 @@
 #include "api/PromptEndpoints.h"
 #include "api/SettingsEndpoints.h"
 #include "cache/CacheStore.h"
+#include "catalog/ModelSortKey.h"
 #include "models/KeyedEncoder.h"
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace parlane {
 
@@ -28,6 +31,30 @@ APIError CatalogStore::dockFullError() {
 QString CatalogStore::absentModelText() {
     return QStringLiteral("\u2014");
 }
+
+namespace {
+
+// The default search order (empty text, relevance) without building an index to search: catalogue
+// order, models that tie keeping their order in the list.
+QList<AIModel> inCatalogOrder(QList<AIModel> models) {
+    std::vector<ModelSortKey> keys;
+    keys.reserve(size_t(models.size()));
+    for (const AIModel& model : models) {
+        keys.push_back(ModelSortKey::of(model));
+    }
+    std::vector<qsizetype> order(keys.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype left, qsizetype right) { return keys[left].catalogBefore(keys[right]); });
+    QList<AIModel> sorted;
+    sorted.reserve(models.size());
+    for (const qsizetype position : order) {
+        sorted.append(std::move(models[position]));
+    }
+    return sorted;
+}
+
+} // namespace
 
 CatalogStore::CatalogStore(APIClient& api, CacheStore* cache, QObject* parent)
     : QObject(parent)
@@ -52,10 +79,19 @@ void CatalogStore::apply(ModelCatalog catalog) {
             visible.append(model);
         }
     }
-    m_selectable = ModelSearchIndex(visible).search(ModelQuery()).toList();
+    m_selectable = inCatalogOrder(std::move(visible));
     m_index = ModelSearchIndex(m_selectable);
-    m_fullIndex = ModelSearchIndex(m_models.models);
+    // Nothing in the application searches every model on each change (a flag, a model used): the
+    // full index is built when first asked for.
+    m_fullIndex.reset();
     emit catalogChanged();
+}
+
+const ModelSearchIndex& CatalogStore::fullIndex() const {
+    if (!m_fullIndex) {
+        m_fullIndex = ModelSearchIndex(m_models.models);
+    }
+    return *m_fullIndex;
 }
 
 quint64 CatalogStore::beginRequest(Resource resource) {

@@ -73,12 +73,12 @@ public:
     const QList<AIModel>& selectableModels() const { return m_selectable; }
     // Over selectableModels(); fullIndex() over every model of the catalogue.
     const ModelSearchIndex& index() const { return m_index; }
-    const ModelSearchIndex& fullIndex() const { return m_fullIndex; }
+    const ModelSearchIndex& fullIndex() const;
     bool isRefreshingCatalog() const { return m_refreshingCatalog; }
 
     // ---- loading ----
-    // Stores `catalog` and rebuilds the lookups, the selectable list and both indexes; emits
-    // catalogChanged() once. Touches neither the cache nor the server.
+    // Stores `catalog` and rebuilds the lookups, the selectable list and index() (fullIndex() when next
+    // asked for); emits catalogChanged() once. Touches neither the cache nor the server.
     void apply(ModelCatalog catalog);
     // Before the first load after creation or reset, the cached values; then the catalogue, presets,
     // settings and projects from the server, applied in that order. Ends with loaded() true unless a
@@ -218,7 +218,7 @@ private:
     bool m_loaded = false;
     QList<AIModel> m_selectable;
     ModelSearchIndex m_index;
-    ModelSearchIndex m_fullIndex;
+    mutable std::optional<ModelSearchIndex> m_fullIndex; // built by fullIndex() when first asked
     bool m_refreshingCatalog = false;
     QHash<QString, qsizetype> m_byId; // id → position of its first model in m_models.models
 
