@@ -165,6 +165,9 @@ private:
     };
     template <typename V> using FieldAccess = std::function<V*(ModelCatalog&)>;
     using Send = std::function<Call(QObject* context, Done done)>;
+    // Sends the request for one resource, handing its answer to `done`.
+    template <typename T> using Ask = std::function<void(APIClient::Done<T> done)>;
+    template <typename T> using Store = void (CatalogStore::*)(T);
     struct LoadRun;
 
     // Request numbering: a fresh number per request; an answer applies only when its number is
@@ -175,8 +178,16 @@ private:
     quint64& applied(Resource resource) { return m_applied[size_t(resource)]; }
 
     void readCache(quint64 epoch, Finished next);
+    // Numbers a request for `resource` and sends it; once the answer is in, `arrived` gets the step
+    // that stores it (with `store`) when it is still the newest one.
+    template <typename T>
+    void fetch(Resource resource, const Ask<T>& ask, Store<T> store, std::function<void(Finished)> arrived);
+    // fetch(), storing the answer as soon as it is in, then `finished`.
+    template <typename T>
+    void refreshResource(Resource resource, const Ask<T>& ask, Store<T> store, QObject* context,
+                         Finished finished);
     void fetchAll(const std::shared_ptr<LoadRun>& run);
-    void fetchModels(std::function<void(std::optional<ModelCatalog>)> handle);
+    void fetchModels(APIClient::Done<ModelCatalog> done);
     void storeCatalog(ModelCatalog catalog);
     void storePresets(QList<Preset> presets);
     void storeSettings(ServerSettings settings);
