@@ -320,7 +320,6 @@ void ModelPicker::applyTokens() {
     QPalette line = colors;
     line.setColor(QPalette::Window, tokens.color(ColorRole::border));
     line.setColor(QPalette::WindowText, tokens.color(ColorRole::border));
-    setPalette(colors);
     for (QFrame* frame : m_hairlines) {
         frame->setPalette(line);
     }

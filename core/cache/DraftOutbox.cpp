@@ -113,12 +113,7 @@ void DraftOutbox::clear() {
         if (m_flushing) {
             endFlush(false);
         }
-        for (const Waiter& waiter : std::exchange(m_nextWaiters, {})) {
-            if (waiter.context && waiter.done) {
-                QMetaObject::invokeMethod(
-                    waiter.context, [done = waiter.done] { done(0); }, Qt::QueuedConnection);
-            }
-        }
+        answer(std::exchange(m_nextWaiters, {}), 0);
         m_drafts.clear();
         if (m_cache != nullptr) {
             m_cache->remove(storageKey);
@@ -219,18 +214,22 @@ void DraftOutbox::forgetIfUnchanged(const PendingDraft& draft) {
     }
 }
 
+void DraftOutbox::answer(const QList<Waiter>& waiters, int saved) {
+    for (const Waiter& waiter : waiters) {
+        if (waiter.context && waiter.done) {
+            QMetaObject::invokeMethod(
+                waiter.context, [done = waiter.done, saved] { done(saved); }, Qt::QueuedConnection);
+        }
+    }
+}
+
 void DraftOutbox::endFlush(bool storeOutbox) {
     m_flushing = false;
     m_queue.clear();
     if (storeOutbox) {
         store();
     }
-    for (const Waiter& waiter : std::exchange(m_waiters, {})) {
-        if (waiter.context && waiter.done) {
-            QMetaObject::invokeMethod(
-                waiter.context, [done = waiter.done, saved = m_saved] { done(saved); }, Qt::QueuedConnection);
-        }
-    }
+    answer(std::exchange(m_waiters, {}), m_saved);
     if (storeOutbox && !m_nextWaiters.isEmpty()) {
         m_waiters = std::exchange(m_nextWaiters, {});
         m_api = m_nextApi;

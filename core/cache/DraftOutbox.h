@@ -82,6 +82,8 @@ private:
     void forgetIfUnchanged(const PendingDraft& draft);
     // Ends the flush in flight: stores the outbox (unless cleared) and answers its callers.
     void endFlush(bool storeOutbox);
+    // Tells each caller still alive the count saved, from the event loop.
+    static void answer(const QList<Waiter>& waiters, int saved);
 
     CacheStore* m_cache;
     QMap<QString, PendingDraft> m_drafts;

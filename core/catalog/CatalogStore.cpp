@@ -6,9 +6,12 @@
 #include "api/PromptEndpoints.h"
 #include "api/SettingsEndpoints.h"
 #include "cache/CacheStore.h"
+#include "catalog/ModelSortKey.h"
 #include "models/KeyedEncoder.h"
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace parlane {
 
@@ -28,6 +31,30 @@ APIError CatalogStore::dockFullError() {
 QString CatalogStore::absentModelText() {
     return QStringLiteral("\u2014");
 }
+
+namespace {
+
+// The default search order (empty text, relevance) without building an index to search: catalogue
+// order, models that tie keeping their order in the list.
+QList<AIModel> inCatalogOrder(QList<AIModel> models) {
+    std::vector<ModelSortKey> keys;
+    keys.reserve(size_t(models.size()));
+    for (const AIModel& model : models) {
+        keys.push_back(ModelSortKey::of(model));
+    }
+    std::vector<qsizetype> order(keys.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype left, qsizetype right) { return keys[left].catalogBefore(keys[right]); });
+    QList<AIModel> sorted;
+    sorted.reserve(models.size());
+    for (const qsizetype position : order) {
+        sorted.append(std::move(models[position]));
+    }
+    return sorted;
+}
+
+} // namespace
 
 CatalogStore::CatalogStore(APIClient& api, CacheStore* cache, QObject* parent)
     : QObject(parent)
@@ -52,10 +79,19 @@ void CatalogStore::apply(ModelCatalog catalog) {
             visible.append(model);
         }
     }
-    m_selectable = ModelSearchIndex(visible).search(ModelQuery()).toList();
+    m_selectable = inCatalogOrder(std::move(visible));
     m_index = ModelSearchIndex(m_selectable);
-    m_fullIndex = ModelSearchIndex(m_models.models);
+    // Nothing in the application searches every model on each change (a flag, a model used): the
+    // full index is built when first asked for.
+    m_fullIndex.reset();
     emit catalogChanged();
+}
+
+const ModelSearchIndex& CatalogStore::fullIndex() const {
+    if (!m_fullIndex) {
+        m_fullIndex = ModelSearchIndex(m_models.models);
+    }
+    return *m_fullIndex;
 }
 
 quint64 CatalogStore::beginRequest(Resource resource) {
@@ -153,6 +189,30 @@ void CatalogStore::readCache(quint64 epoch, Finished next) {
         });
 }
 
+template <typename T>
+void CatalogStore::fetch(Resource resource, const Ask<T>& ask, Store<T> store,
+                         std::function<void(Finished)> arrived) {
+    const quint64 request = beginRequest(resource);
+    ask([this, resource, request, store, arrived = std::move(arrived)](Result<T, APIError> got) {
+        arrived([this, resource, request, store, got = std::move(got)]() mutable {
+            if (got.ok() && accept(resource, request)) {
+                (this->*store)(std::move(got).value());
+            }
+        });
+    });
+}
+
+template <typename T>
+void CatalogStore::refreshResource(Resource resource, const Ask<T>& ask, Store<T> store, QObject* context,
+                                   Finished finished) {
+    fetch<T>(resource, ask, store,
+             [guard = QPointer<QObject>(context), hadContext = context != nullptr,
+              finished = std::move(finished)](const Finished& storeAnswer) {
+                 storeAnswer();
+                 finish(guard, hadContext, finished);
+             });
+}
+
 void CatalogStore::fetchAll(const std::shared_ptr<LoadRun>& run) {
     // Handles every answer that has arrived and whose turn it is; the run ends after the fourth.
     auto drain = [run] {
@@ -165,60 +225,36 @@ void CatalogStore::fetchAll(const std::shared_ptr<LoadRun>& run) {
             finished();
         }
     };
-    auto arrive = [run, drain](size_t step, std::function<void()> handle) {
-        run->ready[step] = std::move(handle);
-        drain();
+    // The answer of the step-th request, handled in its turn.
+    auto arrival = [run, drain](size_t step) {
+        return [run, drain, step](Finished storeAnswer) {
+            run->ready[step] = std::move(storeAnswer);
+            drain();
+        };
     };
-
-    const quint64 catalogRequest = beginRequest(Resource::catalog);
-    fetchModels([this, arrive, catalogRequest](std::optional<ModelCatalog> catalog) {
-        arrive(0, [this, catalogRequest, catalog = std::move(catalog)]() mutable {
-            if (catalog && accept(Resource::catalog, catalogRequest)) {
-                storeCatalog(std::move(*catalog));
-            }
-        });
-    });
-    const quint64 presetsRequest = beginRequest(Resource::presets);
-    PresetEndpoints::presets(*m_api, this,
-                             [this, arrive, presetsRequest](Result<QList<Preset>, APIError> got) {
-                                 arrive(1, [this, presetsRequest, got = std::move(got)]() mutable {
-                                     if (got.ok() && accept(Resource::presets, presetsRequest)) {
-                                         storePresets(std::move(got).value());
-                                     }
-                                 });
-                             });
-    const quint64 settingsRequest = beginRequest(Resource::settings);
-    SettingsEndpoints::settings(*m_api, this,
-                                [this, arrive, settingsRequest](Result<ServerSettings, APIError> got) {
-                                    arrive(2, [this, settingsRequest, got = std::move(got)]() mutable {
-                                        if (got.ok() && accept(Resource::settings, settingsRequest)) {
-                                            storeSettings(std::move(got).value());
-                                        }
-                                    });
-                                });
-    const quint64 projectsRequest = beginRequest(Resource::projects);
-    ProjectEndpoints::projects(*m_api, this,
-                               [this, arrive, projectsRequest](Result<QList<Project>, APIError> got) {
-                                   arrive(3, [this, projectsRequest, got = std::move(got)]() mutable {
-                                       if (got.ok() && accept(Resource::projects, projectsRequest)) {
-                                           storeProjects(std::move(got).value());
-                                       }
-                                   });
-                               });
+    fetch<ModelCatalog>(
+        Resource::catalog, [this](auto done) { fetchModels(std::move(done)); }, &CatalogStore::storeCatalog,
+        arrival(0));
+    fetch<QList<Preset>>(
+        Resource::presets, [this](auto done) { PresetEndpoints::presets(*m_api, this, std::move(done)); },
+        &CatalogStore::storePresets, arrival(1));
+    fetch<ServerSettings>(
+        Resource::settings, [this](auto done) { SettingsEndpoints::settings(*m_api, this, std::move(done)); },
+        &CatalogStore::storeSettings, arrival(2));
+    fetch<QList<Project>>(
+        Resource::projects, [this](auto done) { ProjectEndpoints::projects(*m_api, this, std::move(done)); },
+        &CatalogStore::storeProjects, arrival(3));
 }
 
-void CatalogStore::fetchModels(std::function<void(std::optional<ModelCatalog>)> handle) {
+void CatalogStore::fetchModels(APIClient::Done<ModelCatalog> done) {
     // A server that does not know the routes parameter refuses it: ask once more without it.
     CatalogEndpoints::models(*m_api, true, QStringLiteral("all"), this,
-                             [this, handle](Result<ModelCatalog, APIError> first) {
+                             [this, done](Result<ModelCatalog, APIError> first) {
                                  if (first.ok()) {
-                                     handle(std::move(first).value());
+                                     done(std::move(first));
                                      return;
                                  }
-                                 CatalogEndpoints::models(*m_api, true, std::nullopt, this,
-                                                          [handle](Result<ModelCatalog, APIError> second) {
-                                                              handle(second.toOptional());
-                                                          });
+                                 CatalogEndpoints::models(*m_api, true, std::nullopt, this, done);
                              });
 }
 
@@ -309,66 +345,36 @@ void CatalogStore::setRefreshingCatalog(bool refreshing) {
 // ---- refreshing ----
 
 void CatalogStore::refreshModels(QObject* context, Finished finished) {
-    const quint64 request = beginRequest(Resource::catalog);
-    fetchModels([this, request, guard = QPointer<QObject>(context), hadContext = context != nullptr,
-                 finished = std::move(finished)](std::optional<ModelCatalog> catalog) {
-        if (catalog && accept(Resource::catalog, request)) {
-            storeCatalog(std::move(*catalog));
-        }
-        finish(guard, hadContext, finished);
-    });
+    refreshResource<ModelCatalog>(
+        Resource::catalog, [this](auto done) { fetchModels(std::move(done)); }, &CatalogStore::storeCatalog,
+        context, std::move(finished));
 }
 
 void CatalogStore::refreshPresets(QObject* context, Finished finished) {
-    const quint64 request = beginRequest(Resource::presets);
-    PresetEndpoints::presets(*m_api, this,
-                             [this, request, guard = QPointer<QObject>(context),
-                              hadContext = context != nullptr,
-                              finished = std::move(finished)](Result<QList<Preset>, APIError> got) {
-                                 if (got.ok() && accept(Resource::presets, request)) {
-                                     storePresets(std::move(got).value());
-                                 }
-                                 finish(guard, hadContext, finished);
-                             });
+    refreshResource<QList<Preset>>(
+        Resource::presets, [this](auto done) { PresetEndpoints::presets(*m_api, this, std::move(done)); },
+        &CatalogStore::storePresets, context, std::move(finished));
 }
 
 void CatalogStore::refreshProjects(QObject* context, Finished finished) {
-    const quint64 request = beginRequest(Resource::projects);
-    ProjectEndpoints::projects(*m_api, this,
-                               [this, request, guard = QPointer<QObject>(context),
-                                hadContext = context != nullptr,
-                                finished = std::move(finished)](Result<QList<Project>, APIError> got) {
-                                   if (got.ok() && accept(Resource::projects, request)) {
-                                       storeProjects(std::move(got).value());
-                                   }
-                                   finish(guard, hadContext, finished);
-                               });
+    refreshResource<QList<Project>>(
+        Resource::projects, [this](auto done) { ProjectEndpoints::projects(*m_api, this, std::move(done)); },
+        &CatalogStore::storeProjects, context, std::move(finished));
 }
 
 void CatalogStore::refreshSettings(QObject* context, Finished finished) {
-    const quint64 request = beginRequest(Resource::settings);
-    SettingsEndpoints::settings(*m_api, this,
-                                [this, request, guard = QPointer<QObject>(context),
-                                 hadContext = context != nullptr,
-                                 finished = std::move(finished)](Result<ServerSettings, APIError> got) {
-                                    if (got.ok() && accept(Resource::settings, request)) {
-                                        storeSettings(std::move(got).value());
-                                    }
-                                    finish(guard, hadContext, finished);
-                                });
+    refreshResource<ServerSettings>(
+        Resource::settings, [this](auto done) { SettingsEndpoints::settings(*m_api, this, std::move(done)); },
+        &CatalogStore::storeSettings, context, std::move(finished));
 }
 
 void CatalogStore::refreshPrompts(QObject* context, Finished finished) {
-    const quint64 request = beginRequest(Resource::prompts);
-    PromptEndpoints::prompts(*m_api, std::nullopt, std::nullopt, this,
-                             [this, request, guard = QPointer<QObject>(context),
-                              hadContext = context != nullptr,
-                              finished = std::move(finished)](Result<QList<Prompt>, APIError> got) {
-                                 if (got.ok() && accept(Resource::prompts, request)) {
-                                     storePrompts(std::move(got).value());
-                                 }
-                                 finish(guard, hadContext, finished);
-                             });
+    refreshResource<QList<Prompt>>(
+        Resource::prompts,
+        [this](auto done) {
+            PromptEndpoints::prompts(*m_api, std::nullopt, std::nullopt, this, std::move(done));
+        },
+        &CatalogStore::storePrompts, context, std::move(finished));
 }
 
 void CatalogStore::loadPromptsIfNeeded(QObject* context, Finished finished) {

@@ -73,12 +73,12 @@ public:
     const QList<AIModel>& selectableModels() const { return m_selectable; }
     // Over selectableModels(); fullIndex() over every model of the catalogue.
     const ModelSearchIndex& index() const { return m_index; }
-    const ModelSearchIndex& fullIndex() const { return m_fullIndex; }
+    const ModelSearchIndex& fullIndex() const;
     bool isRefreshingCatalog() const { return m_refreshingCatalog; }
 
     // ---- loading ----
-    // Stores `catalog` and rebuilds the lookups, the selectable list and both indexes; emits
-    // catalogChanged() once. Touches neither the cache nor the server.
+    // Stores `catalog` and rebuilds the lookups, the selectable list and index() (fullIndex() when next
+    // asked for); emits catalogChanged() once. Touches neither the cache nor the server.
     void apply(ModelCatalog catalog);
     // Before the first load after creation or reset, the cached values; then the catalogue, presets,
     // settings and projects from the server, applied in that order. Ends with loaded() true unless a
@@ -165,6 +165,9 @@ private:
     };
     template <typename V> using FieldAccess = std::function<V*(ModelCatalog&)>;
     using Send = std::function<Call(QObject* context, Done done)>;
+    // Sends the request for one resource, handing its answer to `done`.
+    template <typename T> using Ask = std::function<void(APIClient::Done<T> done)>;
+    template <typename T> using Store = void (CatalogStore::*)(T);
     struct LoadRun;
 
     // Request numbering: a fresh number per request; an answer applies only when its number is
@@ -175,8 +178,16 @@ private:
     quint64& applied(Resource resource) { return m_applied[size_t(resource)]; }
 
     void readCache(quint64 epoch, Finished next);
+    // Numbers a request for `resource` and sends it; once the answer is in, `arrived` gets the step
+    // that stores it (with `store`) when it is still the newest one.
+    template <typename T>
+    void fetch(Resource resource, const Ask<T>& ask, Store<T> store, std::function<void(Finished)> arrived);
+    // fetch(), storing the answer as soon as it is in, then `finished`.
+    template <typename T>
+    void refreshResource(Resource resource, const Ask<T>& ask, Store<T> store, QObject* context,
+                         Finished finished);
     void fetchAll(const std::shared_ptr<LoadRun>& run);
-    void fetchModels(std::function<void(std::optional<ModelCatalog>)> handle);
+    void fetchModels(APIClient::Done<ModelCatalog> done);
     void storeCatalog(ModelCatalog catalog);
     void storePresets(QList<Preset> presets);
     void storeSettings(ServerSettings settings);
@@ -218,7 +229,7 @@ private:
     bool m_loaded = false;
     QList<AIModel> m_selectable;
     ModelSearchIndex m_index;
-    ModelSearchIndex m_fullIndex;
+    mutable std::optional<ModelSearchIndex> m_fullIndex; // built by fullIndex() when first asked
     bool m_refreshingCatalog = false;
     QHash<QString, qsizetype> m_byId; // id → position of its first model in m_models.models
 
