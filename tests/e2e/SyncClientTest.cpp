@@ -344,6 +344,8 @@ TEST_F(SyncClientE2ETest, KeepAliveCommentsReportNothingButKeepTheStreamAlive) {
 TEST_F(SyncClientE2ETest, WhileOfflineNoOpeningUntilTheNetworkIsBack) {
     follow(0);
     ASSERT_TRUE(waitCount(SyncUpdate::connected(0), 1));
+    // Counted from here: what matters is that nothing opens while offline.
+    const qsizetype opened = openings().size();
     online = false;
     feed().dropStreams();
     ASSERT_TRUE(waitCount(SyncUpdate::disconnected(), 1));
@@ -353,11 +355,11 @@ TEST_F(SyncClientE2ETest, WhileOfflineNoOpeningUntilTheNetworkIsBack) {
         clock.advance(2s);
     }
     QTest::qWait(20);
-    EXPECT_EQ(openings().size(), 1);
+    EXPECT_EQ(openings().size(), opened);
     online = true;
     clock.advance(2s - 1ms);
     QTest::qWait(20);
-    EXPECT_EQ(openings().size(), 1);
+    EXPECT_EQ(openings().size(), opened);
     clock.advance(1ms);
     ASSERT_TRUE(waitCount(SyncUpdate::connected(0), 2));
     EXPECT_EQ(count(SyncUpdate::disconnected()), 1);
