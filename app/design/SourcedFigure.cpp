@@ -1,6 +1,7 @@
 #include "design/SourcedFigure.h"
 
 #include "design/DesignTokens.h"
+#include "design/FigureText.h"
 #include "design/Motion.h"
 
 #include <QFontMetricsF>
@@ -70,7 +71,7 @@ void SourcedFigure::updateAccessibleName() {
 }
 
 qreal SourcedFigure::valueScale() const {
-    const qreal natural = QFontMetricsF(valueFont()).horizontalAdvance(m_value);
+    const qreal natural = FigureText::width(m_value, valueFont());
     if (natural <= width() || natural <= 0) {
         return 1;
     }
@@ -116,7 +117,7 @@ int SourcedFigure::heightForWidth(int width) const {
 
 QSize SourcedFigure::sizeHint() const {
     const int width = int(std::ceil(std::max(QFontMetricsF(labelFont()).horizontalAdvance(m_label),
-                                             QFontMetricsF(valueFont()).horizontalAdvance(m_value))));
+                                             FigureText::width(m_value, valueFont()))));
     return QSize(std::max(width, 120), heightForWidth(std::max(width, 120)));
 }
 
@@ -147,8 +148,8 @@ void SourcedFigure::paintEvent(QPaintEvent*) {
     auto drawValue = [&](const QString& text, qreal offset, qreal opacity) {
         painter.setOpacity(opacity);
         painter.setPen(color);
-        painter.drawText(valueBox.translated(0, offset), Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetricsF(font).elidedText(text, Qt::ElideRight, width()));
+        FigureText::draw(painter, valueBox.translated(0, offset), FigureText::elided(text, font, width()),
+                         font);
     };
     if (m_roll < 1) {
         // Counting up: the old figure leaves upward while the new one rises from below; with reduced
