@@ -39,6 +39,47 @@ QString lastLine(const QString& text, qsizetype start, const QFontMetricsF& metr
     return metrics.elidedText(rest.left(breakAt) + u'…', Qt::ElideRight, width);
 }
 
+struct WrappedText {
+    QStringList lines;
+    bool elided = false;
+};
+
+// The lines of `source` at `width`, at most `maxLines`, and whether text was left over.
+WrappedText wrap(const QString& source, const QFont& font, int width, int maxLines, Qt::TextElideMode mode) {
+    const QFontMetricsF metrics(font);
+    const QString text = withLineSeparators(source);
+    if (text.isEmpty() || width <= 0) {
+        return {{QString()}, !text.isEmpty()};
+    }
+    if (maxLines == 1) {
+        const QString shown = lastLine(text, 0, metrics, width, mode);
+        return {{shown}, shown != text};
+    }
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    WrappedText result;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (result.lines.size() == maxLines - 1) {
+            const QString shown = lastLine(text, line.textStart(), metrics, width, Qt::ElideRight);
+            result.elided = shown != QStringView(text).mid(line.textStart());
+            result.lines << shown;
+            break;
+        }
+        QString shown = text.mid(line.textStart(), line.textLength());
+        // The blank or break a line ends on is not drawn.
+        while (!shown.isEmpty() && (shown.back().isSpace() || shown.back() == kLineSeparator)) {
+            shown.chop(1);
+        }
+        result.lines << shown;
+    }
+    layout.endLayout();
+    return result;
+}
+
 int lineHeight(const QFontMetricsF& metrics) {
     return int(std::ceil(metrics.height()));
 }
@@ -96,47 +137,17 @@ void ElidedLabel::textChanged() {
     update();
 }
 
-ElidedLabel::Layout ElidedLabel::laidOut(int width) const {
-    const QFontMetricsF metrics(font());
-    const QString text = withLineSeparators(m_text);
-    if (text.isEmpty() || width <= 0) {
-        return {{QString()}, !text.isEmpty()};
-    }
-    if (m_maxLines == 1) {
-        const QString shown = lastLine(text, 0, metrics, width, m_elideMode);
-        return {{shown}, shown != text};
-    }
-    QTextLayout layout(text, font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    Layout result;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        if (result.lines.size() == m_maxLines - 1) {
-            const QString shown = lastLine(text, line.textStart(), metrics, width, Qt::ElideRight);
-            result.elided = shown != QStringView(text).mid(line.textStart());
-            result.lines << shown;
-            break;
-        }
-        QString shown = text.mid(line.textStart(), line.textLength());
-        // The blank or break a line ends on is not drawn.
-        while (!shown.isEmpty() && (shown.back().isSpace() || shown.back() == kLineSeparator)) {
-            shown.chop(1);
-        }
-        result.lines << shown;
-    }
-    layout.endLayout();
-    return result;
+QStringList ElidedLabel::wrappedLines(const QString& text, const QFont& font, int width, int maxLines,
+                                      Qt::TextElideMode mode) {
+    return wrap(text, font, width, std::max(1, maxLines), mode).lines;
 }
 
 QStringList ElidedLabel::lines(int width) const {
-    return laidOut(width).lines;
+    return wrappedLines(m_text, font(), width, m_maxLines, m_elideMode);
 }
 
 bool ElidedLabel::isElided() const {
-    return laidOut(width()).elided;
+    return wrap(m_text, font(), width(), m_maxLines, m_elideMode).elided;
 }
 
 int ElidedLabel::heightForWidth(int width) const {

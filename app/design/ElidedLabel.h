@@ -28,6 +28,12 @@ public:
     void setColorRole(ColorRole role);
     ColorRole colorRole() const { return m_colorRole; }
 
+    // The lines `text` takes in `font` at `width`: at most `maxLines`, the last one elided when text
+    // is left over (a single line as `mode` says, the last of several at its end). What the label
+    // draws; other views that wrap a short text use it too.
+    static QStringList wrappedLines(const QString& text, const QFont& font, int width, int maxLines,
+                                    Qt::TextElideMode mode = Qt::ElideRight);
+
     // The lines drawn at `width`, the last one elided when text is left over. An empty text is one
     // empty line: the label keeps its height.
     QStringList lines(int width) const;
@@ -44,11 +50,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    struct Layout {
-        QStringList lines;
-        bool elided = false;
-    };
-    Layout laidOut(int width) const;
     void textChanged();
 
     QString m_text;

@@ -1,12 +1,12 @@
 #include "design/SourcedFigure.h"
 
 #include "design/DesignTokens.h"
+#include "design/ElidedLabel.h"
 #include "design/FigureText.h"
 #include "design/Motion.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QTextLayout>
 
 #include <cmath>
 
@@ -82,24 +82,7 @@ QStringList SourcedFigure::sourceLines(int width) const {
     if (!m_source || width <= 0) {
         return {};
     }
-    const QFont font = sourceFont();
-    QTextLayout layout(*m_source, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    QStringList lines;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        if (lines.size() == sourceMaxLines - 1) {
-            // The last line allowed takes the rest of the text, elided.
-            lines << QFontMetricsF(font).elidedText(m_source->mid(line.textStart()), Qt::ElideRight, width);
-            break;
-        }
-        lines << m_source->mid(line.textStart(), line.textLength()).trimmed();
-    }
-    layout.endLayout();
-    return lines;
+    return ElidedLabel::wrappedLines(*m_source, sourceFont(), width, sourceMaxLines);
 }
 
 int SourcedFigure::lineCount() const {
