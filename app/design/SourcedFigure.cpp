@@ -1,11 +1,12 @@
 #include "design/SourcedFigure.h"
 
 #include "design/DesignTokens.h"
+#include "design/ElidedLabel.h"
+#include "design/FigureText.h"
 #include "design/Motion.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QTextLayout>
 
 #include <cmath>
 
@@ -70,7 +71,7 @@ void SourcedFigure::updateAccessibleName() {
 }
 
 qreal SourcedFigure::valueScale() const {
-    const qreal natural = QFontMetricsF(valueFont()).horizontalAdvance(m_value);
+    const qreal natural = FigureText::width(m_value, valueFont());
     if (natural <= width() || natural <= 0) {
         return 1;
     }
@@ -81,24 +82,7 @@ QStringList SourcedFigure::sourceLines(int width) const {
     if (!m_source || width <= 0) {
         return {};
     }
-    const QFont font = sourceFont();
-    QTextLayout layout(*m_source, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    QStringList lines;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        if (lines.size() == sourceMaxLines - 1) {
-            // The last line allowed takes the rest of the text, elided.
-            lines << QFontMetricsF(font).elidedText(m_source->mid(line.textStart()), Qt::ElideRight, width);
-            break;
-        }
-        lines << m_source->mid(line.textStart(), line.textLength()).trimmed();
-    }
-    layout.endLayout();
-    return lines;
+    return ElidedLabel::wrappedLines(*m_source, sourceFont(), width, sourceMaxLines);
 }
 
 int SourcedFigure::lineCount() const {
@@ -116,7 +100,7 @@ int SourcedFigure::heightForWidth(int width) const {
 
 QSize SourcedFigure::sizeHint() const {
     const int width = int(std::ceil(std::max(QFontMetricsF(labelFont()).horizontalAdvance(m_label),
-                                             QFontMetricsF(valueFont()).horizontalAdvance(m_value))));
+                                             FigureText::width(m_value, valueFont()))));
     return QSize(std::max(width, 120), heightForWidth(std::max(width, 120)));
 }
 
@@ -147,8 +131,8 @@ void SourcedFigure::paintEvent(QPaintEvent*) {
     auto drawValue = [&](const QString& text, qreal offset, qreal opacity) {
         painter.setOpacity(opacity);
         painter.setPen(color);
-        painter.drawText(valueBox.translated(0, offset), Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetricsF(font).elidedText(text, Qt::ElideRight, width()));
+        FigureText::draw(painter, valueBox.translated(0, offset), FigureText::elided(text, font, width()),
+                         font);
     };
     if (m_roll < 1) {
         // Counting up: the old figure leaves upward while the new one rises from below; with reduced

@@ -1,6 +1,7 @@
 #pragma once
-// A labelled figure: a muted label, the value (already formatted by the caller) large on one line,
-// and optionally where it comes from on up to two lines. A changed value rolls in upward.
+// A labelled figure: a muted label, the value (already formatted by the caller) large on one line
+// with digits of equal width, and optionally where it comes from on up to two lines. A changed value
+// rolls in upward.
 #include <QString>
 #include <QWidget>
 

@@ -5,8 +5,11 @@
 #include "design/CatalogNotice.h"
 #include "design/ChipStyle.h"
 #include "design/DesignTokens.h"
+#include "design/ElidedLabel.h"
 #include "design/EmptyStateView.h"
+#include "design/FigureText.h"
 #include "design/FloatSurface.h"
+#include "design/FlowLayout.h"
 #include "design/IconButton.h"
 #include "design/IconTable.h"
 #include "design/LumenLine.h"
@@ -363,6 +366,86 @@ TEST_P(Gallery, ModelIdentity) {
             column->addWidget(line);
         }
         column->addStretch();
+    });
+}
+
+// Figures drawn right-aligned as the platform draws them (left) and with digits of equal width
+// (right): only the right column lines up.
+class FigureColumns : public QWidget {
+public:
+    QSize sizeHint() const override { return QSize(260, 20 * 6); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const DesignTokens& tokens = DesignTokens::shared();
+        const QFont font = DesignTokens::uiFont(15, QFont::DemiBold);
+        const QString figures[] = {QStringLiteral("1 111,11 $"), QStringLiteral("8 808,90 $"),
+                                   QStringLiteral("41,7 %"), QStringLiteral("100 %"),
+                                   QStringLiteral("11 🙂 00")};
+        painter.setPen(tokens.color(ColorRole::muted));
+        painter.setFont(DesignTokens::font(FontRole::label));
+        painter.drawText(QRectF(0, 0, 120, 20), Qt::AlignRight | Qt::AlignVCenter,
+                         QStringLiteral("proportionnels"));
+        painter.drawText(QRectF(140, 0, 120, 20), Qt::AlignRight | Qt::AlignVCenter,
+                         QStringLiteral("tabulaires"));
+        painter.setPen(tokens.color(ColorRole::text));
+        qreal y = 20;
+        for (const QString& figure : figures) {
+            painter.setFont(font);
+            painter.drawText(QRectF(0, y, 120, 20), Qt::AlignRight | Qt::AlignVCenter, figure);
+            FigureText::draw(painter, QRectF(140, y, 120, 20), figure, font, Qt::AlignRight);
+            y += 20;
+        }
+    }
+};
+
+TEST_P(Gallery, PanelPieces) {
+    renderPage(QStringLiteral("panel-pieces"), GetParam(), QSize(560, 330), [](QWidget* page) {
+        auto* row = new QHBoxLayout(page);
+        row->setContentsMargins(16, 16, 16, 16);
+        row->setSpacing(24);
+        auto* left = new QVBoxLayout;
+        left->addWidget(caption(QStringLiteral("Chiffres")));
+        auto* figures = new FigureColumns;
+        figures->setFixedSize(figures->sizeHint());
+        left->addWidget(figures);
+        left->addWidget(caption(QStringLiteral("Texte sur deux lignes au plus")));
+        auto* twoLines = new ElidedLabel(
+            QStringLiteral("La fenêtre de contexte contient les fichiers du projet, les outils activés et "
+                           "l'historique de la conversation jusqu'ici."),
+            2);
+        twoLines->setFont(DesignTokens::font(FontRole::label));
+        twoLines->setColorRole(ColorRole::text2);
+        left->addWidget(twoLines);
+        auto* fileName = new ElidedLabel(QStringLiteral("rapport-trimestriel-des-ventes-final-v3.pdf"));
+        fileName->setElideMode(Qt::ElideMiddle);
+        fileName->setFont(DesignTokens::font(FontRole::body));
+        fileName->setMaximumWidth(190);
+        left->addWidget(fileName, 0, Qt::AlignLeft);
+        left->addStretch();
+        row->addLayout(left, 1);
+
+        auto* right = new QVBoxLayout;
+        right->addWidget(caption(QStringLiteral("Disposition en flux")));
+        auto* chips = new QWidget;
+        chips->setFixedWidth(230);
+        auto* flow = new FlowLayout(6, chips);
+        for (const char* name : {"web_search", "code_interpreter", "lecture_fichiers", "calendrier",
+                                 "un_outil_au_nom_vraiment_beaucoup_trop_long_pour_la_colonne", "météo"}) {
+            flow->addWidget(new MetaChip(QStringLiteral("wrench.and.screwdriver"), QString::fromUtf8(name)));
+        }
+        right->addWidget(chips);
+        auto* selection = new QWidget;
+        selection->setFixedWidth(230);
+        auto* compare = new FlowLayout(6, FlowLayout::Options{false, true}, selection);
+        for (const char* name : {"GPT-5", "Claude Opus 4", "Mistral Large", "Qwen3 8B"}) {
+            compare->addWidget(new ChipButton(QString::fromUtf8(name), ChipStyle{true, false}));
+        }
+        compare->addWidget(new ChipButton(QStringLiteral("+ Ajouter"), ChipStyle{false, false}));
+        right->addWidget(selection);
+        right->addStretch();
+        row->addLayout(right);
     });
 }
 

@@ -1,0 +1,193 @@
+#include "design/ElidedLabel.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace parlane {
+
+namespace {
+
+constexpr QChar kLineSeparator(0x2028);
+
+// Every line break of the text as the one character QTextLayout breaks lines at.
+QString withLineSeparators(const QString& text) {
+    QString result = text;
+    result.replace(QStringLiteral("\r\n"), QString(kLineSeparator));
+    for (QChar& c : result) {
+        if (c == u'\n' || c == u'\r' || c == u'\u000B' || c == u'\u000C' || c == u'\u0085' ||
+            c == u'\u2029') {
+            c = kLineSeparator;
+        }
+    }
+    return result;
+}
+
+// The last line shown: the rest of the text from `start`, cut to `width`. When the rest holds a line
+// break, the text up to it ends with "…" even if it fits, since more follows.
+QString lastLine(const QString& text, qsizetype start, const QFontMetricsF& metrics, qreal width,
+                 Qt::TextElideMode mode) {
+    const QString rest = text.mid(start);
+    const qsizetype breakAt = rest.indexOf(kLineSeparator);
+    if (breakAt < 0) {
+        return metrics.elidedText(rest, mode, width);
+    }
+    return metrics.elidedText(rest.left(breakAt) + u'…', Qt::ElideRight, width);
+}
+
+struct WrappedText {
+    QStringList lines;
+    bool elided = false;
+};
+
+// The lines of `source` at `width`, at most `maxLines`, and whether text was left over.
+WrappedText wrap(const QString& source, const QFont& font, int width, int maxLines, Qt::TextElideMode mode) {
+    const QFontMetricsF metrics(font);
+    const QString text = withLineSeparators(source);
+    if (text.isEmpty() || width <= 0) {
+        return {{QString()}, !text.isEmpty()};
+    }
+    if (maxLines == 1) {
+        const QString shown = lastLine(text, 0, metrics, width, mode);
+        return {{shown}, shown != text};
+    }
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    WrappedText result;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (result.lines.size() == maxLines - 1) {
+            const QString shown = lastLine(text, line.textStart(), metrics, width, Qt::ElideRight);
+            result.elided = shown != QStringView(text).mid(line.textStart());
+            result.lines << shown;
+            break;
+        }
+        QString shown = text.mid(line.textStart(), line.textLength());
+        // The blank or break a line ends on is not drawn.
+        while (!shown.isEmpty() && (shown.back().isSpace() || shown.back() == kLineSeparator)) {
+            shown.chop(1);
+        }
+        result.lines << shown;
+    }
+    layout.endLayout();
+    return result;
+}
+
+int lineHeight(const QFontMetricsF& metrics) {
+    return int(std::ceil(metrics.height()));
+}
+
+} // namespace
+
+ElidedLabel::ElidedLabel(const QString& text, int maxLines, QWidget* parent)
+    : QWidget(parent)
+    , m_text(text)
+    , m_maxLines(std::max(1, maxLines)) {
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setAccessibleName(m_text);
+    connect(&DesignTokens::shared(), &DesignTokens::changed, this, qOverload<>(&QWidget::update));
+}
+
+void ElidedLabel::setText(const QString& text) {
+    if (text != m_text) {
+        m_text = text;
+        setAccessibleName(m_text);
+        textChanged();
+    }
+}
+
+void ElidedLabel::setMaxLines(int lines) {
+    lines = std::max(1, lines);
+    if (lines != m_maxLines) {
+        m_maxLines = lines;
+        textChanged();
+    }
+}
+
+void ElidedLabel::setElideMode(Qt::TextElideMode mode) {
+    if (mode != m_elideMode) {
+        m_elideMode = mode;
+        update();
+    }
+}
+
+void ElidedLabel::setAlignment(Qt::Alignment alignment) {
+    m_alignment = alignment & Qt::AlignHorizontal_Mask;
+    update();
+}
+
+void ElidedLabel::setColorRole(ColorRole role) {
+    if (role != m_colorRole) {
+        m_colorRole = role;
+        update();
+    }
+}
+
+void ElidedLabel::textChanged() {
+    updateGeometry();
+    update();
+}
+
+QStringList ElidedLabel::wrappedLines(const QString& text, const QFont& font, int width, int maxLines,
+                                      Qt::TextElideMode mode) {
+    return wrap(text, font, width, std::max(1, maxLines), mode).lines;
+}
+
+QStringList ElidedLabel::lines(int width) const {
+    return wrappedLines(m_text, font(), width, m_maxLines, m_elideMode);
+}
+
+bool ElidedLabel::isElided() const {
+    return wrap(m_text, font(), width(), m_maxLines, m_elideMode).elided;
+}
+
+int ElidedLabel::heightForWidth(int width) const {
+    return int(lines(width).size()) * lineHeight(QFontMetricsF(font()));
+}
+
+QSize ElidedLabel::sizeHint() const {
+    // The widest of the text's own lines, unwrapped.
+    const QFontMetricsF metrics(font());
+    qreal widest = 0;
+    for (const QString& line : withLineSeparators(m_text).split(kLineSeparator)) {
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    }
+    const int width = int(std::ceil(widest));
+    return QSize(width, heightForWidth(std::max(width, 1)));
+}
+
+QSize ElidedLabel::minimumSizeHint() const {
+    const QFontMetricsF metrics(font());
+    return QSize(int(std::ceil(metrics.horizontalAdvance(QStringLiteral("…")))), lineHeight(metrics));
+}
+
+void ElidedLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(DesignTokens::shared().color(m_colorRole));
+    const int height = lineHeight(QFontMetricsF(font()));
+    int y = 0;
+    for (const QString& line : lines(width())) {
+        painter.drawText(QRect(0, y, width(), height),
+                         int(m_alignment | Qt::AlignVCenter) | Qt::TextSingleLine, line);
+        y += height;
+    }
+}
+
+void ElidedLabel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) {
+        textChanged();
+    }
+    QWidget::changeEvent(event);
+}
+
+} // namespace parlane

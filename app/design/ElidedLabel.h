@@ -1,0 +1,62 @@
+#pragma once
+// Plain text on at most a given number of lines: it wraps at word boundaries (anywhere inside a word
+// too long for a line), breaks at its own line breaks, and ends the last line with "…" when text is
+// left over. Its height follows its width. Text from outside is safe here: it is never markup.
+#include "design/DesignTokens.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+namespace parlane {
+
+class ElidedLabel : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ElidedLabel(const QString& text = {}, int maxLines = 1, QWidget* parent = nullptr);
+
+    QString text() const { return m_text; }
+    void setText(const QString& text);
+    int maxLines() const { return m_maxLines; }
+    // At least one line.
+    void setMaxLines(int lines);
+    // Where the text is cut on a single line; the last of several lines is always cut at its end.
+    void setElideMode(Qt::TextElideMode mode);
+    // Horizontal placement of each line: left (default), centre or right.
+    void setAlignment(Qt::Alignment alignment);
+    void setColorRole(ColorRole role);
+    ColorRole colorRole() const { return m_colorRole; }
+
+    // The lines `text` takes in `font` at `width`: at most `maxLines`, the last one elided when text
+    // is left over (a single line as `mode` says, the last of several at its end). What the label
+    // draws; other views that wrap a short text use it too.
+    static QStringList wrappedLines(const QString& text, const QFont& font, int width, int maxLines,
+                                    Qt::TextElideMode mode = Qt::ElideRight);
+
+    // The lines drawn at `width`, the last one elided when text is left over. An empty text is one
+    // empty line: the label keeps its height.
+    QStringList lines(int width) const;
+    // Whether some of the text is not shown at the current width.
+    bool isElided() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void textChanged();
+
+    QString m_text;
+    int m_maxLines = 1;
+    Qt::TextElideMode m_elideMode = Qt::ElideRight;
+    Qt::Alignment m_alignment = Qt::AlignLeft;
+    ColorRole m_colorRole = ColorRole::text;
+};
+
+} // namespace parlane

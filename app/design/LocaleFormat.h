@@ -1,0 +1,30 @@
+#pragma once
+// Figures and dates written as the fr_CA locale writes them, through ICU (Qt's own locale data rounds,
+// groups and abbreviates differently). The side panels format their counts, percentages and dates
+// here. Main thread only: the formatters are built on first use and kept.
+#include <QDateTime>
+#include <QString>
+#include <QTimeZone>
+
+#include <optional>
+
+namespace parlane {
+
+// An integer with the locale's grouping: 1234567 gives "1 234 567" (no-break spaces).
+QString formatPanelInteger(qint64 value);
+
+// A percentage given on a 0–100 scale: one fraction digit below 10, none from 10 up ("9,5 %",
+// "85 %", "-3,0 %"); "—" when absent or not a finite number.
+QString formatPanelPercent(std::optional<double> percent);
+
+// Hour, minute and second in the locale's own order and words ("06 h 13 min 20 s").
+QString formatPanelTime(const QDateTime& date, const QTimeZone& zone = QTimeZone::systemTimeZone());
+// Day, abbreviated month, hour and minute ("10 juin, 06 h 13").
+QString formatPanelDateTime(const QDateTime& date, const QTimeZone& zone = QTimeZone::systemTimeZone());
+// Day, abbreviated month and year ("10 juin 2024").
+QString formatPanelDay(const QDateTime& date, const QTimeZone& zone = QTimeZone::systemTimeZone());
+
+// "1 message" for one; otherwise the grouped count followed by " messages" ("0 messages").
+QString messageCountText(qint64 count);
+
+} // namespace parlane

@@ -1,0 +1,103 @@
+// Plain text on at most N lines, wrapped and elided, its height following its width.
+#include "design/ElidedLabel.h"
+#include "design/DesignTokens.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace parlane;
+
+TEST(ElidedLabel, WrapsOntoItsLinesAndElidesTheLast) {
+    ElidedLabel label(
+        QStringLiteral("Un texte assez long pour occuper plusieurs lignes dans une colonne étroite "
+                       "du panneau latéral, et même davantage."),
+        2);
+    label.setFont(DesignTokens::uiFont(11.5));
+    const int lineHeight = int(std::ceil(QFontMetricsF(label.font()).height()));
+
+    const QStringList narrow = label.lines(160);
+    ASSERT_EQ(narrow.size(), 2);
+    EXPECT_TRUE(narrow.last().endsWith(u'…'));
+    EXPECT_LE(QFontMetricsF(label.font()).horizontalAdvance(narrow.last()), 160);
+    EXPECT_EQ(label.heightForWidth(160), 2 * lineHeight);
+    label.resize(160, label.heightForWidth(160));
+    EXPECT_TRUE(label.isElided());
+
+    EXPECT_EQ(label.lines(2000).size(), 1);
+    EXPECT_EQ(label.heightForWidth(2000), lineHeight);
+    label.resize(2000, lineHeight);
+    EXPECT_FALSE(label.isElided());
+
+    label.setText(QString());
+    EXPECT_EQ(label.heightForWidth(160), lineHeight) << "an empty label keeps its line";
+}
+
+TEST(ElidedLabel, LineBreaksAndElisionModes) {
+    struct Row {
+        const char* name;
+        QString text;
+        int maxLines;
+        Qt::TextElideMode mode;
+        int width;
+        QStringList expected;
+    };
+    const QList<Row> rows = {
+        {"break on one line",
+         QStringLiteral("premier\nsecond"),
+         1,
+         Qt::ElideRight,
+         400,
+         {QStringLiteral("premier…")}},
+        {"CR LF breaks once",
+         QStringLiteral("un\r\ndeux"),
+         3,
+         Qt::ElideRight,
+         400,
+         {QStringLiteral("un"), QStringLiteral("deux")}},
+        {"break after the last line",
+         QStringLiteral("un\ndeux\ntrois"),
+         2,
+         Qt::ElideRight,
+         400,
+         {QStringLiteral("un"), QStringLiteral("deux…")}},
+        {"markup stays text",
+         QStringLiteral("<b>gras</b> & co"),
+         1,
+         Qt::ElideRight,
+         400,
+         {QStringLiteral("<b>gras</b> & co")}},
+    };
+    for (const Row& row : rows) {
+        ElidedLabel label(row.text, row.maxLines);
+        label.setElideMode(row.mode);
+        EXPECT_EQ(label.lines(row.width), row.expected) << row.name;
+    }
+
+    ElidedLabel file(QStringLiteral("rapport-trimestriel-des-ventes-final-v3.pdf"));
+    file.setElideMode(Qt::ElideMiddle);
+    const QString middle = file.lines(140).value(0);
+    EXPECT_TRUE(middle.contains(u'…')) << middle.toStdString();
+    EXPECT_TRUE(middle.startsWith(QStringLiteral("rap"))) << middle.toStdString();
+    EXPECT_TRUE(middle.endsWith(QStringLiteral(".pdf"))) << middle.toStdString();
+}
+
+TEST(ElidedLabel, TakesTheHeightItsWidthNeedsInALayout) {
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* label = new ElidedLabel(QString(40, u'm') + u' ' + QString(40, u'm') + u' ' + QString(40, u'm'), 3);
+    column->addWidget(label);
+    column->addStretch();
+    window.resize(2000, 400);
+    window.show();
+    QApplication::processEvents();
+    const int lineHeight = int(std::ceil(QFontMetricsF(label->font()).height()));
+    EXPECT_EQ(label->height(), lineHeight);
+    window.resize(QFontMetricsF(label->font()).horizontalAdvance(QString(45, u'm')), 400);
+    QApplication::processEvents();
+    EXPECT_EQ(label->height(), 3 * lineHeight);
+}
