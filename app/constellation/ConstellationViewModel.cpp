@@ -41,38 +41,23 @@ ConstellationViewModel::ConstellationViewModel(QObject* parent)
 ConstellationViewModel::~ConstellationViewModel() = default;
 
 void ConstellationViewModel::setLimit(qint64 value) {
-    if (m_limit != value) {
-        m_limit = value;
-        emit limitChanged();
-    }
+    assign(m_limit, value, &ConstellationViewModel::limitChanged);
 }
 
 void ConstellationViewModel::setProjectId(const std::optional<QString>& value) {
-    if (m_projectId != value) {
-        m_projectId = value;
-        emit projectIdChanged();
-    }
+    assign(m_projectId, value, &ConstellationViewModel::projectIdChanged);
 }
 
 void ConstellationViewModel::setSelected(const std::optional<QString>& value) {
-    if (m_selected != value) {
-        m_selected = value;
-        emit selectedChanged();
-    }
+    assign(m_selected, value, &ConstellationViewModel::selectedChanged);
 }
 
 void ConstellationViewModel::setLoading(bool value) {
-    if (m_loading != value) {
-        m_loading = value;
-        emit loadingChanged();
-    }
+    assign(m_loading, value, &ConstellationViewModel::loadingChanged);
 }
 
 void ConstellationViewModel::setError(const std::optional<QString>& value) {
-    if (m_error != value) {
-        m_error = value;
-        emit errorChanged();
-    }
+    assign(m_error, value, &ConstellationViewModel::errorChanged);
 }
 
 quint64 ConstellationViewModel::load(APIClient& api) {

@@ -137,6 +137,13 @@ signals:
     void openRequested(const QString& id);
 
 private:
+    // Stores `value` and announces it through `signal` only when it differs from `field`.
+    template <typename T> void assign(T& field, const T& value, void (ConstellationViewModel::*signal)()) {
+        if (field != value) {
+            field = value;
+            emit(this->*signal)();
+        }
+    }
     void layOut(quint64 ticket, Constellation graph);
     void fail(quint64 ticket, const APIError& error);
     void applyGraph(Constellation graph, Layout layout);
