@@ -5,6 +5,7 @@
 #include "areas/AuthArea.h"
 #include "areas/CatalogArea.h"
 #include "areas/ChatArea.h"
+#include "areas/ConstellationArea.h"
 #include "areas/ConversationsArea.h"
 #include "areas/FilesArea.h"
 #include "areas/LensArea.h"
@@ -37,6 +38,9 @@ DevServer::DevServer()
     add(std::make_unique<SearchDraftsArea>());
     add(std::make_unique<LensArea>());
     add(std::make_unique<SyncArea>());
+    auto constellation = std::make_unique<ConstellationArea>();
+    m_constellation = constellation.get();
+    add(std::move(constellation));
     auto chat = std::make_unique<ChatArea>();
     m_chat = chat.get();
     add(std::move(chat));

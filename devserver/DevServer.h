@@ -23,6 +23,7 @@ class Server;
 namespace devserver {
 
 class ChatArea;
+class ConstellationArea;
 
 class DevServer {
 public:
@@ -44,6 +45,8 @@ public:
     DevState& state() { return m_state; }
     // The scripted model: its script, pace and stream faults.
     ChatArea& chat() { return *m_chat; }
+    // The constellation's fixtures and what its requests asked for.
+    ConstellationArea& constellation() { return *m_constellation; }
 
 private:
     DevState m_state;
@@ -53,6 +56,7 @@ private:
     std::thread m_thread;
     int m_port = 0;
     ChatArea* m_chat = nullptr;
+    ConstellationArea* m_constellation = nullptr;
 };
 
 } // namespace devserver
