@@ -1,0 +1,53 @@
+// ConversationStore: the sidebar's date groups.
+#include "chat/ConversationStore.h"
+
+#include <array>
+
+namespace parlane {
+
+QList<ConversationStore::Section> ConversationStore::sections(const QDateTime& now,
+                                                              const QTimeZone& zone) const {
+    return sections(m_items, now, zone);
+}
+
+QList<ConversationStore::Section> ConversationStore::sections(const QList<Conversation>& items,
+                                                              const QDateTime& now, const QTimeZone& zone) {
+    enum Group { pinned, today, week, month, older, groupCount };
+    static const std::array<std::pair<QString, QString>, groupCount> headings = {{
+        {QStringLiteral("pinned"), QStringLiteral("Épinglées")},
+        {QStringLiteral("today"), QStringLiteral("Aujourd'hui")},
+        {QStringLiteral("week"), QStringLiteral("7 derniers jours")},
+        {QStringLiteral("month"), QStringLiteral("30 derniers jours")},
+        {QStringLiteral("older"), QStringLiteral("Plus anciennes")},
+    }};
+    // The start of today in the zone (which may not be midnight on a day the clocks change); the
+    // earlier bounds are fixed numbers of seconds before it, not calendar days.
+    const qint64 startOfToday = now.toTimeZone(zone).date().startOfDay(zone).toMSecsSinceEpoch();
+    const qint64 weekBound = startOfToday - weekSeconds * 1000;
+    const qint64 monthBound = startOfToday - monthSeconds * 1000;
+
+    std::array<QList<Conversation>, groupCount> groups;
+    for (const Conversation& conversation : items) {
+        const qint64 activity = conversation.lastActivityAt().toMSecsSinceEpoch();
+        Group group = older;
+        if (conversation.pinned) {
+            group = pinned;
+        } else if (activity >= startOfToday) {
+            group = today;
+        } else if (activity >= weekBound) {
+            group = week;
+        } else if (activity >= monthBound) {
+            group = month;
+        }
+        groups[group].append(conversation);
+    }
+    QList<Section> result;
+    for (size_t group = 0; group < groupCount; ++group) {
+        if (!groups[group].isEmpty()) {
+            result.append(Section{headings[group].first, headings[group].second, std::move(groups[group])});
+        }
+    }
+    return result;
+}
+
+} // namespace parlane
