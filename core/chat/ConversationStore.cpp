@@ -7,6 +7,8 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
+
 namespace parlane {
 
 ConversationStore::ConversationStore(APIClient& api, CacheStore* cache, Preferences& preferences,
@@ -22,6 +24,7 @@ ConversationStore::~ConversationStore() = default;
 void ConversationStore::setItems(QList<Conversation> items) {
     if (items != m_items) {
         m_items = std::move(items);
+        m_inListOrder = std::is_sorted(m_items.cbegin(), m_items.cend(), &ConversationStore::comesBefore);
         emit itemsChanged();
     }
 }

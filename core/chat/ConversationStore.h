@@ -136,6 +136,12 @@ private:
     };
     using ListAnswer = Result<QList<Conversation>, APIError>;
 
+    // The activity date in milliseconds, without copying the date.
+    static qint64 activityMs(const Conversation& conversation) {
+        return (conversation.lastMessageAt ? *conversation.lastMessageAt : conversation.createdAt)
+            .toMSecsSinceEpoch();
+    }
+
     void setItems(QList<Conversation> items);
     void setLoading(bool loading);
     void setStale(bool stale);
@@ -163,6 +169,7 @@ private:
     Preferences* m_preferences;
 
     QList<Conversation> m_items;
+    bool m_inListOrder = true; // m_items is in list order (kept by place(), checked by setItems())
     bool m_loading = false;
     bool m_stale = false;
     ConversationFilter m_filter;

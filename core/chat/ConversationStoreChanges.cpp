@@ -12,10 +12,6 @@ namespace parlane {
 
 namespace {
 
-bool inListOrder(const QList<Conversation>& items) {
-    return std::is_sorted(items.cbegin(), items.cend(), &ConversationStore::comesBefore);
-}
-
 // The conversation as the patch leaves it locally; the model and the branch label change only on the
 // server.
 Conversation patched(Conversation conversation, const ConversationPatch& patch) {
@@ -64,12 +60,12 @@ bool ConversationStore::comesBefore(const Conversation& left, const Conversation
     if (left.pinned != right.pinned) {
         return left.pinned;
     }
-    return left.lastActivityAt().toMSecsSinceEpoch() > right.lastActivityAt().toMSecsSinceEpoch();
+    return activityMs(left) > activityMs(right);
 }
 
 std::optional<Conversation> ConversationStore::findConversation(const QString& id) const {
     const qsizetype position = indexOf(id);
-    return position >= 0 ? std::optional<Conversation>(m_items[position]) : std::nullopt;
+    return position >= 0 ? std::optional<Conversation>(m_items.at(position)) : std::nullopt;
 }
 
 qsizetype ConversationStore::indexOf(const QString& id) const {
@@ -91,7 +87,7 @@ void ConversationStore::upsert(const Conversation& conversation) {
 void ConversationStore::place(const Conversation& conversation) {
     const bool member = belongs(conversation, m_filter);
     const auto sameId = [&conversation](const Conversation& item) { return item.id == conversation.id; };
-    if (!inListOrder(m_items)) {
+    if (!m_inListOrder) {
         // A list as the server or the cache gave it: the whole list takes the list order.
         QList<Conversation> list = m_items;
         list.removeIf(sameId);
@@ -102,30 +98,47 @@ void ConversationStore::place(const Conversation& conversation) {
         setItems(std::move(list));
         return;
     }
-    // Sorted already: a stable sort of the others plus this one puts it after every item it does not
-    // come before. Nothing moves when it is already there, alone and equal.
+    // In list order already: a stable sort of the others plus this one would put it before the first
+    // other item it comes before. Only the items between its old and new places move.
     qsizetype copies = 0;
     qsizetype found = -1;
     for (qsizetype position = 0; position < m_items.size(); ++position) {
-        if (sameId(m_items[position])) {
+        if (sameId(m_items.at(position))) {
             ++copies;
             found = position;
         }
     }
-    if (!member && copies == 0) {
+    if (copies == 0 && !member) {
         return;
     }
-    if (member && copies == 1 && m_items[found] == conversation &&
-        (found == 0 || !comesBefore(conversation, m_items[found - 1])) &&
-        (found + 1 == m_items.size() || comesBefore(conversation, m_items[found + 1]))) {
+    if (copies != 1) {
+        m_items.removeIf(sameId);
+        if (member) {
+            const auto at = std::upper_bound(m_items.cbegin(), m_items.cend(), conversation,
+                                             &ConversationStore::comesBefore);
+            m_items.insert(at - m_items.cbegin(), conversation);
+        }
+        emit itemsChanged();
         return;
     }
-    m_items.removeIf(sameId);
-    if (member) {
-        const auto at =
-            std::upper_bound(m_items.begin(), m_items.end(), conversation, &ConversationStore::comesBefore);
-        m_items.insert(at, conversation);
+    if (!member) {
+        m_items.removeAt(found);
+        emit itemsChanged();
+        return;
     }
+    const auto begin = m_items.cbegin();
+    qsizetype target =
+        std::upper_bound(begin, begin + found, conversation, &ConversationStore::comesBefore) - begin;
+    if (target == found) {
+        target = std::upper_bound(begin + found + 1, m_items.cend(), conversation,
+                                  &ConversationStore::comesBefore) -
+                 begin - 1;
+    }
+    if (target == found && m_items.at(found) == conversation) {
+        return;
+    }
+    m_items.move(found, target);
+    m_items[target] = conversation;
     emit itemsChanged();
 }
 
@@ -152,9 +165,9 @@ void ConversationStore::update(const QString& id, const ConversationPatch& patch
     if (const qsizetype position = indexOf(id); position >= 0) {
         number = ++m_changeCount;
         if (!m_changes.contains(id)) {
-            m_changes.insert(id, InFlight{{}, m_items[position], position});
+            m_changes.insert(id, InFlight{{}, m_items.at(position), position});
         }
-        upsert(patched(m_items[position], patch));
+        upsert(patched(m_items.at(position), patch));
         m_changes[id].steps.append(InFlight::Step{number, findConversation(id)});
     }
     // Not listed: nothing shows until the server's answer; the request goes out all the same.
@@ -207,7 +220,7 @@ void ConversationStore::deleteConversation(const QString& id, QObject* context, 
     const ContextCallback<Result<void, APIError>> reply(context, std::move(done));
     const qsizetype position = indexOf(id);
     const std::optional<Conversation> removed =
-        position >= 0 ? std::optional<Conversation>(m_items[position]) : std::nullopt;
+        position >= 0 ? std::optional<Conversation>(m_items.at(position)) : std::nullopt;
     show(id, std::nullopt, std::nullopt);
     ConversationEndpoints::deleteConversation(
         *m_api, id, this,
@@ -229,7 +242,7 @@ void ConversationStore::deleteConversation(const QString& id, QObject* context, 
                 reply(answer);
                 return;
             }
-            m_cache->deleteConversation(id, this, [reply](CacheStatus) { reply({}); });
+            m_cache->deleteConversation(id, this, [reply, answer](CacheStatus) { reply(answer); });
         });
 }
 

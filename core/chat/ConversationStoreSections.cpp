@@ -2,6 +2,7 @@
 #include "chat/ConversationStore.h"
 
 #include <array>
+#include <vector>
 
 namespace parlane {
 
@@ -26,9 +27,13 @@ QList<ConversationStore::Section> ConversationStore::sections(const QList<Conver
     const qint64 weekBound = startOfToday - weekSeconds * 1000;
     const qint64 monthBound = startOfToday - monthSeconds * 1000;
 
-    std::array<QList<Conversation>, groupCount> groups;
-    for (const Conversation& conversation : items) {
-        const qint64 activity = conversation.lastActivityAt().toMSecsSinceEpoch();
+    // Two passes: each group's size first, so that every conversation is copied once, into a list
+    // of the right size.
+    std::vector<quint8> groupOf(size_t(items.size()));
+    std::array<qsizetype, groupCount> sizes{};
+    for (qsizetype position = 0; position < items.size(); ++position) {
+        const Conversation& conversation = items.at(position);
+        const qint64 activity = activityMs(conversation);
         Group group = older;
         if (conversation.pinned) {
             group = pinned;
@@ -39,7 +44,15 @@ QList<ConversationStore::Section> ConversationStore::sections(const QList<Conver
         } else if (activity >= monthBound) {
             group = month;
         }
-        groups[group].append(conversation);
+        groupOf[size_t(position)] = quint8(group);
+        ++sizes[group];
+    }
+    std::array<QList<Conversation>, groupCount> groups;
+    for (size_t group = 0; group < groupCount; ++group) {
+        groups[group].reserve(sizes[group]);
+    }
+    for (qsizetype position = 0; position < items.size(); ++position) {
+        groups[groupOf[size_t(position)]].append(items.at(position));
     }
     QList<Section> result;
     for (size_t group = 0; group < groupCount; ++group) {
