@@ -39,8 +39,9 @@ public:
     static std::vector<Change> changeOf(const std::string& method, const std::vector<std::string>& segments,
                                         const std::string& body);
 
-    // Now as ISO-8601 UTC text with milliseconds.
+    // Now (or `moment`) as ISO-8601 UTC text with milliseconds.
     static std::string nowText();
+    static std::string timeText(std::chrono::system_clock::time_point moment);
 
     // Appends a change and returns its position.
     long long record(const std::string& entity, const std::string& id = {}, bool deleted = false);

@@ -3,6 +3,7 @@
 // sessions, the demo data. Thread-safe: the HTTP server answers on a pool of threads while the test
 // reads and scripts from its own.
 #include "ChangeFeed.h"
+#include "DevConversations.h"
 #include "Fault.h"
 
 #include <chrono>
@@ -68,6 +69,9 @@ public:
     // ---- the change log behind "/api/sync" and "/api/events" ----
     ChangeFeed& changes() { return m_changes; }
 
+    // ---- the owner's conversations (thread-safe on their own) ----
+    DevConversations& conversations() { return m_conversations; }
+
     // ---- lifecycle ----
     // Sleeps up to `duration`; false when the server began stopping meanwhile.
     bool pause(std::chrono::milliseconds duration);
@@ -83,6 +87,7 @@ private:
     std::set<std::string> m_sessions;
     std::string m_setupCode;
     ChangeFeed m_changes;
+    DevConversations m_conversations;
 };
 
 } // namespace devserver

@@ -78,4 +78,17 @@ Fault Fault::delay(int milliseconds) {
     return fault;
 }
 
+Fault Fault::json(const std::string& body, int status) {
+    Fault fault;
+    fault.status = status;
+    fault.body = body;
+    return fault;
+}
+
+Fault Fault::after(int milliseconds) const {
+    Fault late = *this;
+    late.delayMs = milliseconds;
+    return late;
+}
+
 } // namespace devserver

@@ -23,7 +23,7 @@ struct Fault {
     std::string contentType = "application/json";
     std::string body;
     std::string location;
-    int delayMs = 0;
+    int delayMs = 0; // Delay: before the route's answer; other kinds: before the fault's own
 
     // 401 with "x-pln-locked" and a server message.
     static Fault locked();
@@ -43,6 +43,10 @@ struct Fault {
     static Fault hang();
     // The normal answer, held back `milliseconds` first.
     static Fault delay(int milliseconds);
+    // `status` with `body` as JSON (an answer captured earlier, say).
+    static Fault json(const std::string& body, int status = 200);
+    // This fault, answered `milliseconds` late: an old answer made to arrive after a newer one.
+    Fault after(int milliseconds) const;
 };
 
 } // namespace devserver

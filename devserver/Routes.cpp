@@ -49,6 +49,9 @@ Routes::Handler Routes::wrap(Handler handler) {
             m_state.record(recordOf(request));
             if (std::optional<Fault> fault = m_state.takeFault(request.path)) {
                 if (fault->kind != Fault::Kind::Delay) {
+                    if (fault->delayMs > 0 && !m_state.pause(std::chrono::milliseconds(fault->delayMs))) {
+                        return;
+                    }
                     answerFault(*fault, response);
                     return;
                 }

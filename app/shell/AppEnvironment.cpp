@@ -15,6 +15,8 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
+
 namespace parlane {
 
 namespace {
@@ -31,8 +33,9 @@ AppEnvironment::AppEnvironment(LaunchOptions options, QObject* parent)
 
 AppEnvironment::AppEnvironment(LaunchOptions options, Replacements replacements, QObject* parent)
     : QObject(parent)
-    , m_options(std::move(options)) {
-    m_toasts = built("toasts", std::make_unique<ToastCenter>(Clock::system()));
+    , m_options(std::move(options))
+    , m_clock(replacements.clock != nullptr ? replacements.clock : &Clock::system()) {
+    m_toasts = built("toasts", std::make_unique<ToastCenter>(*m_clock));
     m_notifications =
         built("notifications", replacements.notificationEndpoint
                                    ? std::make_unique<CompletionNotifier>(replacements.notificationEndpoint())
@@ -64,19 +67,29 @@ AppEnvironment::AppEnvironment(LaunchOptions options, Replacements replacements,
     m_cache = built("cache", openCache());
     m_preferences = built("preferences", makePreferences());
     m_connectivity = built("connectivity", std::make_unique<Connectivity>(replacements.watchNetwork));
-    m_engine =
-        built("engine", std::make_unique<GenerationEngine>(*m_api, GenerationTiming{},
-                                                           m_connectivity->onlineTest(), Clock::system()));
+    m_engine = built("engine", std::make_unique<GenerationEngine>(*m_api, GenerationTiming{},
+                                                                  m_connectivity->onlineTest(), *m_clock));
     m_session = built("session", std::make_unique<SessionStore>(*m_api, *m_auth, m_cache.get()));
+    m_conversations =
+        built("conversations", std::make_unique<ConversationStore>(*m_api, m_cache.get(), *m_preferences));
     m_catalog = built("catalog", std::make_unique<CatalogStore>(*m_api, m_cache.get()));
     m_outbox = built("outbox", std::make_unique<DraftOutbox>(m_cache.get()));
     m_syncClient = built("syncClient", std::make_unique<SyncClient>(*m_api, SyncTiming{},
-                                                                    m_connectivity->onlineTest(), Clock::system()));
+                                                                    m_connectivity->onlineTest(), *m_clock));
 
     // The session's writers are stopped before the cache is wiped, in the order of their steps:
     // chats, conversation list, catalogue, attachment cache, sync, draft outbox. Each member of the
     // graph that writes the session's data adds its one step here, with addSignOutStep, when it is
     // built above.
+    addSignOutStep(QStringLiteral("chats"), [this] {
+        for (ChatViewModel* chat : liveChats()) {
+            chat->stopLoading();
+        }
+        for (const QString& key : m_chats.keys()) {
+            unfileChat(key);
+        }
+    });
+    addSignOutStep(QStringLiteral("conversations"), [this] { m_conversations->reset(); });
     addSignOutStep(QStringLiteral("catalog"), [this] { m_catalog->reset(); });
     addSignOutStep(QStringLiteral("sync"), [this] { m_syncClient->stop(); });
     addSignOutStep(QStringLiteral("outbox"), [this] { m_outbox->clear(); });
@@ -95,6 +108,10 @@ AppEnvironment::~AppEnvironment() {
     if (g_shared == this) {
         g_shared = nullptr;
     }
+    // Before the services they hold: a chat's calls in flight are aborted through the transport.
+    const QList<ChatViewModel*> chats = liveChats();
+    m_chats.clear();
+    qDeleteAll(chats);
 }
 
 AppEnvironment* AppEnvironment::shared() {
@@ -270,8 +287,110 @@ QStringList AppEnvironment::signOutSteps() const {
     return names;
 }
 
-void AppEnvironment::addSignOutStep(const QString& name, std::function<void()> step) {
-    m_signOutSteps.emplace_back(name, std::move(step));
+void AppEnvironment::addSignOutStep(const QString& name, std::function<void()> step, const QString& before) {
+    const auto next = std::find_if(m_signOutSteps.begin(), m_signOutSteps.end(), [&before](const auto& each) {
+        return !before.isEmpty() && each.first == before;
+    });
+    m_signOutSteps.emplace(next, name, std::move(step));
+}
+
+// ---- the chats ----
+
+ChatServices AppEnvironment::chatServices() {
+    QPointer<AppEnvironment> self(this);
+    return ChatServices{
+        *m_api,
+        m_cache.get(),
+        *m_catalog,
+        *m_conversations,
+        *m_engine,
+        *m_outbox,
+        *m_preferences,
+        *m_clock,
+        [self](const QString& message) {
+            if (self) {
+                self->toasts().show(message, true);
+            }
+        },
+        [self](ChatViewModel& chat, const Message& message) {
+            if (self) {
+                const std::optional<QString> title =
+                    chat.conversation() ? std::optional<QString>(chat.conversation()->title) : std::nullopt;
+                self->notifyCompletion(chat.conversationId(), title, message);
+            }
+        },
+        [self](ChatViewModel& chat, const QString& conversationId) {
+            if (self) {
+                self->fileChat(conversationId, &chat);
+            }
+        },
+    };
+}
+
+ChatViewModel& AppEnvironment::chatModel(const std::optional<QString>& conversationId,
+                                         const QString& draftKey) {
+    const QString key = conversationId ? *conversationId : QStringLiteral("draft:") + draftKey;
+    if (ChatViewModel* chat = m_chats.value(key)) {
+        return *chat;
+    }
+    auto* chat = new ChatViewModel(conversationId, chatServices(), this);
+    fileChat(key, chat);
+    return *chat;
+}
+
+void AppEnvironment::dropChat(const QString& conversationId) {
+    ChatViewModel* chat = m_chats.value(conversationId);
+    if (chat == nullptr) {
+        return;
+    }
+    chat->stopLoading();
+    unfileChat(conversationId);
+}
+
+QList<ChatViewModel*> AppEnvironment::liveChats() const {
+    QList<ChatViewModel*> chats;
+    for (const QPointer<ChatViewModel>& chat : m_chats) {
+        if (chat && !chats.contains(chat.data())) {
+            chats.append(chat.data());
+        }
+    }
+    return chats;
+}
+
+void AppEnvironment::fileChat(const QString& key, ChatViewModel* chat) {
+    if (m_chats.value(key) == chat) {
+        return;
+    }
+    const bool known = liveChats().contains(chat);
+    unfileChat(key);
+    m_chats.insert(key, chat);
+    if (!known) {
+        connect(chat, &ChatViewModel::phaseChanged, this, &AppEnvironment::updateStreaming);
+        connect(chat, &ChatViewModel::conversationIdChanged, this, &AppEnvironment::updateStreaming);
+    }
+    updateStreaming();
+}
+
+void AppEnvironment::unfileChat(const QString& key) {
+    const QPointer<ChatViewModel> chat = m_chats.take(key);
+    if (chat && !liveChats().contains(chat.data())) {
+        chat->disconnect(this);
+        chat->deleteLater();
+    }
+    updateStreaming();
+}
+
+void AppEnvironment::updateStreaming() {
+    QSet<QString> streaming;
+    for (ChatViewModel* chat : liveChats()) {
+        if (chat->phase() != GenerationPhase::Idle && chat->conversationId()) {
+            streaming.insert(*chat->conversationId());
+        }
+    }
+    if (streaming != m_streaming) {
+        m_streaming = std::move(streaming);
+        emit streamingConversationIdsChanged();
+    }
 }
 
 } // namespace parlane

@@ -13,6 +13,12 @@
 // window: the main window that was active last. It is told through requestsPending(window) and
 // takes each request, which clears it; other windows get nothing. A request made before any main
 // window exists waits for the first one.
+//
+// The registry of chat view models: one ChatViewModel per key, the conversation id or "draft:" + a
+// window's draft key (the quick chat's keys start with "quick:"); one view model may be filed under
+// several keys once the server gives a new chat its id. The environment owns them: a view model that
+// no key holds any more (dropChat, sign-out) is deleted from the event loop, so screens hold them
+// through QPointer.
 #include "api/HTTPTransport.h"
 #include "api/PasskeyAuthenticator.h"
 #include "api/SecretStore.h"
@@ -20,6 +26,8 @@
 #include "cache/DraftOutbox.h"
 #include "cache/SyncClient.h"
 #include "catalog/CatalogStore.h"
+#include "chat/ChatViewModel.h"
+#include "chat/ConversationStore.h"
 #include "design/ToastCenter.h"
 #include "models/Message.h"
 #include "shell/CompletionNotifier.h"
@@ -29,9 +37,11 @@
 #include "shell/SessionStore.h"
 #include "streaming/GenerationEngine.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QUrl>
 #include <QUuid>
@@ -67,6 +77,8 @@ public:
         bool watchNetwork = true;                      // false: connectivity only changes by report()
         // default: the session bus's notification daemon
         std::function<std::unique_ptr<NotificationEndpoint>()> notificationEndpoint;
+        // default: Clock::system(); drives the toasts, the engine, the sync client and the chats
+        Clock* clock = nullptr;
     };
 
     explicit AppEnvironment(LaunchOptions options, QObject* parent = nullptr);
@@ -94,12 +106,26 @@ public:
     Connectivity& connectivity() const { return *m_connectivity; }
     GenerationEngine& engine() const { return *m_engine; }
     SessionStore& session() const { return *m_session; }
+    ConversationStore& conversations() const { return *m_conversations; }
     CatalogStore& catalog() const { return *m_catalog; }
     DraftOutbox& outbox() const { return *m_outbox; }
     // The live sync client; the sync coordinator will hold it once the conversation list exists.
     SyncClient& syncClient() const { return *m_syncClient; }
+    Clock& clock() const { return *m_clock; }
     // The members in the order they were built.
     const QStringList& buildOrder() const { return m_buildOrder; }
+
+    // ---- the chats ----
+    // The view model filed under the conversation id, or under "draft:" + `draftKey` without one;
+    // made (for that id, or as a new chat) and filed when there is none.
+    ChatViewModel& chatModel(const std::optional<QString>& conversationId, const QString& draftKey);
+    // Stops the view model filed under exactly this id (the server is not told) and removes that key;
+    // other keys of the same view model stay. An unknown id changes nothing.
+    void dropChat(const QString& conversationId);
+    // Each registered view model once, in no particular order.
+    QList<ChatViewModel*> liveChats() const;
+    // The conversation ids of the registered view models working on an answer (phase not idle).
+    QSet<QString> streamingConversationIds() const { return m_streaming; }
 
     // False until the first window's launch routine has run; it sets it so it runs once.
     bool started() const { return m_started; }
@@ -147,8 +173,9 @@ public:
     void handleSignOut();
     // The steps, by name, in the order they run.
     QStringList signOutSteps() const;
-    // Adds a step after the others (members of the graph add theirs in the constructor).
-    void addSignOutStep(const QString& name, std::function<void()> step);
+    // Adds a step before the step named `before`, or after the others when there is no such step
+    // (members of the graph add theirs in the constructor).
+    void addSignOutStep(const QString& name, std::function<void()> step, const QString& before = {});
 
 signals:
     // Requests wait for `window` (the target); it should take them now.
@@ -157,6 +184,7 @@ signals:
     void pendingComposerTextChanged();
     void pendingFilesChanged();
     void settingsTabChanged();
+    void streamingConversationIdsChanged();
 
 private:
     // Records `name` in the build order and hands the member back.
@@ -170,8 +198,15 @@ private:
     std::unique_ptr<Preferences> makePreferences() const;
     void announceRequests();
     bool isTarget(const QObject* window) const;
+    ChatServices chatServices();
+    // Files `chat` under `key` (replacing what the key held) and follows its phase.
+    void fileChat(const QString& key, ChatViewModel* chat);
+    // Removes `key`; a view model no key holds any more is deleted from the event loop.
+    void unfileChat(const QString& key);
+    void updateStreaming();
 
     const LaunchOptions m_options;
+    Clock* m_clock;
     QStringList m_buildOrder;
     // ---- the graph, built in this order by the constructor ----
     std::unique_ptr<ToastCenter> m_toasts;
@@ -191,6 +226,7 @@ private:
     std::unique_ptr<Connectivity> m_connectivity;
     std::unique_ptr<GenerationEngine> m_engine;
     std::unique_ptr<SessionStore> m_session;
+    std::unique_ptr<ConversationStore> m_conversations;
     std::unique_ptr<CatalogStore> m_catalog;
     std::unique_ptr<DraftOutbox> m_outbox;
     std::unique_ptr<SyncClient> m_syncClient;
@@ -204,6 +240,8 @@ private:
     QString m_settingsTab = QStringLiteral("general");
     std::function<bool()> m_isApplicationActive;
     std::vector<std::pair<QString, std::function<void()>>> m_signOutSteps;
+    QHash<QString, QPointer<ChatViewModel>> m_chats; // the registry
+    QSet<QString> m_streaming;
 };
 
 } // namespace parlane

@@ -124,13 +124,21 @@ void ParlaneApp::bootstrap(AppEnvironment& environment, const QStringList& argum
     });
 }
 
-void ParlaneApp::installTray() {
-    AppEnvironment& environment = *m_environment;
-    AppDelegate* delegate = m_delegate.get();
+TrayMenu::Sources ParlaneApp::traySources(AppEnvironment& environment) {
     TrayMenu::Sources sources;
     sources.isSignedIn = [&environment] {
         return environment.session().phase() == SessionStore::Phase::SignedIn;
     };
+    // The recent conversations are the list's first items; an empty list asks for a refresh.
+    sources.conversations = [&environment] { return environment.conversations().items(); };
+    sources.refreshConversations = [&environment] { environment.conversations().refresh(); };
+    return sources;
+}
+
+void ParlaneApp::installTray() {
+    AppEnvironment& environment = *m_environment;
+    AppDelegate* delegate = m_delegate.get();
+    TrayMenu::Sources sources = traySources(environment);
     sources.newConversation = [delegate] { delegate->openMainWindow(); };
     sources.openConversation = [delegate](const QString& id) { delegate->openConversationWindow(id); };
     sources.quit = [] { QApplication::quit(); };

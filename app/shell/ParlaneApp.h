@@ -3,6 +3,7 @@
 // (single instance per user, data directory and server), builds the one AppEnvironment, the windows'
 // delegate, the tray menu, and runs the launch routine once per process.
 #include "shell/MainWindow.h"
+#include "shell/TrayMenu.h"
 #include <QObject>
 
 #include <QStringList>
@@ -21,7 +22,6 @@ class AppearanceBinding;
 struct LaunchOptions;
 class SingleInstance;
 class SystemAppearance;
-class TrayMenu;
 class WindowCommandBus;
 
 class ParlaneApp : public QObject {
@@ -44,6 +44,10 @@ public:
 
     // The key that separates instances: the data directory and the server.
     static QString instanceKey(const LaunchOptions& options);
+
+    // What the tray menu reads from the environment: the session, and the conversation list for its
+    // recent conversations. The actions are the windows' and are left empty.
+    static TrayMenu::Sources traySources(AppEnvironment& environment);
 
 private:
     void installTray();

@@ -1,6 +1,8 @@
 #include "areas/ConversationsArea.h"
 
 #include "DevData.h"
+#include "JsonRead.h"
+#include "JsonText.h"
 
 namespace devserver {
 
@@ -14,6 +16,14 @@ std::pair<std::string, std::string> idAndSuffix(const httplib::Request& request)
     return {id, suffix};
 }
 
+void notFound(httplib::Response& response) {
+    Routes::error(response, 404, "Conversation introuvable.", "not_found");
+}
+
+std::string wrapped(const std::string& summary) {
+    return JsonObject().raw("conversation", summary).str();
+}
+
 } // namespace
 
 ConversationsArea::ConversationsArea()
@@ -25,34 +35,55 @@ void ConversationsArea::answerFile(httplib::Response& response, const std::strin
         Routes::json(response, status, *body);
         return;
     }
-    Routes::error(response, 404, "Conversation introuvable.", "not_found");
+    notFound(response);
 }
 
-void ConversationsArea::answerList(const httplib::Request& request, httplib::Response& response) const {
-    std::optional<std::string> body;
+void ConversationsArea::answerList(Routes& routes, const httplib::Request& request,
+                                   httplib::Response& response) const {
+    // The fixed lists first: they carry the malformed and awkward cases the endpoint tests read.
     if (request.has_param("q")) {
-        body = m_data.find("list", "q:" + request.get_param_value("q"));
+        if (const auto body = m_data.find("list", "q:" + request.get_param_value("q"))) {
+            Routes::json(response, 200, *body);
+            return;
+        }
     }
-    if (!body && request.has_param("project")) {
-        body = m_data.find("list", "project:" + request.get_param_value("project"));
+    if (request.has_param("project")) {
+        if (const auto body = m_data.find("list", "project:" + request.get_param_value("project"))) {
+            Routes::json(response, 200, *body);
+            return;
+        }
     }
-    if (!body && request.has_param("favorite")) {
-        body = m_data.find("list", "favorite");
+    DevConversations::ListQuery query;
+    for (const char* filter : {"favorite", "pinned", "archived"}) {
+        if (request.get_param_value(filter) == "1") {
+            query.filter = filter;
+        }
     }
-    Routes::json(response, 200, body ? *body : m_data.find("list", "").value_or("{\"conversations\":[]}"));
+    if (request.has_param("q")) {
+        query.text = request.get_param_value("q");
+    }
+    if (request.has_param("project")) {
+        query.project = request.get_param_value("project");
+    }
+    query.limit = Routes::numberParam(request, "limit", DevConversations::defaultLimit);
+    Routes::json(response, 200, routes.state().conversations().listJson(query));
 }
 
-void ConversationsArea::answerConversationGet(const httplib::Request& request,
+void ConversationsArea::answerConversationGet(Routes& routes, const httplib::Request& request,
                                               httplib::Response& response) const {
     const auto [id, suffix] = idAndSuffix(request);
     if (suffix.empty()) {
+        if (const auto detail = routes.state().conversations().detailJson(id)) {
+            Routes::json(response, 200, *detail);
+            return;
+        }
         answerFile(response, "detail", id);
     } else if (suffix == "timeline" || suffix == "tree" || suffix == "context") {
         answerFile(response, suffix, id);
     } else if (suffix == "export") {
         const std::optional<std::string> text = m_data.find("export", id);
         if (!text) {
-            Routes::error(response, 404, "Conversation introuvable.", "not_found");
+            notFound(response);
             return;
         }
         response.set_header("Content-Disposition",
@@ -64,34 +95,73 @@ void ConversationsArea::answerConversationGet(const httplib::Request& request,
     }
 }
 
+void ConversationsArea::answerPatch(Routes& routes, const httplib::Request& request,
+                                    httplib::Response& response) const {
+    const std::string id = idAndSuffix(request).first;
+    if (routes.state().conversations().contains(id)) {
+        const std::optional<JsonNode> body = readJson(request.body);
+        if (!body || body->kind != JsonNode::Kind::Object) {
+            Routes::error(response, 400, "Requête invalide.", "bad_request");
+            return;
+        }
+        if (const auto summary = routes.state().conversations().patch(id, *body)) {
+            Routes::json(response, 200, wrapped(*summary));
+            return;
+        }
+    }
+    answerFile(response, "conversation", id);
+}
+
+void ConversationsArea::answerBranch(Routes& routes, const httplib::Request& request,
+                                     httplib::Response& response) const {
+    const std::string id = idAndSuffix(request).first;
+    const std::optional<JsonNode> body = readJson(request.body);
+    if (body && body->member("activate") != nullptr) {
+        DevData::noContent(response);
+        return;
+    }
+    if (routes.state().conversations().contains(id)) {
+        const std::optional<std::string> messageId = body ? body->string("messageId") : std::nullopt;
+        const auto summary =
+            messageId ? routes.state().conversations().branch(id, *messageId, body->string("label"))
+                      : std::nullopt;
+        if (!summary) {
+            Routes::error(response, 404, "Message introuvable.", "not_found");
+            return;
+        }
+        Routes::json(response, 200, wrapped(*summary));
+        return;
+    }
+    answerFile(response, "branch", id);
+}
+
 void ConversationsArea::install(Routes& routes) {
     const auto guarded = [&routes](Routes::Handler answer) {
         return DevData::signedIn(routes, std::move(answer));
     };
-    routes.get("/api/conversations",
-               guarded([this](const auto& request, auto& response) { answerList(request, response); }));
+    routes.get("/api/conversations", guarded([this, &routes](const auto& request, auto& response) {
+                   answerList(routes, request, response);
+               }));
     routes.post("/api/conversations", guarded([this](const auto&, auto& response) {
                     answerFile(response, "conversation", "new", 201);
                 }));
-    routes.post(R"(/api/conversations/(.+)/branch)", guarded([this](const auto& request, auto& response) {
-                    if (request.body.find("\"activate\"") != std::string::npos) {
-                        DevData::noContent(response);
-                        return;
-                    }
-                    answerFile(response, "branch", idAndSuffix(request).first);
+    routes.post(R"(/api/conversations/(.+)/branch)",
+                guarded([this, &routes](const auto& request, auto& response) {
+                    answerBranch(routes, request, response);
                 }));
-    routes.get(R"(/api/conversations/(.+))", guarded([this](const auto& request, auto& response) {
-                   answerConversationGet(request, response);
+    routes.get(R"(/api/conversations/(.+))", guarded([this, &routes](const auto& request, auto& response) {
+                   answerConversationGet(routes, request, response);
                }));
-    routes.patch(R"(/api/conversations/(.+))", guarded([this](const auto& request, auto& response) {
-                     answerFile(response, "conversation", idAndSuffix(request).first);
+    routes.patch(R"(/api/conversations/(.+))", guarded([this, &routes](const auto& request, auto& response) {
+                     answerPatch(routes, request, response);
                  }));
-    routes.remove(R"(/api/conversations/(.+))", guarded([this](const auto& request, auto& response) {
+    routes.remove(R"(/api/conversations/(.+))", guarded([this, &routes](const auto& request, auto& response) {
                       const std::string id = idAndSuffix(request).first;
-                      if (m_data.find("detail", id) || m_data.find("conversation", id)) {
+                      if (routes.state().conversations().remove(id) || m_data.find("detail", id) ||
+                          m_data.find("conversation", id)) {
                           DevData::noContent(response);
                       } else {
-                          Routes::error(response, 404, "Conversation introuvable.", "not_found");
+                          notFound(response);
                       }
                   }));
 }

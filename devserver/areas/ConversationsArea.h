@@ -1,15 +1,20 @@
 #pragma once
-// Conversations (signed in only), answered from devserver/data/conversations:
-//   GET    /api/conversations                 → {"conversations":[…]}; "q", "project" (empty: outside
-//                                                any project) and "favorite" pick a data file
+// Conversations (signed in only), answered from the conversation store of DevState
+// (DevConversations, seeded from data/conversations/seed.json), which the patches, deletions and
+// branches change:
+//   GET    /api/conversations                 → {"conversations":[…]}: "favorite", "pinned" or
+//                                                "archived" = 1, "q", "project" ("" = outside any
+//                                                project), "limit" (50 when absent, at most 500)
 //   POST   /api/conversations                 → 201 {"conversation":{…}}
 //   GET    /api/conversations/<id>            → the detail, 404 for an unknown id
-//   PATCH  /api/conversations/<id>            → {"conversation":{…}}
-//   DELETE /api/conversations/<id>            → 204
+//   PATCH  /api/conversations/<id>            → {"conversation":{…}}, 404 for an unknown id
+//   DELETE /api/conversations/<id>            → 204, 404 for an unknown id
 //   GET    /api/conversations/<id>/timeline | /tree | /context → the report
 //   GET    /api/conversations/<id>/export     → a Markdown download
 //   POST   /api/conversations/<id>/branch     → 204 for {"activate":…}, else {"conversation":{…}}
-// The id "conv_bad" answers a JSON array where an object is expected.
+// Fixed files of data/conversations still answer what the store does not hold: the awkward id "a/b c"
+// (detail, patch, delete, branch and the reports), "conv_bad" (a JSON array where an object is
+// expected), and the lists "q=malformé" (one bad conversation) and "project=proj_voyage".
 #include "DataFiles.h"
 #include "DevArea.h"
 
@@ -21,8 +26,11 @@ public:
     void install(Routes& routes) override;
 
 private:
-    void answerList(const httplib::Request& request, httplib::Response& response) const;
-    void answerConversationGet(const httplib::Request& request, httplib::Response& response) const;
+    void answerList(Routes& routes, const httplib::Request& request, httplib::Response& response) const;
+    void answerConversationGet(Routes& routes, const httplib::Request& request,
+                               httplib::Response& response) const;
+    void answerPatch(Routes& routes, const httplib::Request& request, httplib::Response& response) const;
+    void answerBranch(Routes& routes, const httplib::Request& request, httplib::Response& response) const;
     // Answers the data file (kind, id), or 404 when there is none.
     void answerFile(httplib::Response& response, const std::string& kind, const std::string& id,
                     int status = 200) const;

@@ -1,7 +1,7 @@
 // The request pipeline over the real transport, against the devserver: what arrives on the wire,
 // cookies, and every scripted fault mapped to the right APIError.
-#include <QUrl>
 #include "DevServerFixture.h"
+#include <QUrl>
 
 #include "api/PathSegment.h"
 
@@ -24,12 +24,14 @@ TEST_F(Pipeline, SignsInAndSendsTheSessionCookieWithTheFixedHeaders) {
     // Two Set-Cookie headers arrive joined by Qt; both cookies are kept.
     EXPECT_TRUE(client->cookies().cookieHeader()->contains(u"pln_ceremony=done"));
     // The devserver listens on a non-default port: the stored cookie is keyed by host and port.
-    const QString account = QStringLiteral("session@127.0.0.1-") + QString::number(QUrl(QString::fromStdString(server.baseUrl())).port());
+    const QString account = QStringLiteral("session@127.0.0.1-") +
+                            QString::number(QUrl(QString::fromStdString(server.baseUrl())).port());
     EXPECT_EQ(store.read(account)->left(19), u"__Host-pln_session=");
 
     const auto list = requestJSON({HTTPMethod::Get, QStringLiteral("/api/conversations")});
     ASSERT_TRUE(list.ok()) << list.error().message.toStdString();
-    EXPECT_EQ((*list)[u"conversations"_qs]->arrayValue()->size(), 2);
+    // Without a limit the devserver answers its default page of its seeded conversations.
+    EXPECT_EQ((*list)[u"conversations"_qs]->arrayValue()->size(), devserver::DevConversations::defaultLimit);
 
     const auto requests = server.state().requests();
     ASSERT_EQ(requests.size(), 2u);

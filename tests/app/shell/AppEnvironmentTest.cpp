@@ -8,8 +8,8 @@
 
 #include <QFileInfo>
 #include <QSignalSpy>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace parlane;
@@ -66,8 +66,8 @@ TEST_F(AppEnvironmentTest, BuildsTheGraphInOrderAndInstallsTheSignOutHookLast) {
                      QStringLiteral("transport"), QStringLiteral("api"), QStringLiteral("authenticator"),
                      QStringLiteral("auth"), QStringLiteral("dataDirectory"), QStringLiteral("cache"),
                      QStringLiteral("preferences"), QStringLiteral("connectivity"), QStringLiteral("engine"),
-                     QStringLiteral("session"), QStringLiteral("catalog"), QStringLiteral("outbox"),
-                     QStringLiteral("syncClient"), QStringLiteral("signOutHook")}));
+                     QStringLiteral("session"), QStringLiteral("conversations"), QStringLiteral("catalog"),
+                     QStringLiteral("outbox"), QStringLiteral("syncClient"), QStringLiteral("signOutHook")}));
     EXPECT_FALSE(environment->toasts().current().has_value());
     EXPECT_FALSE(environment->started());
     EXPECT_EQ(environment->session().phase(), SessionStore::Phase::Checking);
@@ -135,17 +135,22 @@ TEST_F(AppEnvironmentTest, EndingTheSessionRunsTheSignOutStepsInOrderAfterTheJar
     const auto environment = make(launch);
     QStringList ran;
     bool jarEmpty = false;
-    environment->addSignOutStep(QStringLiteral("chats"), [&] {
-        ran.append(QStringLiteral("chats"));
-        jarEmpty = !environment->api().hasSession();
-    });
+    environment->addSignOutStep(
+        QStringLiteral("files"),
+        [&] {
+            ran.append(QStringLiteral("files"));
+            jarEmpty = !environment->api().hasSession();
+        },
+        QStringLiteral("sync"));
     environment->addSignOutStep(QStringLiteral("last"), [&] { ran.append(QStringLiteral("last")); });
+    // The chats stop before the list is reset, and both before the catalogue.
     EXPECT_EQ(environment->signOutSteps(),
-              QStringList({QStringLiteral("catalog"), QStringLiteral("sync"), QStringLiteral("outbox"),
-                           QStringLiteral("chats"), QStringLiteral("last")}));
+              QStringList({QStringLiteral("chats"), QStringLiteral("conversations"),
+                           QStringLiteral("catalog"), QStringLiteral("files"), QStringLiteral("sync"),
+                           QStringLiteral("outbox"), QStringLiteral("last")}));
 
     environment->session().endSession(SessionStore::expiredMessage);
-    EXPECT_EQ(ran, QStringList({QStringLiteral("chats"), QStringLiteral("last")}));
+    EXPECT_EQ(ran, QStringList({QStringLiteral("files"), QStringLiteral("last")}));
     EXPECT_TRUE(jarEmpty);
     EXPECT_FALSE(environment->secrets().read(environment->api().cookies().storeKey()).has_value());
     EXPECT_EQ(environment->session().phase(), SessionStore::Phase::SignedOut);
@@ -158,8 +163,8 @@ TEST_F(AppEnvironmentTest, EndingTheSessionResetsTheCatalogueAndEmptiesTheOutbox
     ModelCatalog catalog;
     catalog.models = {model};
     environment->catalog().apply(catalog);
-    environment->outbox().set(PendingDraft{QStringLiteral("conv_a"), QStringLiteral("Brouillon"), {},
-                                           QDateTime::currentDateTimeUtc()});
+    environment->outbox().set(PendingDraft{
+        QStringLiteral("conv_a"), QStringLiteral("Brouillon"), {}, QDateTime::currentDateTimeUtc()});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !environment->outbox().drafts().isEmpty(); }));
     ASSERT_FALSE(environment->catalog().models().models.isEmpty());
 
@@ -306,3 +311,73 @@ TEST_F(AppEnvironmentTest, IsPublishedProcessWideUntilDestroyed) {
 }
 
 } // namespace
+
+TEST_F(AppEnvironmentTest, TheRegistryKeepsOneChatPerKey) {
+    const auto environment = make(options(true));
+    const QString alpha = QStringLiteral("conv_alpha");
+    ChatViewModel& known = environment->chatModel(alpha, QStringLiteral("w1"));
+    EXPECT_EQ(&environment->chatModel(alpha, QStringLiteral("w2")), &known);
+    EXPECT_EQ(known.conversationId(), alpha);
+    ChatViewModel& first = environment->chatModel(std::nullopt, QStringLiteral("w1"));
+    ChatViewModel& second = environment->chatModel(std::nullopt, QStringLiteral("w2"));
+    ChatViewModel& quick = environment->chatModel(std::nullopt, QStringLiteral("quick:q1"));
+    EXPECT_NE(&first, &second);
+    EXPECT_NE(&first, &quick);
+    EXPECT_EQ(&environment->chatModel(std::nullopt, QStringLiteral("w1")), &first);
+    EXPECT_FALSE(first.conversationId().has_value());
+    EXPECT_EQ(environment->liveChats().size(), 4);
+
+    // Once the server names the new chat, the registry also files it under that id.
+    first.services().registerConversation(first, QStringLiteral("conv_new1"));
+    EXPECT_EQ(&environment->chatModel(QStringLiteral("conv_new1"), QStringLiteral("w9")), &first);
+    EXPECT_EQ(environment->liveChats().size(), 4); // one view model, two keys
+
+    // Dropping the id leaves the other key; an unknown id changes nothing.
+    QPointer<ChatViewModel> watched(&first);
+    environment->dropChat(QStringLiteral("conv_unknown"));
+    environment->dropChat(QStringLiteral("conv_new1"));
+    EXPECT_EQ(&environment->chatModel(std::nullopt, QStringLiteral("w1")), &first);
+    QTest::qWait(10);
+    EXPECT_TRUE(watched);
+    environment->dropChat(alpha);
+    EXPECT_NE(&environment->chatModel(alpha, QStringLiteral("w1")), &known);
+}
+
+TEST_F(AppEnvironmentTest, FollowsWhichChatsAreStreaming) {
+    const auto environment = make(options(true));
+    QSignalSpy changed(environment.get(), &AppEnvironment::streamingConversationIdsChanged);
+    ChatViewModel& alpha = environment->chatModel(QStringLiteral("conv_alpha"), QStringLiteral("w1"));
+    ChatViewModel& fresh = environment->chatModel(std::nullopt, QStringLiteral("w2"));
+    fresh.setPhase(GenerationPhase::Sending); // no id yet: not listed
+    EXPECT_TRUE(environment->streamingConversationIds().isEmpty());
+    EXPECT_EQ(changed.count(), 0);
+    alpha.setPhase(GenerationPhase::Streaming);
+    fresh.setConversationId(QStringLiteral("conv_new1"));
+    EXPECT_EQ(environment->streamingConversationIds(),
+              QSet<QString>({QStringLiteral("conv_alpha"), QStringLiteral("conv_new1")}));
+    EXPECT_EQ(changed.count(), 2);
+    alpha.setPhase(GenerationPhase::Reconnecting); // still working: no change
+    EXPECT_EQ(changed.count(), 2);
+    alpha.setPhase(GenerationPhase::Idle);
+    EXPECT_EQ(environment->streamingConversationIds(), QSet<QString>({QStringLiteral("conv_new1")}));
+    environment->dropChat(QStringLiteral("conv_alpha"));
+    EXPECT_EQ(changed.count(), 3);
+}
+
+TEST_F(AppEnvironmentTest, SigningOutForgetsTheChatsAndEmptiesTheList) {
+    const auto environment = make(options(true));
+    QPointer<ChatViewModel> watched(
+        &environment->chatModel(QStringLiteral("conv_alpha"), QStringLiteral("w1")));
+    Conversation listed;
+    listed.id = QStringLiteral("conv_alpha");
+    listed.createdAt = QDateTime::currentDateTimeUtc();
+    environment->conversations().upsert(listed);
+    const quint64 generation = environment->conversations().generation();
+
+    environment->session().endSession(SessionStore::expiredMessage);
+    EXPECT_TRUE(environment->liveChats().isEmpty());
+    EXPECT_TRUE(environment->conversations().items().isEmpty());
+    EXPECT_GT(environment->conversations().generation(), generation);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }, 2'000));
+    EXPECT_NE(&environment->chatModel(QStringLiteral("conv_alpha"), QStringLiteral("w1")), watched.data());
+}

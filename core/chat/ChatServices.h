@@ -1,0 +1,40 @@
+#pragma once
+// ChatServices: everything a chat view model works with, handed over by the application in one value:
+// the shared services (all outlive every chat) and the few things only the application can do, as
+// callbacks it fills. Keeps the chat free of any application header.
+#include <QString>
+
+#include <functional>
+
+namespace parlane {
+
+class APIClient;
+class CacheStore;
+class CatalogStore;
+class ChatViewModel;
+class Clock;
+class ConversationStore;
+class DraftOutbox;
+class GenerationEngine;
+class Preferences;
+struct Message;
+
+struct ChatServices {
+    APIClient& api;
+    CacheStore* cache; // null when the application runs without one
+    CatalogStore& catalog;
+    ConversationStore& conversations;
+    GenerationEngine& engine;
+    DraftOutbox& outbox;
+    Preferences& preferences;
+    Clock& clock;
+
+    // Shows a failure to the owner (an error toast).
+    std::function<void(const QString& message)> showError;
+    // A turn of `chat` ended with `message`: the application may post a completion notice.
+    std::function<void(ChatViewModel& chat, const Message& message)> notifyCompletion;
+    // `chat` now has a conversation on the server: the registry also files it under that id.
+    std::function<void(ChatViewModel& chat, const QString& conversationId)> registerConversation;
+};
+
+} // namespace parlane

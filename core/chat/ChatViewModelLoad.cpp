@@ -1,0 +1,223 @@
+// ChatViewModel: starting, loading and applying a conversation's detail.
+#include "chat/ChatViewModel.h"
+
+#include "api/APIError.h"
+#include "api/ContextCallback.h"
+#include "api/ConversationEndpoints.h"
+#include "api/DraftEndpoints.h"
+#include "cache/CacheCall.h"
+#include "chat/ConversationStore.h"
+
+#include <QMetaObject>
+
+namespace parlane {
+
+void ChatViewModel::start(std::optional<QString> launchText) {
+    if (m_didLoad) {
+        return;
+    }
+    m_didLoad = true;
+    m_loadAnswered = false;
+    applyDefaults();
+    if (!m_conversationId) {
+        startNewChat(std::move(launchText));
+        return;
+    }
+    setIsLoading(true);
+    m_loadRunning = true;
+    if (m_services.cache == nullptr) {
+        load(true);
+        return;
+    }
+    // The cached copy shows until the server's arrives; never over a server detail applied meanwhile.
+    m_cacheCall = CacheCall::detail(
+        *m_services.cache, *m_conversationId, this,
+        [this, before = m_serverDetails](CacheResult<std::optional<CacheStore::CachedDetail>> stored) {
+            if (stored.ok() && stored.value() && m_serverDetails == before) {
+                applyDetail(stored.value()->detail, true);
+            }
+            load(true);
+        });
+}
+
+void ChatViewModel::startNewChat(std::optional<QString> launchText) {
+    if (launchText) {
+        setDraftQuietly(*launchText); // the window's text wins over the server's draft
+        return;
+    }
+    m_draftCall = DraftEndpoints::draft(m_services.api, draftScope(), this,
+                                        [this](Result<std::optional<ServerDraft>, APIError> answer) {
+                                            if (!answer.ok() || !answer.value() || !m_draft.isEmpty()) {
+                                                return;
+                                            }
+                                            const ServerDraft& draft = *answer.value();
+                                            setDraftQuietly(draft.text);
+                                            applyDraftAttachments(draft.attachments);
+                                        });
+}
+
+void ChatViewModel::load(bool resumeLive, QObject* context, Finished finished) {
+    const ContextCallback<> callback(context, std::move(finished));
+    if (!m_conversationId) {
+        QMetaObject::invokeMethod(
+            this, [callback] { callback(); }, Qt::QueuedConnection);
+        return;
+    }
+    m_loadWaiters.append([callback] { callback(); });
+    m_resumeWanted = m_resumeWanted || resumeLive;
+    m_loadRunning = true;
+    const quint64 generation = ++m_loadGeneration;
+    // Newest wins: the load in flight is dropped, answer and cache write alike.
+    m_loadCall.abort();
+    m_loadCall =
+        ConversationEndpoints::conversation(m_services.api, *m_conversationId, this,
+                                            [this, generation](Result<ConversationDetail, APIError> answer) {
+                                                loaded(generation, std::move(answer));
+                                            });
+}
+
+void ChatViewModel::stopLoading() {
+    if (!m_loadRunning) {
+        return;
+    }
+    m_cacheCall.abort();
+    m_loadCall.abort();
+    ++m_loadGeneration;
+    endLoad(false);
+}
+
+void ChatViewModel::loaded(quint64 generation, Result<ConversationDetail, APIError> answer) {
+    if (generation != m_loadGeneration) {
+        return;
+    }
+    if (!answer.ok()) {
+        endLoad(failed(answer.error()));
+        return;
+    }
+    const ConversationDetail detail = std::move(answer).value();
+    applyDetail(detail, false);
+    ++m_serverDetails;
+    setLoadFailed(std::nullopt);
+    m_loadAnswered = true;
+    if (m_services.cache == nullptr) {
+        stored(generation, detail.liveRun);
+        return;
+    }
+    m_loadCall = CacheCall::saveDetail(*m_services.cache, detail, this,
+                                       [this, generation, liveRun = detail.liveRun](CacheStatus) {
+                                           stored(generation, liveRun); // a failed write changes nothing
+                                       });
+}
+
+void ChatViewModel::stored(quint64 generation, const std::optional<QString>& liveRun) {
+    if (generation != m_loadGeneration) {
+        return;
+    }
+    if (m_resumeWanted && liveRun && m_phase == GenerationPhase::Idle) {
+        resumeRun(*liveRun);
+    }
+    endLoad(true);
+}
+
+bool ChatViewModel::failed(const APIError& error) {
+    switch (error.kind) {
+    case APIError::Kind::Network:
+        setIsFromCache(m_detail.has_value());
+        if (!m_detail) {
+            setLoadFailed(offlineText());
+        }
+        return true;
+    case APIError::Kind::Locked:
+        return true; // the session has ended; sign-out drops the chat
+    case APIError::Kind::Cancelled:
+        return false; // not an answer: nothing to show, and start() may try again
+    case APIError::Kind::Server:
+        if (error.httpStatus == 404) {
+            setLoadFailed(goneText());
+            // The list may still hold the conversation: empty it and load it again.
+            ConversationStore& list = m_services.conversations;
+            list.reset();
+            QMetaObject::invokeMethod(
+                &list, [&list] { list.refresh(); }, Qt::QueuedConnection);
+            return true;
+        }
+        break;
+    case APIError::Kind::RateLimited:
+    case APIError::Kind::ReauthRequired:
+    case APIError::Kind::Decoding:
+    case APIError::Kind::Insecure:
+        break;
+    }
+    setLoadFailed(error.message);
+    return true;
+}
+
+void ChatViewModel::endLoad(bool answered) {
+    m_loadCall = Call();
+    m_cacheCall = Call();
+    m_loadRunning = false;
+    m_resumeWanted = false;
+    m_loadAnswered = m_loadAnswered || answered;
+    if (!m_loadAnswered) {
+        m_didLoad = false;
+    }
+    setIsLoading(false);
+    const QList<std::function<void()>> waiters = std::exchange(m_loadWaiters, {});
+    for (const auto& waiter : waiters) {
+        waiter();
+    }
+}
+
+void ChatViewModel::resumeRun(const QString& runId) {
+    // Following the run's events is the turn machinery's work; until it attaches here the chat shows
+    // what the server has stored of the answer so far.
+    Q_UNUSED(runId);
+}
+
+// ---- applying a detail ----
+
+void ChatViewModel::applyDetail(const ConversationDetail& detail, bool fromCache) {
+    setDetail(detail);
+    setConversation(detail.conversation);
+    setIsFromCache(fromCache);
+    setProjectId(detail.conversation.projectId);
+    const bool idle = m_phase == GenerationPhase::Idle;
+    QList<Message> visible = detail.activePath();
+    if (!idle) {
+        // During a turn the answer being streamed shows as `live`, not from the stored copy.
+        visible.removeIf([this](const Message& message) {
+            return (m_live && message.id == m_live->id) ||
+                   message.status.kind() == MessageStatus::Kind::Streaming;
+        });
+    }
+    setMessages(std::move(visible));
+    if (idle) {
+        setLive(std::nullopt);
+    }
+    adoptModel(detail.conversation);
+    if (fromCache) {
+        return;
+    }
+    if (detail.draft && m_draft.isEmpty()) {
+        setDraftQuietly(*detail.draft);
+    }
+    updateList(detail.conversation);
+}
+
+void ChatViewModel::updateList(const Conversation& conversation) {
+    ConversationStore& list = m_services.conversations;
+    const std::optional<Conversation> listed = list.findConversation(conversation.id);
+    // An empty conversation the list does not show stays out of it.
+    if (!listed && conversation.messageCount <= 0) {
+        return;
+    }
+    Conversation copy = conversation;
+    if (listed) {
+        // The list's project name and colour come from the list call; the detail may lack them.
+        copy.projectName = listed->projectName;
+        copy.projectColor = listed->projectColor;
+    }
+    list.upsert(copy);
+}
+
+} // namespace parlane

@@ -1,0 +1,393 @@
+// The chat view model against the devserver: starting once from the cached copy and then the
+// server's, the load failures by kind, overlapping loads (the newest wins, on screen and in the
+// cache), a load that ends without an answer, applying a detail during a turn, the list entry it
+// keeps up to date, a new chat's draft, and the next turn's settings against the catalogue.
+#include "ChatFixture.h"
+
+#include "JsonRead.h"
+#include "api/Pending.h"
+
+using namespace parlane;
+using namespace parlane::test;
+using devserver::Fault;
+
+namespace {
+
+const QString alpha = QStringLiteral("conv_alpha");
+const std::string alphaPath = "/api/conversations/conv_alpha";
+
+AIModel model(const QString& id, bool usable = true, std::optional<QStringList> effortLevels = std::nullopt) {
+    AIModel fields;
+    fields.id = id;
+    fields.displayName = id;
+    fields.available = usable;
+    if (effortLevels) {
+        JSONValue::Array levels;
+        for (const QString& level : *effortLevels) {
+            levels.append(level);
+        }
+        fields.capabilities.insert(QStringLiteral("effortLevels"), levels);
+    }
+    return AIModel::make(fields);
+}
+
+class ChatViewModelTest : public ChatFixture {
+protected:
+    void useCatalog(QList<AIModel> models, std::optional<QString> defaultModel = std::nullopt) {
+        ModelCatalog catalog;
+        catalog.models = std::move(models);
+        catalog.defaultModel = std::move(defaultModel);
+        this->catalog->apply(catalog);
+    }
+    void patchOnServer(const std::string& id, const std::string& body) {
+        ASSERT_TRUE(server.state().conversations().patch(id, *devserver::readJson(body)).has_value());
+    }
+    void cutNext(const std::string& path) {
+        server.state().script(path, Fault::redirect("http://127.0.0.1:9/x"));
+    }
+    size_t detailRequests() { return server.state().requestsTo(alphaPath).size(); }
+};
+
+} // namespace
+
+TEST_F(ChatViewModelTest, StartsOnceFromTheCachedCopyThenTheServers) {
+    ConversationDetail cached = serverDetail(alpha);
+    cached.conversation.title = QStringLiteral("Copie en cache");
+    cached.messages.removeLast();
+    cacheDetail(cached);
+    ChatViewModel& chat = this->chat(alpha);
+    QList<std::pair<QString, bool>> applied; // title, from the cache
+    QObject::connect(&chat, &ChatViewModel::messagesChanged, &context, [&] {
+        applied.append({chat.detail()->conversation.title, chat.isFromCache()});
+    });
+
+    chat.start();
+    EXPECT_TRUE(chat.isLoading());
+    chat.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !chat.isLoading(); }, 20'000));
+    EXPECT_EQ(detailRequests(), 1u);
+    ASSERT_EQ(applied.size(), 2);
+    EXPECT_EQ(applied[0], std::make_pair(QStringLiteral("Copie en cache"), true));
+    EXPECT_EQ(applied[1].first, QStringLiteral("Plan de voyage à Québec"));
+    EXPECT_FALSE(chat.isFromCache());
+    EXPECT_FALSE(chat.loadFailed().has_value());
+    EXPECT_EQ(chat.messages(), serverDetail(alpha).activePath());
+    EXPECT_EQ(chat.projectId(), std::nullopt);
+    EXPECT_EQ(cachedDetail(alpha), serverDetail(alpha));
+}
+
+TEST_F(ChatViewModelTest, LoadFailuresShowWhatTheirKindCallsFor) {
+    ConversationDetail cached = serverDetail(alpha);
+    struct Case {
+        const char* name;
+        QString id;
+        std::function<void()> script;
+        bool cachedCopy;
+        std::optional<QString> loadFailed;
+        bool fromCache;
+    };
+    const Case cases[] = {
+        {"offline with a cached copy", alpha, [this] { cutNext(alphaPath); }, true, std::nullopt, true},
+        {"offline with nothing cached", alpha, [this] { cutNext(alphaPath); }, false,
+         ChatViewModel::offlineText(), false},
+        {"locked", alpha, [this] { server.state().script(alphaPath, Fault::locked()); }, false, std::nullopt,
+         false},
+        {"a server error", alpha, [this] { server.state().script(alphaPath, Fault::serverError(503, "r")); },
+         false, QStringLiteral("Erreur interne."), false},
+        {"gone", QStringLiteral("conv_gone"), [] {}, false, ChatViewModel::goneText(), false},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        signIn();
+        cacheRead<bool>([&](auto done) { cache->wipe(&context, [done](CacheStatus) { done(true); }); });
+        if (row.cachedCopy) {
+            cacheDetail(cached);
+        }
+        row.script();
+        ChatViewModel& chat = this->chat(row.id);
+        start(chat);
+        EXPECT_EQ(chat.loadFailed(), row.loadFailed);
+        EXPECT_EQ(chat.isFromCache(), row.fromCache);
+        EXPECT_EQ(chat.detail().has_value(), row.cachedCopy);
+        EXPECT_EQ(chat.messages().isEmpty(), !row.cachedCopy);
+    }
+
+    // After a failure a successful load clears the message.
+    signIn();
+    server.state().script(alphaPath, Fault::serverError(503, "r"));
+    ChatViewModel& chat = this->chat(alpha);
+    start(chat);
+    ASSERT_TRUE(chat.loadFailed().has_value());
+    load(chat);
+    EXPECT_FALSE(chat.loadFailed().has_value());
+    EXPECT_TRUE(chat.detail().has_value());
+}
+
+TEST_F(ChatViewModelTest, AGoneConversationEmptiesTheListAndLoadsItAgain) {
+    refresh();
+    ASSERT_FALSE(conversations->items().isEmpty());
+    const quint64 generation = conversations->generation();
+    ChatViewModel& chat = this->chat(QStringLiteral("conv_gone"));
+    bool emptied = false;
+    QObject::connect(conversations.get(), &ConversationStore::itemsChanged, &context,
+                     [&] { emptied = emptied || conversations->items().isEmpty(); });
+    start(chat);
+    EXPECT_EQ(chat.loadFailed(), ChatViewModel::goneText());
+    EXPECT_TRUE(emptied);
+    EXPECT_GT(conversations->generation(), generation);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !conversations->items().isEmpty(); }, 10'000));
+}
+
+// Two loads of one chat overlap (an end-of-turn reload racing a sync reload): the older answer,
+// arriving last, is neither shown nor stored.
+TEST_F(ChatViewModelTest, TheNewestOfOverlappingLoadsWins) {
+    ChatViewModel& chat = this->chat(alpha);
+    server.state().script(alphaPath,
+                          Fault::json(*server.state().conversations().detailJson("conv_alpha")).after(500));
+    chat.load(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return detailRequests() == 1; }, 10'000));
+    patchOnServer("conv_alpha", R"({"title":"Québec en hiver"})");
+    load(chat);
+    ASSERT_EQ(chat.conversation()->title, QStringLiteral("Québec en hiver"));
+    settle(700);
+    EXPECT_EQ(chat.conversation()->title, QStringLiteral("Québec en hiver"));
+    EXPECT_EQ(cachedDetail(alpha)->conversation.title, QStringLiteral("Québec en hiver"));
+}
+
+// A load that ends without an answer — the owner dismissed the passkey confirmation the server asked
+// for, or the load was stopped — leaves no error behind and lets the chat start again.
+TEST_F(ChatViewModelTest, ALoadWithoutAnAnswerOnlyEndsTheLoading) {
+    client->setReauthenticator([](QObject* context, APIClient::Done<void> done) {
+        auto* pending = new Pending<void, APIError>(context, std::move(done));
+        pending->deliver(APIError::cancelled());
+        return Call(pending);
+    });
+    server.state().script(alphaPath, Fault::reauthRequired());
+    ChatViewModel& chat = this->chat(alpha);
+    start(chat);
+    EXPECT_FALSE(chat.loadFailed().has_value());
+    EXPECT_FALSE(chat.detail().has_value());
+    EXPECT_FALSE(chat.didLoad());
+    start(chat);
+    EXPECT_TRUE(chat.detail().has_value());
+    EXPECT_EQ(detailRequests(), 2u);
+
+    ChatViewModel& stopped = this->chat(QStringLiteral("conv_beta"));
+    server.state().script("/api/conversations/conv_beta", Fault::delay(300));
+    stopped.start();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !server.state().requestsTo("/api/conversations/conv_beta").empty(); }));
+    stopped.stopLoading();
+    EXPECT_FALSE(stopped.isLoading());
+    settle(500);
+    EXPECT_FALSE(stopped.detail().has_value());
+    EXPECT_FALSE(stopped.loadFailed().has_value());
+    start(stopped);
+    EXPECT_TRUE(stopped.detail().has_value());
+}
+
+TEST_F(ChatViewModelTest, ADetailAppliedDuringATurnLeavesTheStreamedAnswerAlone) {
+    const ConversationDetail detail = serverDetail(QStringLiteral("conv_live"));
+    ASSERT_EQ(detail.liveRun, QStringLiteral("run_demo_live"));
+    ChatViewModel& chat = this->chat(QStringLiteral("conv_live"));
+    Message live = detail.messages.last();
+    live.text = QStringLiteral("Les ventes ont progressé de 12 %");
+    chat.setPhase(GenerationPhase::Streaming);
+    chat.setLive(live);
+
+    chat.applyDetail(detail, false);
+    ASSERT_EQ(chat.messages().size(), 1);
+    EXPECT_EQ(chat.messages()[0].role, MessageRole::User);
+    EXPECT_EQ(chat.live(), live);
+    EXPECT_EQ(chat.displayedMessages().size(), 2);
+    EXPECT_FALSE(chat.isEmpty());
+
+    chat.setPhase(GenerationPhase::Idle);
+    chat.applyDetail(detail, false);
+    EXPECT_EQ(chat.messages(), detail.activePath());
+    EXPECT_FALSE(chat.live().has_value());
+}
+
+TEST_F(ChatViewModelTest, AServerDetailUpdatesTheListEntryButNotAnEmptyUnlistedOne) {
+    refresh();
+    Conversation listed = *conversations->findConversation(QStringLiteral("conv_beta"));
+    listed.projectName = QStringLiteral("Cuisine (liste)");
+    listed.projectColor = QStringLiteral("#112233");
+    conversations->upsert(listed);
+    patchOnServer("conv_beta", R"({"title":"Tourtière du Lac"})");
+
+    ChatViewModel& beta = this->chat(QStringLiteral("conv_beta"));
+    start(beta);
+    const Conversation shown = *conversations->findConversation(QStringLiteral("conv_beta"));
+    EXPECT_EQ(shown.title, QStringLiteral("Tourtière du Lac"));
+    EXPECT_EQ(shown.projectName, QStringLiteral("Cuisine (liste)"));
+    EXPECT_EQ(shown.projectColor, QStringLiteral("#112233"));
+
+    conversations->reset();
+    ChatViewModel& empty = this->chat(QStringLiteral("conv_empty"));
+    start(empty);
+    ASSERT_TRUE(empty.detail().has_value());
+    EXPECT_TRUE(conversations->items().isEmpty());
+    // A detail from the cache touches neither the list nor the draft.
+    empty.applyDetail(serverDetail(QStringLiteral("conv_draft")), true);
+    EXPECT_TRUE(conversations->items().isEmpty());
+    EXPECT_TRUE(empty.draft().isEmpty());
+}
+
+TEST_F(ChatViewModelTest, TakesTheServersDraftOnlyIntoAnEmptyComposer) {
+    ChatViewModel& loaded = this->chat(QStringLiteral("conv_draft"));
+    start(loaded);
+    EXPECT_EQ(loaded.draft(), QStringLiteral("Madame, je vous écris au sujet du chauffage"));
+
+    ChatViewModel& typed = this->chat(QStringLiteral("conv_draft"));
+    typed.setDraft(QStringLiteral("Mon texte"));
+    start(typed);
+    EXPECT_EQ(typed.draft(), QStringLiteral("Mon texte"));
+
+    // A new chat in a project takes its scope's draft with its attachments, each once.
+    ChatViewModel& fresh = this->chat(std::nullopt);
+    fresh.setProjectId(QStringLiteral("proj_cuisine"));
+    EXPECT_EQ(fresh.draftScope(), QStringLiteral("new:proj_cuisine"));
+    fresh.start();
+    EXPECT_FALSE(fresh.isLoading());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fresh.draft().isEmpty(); }, 10'000));
+    EXPECT_EQ(fresh.draft(), QStringLiteral("Idées de desserts pour Noël"));
+    ASSERT_EQ(fresh.pending().size(), 1);
+    EXPECT_TRUE(fresh.pending()[0].isReady());
+    EXPECT_EQ(fresh.pending()[0].filename, QStringLiteral("menu.pdf"));
+    EXPECT_EQ(fresh.pending()[0].size, 2048);
+
+    // A launch text wins, and the server's draft is not asked for.
+    server.state().clearRequests();
+    ChatViewModel& launched = this->chat(std::nullopt);
+    launched.setProjectId(QStringLiteral("proj_cuisine"));
+    launched.start(QStringLiteral("Texte du lien"));
+    settle(200);
+    EXPECT_EQ(launched.draft(), QStringLiteral("Texte du lien"));
+    EXPECT_TRUE(launched.pending().isEmpty());
+    EXPECT_TRUE(server.state().requestsTo("/api/drafts").empty());
+}
+
+TEST_F(ChatViewModelTest, ChoosingAModelSetsManualRoutingAndFitsTheEffort) {
+    ChatViewModel& chat = this->chat(std::nullopt);
+    QSignalSpy changed(&chat, &ChatViewModel::settingsChanged);
+    struct Case {
+        const char* name;
+        AIModel model;
+        std::optional<Effort> effort;
+    };
+    const Case cases[] = {
+        {"levels without the effort", model(QStringLiteral("o3"), true, QStringList{"low", "medium"}),
+         std::nullopt},
+        {"levels with the effort", model(QStringLiteral("o4"), true, QStringList{"low", "high"}),
+         Effort::high},
+        {"an empty list", model(QStringLiteral("gpt-4o"), true, QStringList{}), Effort::high},
+        {"no levels", model(QStringLiteral("claude-sonnet-4")), Effort::high},
+    };
+    for (const Case& row : cases) {
+        TurnSettings settings = chat.settings();
+        settings.effort = Effort::high;
+        settings.presetId = QStringLiteral("p1");
+        settings.routingMode = RoutingMode::fast;
+        chat.setSettings(settings);
+        chat.setModel(row.model);
+        EXPECT_EQ(chat.settings().modelId, row.model.id) << row.name;
+        EXPECT_EQ(chat.settings().routingMode, RoutingMode::manual) << row.name;
+        EXPECT_FALSE(chat.settings().presetId.has_value()) << row.name;
+        EXPECT_EQ(chat.settings().effort, row.effort) << row.name;
+    }
+    // Choosing the model already chosen changes nothing and tells no one.
+    changed.clear();
+    chat.setModel(cases[3].model);
+    EXPECT_EQ(changed.count(), 0);
+
+    // The suggestion naming the chosen model is dismissed; another one stays.
+    RouteSuggestion suggestion;
+    suggestion.decision = RouteSuggestion::Decision{};
+    suggestion.decision->selected = QStringLiteral("o3");
+    chat.setSuggestion(suggestion);
+    chat.setModel(cases[1].model);
+    EXPECT_TRUE(chat.suggestion().has_value());
+    chat.setModel(cases[0].model);
+    EXPECT_FALSE(chat.suggestion().has_value());
+}
+
+TEST_F(ChatViewModelTest, DefaultsKeepAUsableModelAndResolveTheOthers) {
+    AIModel hidden = model(QStringLiteral("hidden-model"));
+    hidden.hidden = true;
+    struct Case {
+        const char* name;
+        QList<AIModel> catalog;
+        std::optional<QString> defaultModel;
+        std::optional<QString> chosen;
+        std::optional<QString> expected;
+    };
+    const Case cases[] = {
+        {"hidden but usable stays",
+         {model("gpt-4o"), hidden},
+         std::nullopt,
+         QStringLiteral("hidden-model"),
+         QStringLiteral("hidden-model")},
+        {"unknown takes the default",
+         {model("gpt-4o"), model("claude-sonnet-4")},
+         QStringLiteral("claude-sonnet-4"),
+         QStringLiteral("retired-model"),
+         QStringLiteral("claude-sonnet-4")},
+        {"unusable takes the first selectable",
+         {model("off", false), model("gpt-4o")},
+         std::nullopt,
+         QStringLiteral("off"),
+         QStringLiteral("gpt-4o")},
+        {"none chosen", {model("gpt-4o")}, std::nullopt, std::nullopt, QStringLiteral("gpt-4o")},
+        {"an empty catalogue", {}, std::nullopt, QStringLiteral("gpt-4o"), std::nullopt},
+    };
+    for (const Case& row : cases) {
+        useCatalog(row.catalog, row.defaultModel);
+        ChatViewModel& chat = this->chat(std::nullopt);
+        TurnSettings settings = chat.settings();
+        settings.modelId = row.chosen;
+        settings.effort = Effort::low;
+        chat.setSettings(settings);
+        chat.applyDefaults();
+        EXPECT_EQ(chat.settings().modelId, row.expected) << row.name;
+        EXPECT_EQ(chat.settings().effort, Effort::low) << row.name; // only the model changes
+    }
+
+    // A loaded conversation's model is adopted only when it is usable and chosen by hand.
+    useCatalog({model("gpt-4o"), model("claude-sonnet-4")});
+    ChatViewModel& chat = this->chat(alpha);
+    start(chat);
+    EXPECT_EQ(chat.settings().modelId, QStringLiteral("claude-sonnet-4"));
+    TurnSettings automatic = chat.settings();
+    automatic.modelId = QStringLiteral("gpt-4o");
+    automatic.routingMode = RoutingMode::auto_;
+    chat.setSettings(automatic);
+    load(chat);
+    EXPECT_EQ(chat.settings().modelId, QStringLiteral("gpt-4o"));
+}
+
+TEST_F(ChatViewModelTest, DerivedValues) {
+    ChatViewModel& chat = this->chat(QStringLiteral("conv_these"));
+    Message lone;
+    lone.id = QStringLiteral("conv_these_m2");
+    EXPECT_EQ(chat.versionsOf(lone), QList<Message>{lone});
+    EXPECT_EQ(chat.totalCost(), 0);
+    EXPECT_TRUE(chat.isEmpty());
+    start(chat);
+    const ConversationDetail detail = *chat.detail();
+    const Message answer = chat.messages().last();
+    EXPECT_EQ(answer.id, QStringLiteral("conv_these_m2b"));
+    EXPECT_EQ(chat.versionsOf(answer).size(), 2);
+
+    chat.setPhase(GenerationPhase::Streaming);
+    Message live;
+    live.id = QStringLiteral("live");
+    live.costUsd = 0.25;
+    chat.setLive(live);
+    EXPECT_DOUBLE_EQ(chat.totalCost(), 0.25);
+    QSignalSpy scrolled(&chat, &ChatViewModel::scrollTargetChanged);
+    chat.scrollTo(QStringLiteral("conv_these_m1"));
+    chat.scrollTo(QStringLiteral("conv_these_m1"));
+    EXPECT_EQ(scrolled.count(), 1);
+    EXPECT_EQ(chat.scrollTarget(), QStringLiteral("conv_these_m1"));
+}

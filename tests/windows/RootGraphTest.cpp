@@ -1,0 +1,74 @@
+// The root graph's conversation list and chats with a signed-in owner against the devserver: the
+// tray's recent conversations come from the list, and signing out stops the chats (their loads in
+// flight included) and empties the list.
+#include "WindowsFixture.h"
+
+#include "shell/ParlaneApp.h"
+#include "shell/TrayMenu.h"
+
+#include <QAction>
+#include <QMenu>
+
+using namespace parlane;
+using namespace parlane::test;
+
+namespace {
+
+class RootGraphTest : public WindowsFixture {};
+
+QStringList recentTitles(const TrayMenu& tray) {
+    QStringList titles;
+    for (const QAction* action : tray.menu()->actions()) {
+        if (action->objectName() == u"tray-recent") {
+            titles.append(action->text());
+        }
+    }
+    return titles;
+}
+
+} // namespace
+
+TEST_F(RootGraphTest, TheTrayListsTheMostRecentConversations) {
+    setUpFirstPasskey();
+    TrayMenu tray(ParlaneApp::traySources(*environment));
+    tray.rebuild(); // opened with an empty list: it asks for the list
+    EXPECT_TRUE(recentTitles(tray).isEmpty());
+    ConversationStore& list = environment->conversations();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list.items().isEmpty() && !list.isLoading(); }, 20'000));
+    tray.rebuild();
+    QStringList expected;
+    for (const Conversation& conversation : list.items().mid(0, TrayMenu::recentCount)) {
+        expected.append(conversation.title);
+    }
+    EXPECT_EQ(recentTitles(tray), expected);
+    EXPECT_EQ(expected.size(), TrayMenu::recentCount);
+    EXPECT_EQ(expected.first(), QStringLiteral("Plan de voyage à Québec")); // pinned and the most recent
+}
+
+TEST_F(RootGraphTest, SigningOutStopsTheChatsThenEmptiesTheList) {
+    setUpFirstPasskey();
+    ConversationStore& list = environment->conversations();
+    list.refresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list.items().isEmpty() && !list.isLoading(); }, 20'000));
+
+    server.state().script("/api/conversations/conv_beta", devserver::Fault::delay(400));
+    ChatViewModel& chat = environment->chatModel(QStringLiteral("conv_beta"), QStringLiteral("w1"));
+    QPointer<ChatViewModel> watched(&chat);
+    chat.start();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !server.state().requestsTo("/api/conversations/conv_beta").empty(); }, 10'000));
+    // When the list is reset the chats are already stopped.
+    bool chatsStoppedFirst = false;
+    QObject::connect(&list, &ConversationStore::itemsChanged, &context, [&] {
+        chatsStoppedFirst = environment->liveChats().isEmpty() && watched && !watched->isLoading();
+    });
+
+    run([&](auto done) { session->signOut(done); });
+    EXPECT_EQ(session->phase(), SessionStore::Phase::SignedOut);
+    EXPECT_TRUE(chatsStoppedFirst);
+    EXPECT_TRUE(list.items().isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }, 5'000));
+    QTest::qWait(500); // the held-back answer arrives for no one
+    EXPECT_TRUE(list.items().isEmpty());
+    EXPECT_TRUE(server.state().requestsTo("/api/chat/cancel").empty());
+}
