@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 using namespace parlane;
@@ -162,6 +163,32 @@ TEST(ModelMark, MonogramLettersComeFromTheRegistryOrTheNamesInitial) {
     EXPECT_EQ(ModelMark::monogram(*registry.entry(QStringLiteral("two"))), QStringLiteral("Or"));
     EXPECT_EQ(ModelMark::monogram(*registry.entry(QStringLiteral("blank"))), QStringLiteral("É"));
     EXPECT_EQ(ModelMark::monogram(*registry.entry(QStringLiteral("wrong"))), QStringLiteral("V"));
+}
+
+TEST(CapabilityGlyphs, InColumnsACapabilitySitsAtTheSameXWhateverTheOthers) {
+    const QSizeF columns = CapabilityGlyphs::columnsSize();
+    auto drawn = [&](const QStringList& keys) {
+        QImage image(columns.toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        CapabilityGlyphs::paintInColumns(painter, QPointF(0, 0), keys, CapabilityGlyphs::Naming{});
+        return image;
+    };
+    const int column = int(columns.height()) + CapabilityGlyphs::spacing; // one glyph and its gap
+    const QImage alone = drawn({QStringLiteral("tools")});
+    const QImage withOthers =
+        drawn({QStringLiteral("vision"), QStringLiteral("reasoning"), QStringLiteral("tools")});
+    const QRect toolsColumn(2 * column, 0, column - CapabilityGlyphs::spacing, alone.height());
+    EXPECT_EQ(alone.copy(toolsColumn), withOthers.copy(toolsColumn))
+        << "tools in its third column both times";
+    bool emptyBefore = true;
+    for (int x = 0; x < 2 * column; ++x) {
+        for (int y = 0; y < alone.height(); ++y) {
+            emptyBefore = emptyBefore && qAlpha(alone.pixel(x, y)) == 0;
+        }
+    }
+    EXPECT_TRUE(emptyBefore) << "the columns of vision and reasoning stay empty";
+    EXPECT_NE(alone.copy(toolsColumn), QImage(toolsColumn.size(), alone.format())) << "tools is drawn";
 }
 
 TEST(ModelMark, BreathingDimsOnlyWhileMotionIsAllowed) {
