@@ -199,7 +199,7 @@ TEST_F(GenerationEngineE2ETest, OfflinePostIsNotSentAfterTheFourthAttempt) {
     const auto* notSent = ended.as<GenerationEnd::NotSent>();
     ASSERT_NE(notSent, nullptr);
     EXPECT_EQ(notSent->error,
-              APIError::network(true, QStringLiteral("Hors ligne : le message n'a pas été envoyé.")));
+              APIError::network(true, QStringLiteral("Hors ligne\u00A0: le message n'a pas été envoyé.")));
     turns.reset(); // before `unreachable` goes
 }
 
