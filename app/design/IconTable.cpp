@@ -19,7 +19,8 @@ namespace {
 const QHash<QString, QString>& table() {
     static const QHash<QString, QString> entries = {
         {QStringLiteral("arrow.clockwise"), QStringLiteral("actions/view-refresh")},
-        {QStringLiteral("arrow.left.and.right.text.vertical"), QStringLiteral(":arrow.left.and.right.text.vertical")},
+        {QStringLiteral("arrow.left.and.right.text.vertical"),
+         QStringLiteral(":arrow.left.and.right.text.vertical")},
         {QStringLiteral("arrow.triangle.branch"), QStringLiteral(":arrow.triangle.branch")},
         {QStringLiteral("arrow.up"), QStringLiteral("actions/go-up")},
         {QStringLiteral("brain"), QStringLiteral(":brain")},
@@ -63,7 +64,8 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("xmark.circle.fill"), QStringLiteral(":xmark.circle.fill")},
         {QStringLiteral("xmark.octagon"), QStringLiteral(":xmark.octagon")},
         {QStringLiteral("bolt.horizontal"), QStringLiteral(":bolt.horizontal")},
-        {QStringLiteral("bubble.left.and.text.bubble.right"), QStringLiteral(":bubble.left.and.text.bubble.right")},
+        {QStringLiteral("bubble.left.and.text.bubble.right"),
+         QStringLiteral(":bubble.left.and.text.bubble.right")},
         {QStringLiteral("lock.open"), QStringLiteral(":lock.open")},
         {QStringLiteral("lock.shield"), QStringLiteral("status/security-high")},
         {QStringLiteral("person.badge.key.fill"), QStringLiteral(":person.badge.key.fill")},

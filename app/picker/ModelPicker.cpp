@@ -297,7 +297,8 @@ void ModelPicker::refreshEmptyState() {
         m_emptyHint->setText(
             QStringLiteral("Actualise le catalogue des modèles pour le recharger depuis le serveur."));
     } else {
-        m_empty->setText(QStringLiteral("Aucun modèle ne correspond à «\u00A0") + text + QStringLiteral("\u00A0»."));
+        m_empty->setText(QStringLiteral("Aucun modèle ne correspond à «\u00A0") + text +
+                         QStringLiteral("\u00A0»."));
     }
     m_emptyHint->setVisible(!m_emptyHint->text().isEmpty());
 }
