@@ -95,7 +95,7 @@ void MathBlockView::build() {
         // The block lies on whatever surface holds it (a quote, a card): nothing fills behind it.
         m_canvas->setAutoFillBackground(false);
         m_scroll->show();
-        setAccessibleName(QStringLiteral("Formule\u00A0: ") + m_tex);
+        setAccessibleName(QStringLiteral("Formule : ") + m_tex);
         auto* copy = new QAction(QStringLiteral("Copier le LaTeX"), this);
         copy->setObjectName(QStringLiteral("copyLaTeX"));
         connect(copy, &QAction::triggered, this, &MathBlockView::copyLaTeX);

@@ -172,7 +172,7 @@ QWidget* ModelPicker::buildFooter() {
         m_routingButton->setFocusPolicy(Qt::NoFocus);
         m_routingButton->setFont(DesignTokens::font(FontRole::label));
         m_routingButton->setToolTip(PlainText::toolTip(QStringLiteral(
-            "Manuel\u00A0: le modèle choisi. Les autres modes laissent le serveur choisir parmi les "
+            "Manuel : le modèle choisi. Les autres modes laissent le serveur choisir parmi les "
             "modèles vérifiés.")));
         auto* menu = new QMenu(m_routingButton);
         menu->addSection(QStringLiteral("Routage"));
@@ -226,7 +226,7 @@ void ModelPicker::refreshRouting() {
         return;
     }
     const RoutingMode mode = *m_options.routing;
-    m_routingButton->setText(QStringLiteral("Routage\u00A0: ") + label(mode).toLower());
+    m_routingButton->setText(QStringLiteral("Routage : ") + label(mode).toLower());
     for (QAction* action : m_routingButton->menu()->actions()) {
         if (action->isCheckable()) {
             action->setChecked(action->data().toInt() == int(mode));
@@ -297,8 +297,8 @@ void ModelPicker::refreshEmptyState() {
         m_emptyHint->setText(
             QStringLiteral("Actualise le catalogue des modèles pour le recharger depuis le serveur."));
     } else {
-        m_empty->setText(QStringLiteral("Aucun modèle ne correspond à «\u00A0") + text +
-                         QStringLiteral("\u00A0»."));
+        m_empty->setText(QStringLiteral("Aucun modèle ne correspond à « ") + text +
+                         QStringLiteral(" »."));
     }
     m_emptyHint->setVisible(!m_emptyHint->text().isEmpty());
 }

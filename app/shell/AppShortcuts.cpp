@@ -174,7 +174,7 @@ QList<AppShortcuts::SheetRow> AppShortcuts::sheetRows() {
              lineOf(A::panelTimeline, QStringLiteral("chronologie")),
              lineOf(A::panelLens, QStringLiteral("Lens")),
              lineOf(A::panelBranches, QStringLiteral("branches"))},
-            QStringLiteral("Panneau\u00A0: contexte, chronologie, Lens, branches")),
+            QStringLiteral("Panneau : contexte, chronologie, Lens, branches")),
         row({lineOf(A::explorer, QStringLiteral("Explorateur")), lineOf(A::arena, QStringLiteral("Arena")),
              lineOf(A::constellation, QStringLiteral("Constellation"))},
             QStringLiteral("Explorateur, Arena, Constellation")),

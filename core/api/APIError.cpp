@@ -6,7 +6,7 @@ namespace parlane {
 
 namespace {
 
-const QString networkMessage = QStringLiteral("Réseau indisponible\u00A0: la requête n'a pas abouti.");
+const QString networkMessage = QStringLiteral("Réseau indisponible : la requête n'a pas abouti.");
 
 } // namespace
 
@@ -68,11 +68,11 @@ APIError APIError::fromTransport(const TransportError& error) {
     case Code::Tls:
         return network(
             false,
-            QStringLiteral("Connexion sécurisée refusée\u00A0: le certificat du serveur n'est pas valide."),
+            QStringLiteral("Connexion sécurisée refusée : le certificat du serveur n'est pas valide."),
             QStringLiteral("tls"));
     case Code::NotConnected:
     case Code::ConnectionLost:
-        return network(true, QStringLiteral("Hors ligne\u00A0: la requête n'a pas été envoyée."));
+        return network(true, QStringLiteral("Hors ligne : la requête n'a pas été envoyée."));
     default:
         return network(false, networkMessage);
     }

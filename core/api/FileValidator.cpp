@@ -93,10 +93,10 @@ QString Rejection::description() const {
     case Kind::TooLarge:
         return fileName + QStringLiteral(" dépasse ") + QString::number(limit) + QStringLiteral(" Mo.");
     case Kind::Unsupported:
-        return fileName + QStringLiteral("\u00A0: format non pris en charge. Formats acceptés\u00A0: ") +
+        return fileName + QStringLiteral(" : format non pris en charge. Formats acceptés : ") +
                acceptedFormats();
     case Kind::Unreadable:
-        return fileName + QStringLiteral("\u00A0: lecture impossible.");
+        return fileName + QStringLiteral(" : lecture impossible.");
     case Kind::TooMany:
         return QString::number(limit) + QStringLiteral(" fichiers au maximum par envoi.");
     }

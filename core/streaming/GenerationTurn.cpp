@@ -23,7 +23,7 @@ bool isGoneStatus(const APIError& error) {
 GenerationTurn::GenerationTurn(const GenerationEngine& engine, QObject* parent)
     : QObject(parent)
     , m_engine(engine)
-    , m_lastNetworkMessage(QStringLiteral("Réseau indisponible\u00A0: le message n'a pas été envoyé.")) {}
+    , m_lastNetworkMessage(QStringLiteral("Réseau indisponible : le message n'a pas été envoyé.")) {}
 
 GenerationTurn::~GenerationTurn() {
     cancel();
@@ -102,7 +102,7 @@ void GenerationTurn::postAnsweredJSON(const JSONValue& json) {
 void GenerationTurn::endNotSent() {
     const bool offline = !m_engine.m_isOnline();
     const QString message =
-        offline ? QStringLiteral("Hors ligne\u00A0: le message n'a pas été envoyé.") : m_lastNetworkMessage;
+        offline ? QStringLiteral("Hors ligne : le message n'a pas été envoyé.") : m_lastNetworkMessage;
     end(GenerationEnd::NotSent{APIError::network(offline, message, QStringLiteral("network"))});
 }
 

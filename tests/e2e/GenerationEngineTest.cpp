@@ -200,7 +200,7 @@ TEST_F(GenerationEngineE2ETest, OfflinePostIsNotSentAfterTheFourthAttempt) {
     ASSERT_NE(notSent, nullptr);
     EXPECT_EQ(
         notSent->error,
-        APIError::network(true, QStringLiteral("Hors ligne\u00A0: le message n'a pas été envoyé.")));
+        APIError::network(true, QStringLiteral("Hors ligne : le message n'a pas été envoyé.")));
     turns.reset(); // before `unreachable` goes
 }
 

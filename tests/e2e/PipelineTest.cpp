@@ -141,7 +141,7 @@ TEST_F(Pipeline, AStalledServerTimesOut) {
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(
         result.error(),
-        APIError::network(false, QStringLiteral("Réseau indisponible\u00A0: la requête n'a pas abouti.")));
+        APIError::network(false, QStringLiteral("Réseau indisponible : la requête n'a pas abouti.")));
 }
 
 TEST_F(Pipeline, RefusedConnectionIsANetworkError) {

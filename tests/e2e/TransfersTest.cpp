@@ -106,7 +106,7 @@ TEST_F(Transfers, StalledStreamTimesOutAfterItsFirstBytes) {
     ASSERT_TRUE(stalled.end->has_value());
     EXPECT_EQ(
         **stalled.end,
-        APIError::network(false, QStringLiteral("Réseau indisponible\u00A0: la requête n'a pas abouti.")));
+        APIError::network(false, QStringLiteral("Réseau indisponible : la requête n'a pas abouti.")));
 }
 
 TEST_F(Transfers, StreamAnsweredWithJSONOrAnError) {

@@ -58,7 +58,7 @@ TEST_F(MathBlockViewTest, RendersAtThePaddedDisplaySizeWithItsMenuAndLabel) {
     // With no screen setting the transcript size, the formula is drawn at 1.15 × 14.
     EXPECT_TRUE(MathRenderer::isCached(MathRenderer::cacheKey(true, 14 * 1.15, tex)));
     EXPECT_EQ(block.heightForWidth(2000), int(block.formula()->size.height()) + 8);
-    EXPECT_EQ(block.accessibleName(), QStringLiteral("Formule\u00A0: ") + tex);
+    EXPECT_EQ(block.accessibleName(), QStringLiteral("Formule : ") + tex);
     EXPECT_EQ(block.contextMenuPolicy(), Qt::ActionsContextMenu);
     ASSERT_EQ(block.actions().size(), 1);
     EXPECT_EQ(block.actions().front()->text(), QStringLiteral("Copier le LaTeX"));

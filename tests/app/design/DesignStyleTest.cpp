@@ -131,7 +131,7 @@ TEST(DesignStyle, MenuButtonsCarryTheirChevronBesideTheText) {
     DesignStyle style;
     QToolButton plain;
     plain.setStyle(&style);
-    plain.setText(QStringLiteral("Routage\u00A0: automatique"));
+    plain.setText(QStringLiteral("Routage : automatique"));
     plain.setAutoRaise(true);
     QToolButton withMenu;
     withMenu.setStyle(&style);

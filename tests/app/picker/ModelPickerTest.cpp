@@ -209,11 +209,11 @@ TEST_F(ModelPickerTest, EmptyStatesSayWhatIsMissing) {
         {"empty catalogue, spaces", false, true, QStringLiteral("  "),
          QStringLiteral("Aucun modèle disponible."), refreshHint},
         {"no match", true, true, QStringLiteral("xyz"),
-         QStringLiteral("Aucun modèle ne correspond à «\u00A0xyz\u00A0»."), QString()},
+         QStringLiteral("Aucun modèle ne correspond à « xyz »."), QString()},
         {"no match, spaces kept", true, true, QStringLiteral(" xyz "),
-         QStringLiteral("Aucun modèle ne correspond à «\u00A0 xyz \u00A0»."), QString()},
+         QStringLiteral("Aucun modèle ne correspond à «  xyz  »."), QString()},
         {"no match in an empty catalogue", false, true, QStringLiteral("xyz"),
-         QStringLiteral("Aucun modèle ne correspond à «\u00A0xyz\u00A0»."), QString()},
+         QStringLiteral("Aucun modèle ne correspond à « xyz »."), QString()},
     };
     for (const Case& row : cases) {
         store.reset();
@@ -401,7 +401,7 @@ TEST_F(ModelPickerTest, FooterOffersRoutingAndExplorerOnlyWhenAsked) {
               "Régénérer la réponse avec…");
     auto* routing = picker->findChild<QToolButton*>(QStringLiteral("model-picker-routing"));
     ASSERT_NE(routing, nullptr);
-    EXPECT_EQ(routing->text(), "Routage\u00A0: automatique");
+    EXPECT_EQ(routing->text(), "Routage : automatique");
     QSignalSpy chosenMode(picker.get(), &ModelPicker::routingChosen);
     QAction* economy = nullptr;
     for (QAction* action : routing->menu()->actions()) {
@@ -411,7 +411,7 @@ TEST_F(ModelPickerTest, FooterOffersRoutingAndExplorerOnlyWhenAsked) {
     economy->trigger();
     ASSERT_EQ(chosenMode.count(), 1);
     EXPECT_EQ(chosenMode[0][0].value<RoutingMode>(), RoutingMode::economy);
-    EXPECT_EQ(routing->text(), "Routage\u00A0: économie");
+    EXPECT_EQ(routing->text(), "Routage : économie");
     EXPECT_TRUE(economy->isChecked());
 
     QSignalSpy explorer(picker.get(), &ModelPicker::explorerRequested);

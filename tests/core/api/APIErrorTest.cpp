@@ -92,15 +92,15 @@ TEST(APIError, ConvertsTransportFailures) {
     const Case cases[] = {
         {Code::Cancelled, APIError::Kind::Cancelled, false, std::nullopt, "Annulé"},
         {Code::Tls, APIError::Kind::Network, false, QStringLiteral("tls"),
-         "Connexion sécurisée refusée\u00A0: le certificat du serveur n'est pas valide."},
+         "Connexion sécurisée refusée : le certificat du serveur n'est pas valide."},
         {Code::NotConnected, APIError::Kind::Network, true, QStringLiteral("network"),
-         "Hors ligne\u00A0: la requête n'a pas été envoyée."},
+         "Hors ligne : la requête n'a pas été envoyée."},
         {Code::ConnectionLost, APIError::Kind::Network, true, QStringLiteral("network"),
-         "Hors ligne\u00A0: la requête n'a pas été envoyée."},
+         "Hors ligne : la requête n'a pas été envoyée."},
         {Code::TimedOut, APIError::Kind::Network, false, QStringLiteral("network"),
-         "Réseau indisponible\u00A0: la requête n'a pas abouti."},
+         "Réseau indisponible : la requête n'a pas abouti."},
         {Code::RedirectRefused, APIError::Kind::Network, false, QStringLiteral("network"),
-         "Réseau indisponible\u00A0: la requête n'a pas abouti."},
+         "Réseau indisponible : la requête n'a pas abouti."},
     };
     for (const Case& c : cases) {
         const APIError error = APIError::fromTransport(TransportError{c.code, {}});
