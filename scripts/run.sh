@@ -3,9 +3,11 @@
 #   - installs what is missing (Debian 12) and builds in release mode;
 #   - starts parlane-devserver on a free loopback port with its demo data and prints its one-time
 #     setup code;
-#   - registers parlane: links for this run (a .desktop file in the user's applications folder);
+#   - registers parlane: links for this run (a .desktop file with the application's icon in the
+#     user's folders, made the default handler of parlane: links);
 #   - starts parlane pointed at that server, in a throw-away data directory with secrets kept in
-#     memory, and stops the server (and removes the .desktop file) when the application exits.
+#     memory, and when the application exits stops the server, removes the .desktop file and its
+#     icon, and gives parlane: links back to the handler they had before.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -23,16 +25,16 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DPARLANE_BUILD_TESTS=OFF -DPARLANE_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" --target parlane parlane-devserver
 
+# shellcheck source=scripts/run-links.sh
+source "$root/scripts/run-links.sh"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/parlane-run.XXXXXX")
-desktop_dir="${XDG_DATA_HOME:-$HOME/.local/share}/applications"
-desktop_file="$desktop_dir/parlane-run.desktop"
 server_pid=""
 cleanup() {
   if [ -n "$server_pid" ]; then
     kill "$server_pid" 2>/dev/null || true
     wait "$server_pid" 2>/dev/null || true
   fi
-  rm -f "$desktop_file"
+  run_links_remove
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -63,23 +65,8 @@ mkdir -m 700 "$data"
 app="$root/$build/app/parlane"
 
 # parlane: links open in this run's application (Exec takes the link as %U).
-mkdir -p "$desktop_dir"
-cat >"$desktop_file" <<DESKTOP
-[Desktop Entry]
-Type=Application
-Name=Parlane
-Comment=Parlane (development server)
-Exec=env PARLANE_SERVER_URL=$url "$app" -ParlaneDataDir "$data" -ParlaneInMemory %U
-Terminal=false
-Categories=Network;Chat;
-MimeType=x-scheme-handler/parlane;
-DESKTOP
-if command -v update-desktop-database >/dev/null; then
-  update-desktop-database "$desktop_dir" >/dev/null 2>&1 || true
-fi
-if command -v xdg-mime >/dev/null; then
-  xdg-mime default parlane-run.desktop x-scheme-handler/parlane >/dev/null 2>&1 || true
-fi
+run_links_install "env PARLANE_SERVER_URL=$url \"$app\" -ParlaneDataDir \"$data\" -ParlaneInMemory %U" \
+  "$root/app/shell/parlane.svg"
 
 cat <<MESSAGE
 

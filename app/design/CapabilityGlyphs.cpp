@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -83,6 +84,25 @@ void CapabilityGlyphs::paint(QPainter& painter, const QPointF& origin, const QSt
     for (int index = 0; index < keys.size(); ++index) {
         const QRectF rect(origin.x() + index * (side + spacing), origin.y(), side, side);
         IconTable::paint(painter, rect, naming.symbolFor(keys[index]), color);
+    }
+}
+
+QSizeF CapabilityGlyphs::columnsSize() {
+    return sizeFor(qsizetype(displayOrder().size()));
+}
+
+void CapabilityGlyphs::paintInColumns(QPainter& painter, const QPointF& origin, const QStringList& keys,
+                                      const Naming& naming) {
+    const int side = glyphSize();
+    const QColor color = DesignTokens::shared().color(ColorRole::muted);
+    const std::array<QString, 6>& columns = displayOrder();
+    for (const QString& key : keys) {
+        const auto column = std::find(columns.begin(), columns.end(), key);
+        if (column == columns.end()) {
+            continue;
+        }
+        const qreal x = origin.x() + qreal(column - columns.begin()) * (side + spacing);
+        IconTable::paint(painter, QRectF(x, origin.y(), side, side), naming.symbolFor(key), color);
     }
 }
 

@@ -46,6 +46,12 @@ public:
     static QSizeF sizeFor(qsizetype count);
     static void paint(QPainter& painter, const QPointF& origin, const QStringList& keys,
                       const Naming& naming);
+    // For the rows of a list: one column per capability, in the display order, so that a capability
+    // sits at the same x in every row whatever the others a model has. The size of the six columns,
+    // and the glyphs of `keys` drawn in their columns from `origin` (top-left); other keys are not drawn.
+    static QSizeF columnsSize();
+    static void paintInColumns(QPainter& painter, const QPointF& origin, const QStringList& keys,
+                               const Naming& naming);
 
 protected:
     bool event(QEvent* event) override;

@@ -1,9 +1,10 @@
 #include "design/DesignTokens.h"
 
+#include "design/DesignStyle.h"
+
 #include <QApplication>
 #include <QChar>
 #include <QStringView>
-#include <QStyleFactory>
 
 #include <array>
 #include <cmath>
@@ -187,7 +188,10 @@ QPalette DesignTokens::palette(ColorScheme scheme) {
 }
 
 void DesignTokens::applyToApplication() {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // One style for the whole application; a later call keeps the one in place.
+    if (qobject_cast<DesignStyle*>(QApplication::style()) == nullptr) {
+        QApplication::setStyle(new DesignStyle);
+    }
     QApplication::setFont(font(FontRole::body));
     QApplication::setPalette(palette());
     connect(this, &DesignTokens::colorSchemeChanged, this, &DesignTokens::updateApplicationPalette,

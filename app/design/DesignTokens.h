@@ -89,8 +89,9 @@ public:
     QPalette palette() const { return palette(m_scheme); }
     static QPalette palette(ColorScheme scheme);
 
-    // Gives the application the Fusion style, the body font and the token palette, and keeps the
-    // palette in step with the appearance. Called once at start-up, after the QApplication exists.
+    // Gives the application the design style (Fusion with the design system's scroll bars, splitters
+    // and menu chevrons), the body font and the token palette, and keeps the palette in step with the
+    // appearance. Called once at start-up, after the QApplication exists.
     void applyToApplication();
 
 signals:

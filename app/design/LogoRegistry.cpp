@@ -48,7 +48,11 @@ Result<LogoRegistry::MakerEntry> LogoRegistry::MakerEntry::decode(const JSONValu
     if (!color) {
         return color.error();
     }
-    return MakerEntry{*name, *color, colorFromHex(fields.string(QStringLiteral("tint")))};
+    std::optional<QString> monogram = fields.string(QStringLiteral("monogram"));
+    if (monogram && monogram->trimmed().isEmpty()) {
+        monogram.reset();
+    }
+    return MakerEntry{*name, *color, colorFromHex(fields.string(QStringLiteral("tint"))), monogram};
 }
 
 Result<LogoRegistry::File> LogoRegistry::File::decode(const JSONValue& value) {

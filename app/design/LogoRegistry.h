@@ -22,6 +22,9 @@ public:
         bool color = false; // a colour variant of the mark exists
         // The colour of that variant ("tint": "#RRGGBB"); read leniently, absent when unreadable.
         std::optional<QColor> tint;
+        // The letters of the maker's monogram ("monogram"), for makers whose names share an initial;
+        // read leniently, absent when not a text (the initial of the name is used then).
+        std::optional<QString> monogram;
 
         // Fails when "name" is not a string or "color" not a boolean.
         static Result<MakerEntry> decode(const JSONValue& value);

@@ -13,6 +13,9 @@ namespace parlane {
 
 namespace {
 
+// The monogram's ring: a hairline in `text`, fainter than the letters.
+constexpr float kRingOpacity = 0.45f;
+
 // Punctuation and the blanks of a line (tabs and space separators, not line breaks).
 bool isTrimmed(char32_t codePoint) {
     if (codePoint == U'\t') {
@@ -65,11 +68,14 @@ MarkContent contentFor(const std::optional<QString>& logo, const QString& name, 
                 tokens.color(ColorRole::text2), tokens.color(ColorRole::border)};
     }
     const LogoRegistry::MakerEntry* maker = registry.entry(*registry.logoKey(logo));
-    const QString letters = ModelMark::initials(maker->name);
+    const QString letters = ModelMark::monogram(*maker);
     if (look == ModelMark::Look::coloredMonogram) {
         return {look, letters, *maker->tint, letterColorOn(*maker->tint), QColor()};
     }
-    return {look, letters, tokens.color(ColorRole::text), QColor(), QColor()};
+    // Like a template image: one colour, `text`, and nothing filled behind the letters.
+    QColor ring = tokens.color(ColorRole::text);
+    ring.setAlphaF(kRingOpacity);
+    return {look, letters, QColor(Qt::transparent), tokens.color(ColorRole::text), ring};
 }
 
 QPixmap renderMark(const MarkContent& content, qreal size, qreal ratio) {
@@ -81,15 +87,16 @@ QPixmap renderMark(const MarkContent& content, qreal size, qreal ratio) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF square(0, 0, size, size);
     const qreal radius = 0.26 * size;
-    const QFont font = DesignTokens::uiFont(0.52 * size, QFont::DemiBold);
+    // Two letters take a smaller size, so that both fit the square with room around them.
+    const qreal letterSize = (content.letters.size() > 1 ? 0.40 : 0.52) * size;
+    const QFont font = DesignTokens::uiFont(letterSize, QFont::DemiBold);
     QPainterPath letters = letterPath(content.letters, font, square.center());
     if (content.look == ModelMark::Look::monogram) {
-        // One colour, like a template image: the letter is cut out of the tile.
-        QPainterPath tile;
-        tile.addRoundedRect(square, radius, radius);
-        tile.addPath(letters);
-        tile.setFillRule(Qt::OddEvenFill);
-        painter.fillPath(tile, content.fill);
+        // A hairline ring around the letters, inside the square's edge.
+        QPainterPath ring;
+        ring.addRoundedRect(square.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+        painter.strokePath(ring, QPen(content.outline, 1));
+        painter.fillPath(letters, content.ink);
     } else {
         QPainterPath tile;
         tile.addRoundedRect(square, radius, radius);
@@ -114,12 +121,13 @@ struct MarkKey {
     qreal size;
     QRgb fill;
     QRgb ink;
+    QRgb outline;
     qreal ratio;
     bool operator==(const MarkKey&) const = default;
 };
 
 size_t qHash(const MarkKey& key, size_t seed = 0) {
-    return qHashMulti(seed, key.look, key.letters, key.size, key.fill, key.ink, key.ratio);
+    return qHashMulti(seed, key.look, key.letters, key.size, key.fill, key.ink, key.outline, key.ratio);
 }
 
 // Beyond this many marks the cache starts over: a screen shows a bounded set of makers and sizes.
@@ -177,6 +185,10 @@ QString ModelMark::initials(const QString& name) {
     return rest.left(end > 0 ? end : 1).toUpper();
 }
 
+QString ModelMark::monogram(const LogoRegistry::MakerEntry& maker) {
+    return maker.monogram ? maker.monogram->trimmed() : initials(maker.name);
+}
+
 ModelMark::Look ModelMark::look(const std::optional<QString>& logo, bool colored,
                                 const LogoRegistry& registry) {
     const std::optional<QString> key = registry.logoKey(logo);
@@ -201,6 +213,7 @@ void ModelMark::paint(QPainter& painter, const QRectF& frame, qreal size, const 
                 size,
                 content.fill.rgba(),
                 content.ink.isValid() ? content.ink.rgba() : 0u,
+                content.outline.isValid() ? content.outline.rgba() : 0u,
                 ratio};
     auto found = cache->constFind(key);
     if (found == cache->constEnd()) {

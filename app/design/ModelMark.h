@@ -1,7 +1,8 @@
 #pragma once
 // A maker's mark on a square of `size`: the maker's monogram when the logo registry knows the maker
-// (a one-colour template tinted `text`, or its colour variant on request), else the initials of
-// `name` on a tile. Decorative: the row or chip around it carries the spoken label.
+// (drawn as a one-colour template would be, the letters and a hairline ring in `text` on nothing, or
+// its colour variant on request), else the initials of `name` on a tile. Decorative: the row or chip
+// around it carries the spoken label.
 #include "design/LogoRegistry.h"
 #include "design/MarkBreathing.h"
 
@@ -21,7 +22,7 @@ public:
     // What a mark shows for a logo key.
     enum class Look {
         initials,        // no registry key: initials of the name on a `surface2` tile
-        monogram,        // the maker's monogram in `text`
+        monogram,        // the maker's monogram in `text`, in a hairline ring, unfilled
         coloredMonogram, // the monogram on the maker's colour
     };
 
@@ -46,6 +47,9 @@ public:
     // The initials of a name: the first character (a whole grapheme) upper-cased, after trimming
     // punctuation, spaces and tabs from both ends; "?" when nothing is left.
     static QString initials(const QString& name);
+    // The letters of a known maker's monogram: the registry's own (two letters for makers whose
+    // names share an initial), else the initial of its name.
+    static QString monogram(const LogoRegistry::MakerEntry& maker);
     static Look look(const std::optional<QString>& logo, bool colored,
                      const LogoRegistry& registry = LogoRegistry::shared());
     // Draws the mark in a `size` square centred in `frame`, at full opacity; the caller sets the

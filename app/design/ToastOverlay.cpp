@@ -106,9 +106,28 @@ void ToastOverlay::announce(const QString& text) {
 QSizeF ToastOverlay::pillSize(int maxWidth) const {
     const QFontMetricsF metrics(toastFont());
     const qreal chrome = 2 * horizontalPadding + kSymbolSize + kSymbolGap;
-    const qreal textWidth = std::max<qreal>(1, maxWidth - chrome);
     const QString text = m_shown ? m_shown->text : QString();
-    const QRectF bounds = metrics.boundingRect(QRectF(0, 0, textWidth, 1e6), textFlags(), text);
+    const qreal widest = std::max<qreal>(1, maxWidth - chrome);
+    auto textBounds = [&](qreal width) {
+        return metrics.boundingRect(QRectF(0, 0, width, 1e6), textFlags(), text);
+    };
+    QRectF bounds = textBounds(widest);
+    // Balanced lines: a text that wraps takes the narrowest width that keeps its number of lines, so
+    // that the last line is not one lonely word.
+    if (bounds.height() > metrics.height() * 1.5) {
+        const qreal height = bounds.height();
+        qreal fits = widest;
+        qreal tooNarrow = 1;
+        while (fits - tooNarrow > 1) {
+            const qreal middle = (fits + tooNarrow) / 2;
+            if (textBounds(middle).height() <= height) {
+                fits = middle;
+            } else {
+                tooNarrow = middle;
+            }
+        }
+        bounds = textBounds(std::ceil(fits));
+    }
     const qreal textHeight = std::max(bounds.height(), metrics.height());
     return QSizeF(std::ceil(chrome + bounds.width()), std::ceil(textHeight + 2 * verticalPadding));
 }
@@ -116,18 +135,19 @@ QSizeF ToastOverlay::pillSize(int maxWidth) const {
 void ToastOverlay::relayout() {
     const QWidget* host = parentWidget();
     const QMargins shadow = FloatSurface::shadowMargins(true);
-    const int maxWidth = std::max(80, host->width() - 32 - shadow.left() - shadow.right());
-    const QSizeF pill = pillSize(maxWidth);
-    const int width = int(pill.width()) + shadow.left() + shadow.right();
+    // The text takes the host's width but for a margin on each side; in a narrow host the shadow
+    // gives way at the sides rather than the text.
+    const int maxWidth = std::max(80, host->width() - 2 * sideMargin);
+    m_pill = pillSize(maxWidth);
+    const int width = std::min(host->width(), int(m_pill.width()) + shadow.left() + shadow.right());
     // The widget reaches down to the host's edge, so the toast can slide in from below it.
-    const int height = int(pill.height()) + shadow.top() + bottomGap;
+    const int height = int(m_pill.height()) + shadow.top() + bottomGap;
     setGeometry((host->width() - width) / 2, host->height() - height, width, height);
 }
 
 QRectF ToastOverlay::toastRect() const {
     const QMargins shadow = FloatSurface::shadowMargins(true);
-    const qreal pillHeight = height() - shadow.top() - bottomGap;
-    return QRectF(shadow.left(), shadow.top(), width() - shadow.left() - shadow.right(), pillHeight);
+    return QRectF((width() - m_pill.width()) / 2, shadow.top(), m_pill.width(), m_pill.height());
 }
 
 bool ToastOverlay::eventFilter(QObject* watched, QEvent* event) {

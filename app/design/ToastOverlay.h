@@ -18,6 +18,8 @@ public:
     static constexpr int horizontalPadding = 14;
     static constexpr int verticalPadding = 9;
     static constexpr qreal radius = 18;
+    // The least space between the toast and the host's sides.
+    static constexpr int sideMargin = 12;
 
     // Lays itself over `host` (usually the window's central widget) and follows its size.
     ToastOverlay(QWidget* host, ToastCenter& center);
@@ -46,6 +48,7 @@ private:
 
     QPointer<ToastCenter> m_center;
     std::optional<ToastCenter::Toast> m_shown;
+    QSizeF m_pill; // the toast's surface, laid out for the shown text
     qreal m_presence = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "picker/ModelPicker.h"
 
 #include "catalog/CatalogStore.h"
+#include "catalog/ModelQuery.h"
 #include "design/DesignTokens.h"
 #include "design/IconButton.h"
 #include "design/IconTable.h"
@@ -36,7 +37,9 @@ QFrame* hairline(QWidget* parent) {
 }
 
 QString placeholderText(qsizetype count) {
-    return QStringLiteral("Rechercher parmi ") + QString::number(count) + QStringLiteral(" modèles");
+    // French counts 0 and 1 in the singular.
+    return QStringLiteral("Rechercher parmi ") + QString::number(count) +
+           (count > 1 ? QStringLiteral(" modèles") : QStringLiteral(" modèle"));
 }
 
 } // namespace
@@ -271,6 +274,9 @@ void ModelPicker::refreshGroups() {
     m_list->setDefaultModel(catalog.defaultModel);
     m_list->setDock(catalog.dock);
     m_list->setGroups(ModelPickerGroups::build(m_search->text(), lists));
+    ModelQuery search;
+    search.text = m_search->text();
+    m_list->setMatchTokens(search.tokens());
     refreshEmptyState();
 }
 
@@ -291,7 +297,8 @@ void ModelPicker::refreshEmptyState() {
         m_emptyHint->setText(
             QStringLiteral("Actualise le catalogue des modèles pour le recharger depuis le serveur."));
     } else {
-        m_empty->setText(QStringLiteral("Aucun modèle ne correspond à « ") + text + QStringLiteral(" »."));
+        m_empty->setText(QStringLiteral("Aucun modèle ne correspond à « ") + text +
+                         QStringLiteral(" »."));
     }
     m_emptyHint->setVisible(!m_emptyHint->text().isEmpty());
 }

@@ -1,5 +1,6 @@
 #include "picker/ModelPickerDelegate.h"
 
+#include "catalog/MatchedRuns.h"
 #include "design/CapabilityGlyphs.h"
 #include "design/CatalogNotice.h"
 #include "design/DesignTokens.h"
@@ -75,9 +76,34 @@ qreal drawText(QPainter& painter, qreal x, qreal centreY, qreal maxWidth, const 
     return std::min(size.width(), maxWidth);
 }
 
+// Draws `text` like drawText, the parts a search matched in `accent`; returns its width.
+qreal drawMatchedText(QPainter& painter, qreal x, qreal centreY, qreal maxWidth, const QString& text,
+                      const QStringList& tokens, const QFont& font, const QColor& color) {
+    if (tokens.isEmpty() || maxWidth <= 0) {
+        return drawText(painter, x, centreY, maxWidth, text, font, color);
+    }
+    // Elided, the text keeps its first characters and ends with "…", which no match covers.
+    const QFontMetricsF metrics(font);
+    const QString shown = metrics.elidedText(text, Qt::ElideRight, maxWidth);
+    const bool elided = shown != text;
+    QList<SearchHit::Run> runs =
+        matchedRuns(elided ? QStringView(shown).chopped(1) : QStringView(text), tokens);
+    if (elided) {
+        runs.append({shown.right(1), false});
+    }
+    const qreal start = x;
+    for (const SearchHit::Run& run : runs) {
+        // Runs measured one by one may add up to a pixel more than the whole: a little slack, so
+        // that none is elided again.
+        x += drawText(painter, x, centreY, maxWidth - (x - start) + 2, run.text, font,
+                      run.highlighted ? role(ColorRole::accent) : color);
+    }
+    return x - start;
+}
+
 // Name, route badge, "défaut", favourite star: the name gives way when the line is short.
-void paintFirstLine(QPainter& painter, const AIModel& model, bool isDefault, bool selected, qreal x,
-                    qreal right, qreal centreY) {
+void paintFirstLine(QPainter& painter, const AIModel& model, const QStringList& tokens, bool isDefault,
+                    bool selected, qreal x, qreal right, qreal centreY) {
     const QString defaultText = QStringLiteral("défaut");
     constexpr qreal starSize = 8.5;
     const QSizeF badge = RouteBadge::isShown(model.route) ? RouteBadge::sizeFor(model.route) : QSizeF();
@@ -86,8 +112,8 @@ void paintFirstLine(QPainter& painter, const AIModel& model, bool isDefault, boo
     trailing += isDefault ? lineSpacing + StaticTextCache::size(defaultText, defaultFont()).width() : 0;
     trailing += model.favorite ? lineSpacing + starSize : 0;
 
-    x += drawText(painter, x, centreY, right - x - trailing, model.displayName, nameFont(selected),
-                  role(ColorRole::text));
+    x += drawMatchedText(painter, x, centreY, right - x - trailing, model.displayName, tokens,
+                         nameFont(selected), role(ColorRole::text));
     if (!badge.isEmpty()) {
         x += lineSpacing;
         RouteBadge::paint(painter, QRectF(x, centreY - badge.height() / 2, badge.width(), badge.height()),
@@ -181,26 +207,27 @@ void ModelPickerDelegate::paintModel(QPainter& painter, const QRectF& rect, cons
                      identity.creatorName, false);
     x += markSize + 9;
 
-    // Right to left: check mark, capability glyphs, then at least 6 px of space before the texts.
+    // Right to left: the check mark's place, the capability columns, then at least 6 px of space
+    // before the texts. Every row keeps both places, so that a glyph or the check mark sits at the
+    // same x in every row.
     qreal right = rect.right() - rowPadding;
     if (selected) {
         IconTable::paint(painter, QRectF(right - 11, centreY - 5.5, 11, 11), QStringLiteral("checkmark"),
                          role(ColorRole::accent));
-        right -= 11 + 9;
     }
-    const QStringList capabilities = CapabilityGlyphs::shownCapabilities(model, glyphLimit);
-    if (!capabilities.isEmpty()) {
-        const QSizeF glyphs = CapabilityGlyphs::sizeFor(capabilities.size());
-        CapabilityGlyphs::paint(painter, QPointF(right - glyphs.width(), centreY - glyphs.height() / 2),
-                                capabilities, CapabilityGlyphs::Naming{});
-        right -= glyphs.width() + 9;
-    }
+    right -= 11 + 9;
+    const QSizeF columns = CapabilityGlyphs::columnsSize();
+    CapabilityGlyphs::paintInColumns(
+        painter, QPointF(right - columns.width(), centreY - columns.height() / 2),
+        CapabilityGlyphs::shownCapabilities(model, glyphLimit), CapabilityGlyphs::Naming{});
+    right -= columns.width() + 9;
     right -= 6;
 
     const qreal nameHeight = QFontMetricsF(nameFont(selected)).height();
     const qreal priceHeight = QFontMetricsF(priceFont()).height();
     const qreal top = centreY - (nameHeight + 1 + priceHeight) / 2;
-    paintFirstLine(painter, model, list->isDefault(row), selected, x, right, top + nameHeight / 2);
+    paintFirstLine(painter, model, list->matchTokens(), list->isDefault(row), selected, x, right,
+                   top + nameHeight / 2);
     paintSecondLine(painter, model, x, right, top + nameHeight + 1 + priceHeight / 2);
 }
 

@@ -74,6 +74,13 @@ void ModelPickerListModel::setDock(const QStringList& dock) {
     }
 }
 
+void ModelPickerListModel::setMatchTokens(const QStringList& tokens) {
+    if (tokens != m_matchTokens) {
+        m_matchTokens = tokens;
+        refreshModelRows();
+    }
+}
+
 const AIModel& ModelPickerListModel::walkModel(qsizetype position) const {
     return *modelAt(rowOfWalkPosition(position));
 }

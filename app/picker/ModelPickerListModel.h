@@ -47,6 +47,9 @@ public:
     void setDefaultModel(const std::optional<QString>& modelId);
     void setDock(const QStringList& dock);
     std::optional<QString> selection() const { return m_selection; }
+    // The folded tokens of the search shown (none without one): the rows mark where they matched.
+    void setMatchTokens(const QStringList& tokens);
+    const QStringList& matchTokens() const { return m_matchTokens; }
 
     // The walk list.
     qsizetype walkCount() const { return qsizetype(m_walk.size()); }
@@ -93,6 +96,7 @@ private:
     std::optional<QString> m_selection;
     std::optional<QString> m_defaultModel;
     QSet<QString> m_dock;
+    QStringList m_matchTokens;
 };
 
 } // namespace parlane

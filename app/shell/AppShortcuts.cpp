@@ -2,32 +2,52 @@
 
 #include <QStringList>
 
-#include <initializer_list>
-
 namespace parlane {
 
 namespace {
 
-QString joined(std::initializer_list<ShortcutAction> actions) {
-    QStringList texts;
-    for (const ShortcutAction action : actions) {
-        texts.append(AppShortcuts::keyText(AppShortcuts::key(action)));
-    }
-    return texts.join(QStringLiteral(" / "));
+using KeyLine = AppShortcuts::KeyLine;
+using SheetRow = AppShortcuts::SheetRow;
+
+KeyLine lineOf(ShortcutAction action, const QString& hint = {}) {
+    return {AppShortcuts::keyNames(AppShortcuts::key(action)), QString(), hint};
 }
 
-// "Ctrl+Alt+1…9": the first key in full, then what differs in the last one.
-QString sectionRange() {
-    const QString first = AppShortcuts::keyText(AppShortcuts::sectionKey(1));
-    const QString last = AppShortcuts::keyText(AppShortcuts::sectionKey(9));
-    qsizetype common = 0;
-    while (common < first.size() && common < last.size() && first[common] == last[common]) {
-        ++common;
+SheetRow row(const QList<KeyLine>& lines, const QString& label) {
+    QStringList texts;
+    for (const KeyLine& line : lines) {
+        texts.append(line.text());
     }
-    return first + QStringLiteral("…") + last.mid(common);
+    return {texts.join(QStringLiteral(" / ")), label, lines};
+}
+
+SheetRow row(ShortcutAction action, const QString& label) {
+    return row({lineOf(action)}, label);
+}
+
+// "Ctrl+Alt+1…9": the modifiers once, then the range of keys.
+KeyLine sectionRange() {
+    QStringList keys = AppShortcuts::keyNames(AppShortcuts::sectionKey(1));
+    keys.last() += QStringLiteral("…") + AppShortcuts::keyNames(AppShortcuts::sectionKey(9)).last();
+    return {keys, QString(), QString()};
+}
+
+QString nameOfKey(Qt::Key key) {
+    return QKeySequence(key).toString(QKeySequence::NativeText);
+}
+
+// Qt names a modifier only inside a combination: the text of modifier+A, less its "+A".
+QString nameOfModifier(Qt::KeyboardModifier modifier) {
+    const QString combined =
+        QKeySequence(QKeyCombination(modifier, Qt::Key_A)).toString(QKeySequence::NativeText);
+    return combined.left(combined.size() - nameOfKey(Qt::Key_A).size() - 1);
 }
 
 } // namespace
+
+QString AppShortcuts::KeyLine::text() const {
+    return keys.join(separator.isEmpty() ? QStringLiteral("+") : u' ' + separator + u' ');
+}
 
 QKeySequence AppShortcuts::key(ShortcutAction action) {
     using A = ShortcutAction;
@@ -107,38 +127,66 @@ QKeySequence AppShortcuts::sectionKey(int position) {
     return QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key(Qt::Key_0 + position));
 }
 
+QStringList AppShortcuts::keyNames(const QKeySequence& sequence) {
+    if (sequence.isEmpty()) {
+        return {};
+    }
+    const QKeyCombination combination = sequence[0];
+    QStringList names;
+    // The order Qt writes them in on Linux.
+    for (const Qt::KeyboardModifier modifier :
+         {Qt::MetaModifier, Qt::ControlModifier, Qt::AltModifier, Qt::ShiftModifier}) {
+        if (combination.keyboardModifiers().testFlag(modifier)) {
+            names.append(nameOfModifier(modifier));
+        }
+    }
+    // Return and Enter are one key to the person typing, and French keyboards call it "Entrée"
+    // (Qt's translation names Return "Retour", the key of the numeric keypad "Entrée").
+    const Qt::Key key = combination.key();
+    names.append(nameOfKey(key == Qt::Key_Return ? Qt::Key_Enter : key));
+    return names;
+}
+
 QString AppShortcuts::keyText(const QKeySequence& sequence) {
-    return sequence.toString(QKeySequence::NativeText);
+    return keyNames(sequence).join(u'+');
 }
 
 QList<AppShortcuts::SheetRow> AppShortcuts::sheetRows() {
     using A = ShortcutAction;
     return {
-        {joined({A::newConversation}), QStringLiteral("Nouvelle conversation")},
-        {joined({A::newWindow}), QStringLiteral("Nouvelle fenêtre")},
-        {joined({A::search}), QStringLiteral("Rechercher")},
-        {joined({A::palette}), QStringLiteral("Centre de commandes")},
-        {joined({A::settings}), QStringLiteral("Réglages")},
-        {joined({A::send, A::sendAlternate}), QStringLiteral("Envoyer (selon le réglage)")},
-        {joined({A::newLine}), QStringLiteral("Saut de ligne")},
-        {joined({A::stop}), QStringLiteral("Arrêter la génération")},
-        {joined({A::regenerate}), QStringLiteral("Régénérer la dernière réponse")},
-        {joined({A::copyLastAnswer}), QStringLiteral("Copier la dernière réponse")},
-        {joined({A::modelPicker}), QStringLiteral("Choisir le modèle")},
-        {joined({A::webSearch}), QStringLiteral("Recherche web")},
-        {QStringLiteral("/ et @"), QStringLiteral("Commandes et modèles dans le message")},
-        {joined({A::attachFiles}), QStringLiteral("Joindre des fichiers")},
-        {joined({A::focusComposer}), QStringLiteral("Curseur dans le message")},
-        {joined({A::panelInspector, A::panelTimeline, A::panelLens, A::panelBranches}),
-         QStringLiteral("Panneau : contexte, chronologie, Lens, branches")},
-        {joined({A::explorer, A::arena, A::constellation}),
-         QStringLiteral("Explorateur, Arena, Constellation")},
-        {joined({A::exportMarkdown, A::exportPdf}), QStringLiteral("Exporter en Markdown / PDF")},
-        {joined({A::openInNewWindow}), QStringLiteral("Ouvrir dans une nouvelle fenêtre")},
-        {joined({A::quickChat}), QStringLiteral("Chat rapide")},
-        {joined({A::textBigger, A::textSmaller, A::textActual}), QStringLiteral("Taille du texte")},
-        {sectionRange(), QStringLiteral("Sections de l'espace de travail")},
-        {joined({A::fullScreen}), QStringLiteral("Plein écran")},
+        row(A::newConversation, QStringLiteral("Nouvelle conversation")),
+        row(A::newWindow, QStringLiteral("Nouvelle fenêtre")),
+        row(A::search, QStringLiteral("Rechercher")),
+        row(A::palette, QStringLiteral("Centre de commandes")),
+        row(A::settings, QStringLiteral("Réglages")),
+        row({lineOf(A::send), lineOf(A::sendAlternate)}, QStringLiteral("Envoyer (selon le réglage)")),
+        row(A::newLine, QStringLiteral("Saut de ligne")),
+        row(A::stop, QStringLiteral("Arrêter la génération")),
+        row(A::regenerate, QStringLiteral("Régénérer la dernière réponse")),
+        row(A::copyLastAnswer, QStringLiteral("Copier la dernière réponse")),
+        row(A::modelPicker, QStringLiteral("Choisir le modèle")),
+        row(A::webSearch, QStringLiteral("Recherche web")),
+        row({{{QStringLiteral("/"), QStringLiteral("@")}, QStringLiteral("et"), QString()}},
+            QStringLiteral("Commandes et modèles dans le message")),
+        row(A::attachFiles, QStringLiteral("Joindre des fichiers")),
+        row(A::focusComposer, QStringLiteral("Curseur dans le message")),
+        row({lineOf(A::panelInspector, QStringLiteral("contexte")),
+             lineOf(A::panelTimeline, QStringLiteral("chronologie")),
+             lineOf(A::panelLens, QStringLiteral("Lens")),
+             lineOf(A::panelBranches, QStringLiteral("branches"))},
+            QStringLiteral("Panneau : contexte, chronologie, Lens, branches")),
+        row({lineOf(A::explorer, QStringLiteral("Explorateur")), lineOf(A::arena, QStringLiteral("Arena")),
+             lineOf(A::constellation, QStringLiteral("Constellation"))},
+            QStringLiteral("Explorateur, Arena, Constellation")),
+        row({lineOf(A::exportMarkdown, QStringLiteral("Markdown")),
+             lineOf(A::exportPdf, QStringLiteral("PDF"))},
+            QStringLiteral("Exporter en Markdown / PDF")),
+        row(A::openInNewWindow, QStringLiteral("Ouvrir dans une nouvelle fenêtre")),
+        row(A::quickChat, QStringLiteral("Chat rapide")),
+        row({lineOf(A::textBigger), lineOf(A::textSmaller), lineOf(A::textActual)},
+            QStringLiteral("Taille du texte")),
+        row({sectionRange()}, QStringLiteral("Sections de l'espace de travail")),
+        row(A::fullScreen, QStringLiteral("Plein écran")),
     };
 }
 

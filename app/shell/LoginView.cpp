@@ -3,6 +3,7 @@
 #include "api/ServerConfiguration.h"
 #include "design/Banner.h"
 #include "design/DesignTokens.h"
+#include "design/FormControls.h"
 #include "design/IconTable.h"
 #include "shell/BrandMark.h"
 #include "shell/Connectivity.h"
@@ -29,15 +30,32 @@ namespace {
 constexpr int columnSpacing = 22;
 constexpr int messageMaxWidth = 420;
 constexpr int signInMaxWidth = 300;
+constexpr int signInHeight = 44;
+// Between a field's label and the field, and between one field and the next label.
+constexpr int labelGap = 5;
+constexpr int fieldGap = 12;
+constexpr int connectionSymbolSize = 15;
+
+// The colour role of a label, kept on it so that a change of appearance can paint it again.
+constexpr char colorRoleProperty[] = "parlaneColorRole";
+
+void paintLabel(QLabel* label) {
+    const QVariant role = label->property(colorRoleProperty);
+    if (!role.isValid()) {
+        return;
+    }
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, DesignTokens::shared().color(ColorRole(role.toInt())));
+    label->setPalette(palette);
+}
 
 QLabel* plainLabel(const QString& text, const QFont& font, ColorRole role, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, DesignTokens::shared().color(role));
-    label->setPalette(palette);
+    label->setProperty(colorRoleProperty, int(role));
+    paintLabel(label);
     return label;
 }
 
@@ -94,9 +112,10 @@ LoginView::LoginView(SessionStore& session, Connectivity& connectivity, const Se
     connect(&m_session, &SessionStore::isWorkingChanged, this, &LoginView::refreshState);
     connect(&m_session, &SessionStore::messageChanged, this, &LoginView::refreshMessage);
     connect(&m_connectivity, &Connectivity::isOnlineChanged, this, &LoginView::refreshConnection);
+    connect(&DesignTokens::shared(), &DesignTokens::changed, this, &LoginView::applyTokens);
     refreshMessage();
     refreshState();
-    refreshConnection();
+    applyTokens();
 }
 
 LoginView::~LoginView() {
@@ -111,20 +130,10 @@ QWidget* LoginView::buildSignInGroup() {
 
     m_signIn = new QPushButton(QStringLiteral("Continuer avec ma clé d'accès"), group);
     m_signIn->setObjectName(QStringLiteral("passkey-sign-in"));
-    m_signIn->setIcon(
-        symbolIcon(QStringLiteral("person.badge.key.fill"), DesignTokens::shared().color(ColorRole::bg)));
     m_signIn->setFont(DesignTokens::font(FontRole::headline));
     m_signIn->setMaximumWidth(signInMaxWidth);
     m_signIn->setMinimumWidth(signInMaxWidth);
-    m_signIn->setMinimumHeight(44);
-    m_signIn->setCursor(Qt::PointingHandCursor);
-    const QColor accent = DesignTokens::shared().color(ColorRole::accent);
-    const QColor onAccent = DesignTokens::shared().color(ColorRole::bg);
-    m_signIn->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 9px;"
-                       " padding: 6px 16px; }"
-                       "QPushButton:disabled { background: %3; }")
-            .arg(accent.name(), onAccent.name(), accent.lighter(140).name()));
+    FormControls::stylePrimaryButton(m_signIn, signInHeight);
     connect(m_signIn, &QPushButton::clicked, this, &LoginView::signIn);
     stack->addWidget(m_signIn, 0, Qt::AlignHCenter);
 
@@ -158,9 +167,10 @@ QWidget* LoginView::buildEnrolSection() {
     m_enrolToggle->setObjectName(QStringLiteral("enrol-toggle"));
     m_enrolToggle->setText(QStringLiteral("Première connexion sur cet ordinateur, ou code de récupération"));
     m_enrolToggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_enrolToggle->setArrowType(Qt::RightArrow);
+    m_enrolToggle->setIconSize(QSize(12, 12));
     m_enrolToggle->setCheckable(true);
     m_enrolToggle->setAutoRaise(true);
+    m_enrolToggle->setCursor(Qt::PointingHandCursor);
     // A disclosure line, not a pressed button, when open.
     m_enrolToggle->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     m_enrolToggle->setFont(callout);
@@ -170,7 +180,7 @@ QWidget* LoginView::buildEnrolSection() {
     m_enrolSection->setObjectName(QStringLiteral("enrol-section"));
     auto* content = new QVBoxLayout(m_enrolSection);
     content->setContentsMargins(0, 8, 0, 0);
-    content->setSpacing(10);
+    content->setSpacing(0);
     QLabel* help = plainLabel(
         QStringLiteral("Saisis le code à usage unique fourni par ton serveur, ou l'un de tes codes "
                        "de récupération. Il ouvre dix minutes pour enregistrer une clé d'accès "
@@ -181,6 +191,7 @@ QWidget* LoginView::buildEnrolSection() {
     help->setFixedWidth(messageMaxWidth);
     help->setMinimumHeight(help->heightForWidth(messageMaxWidth));
     content->addWidget(help);
+    content->addSpacing(14);
 
     m_code = new QLineEdit(m_enrolSection);
     m_code->setObjectName(QStringLiteral("setup-code"));
@@ -190,25 +201,35 @@ QWidget* LoginView::buildEnrolSection() {
     m_code->setEchoMode(QLineEdit::PasswordEchoOnEdit);
     m_code->setAccessibleName(QStringLiteral("Code à usage unique"));
     m_code->setClearButtonEnabled(false);
+    FormControls::styleField(m_code);
+    content->addWidget(FormControls::fieldLabel(m_code->accessibleName(), m_code, m_enrolSection));
+    content->addSpacing(labelGap);
     content->addWidget(m_code);
+    content->addSpacing(fieldGap);
 
     m_label = new QLineEdit(defaultPasskeyLabel(), m_enrolSection);
     m_label->setObjectName(QStringLiteral("passkey-label"));
     m_label->setPlaceholderText(QStringLiteral("Nom de cette clé (ex. ordinateur portable)"));
     m_label->setAccessibleName(QStringLiteral("Nom de la clé d'accès"));
+    FormControls::styleField(m_label);
+    content->addWidget(FormControls::fieldLabel(m_label->accessibleName(), m_label, m_enrolSection));
+    content->addSpacing(labelGap);
     content->addWidget(m_label);
+    content->addSpacing(fieldGap + 4);
 
     m_setUp =
         new QPushButton(QStringLiteral("Enregistrer une clé d'accès sur cet ordinateur"), m_enrolSection);
     m_setUp->setObjectName(QStringLiteral("setup-passkey"));
     m_setUp->setAutoDefault(false);
+    m_setUp->setFont(DesignTokens::font(FontRole::bodyMedium));
+    FormControls::stylePrimaryButton(m_setUp);
     connect(m_setUp, &QPushButton::clicked, this, &LoginView::setUp);
-    content->addWidget(m_setUp, 0, Qt::AlignLeft);
+    content->addWidget(m_setUp);
 
     m_enrolSection->setVisible(false);
     stack->addWidget(m_enrolSection);
     connect(m_enrolToggle, &QToolButton::toggled, this, [this](bool open) {
-        m_enrolToggle->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+        refreshToggle();
         m_enrolSection->setVisible(open);
         if (open) {
             m_code->setFocus();
@@ -326,10 +347,31 @@ void LoginView::refreshMessage() {
     }
 }
 
+void LoginView::refreshToggle() {
+    const QColor color = DesignTokens::shared().color(ColorRole::text2);
+    m_enrolToggle->setIcon(symbolIcon(m_enrolToggle->isChecked() ? QStringLiteral("chevron.down")
+                                                                 : QStringLiteral("chevron.right"),
+                                      color, 12));
+    QPalette palette = m_enrolToggle->palette();
+    palette.setColor(QPalette::ButtonText, color);
+    m_enrolToggle->setPalette(palette);
+}
+
+void LoginView::applyTokens() {
+    for (QLabel* label : findChildren<QLabel*>()) {
+        paintLabel(label);
+    }
+    m_signIn->setIcon(
+        symbolIcon(QStringLiteral("person.badge.key.fill"), DesignTokens::shared().color(ColorRole::bg)));
+    refreshToggle();
+    refreshConnection();
+    update();
+}
+
 void LoginView::refreshConnection() {
     const bool online = m_connectivity.isOnline();
     m_connectionText->setText(connectionText(online, m_server));
-    m_connectionSymbol->setPixmap(IconTable::pixmap(connectionSymbol(online, m_server), 14,
+    m_connectionSymbol->setPixmap(IconTable::pixmap(connectionSymbol(online, m_server), connectionSymbolSize,
                                                     DesignTokens::shared().color(ColorRole::muted),
                                                     devicePixelRatioF()));
 }

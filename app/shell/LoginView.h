@@ -55,6 +55,8 @@ private:
     void refreshState();
     void refreshMessage();
     void refreshConnection();
+    void refreshToggle();
+    void applyTokens();
 
     SessionStore& m_session;
     Connectivity& m_connectivity;

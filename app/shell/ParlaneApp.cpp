@@ -4,6 +4,7 @@
 #include "design/SystemAppearance.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppEnvironment.h"
+#include "shell/AppIcon.h"
 #include "shell/AppearanceBinding.h"
 #include "shell/LaunchOptions.h"
 #include "shell/Preferences.h"
@@ -58,6 +59,7 @@ int ParlaneApp::run(const QStringList& arguments) {
     m_appearance = std::make_unique<AppearanceBinding>(environment.preferences(), *m_systemAppearance,
                                                        DesignTokens::shared());
     DesignTokens::shared().applyToApplication();
+    AppIcon::install();
 
     // Each window's destination and geometry, beside the cache in the data directory; a run that
     // keeps nothing writes them to a folder deleted when it ends.

@@ -145,7 +145,7 @@ std::optional<APIError> APIClient::attachJSON(HTTPRequest& http, const JSONValue
     if (!text) {
         // A body that cannot be written as JSON (a non-finite number) is never sent as a guess.
         return APIError::invalidRequest(
-            QStringLiteral("Requête invalide : valeur non représentable en JSON."));
+            QStringLiteral("Requête invalide\u00A0: valeur non représentable en JSON."));
     }
     http.setHeader(QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json"));
     http.body = *text;

@@ -67,7 +67,8 @@ APIError APIError::fromTransport(const TransportError& error) {
         return cancelled();
     case Code::Tls:
         return network(
-            false, QStringLiteral("Connexion sécurisée refusée : le certificat du serveur n'est pas valide."),
+            false,
+            QStringLiteral("Connexion sécurisée refusée : le certificat du serveur n'est pas valide."),
             QStringLiteral("tls"));
     case Code::NotConnected:
     case Code::ConnectionLost:

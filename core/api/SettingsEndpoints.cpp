@@ -14,7 +14,7 @@ namespace {
 
 APIError invalidLimits() {
     return APIError::invalidRequest(
-        u"Limite de dépenses invalide : indique un montant positif, ou 0 pour aucune limite."_s);
+        u"Limite de dépenses invalide\u00A0: indique un montant positif, ou 0 pour aucune limite."_s);
 }
 
 bool isValidLimit(double value) {

@@ -19,7 +19,7 @@ PasskeyError errorFor(Fido2Device::Failure failure) {
             "Aucune clé d'accès pour ce site sur cette machine, et aucune clé de sécurité n'est branchée."));
     case Failure::PinBlocked:
         return PasskeyError::refused(
-            QStringLiteral("La clé de sécurité est verrouillée : trop de NIP incorrects."));
+            QStringLiteral("La clé de sécurité est verrouillée\u00A0: trop de NIP incorrects."));
     case Failure::Timeout:
         return PasskeyError::refused(QStringLiteral("La clé de sécurité n'a pas été touchée à temps."));
     case Failure::Cancelled:

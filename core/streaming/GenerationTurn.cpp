@@ -42,8 +42,8 @@ void GenerationTurn::beginPost() {
         return;
     }
     if (!m_body) {
-        end(GenerationEnd::Refused{
-            APIError::invalidRequest(QStringLiteral("Requête invalide : valeur non représentable en JSON."))});
+        end(GenerationEnd::Refused{APIError::invalidRequest(
+            QStringLiteral("Requête invalide\u00A0: valeur non représentable en JSON."))});
         return;
     }
     if (m_engine.m_timing.postAttempts <= 0) {

@@ -198,8 +198,9 @@ TEST_F(GenerationEngineE2ETest, OfflinePostIsNotSentAfterTheFourthAttempt) {
     const GenerationEnd ended = end();
     const auto* notSent = ended.as<GenerationEnd::NotSent>();
     ASSERT_NE(notSent, nullptr);
-    EXPECT_EQ(notSent->error,
-              APIError::network(true, QStringLiteral("Hors ligne : le message n'a pas été envoyé.")));
+    EXPECT_EQ(
+        notSent->error,
+        APIError::network(true, QStringLiteral("Hors ligne : le message n'a pas été envoyé.")));
     turns.reset(); // before `unreachable` goes
 }
 

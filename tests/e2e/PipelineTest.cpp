@@ -141,8 +141,9 @@ TEST_F(Pipeline, AStalledServerTimesOut) {
     request.timeoutSeconds = 1;
     const auto result = requestJSON(request);
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error(),
-              APIError::network(false, QStringLiteral("Réseau indisponible : la requête n'a pas abouti.")));
+    EXPECT_EQ(
+        result.error(),
+        APIError::network(false, QStringLiteral("Réseau indisponible : la requête n'a pas abouti.")));
 }
 
 TEST_F(Pipeline, RefusedConnectionIsANetworkError) {

@@ -91,6 +91,8 @@ TEST_F(SettingsEndpointsTest, RefusesSpendingLimitsThatWouldLiftOrBlurTheLimit) 
             run<void>(SettingsEndpoints::updateSpendingLimits, row.daily, row.monthly, row.alert);
         ASSERT_FALSE(result.ok());
         EXPECT_EQ(result.error().code, u"invalid_request"_s);
+        // Our own messages keep the colon with its word (a no-break space), so it never starts a line.
+        EXPECT_TRUE(result.error().message.startsWith(u"Limite de dépenses invalide\u00A0: "_s));
     }
     const JSONValue::Object negative = KeyedEncoder().set(u"dailyLimitUsd"_s, -1.0).object();
     EXPECT_FALSE(run<void>(SettingsEndpoints::updateSetting, u"spending"_s, negative).ok());

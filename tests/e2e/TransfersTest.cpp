@@ -104,8 +104,9 @@ TEST_F(Transfers, StalledStreamTimesOutAfterItsFirstBytes) {
     const StreamLog stalled = openAndWait(QString(), 1);
     EXPECT_EQ(stalled.joined(), first);
     ASSERT_TRUE(stalled.end->has_value());
-    EXPECT_EQ(**stalled.end,
-              APIError::network(false, QStringLiteral("Réseau indisponible : la requête n'a pas abouti.")));
+    EXPECT_EQ(
+        **stalled.end,
+        APIError::network(false, QStringLiteral("Réseau indisponible : la requête n'a pas abouti.")));
 }
 
 TEST_F(Transfers, StreamAnsweredWithJSONOrAnError) {

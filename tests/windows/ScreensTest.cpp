@@ -55,6 +55,8 @@ TEST_F(ScreensTest, SignInAndMainWindowInBothAppearances) {
         save(*window, QStringLiteral("main-window") + suffix);
         bus.postShortcuts();
         ASSERT_NE(window->shortcutsSheet(), nullptr);
+        // The whole list: the offscreen screen is shorter than most.
+        window->shortcutsSheet()->fitToScreen(100'000);
         save(*window->shortcutsSheet(), QStringLiteral("shortcuts-sheet") + suffix);
         delete window;
     }

@@ -4,8 +4,10 @@
 #include "WindowsFixture.h"
 
 #include "design/Banner.h"
+#include "design/FormControls.h"
 #include "shell/LoginView.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,6 +75,33 @@ TEST_F(SignInTest, SetupButtonIsEnabledAtExactlyTwentyLettersOrDigits) {
     EXPECT_TRUE(LoginView::isAcceptableSetupCode(QStringLiteral("e\u0301") + QString(19, u'A')));
     // The code is a secret: hidden once editing ends.
     EXPECT_EQ(code->echoMode(), QLineEdit::PasswordEchoOnEdit);
+}
+
+TEST_F(SignInTest, FirstConnectionFieldsAreNamedByVisibleLabelsAndSpanTheSection) {
+    restore();
+    MainWindow* window = openWindow();
+    window->resize(MainWindow::mainDefaultSize);
+    part<QToolButton>(*window, "enrol-toggle")->click();
+    QApplication::processEvents();
+    auto* section = part<QWidget>(*window, "enrol-section");
+    auto* setUp = part<QPushButton>(*window, "setup-passkey");
+    for (const char* name : {"setup-code", "passkey-label"}) {
+        auto* field = part<QLineEdit>(*window, name);
+        // The label names the field even while the field holds text (the computer's name does).
+        const QList<QLabel*> labels = section->findChildren<QLabel*>();
+        const auto named = std::find_if(labels.begin(), labels.end(),
+                                        [field](QLabel* label) { return label->buddy() == field; });
+        ASSERT_NE(named, labels.end()) << name;
+        EXPECT_TRUE((*named)->isVisible()) << name;
+        EXPECT_EQ((*named)->text(), field->accessibleName()) << name;
+        EXPECT_LT((*named)->geometry().bottom(), field->geometry().top()) << name;
+        EXPECT_EQ(field->height(), FormControls::fieldHeight) << name;
+        EXPECT_EQ(field->width(), section->width()) << name;
+    }
+    // The button lines up with the fields instead of hugging the left edge.
+    EXPECT_EQ(setUp->geometry().left(), part<QLineEdit>(*window, "setup-code")->geometry().left());
+    EXPECT_EQ(setUp->width(), section->width());
+    EXPECT_EQ(setUp->height(), FormControls::buttonHeight);
 }
 
 TEST_F(SignInTest, AFirstPasskeyIsSetUpWithTheServersCodeThenSignInWorksAfterSignOut) {

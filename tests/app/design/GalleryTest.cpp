@@ -177,7 +177,7 @@ TEST_P(Gallery, FloatSurfacesAndToasts) {
         auto* first = new ToastOverlay(top, success);
         auto* second = new ToastOverlay(bottom, failure);
         success.show(QStringLiteral("Copié"));
-        failure.show(QStringLiteral("Enregistrement impossible : disque plein"), true);
+        failure.show(QStringLiteral("Enregistrement impossible\u00A0: disque plein"), true);
         // Drawn where the spring ends, without waiting for it.
         first->setPresence(1);
         second->setPresence(1);

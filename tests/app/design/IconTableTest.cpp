@@ -40,6 +40,25 @@ TEST(IconTable, TintsWithTheColourAndScalesWithThePixelRatio) {
     EXPECT_EQ(qBlue(centre), 30);
 }
 
+TEST(IconTable, ChevronsAreOpenStrokesNotTriangles) {
+    // Inside the bend of a chevron there is nothing; a filled triangle would cover it.
+    const struct {
+        const char* name;
+        QPoint inside;
+        QPoint onStroke;
+    } cases[] = {
+        {"chevron.down", {8, 7}, {8, 10}},
+        {"chevron.up", {8, 9}, {8, 6}},
+        {"chevron.left", {9, 8}, {6, 8}},
+        {"chevron.right", {7, 8}, {10, 8}},
+    };
+    for (const auto& c : cases) {
+        const QImage image = IconTable::pixmap(QString::fromLatin1(c.name), 16, Qt::black, 1.0).toImage();
+        EXPECT_EQ(qAlpha(image.pixel(c.inside)), 0) << c.name;
+        EXPECT_GT(qAlpha(image.pixel(c.onStroke)), 128) << c.name;
+    }
+}
+
 TEST(IconTable, UnknownNamesDrawNothing) {
     EXPECT_FALSE(IconTable::contains(QStringLiteral("no.such.symbol")));
     EXPECT_TRUE(IconTable::filePath(QStringLiteral("no.such.symbol")).isEmpty());

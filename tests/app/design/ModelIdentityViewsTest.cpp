@@ -12,8 +12,10 @@
 #include "design/PlainText.h"
 #include "design/RouteBadge.h"
 
+#include <QHash>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 using namespace parlane;
@@ -111,10 +113,82 @@ TEST(ModelMark, DrawsTheInitialsTileOrTheMakersColour) {
     EXPECT_EQ(rendered(colored).pixelColor(14, 3),
               *LogoRegistry::shared().entry(QStringLiteral("openai"))->tint);
 
+    // The plain monogram is drawn as a template would be: nothing filled behind the letters, whose
+    // ink is `text`.
     ModelMark plain(QStringLiteral("openai"), QStringLiteral("OpenAI"), 28, false);
     plain.resize(plain.sizeHint());
-    EXPECT_EQ(rendered(plain).pixelColor(14, 3), tokens.color(ColorRole::text))
-        << "the template is tinted text";
+    const QImage monogram = rendered(plain);
+    EXPECT_EQ(monogram.pixelColor(14, 3).alpha(), 0) << "no tile behind the letters";
+    EXPECT_EQ(monogram.pixelColor(6, 6).alpha(), 0);
+    bool inked = false;
+    for (int y = 8; y < 20 && !inked; ++y) {
+        for (int x = 6; x < 22 && !inked; ++x) {
+            inked = monogram.pixelColor(x, y) == tokens.color(ColorRole::text);
+        }
+    }
+    EXPECT_TRUE(inked) << "the letters are tinted text";
+}
+
+TEST(ModelMark, EveryKnownMakersMonogramDiffersFromEveryOther) {
+    const LogoRegistry& registry = LogoRegistry::shared();
+    ASSERT_FALSE(registry.makers().isEmpty());
+    QHash<QString, QString> makerOfMonogram;
+    for (auto it = registry.makers().constBegin(); it != registry.makers().constEnd(); ++it) {
+        const QString letters = ModelMark::monogram(it.value());
+        EXPECT_FALSE(letters.isEmpty()) << it.key().toStdString();
+        EXPECT_LE(letters.size(), 2) << it.key().toStdString();
+        const auto earlier = makerOfMonogram.constFind(letters);
+        EXPECT_EQ(earlier, makerOfMonogram.constEnd())
+            << it.key().toStdString() << " and " << earlier.value().toStdString() << " are both "
+            << letters.toStdString();
+        makerOfMonogram.insert(letters, it.key());
+    }
+    // The three makers starting with "O" in particular.
+    const struct {
+        const char* key;
+        const char* letters;
+    } cases[] = {{"openai", "OA"}, {"openrouter", "OR"}, {"local", "OC"}, {"google", "G"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ModelMark::monogram(*registry.entry(QString::fromLatin1(c.key))),
+                  QString::fromLatin1(c.letters));
+    }
+}
+
+TEST(ModelMark, MonogramLettersComeFromTheRegistryOrTheNamesInitial) {
+    const LogoRegistry registry = LogoRegistry::fromData(R"({"makers": {
+        "two": {"name": "Orion", "color": false, "monogram": "Or"},
+        "blank": {"name": "éther", "color": false, "monogram": "  "},
+        "wrong": {"name": "Vega", "color": false, "monogram": 3}}, "aliases": {}})");
+    ASSERT_EQ(registry.makers().size(), 3);
+    EXPECT_EQ(ModelMark::monogram(*registry.entry(QStringLiteral("two"))), QStringLiteral("Or"));
+    EXPECT_EQ(ModelMark::monogram(*registry.entry(QStringLiteral("blank"))), QStringLiteral("É"));
+    EXPECT_EQ(ModelMark::monogram(*registry.entry(QStringLiteral("wrong"))), QStringLiteral("V"));
+}
+
+TEST(CapabilityGlyphs, InColumnsACapabilitySitsAtTheSameXWhateverTheOthers) {
+    const QSizeF columns = CapabilityGlyphs::columnsSize();
+    auto drawn = [&](const QStringList& keys) {
+        QImage image(columns.toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        CapabilityGlyphs::paintInColumns(painter, QPointF(0, 0), keys, CapabilityGlyphs::Naming{});
+        return image;
+    };
+    const int column = int(columns.height()) + CapabilityGlyphs::spacing; // one glyph and its gap
+    const QImage alone = drawn({QStringLiteral("tools")});
+    const QImage withOthers =
+        drawn({QStringLiteral("vision"), QStringLiteral("reasoning"), QStringLiteral("tools")});
+    const QRect toolsColumn(2 * column, 0, column - CapabilityGlyphs::spacing, alone.height());
+    EXPECT_EQ(alone.copy(toolsColumn), withOthers.copy(toolsColumn))
+        << "tools in its third column both times";
+    bool emptyBefore = true;
+    for (int x = 0; x < 2 * column; ++x) {
+        for (int y = 0; y < alone.height(); ++y) {
+            emptyBefore = emptyBefore && qAlpha(alone.pixel(x, y)) == 0;
+        }
+    }
+    EXPECT_TRUE(emptyBefore) << "the columns of vision and reasoning stay empty";
+    EXPECT_NE(alone.copy(toolsColumn), QImage(toolsColumn.size(), alone.format())) << "tools is drawn";
 }
 
 TEST(ModelMark, BreathingDimsOnlyWhileMotionIsAllowed) {

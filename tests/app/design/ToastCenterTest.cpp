@@ -6,6 +6,7 @@
 #include "support/ManualClock.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -112,6 +113,33 @@ TEST(ToastOverlay, ShowsTheCurrentToastAtTheBottomAndNothingOtherwise) {
 
     clock.advance(ToastCenter::errorDuration);
     EXPECT_TRUE(QTest::qWaitFor([&] { return overlay->isHidden(); }, 2000)) << "gone once it has moved out";
+}
+
+TEST(ToastOverlay, WrapsALongToastIntoBalancedLinesAsWideAsTheHostAllows) {
+    test::ManualClock clock;
+    ToastCenter center(clock);
+    QWidget window;
+    window.resize(240, 200);
+    auto* overlay = new ToastOverlay(&window, center);
+    window.show();
+    const QString text = QStringLiteral("Enregistrement impossible\u00A0: disque plein");
+    center.show(text, true);
+    QApplication::processEvents();
+
+    const QFontMetricsF metrics(DesignTokens::font(FontRole::callout));
+    const QRectF toast = overlay->toastRect();
+    // The symbol and its gap take 20 pixels before the text.
+    const qreal textWidth = toast.width() - 2 * ToastOverlay::horizontalPadding - 20;
+    const int widest = window.width() - 2 * ToastOverlay::sideMargin;
+    EXPECT_LE(toast.width(), widest);
+    // What the text would take wrapped greedily at the widest, against what it takes.
+    const int flags = Qt::AlignLeft | Qt::TextWordWrap;
+    const QRectF greedy = metrics.boundingRect(
+        QRectF(0, 0, widest - 2 * ToastOverlay::horizontalPadding - 20, 1e6), flags, text);
+    const qreal lines = std::round((toast.height() - 2 * ToastOverlay::verticalPadding) / metrics.height());
+    EXPECT_EQ(lines, std::round(greedy.height() / metrics.height())) << "no more lines than needed";
+    EXPECT_EQ(lines, 2);
+    EXPECT_LT(textWidth, greedy.width() - 10) << "balanced lines are narrower than greedy ones";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The picker as a widget, driven by keys on the offscreen platform over a real catalogue store.
 #include "picker/ModelPicker.h"
 #include "PickerFixture.h"
+#include "design/DesignTokens.h"
 #include "design/IconButton.h"
 #include "picker/ModelPickerListModel.h"
 
@@ -241,6 +242,57 @@ TEST_F(ModelPickerTest, OpeningLoadsAnUnloadedStoreAndShowsItsModels) {
     applyModels(duplicatedCatalogue());
     EXPECT_TRUE(picker->findChild<QWidget*>(QStringLiteral("model-list"))->isVisible());
     EXPECT_EQ(search()->placeholderText(), "Rechercher parmi 4 modèles");
+}
+
+TEST_F(ModelPickerTest, PlaceholderCountsNoneAndOneModelInTheSingular) {
+    const struct {
+        int models;
+        const char* placeholder;
+    } cases[] = {{0, "Rechercher parmi 0 modèle"},
+                 {1, "Rechercher parmi 1 modèle"},
+                 {2, "Rechercher parmi 2 modèles"}};
+    for (const auto& c : cases) {
+        applyModels(duplicatedCatalogue().mid(1, c.models));
+        open();
+        EXPECT_EQ(search()->placeholderText(), QString::fromUtf8(c.placeholder)) << c.models;
+    }
+}
+
+TEST_F(ModelPickerTest, RowsMarkWhatTheSearchMatchedInTheAccent) {
+    applyModels(duplicatedCatalogue());
+    open();
+    auto* view = picker->findChild<QListView*>(QStringLiteral("model-list"));
+    const QColor accent = DesignTokens::shared().color(ColorRole::accent);
+    // The pixels of charlie's row drawn in (nearly) the accent colour: text is antialiased.
+    auto accentPixels = [&] {
+        QApplication::processEvents();
+        const ModelPickerListModel& list = *picker->listModel();
+        int row = 0;
+        while (row < list.rowCount() &&
+               (list.modelAt(row) == nullptr || list.modelAt(row)->id != QStringLiteral("charlie"))) {
+            ++row;
+        }
+        EXPECT_LT(row, list.rowCount());
+        const QImage image = view->viewport()->grab(view->visualRect(list.index(row))).toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                const int distance = std::abs(pixel.red() - accent.red()) +
+                                     std::abs(pixel.green() - accent.green()) +
+                                     std::abs(pixel.blue() - accent.blue());
+                count += distance < 40 ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    EXPECT_EQ(accentPixels(), 0) << "no search, nothing marked";
+    QTest::keyClicks(search(), QStringLiteral("CHAR"));
+    EXPECT_EQ(picker->listModel()->matchTokens(), QStringList{QStringLiteral("char")});
+    EXPECT_GT(accentPixels(), 10) << "the matched part of the name is drawn in the accent";
+    search()->clear();
+    EXPECT_TRUE(picker->listModel()->matchTokens().isEmpty());
+    EXPECT_EQ(accentPixels(), 0);
 }
 
 TEST_F(ModelPickerTest, ClearButtonShowsForAnyTextAndEmptiesTheSearch) {

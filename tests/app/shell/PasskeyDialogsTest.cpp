@@ -2,8 +2,12 @@
 #include "shell/PasskeyCodeDialog.h"
 #include "shell/SecurityKeyDialog.h"
 
+#include "design/DesignTokens.h"
+
+#include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -55,6 +59,27 @@ TEST(PasskeyCodeDialog, CancellingAnswersNothingAndShowsTheNotice) {
     button(dialog, QDialogButtonBox::Cancel)->click();
     ASSERT_TRUE(answer.has_value());
     EXPECT_FALSE(answer->has_value());
+}
+
+// Screenshots of the dialog that creates the passkey code, in both appearances, written to the
+// gallery to be looked at.
+TEST(PasskeyCodeDialog, Gallery) {
+    DesignTokens::shared().applyToApplication();
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        DesignTokens::shared().setColorScheme(scheme);
+        PasskeyCodeDialog prompt;
+        prompt.askCode(PasskeyCodePrompt::Purpose::Create, {}, [](auto) {});
+        QDialog* dialog = prompt.current();
+        dialog->findChild<QLineEdit*>(QStringLiteral("code"))->setText(QStringLiteral("secret"));
+        dialog->adjustSize();
+        QApplication::processEvents();
+        QDir().mkpath(QStringLiteral(PARLANE_GALLERY_DIR));
+        const QString path =
+            QStringLiteral(PARLANE_GALLERY_DIR "/passkey-code-%1.png")
+                .arg(scheme == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        EXPECT_TRUE(dialog->grab().save(path)) << path.toStdString();
+    }
+    DesignTokens::shared().setColorScheme(ColorScheme::light);
 }
 
 TEST(SecurityKeyDialog, TheTouchPromptCancelsTheKeyAndThePinIsClearedOnceTaken) {

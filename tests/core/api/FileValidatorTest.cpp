@@ -132,10 +132,11 @@ TEST(FileValidator, ValidatesSizeAndType) {
 TEST(FileValidator, DescribesRefusals) {
     EXPECT_EQ(Rejection::empty(QStringLiteral("a.txt")).description(), u"a.txt est vide.");
     EXPECT_EQ(Rejection::tooLarge(QStringLiteral("a.txt"), 50).description(), u"a.txt dépasse 50 Mo.");
-    EXPECT_EQ(Rejection::unsupported(QStringLiteral("a.zip")).description(),
-              u"a.zip : format non pris en charge. Formats acceptés : images (PNG, JPEG, WebP, GIF, HEIC "
-              u"converti), PDF, "
-              u"DOCX, XLSX, CSV, TXT, Markdown, JSON, audio (MP3, M4A, WAV, OGG, WebM).");
+    EXPECT_EQ(
+        Rejection::unsupported(QStringLiteral("a.zip")).description(),
+        u"a.zip : format non pris en charge. Formats acceptés : images (PNG, JPEG, WebP, GIF, HEIC "
+        u"converti), PDF, "
+        u"DOCX, XLSX, CSV, TXT, Markdown, JSON, audio (MP3, M4A, WAV, OGG, WebM).");
     EXPECT_EQ(Rejection::unreadable(QStringLiteral("b")).description(), u"b : lecture impossible.");
     EXPECT_EQ(Rejection::tooMany(20).description(), u"20 fichiers au maximum par envoi.");
     EXPECT_EQ(extensionTypes().size(), 21);

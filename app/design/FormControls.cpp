@@ -1,0 +1,109 @@
+#include "design/FormControls.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <functional>
+
+namespace parlane {
+
+namespace {
+
+QString css(const QColor& color) {
+    return color.alpha() == 255 ? color.name()
+                                : QStringLiteral("rgba(%1, %2, %3, %4)")
+                                      .arg(color.red())
+                                      .arg(color.green())
+                                      .arg(color.blue())
+                                      .arg(color.alphaF(), 0, 'f', 2);
+}
+
+QString role(ColorRole colorRole, ColorScheme scheme, qreal opacity = 1) {
+    QColor color = DesignTokens::color(colorRole, scheme);
+    color.setAlphaF(float(opacity));
+    return css(color);
+}
+
+// Applies `sheet` now and again whenever the appearance changes, for as long as `widget` lives.
+void follow(QWidget* widget, std::function<QString(ColorScheme)> sheet) {
+    widget->setStyleSheet(sheet(DesignTokens::shared().colorScheme()));
+    QObject::connect(&DesignTokens::shared(), &DesignTokens::colorSchemeChanged, widget,
+                     [widget, sheet] { widget->setStyleSheet(sheet(DesignTokens::shared().colorScheme())); });
+}
+
+} // namespace
+
+QString FormControls::fieldStyleSheet(ColorScheme scheme) {
+    // The border is part of the 36 pixels; the text sits 10 pixels in from the outline.
+    return QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: %4px;"
+                          " padding: 0 10px; min-height: %5px; max-height: %5px;"
+                          " selection-background-color: %6; selection-color: %7; }"
+                          "QLineEdit:focus { border: 1px solid %6; }"
+                          "QLineEdit:disabled { background: %8; color: %9; }")
+        .arg(role(ColorRole::surface, scheme), role(ColorRole::text, scheme),
+             role(ColorRole::borderStrong, scheme), QString::number(fieldRadius),
+             QString::number(fieldHeight - 2), role(ColorRole::accent, scheme), role(ColorRole::bg, scheme),
+             role(ColorRole::surface2, scheme), role(ColorRole::muted, scheme));
+}
+
+QString FormControls::primaryButtonStyleSheet(ColorScheme scheme, int height) {
+    // On the accent, `bg` is the glyph colour. Disabled, the button keeps its shape in a pale accent
+    // with its text still legible, rather than grey on grey.
+    const QColor accent = DesignTokens::color(ColorRole::accent, scheme);
+    const QColor hovered = scheme == ColorScheme::dark ? accent.lighter(110) : accent.darker(108);
+    const QColor pressed = scheme == ColorScheme::dark ? accent.darker(110) : accent.darker(118);
+    return QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: %3px;"
+                          " padding: 0 18px; min-height: %4px; max-height: %4px; }"
+                          "QPushButton:hover { background: %5; }"
+                          "QPushButton:pressed { background: %6; }"
+                          "QPushButton:disabled { background: %7; color: %8; }")
+        .arg(css(accent), role(ColorRole::bg, scheme), QString::number(buttonRadius), QString::number(height),
+             css(hovered), css(pressed), role(ColorRole::accentSoft, scheme),
+             role(ColorRole::accent, scheme, 0.6));
+}
+
+QString FormControls::secondaryButtonStyleSheet(ColorScheme scheme, int height) {
+    return QStringLiteral(
+               "QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: %4px;"
+               " padding: 0 16px; min-height: %5px; max-height: %5px; }"
+               "QPushButton:hover { background: %6; }"
+               "QPushButton:pressed { background: %7; }"
+               "QPushButton:disabled { color: %8; }")
+        .arg(role(ColorRole::surface, scheme), role(ColorRole::text, scheme),
+             role(ColorRole::borderStrong, scheme), QString::number(buttonRadius),
+             QString::number(height - 2), role(ColorRole::surface2, scheme), role(ColorRole::border, scheme),
+             role(ColorRole::muted, scheme));
+}
+
+void FormControls::styleField(QLineEdit* field) {
+    follow(field, &FormControls::fieldStyleSheet);
+}
+
+void FormControls::stylePrimaryButton(QPushButton* button, int height) {
+    button->setCursor(Qt::PointingHandCursor);
+    follow(button, [height](ColorScheme scheme) { return primaryButtonStyleSheet(scheme, height); });
+}
+
+void FormControls::styleSecondaryButton(QPushButton* button, int height) {
+    button->setCursor(Qt::PointingHandCursor);
+    follow(button, [height](ColorScheme scheme) { return secondaryButtonStyleSheet(scheme, height); });
+}
+
+QLabel* FormControls::fieldLabel(const QString& text, QWidget* field, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setFont(DesignTokens::font(FontRole::label));
+    label->setBuddy(field);
+    auto paint = [label] {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, DesignTokens::shared().color(ColorRole::text2));
+        label->setPalette(palette);
+    };
+    paint();
+    QObject::connect(&DesignTokens::shared(), &DesignTokens::colorSchemeChanged, label, paint);
+    return label;
+}
+
+} // namespace parlane
