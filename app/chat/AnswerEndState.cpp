@@ -4,6 +4,7 @@
 #include "design/DesignTokens.h"
 #include "design/StatusPill.h"
 #include "design/TokenLabel.h"
+#include "design/WidgetVisibility.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -82,7 +83,7 @@ void AnswerEndState::setState(const Message& message, bool isBusy) {
     const MessageStatus::Kind kind = message.status.kind();
     showPill(kind);
     const std::optional<QString> detail = detailText(message);
-    m_detail->setVisible(detail.has_value());
+    setShown(m_detail, detail.has_value());
     if (detail) {
         m_detail->setPlainText(*detail);
         // An incomplete answer's note takes two lines at most, a failure's three, selectable.
@@ -92,7 +93,7 @@ void AnswerEndState::setState(const Message& message, bool isBusy) {
         m_detail->setSelectable(failed);
     }
     const bool retries = kind == MessageStatus::Kind::Incomplete || kind == MessageStatus::Kind::Error;
-    m_retryButton->setVisible(retries);
+    setShown(m_retryButton, retries);
     m_retryButton->setText(kind == MessageStatus::Kind::Incomplete ? QStringLiteral("Reprendre")
                                                                    : QStringLiteral("Réessayer"));
     m_retryButton->setEnabled(!isBusy);

@@ -9,6 +9,7 @@
 #include "design/ModelTexts.h"
 #include "design/PlainText.h"
 #include "design/ToastCenter.h"
+#include "design/WidgetVisibility.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
@@ -53,7 +54,7 @@ void AssistantActionBar::setInput(const RowInput& input) {
     m_fork->setEnabled(!input.isBusy);
     const std::optional<AppliedParameters> applied = message.appliedParameters();
     const bool hasIgnored = applied && !applied->ignored.isEmpty();
-    m_ignored->setVisible(hasIgnored);
+    setShown(m_ignored, hasIgnored);
     if (hasIgnored) {
         m_ignored->setIgnored(applied->ignored);
     }

@@ -5,6 +5,7 @@
 #include "design/ModelChip.h"
 #include "design/PlainText.h"
 #include "design/TokenLabel.h"
+#include "design/WidgetVisibility.h"
 #include "models/RoutingMode.h"
 
 #include <QHBoxLayout>
@@ -67,7 +68,7 @@ void AssistantHeader::setMessage(const Message& message) {
     m_chip->setBreathing(streaming);
 
     const std::optional<QString> mode = modeText(message);
-    m_mode->setVisible(mode.has_value());
+    setShown(m_mode, mode.has_value());
     if (mode) {
         m_mode->setPlainText(*mode);
         const std::optional<QString>& reason = message.routing->reason;
@@ -75,14 +76,14 @@ void AssistantHeader::setMessage(const Message& message) {
     }
 
     const std::optional<QString> servedBy = servedByName(message);
-    m_servedBy->setVisible(servedBy.has_value());
+    setShown(m_servedBy, servedBy.has_value());
     if (servedBy) {
         m_servedBy->setPlainText(QStringLiteral("· servi par ") + *servedBy);
         PlainText::setToolTip(m_servedBy, QStringLiteral("Fournisseur qui a servi la requête : ") +
                                               *message.routing->servedBy);
     }
 
-    m_time->setVisible(!streaming);
+    setShown(m_time, !streaming);
     if (!streaming) {
         m_time->setPlainText(QStringLiteral("· ") + timeText(message.createdAt));
     }

@@ -9,8 +9,10 @@
 #include "chat/FollowUpChips.h"
 #include "chat/MarkdownView.h"
 #include "chat/ReasoningView.h"
+#include "chat/SegmentLayout.h"
 #include "design/DesignTokens.h"
 #include "design/TokenLabel.h"
+#include "design/WidgetVisibility.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -49,14 +51,12 @@ AssistantMessageView::AssistantMessageView(const CatalogStore& catalog, ToastCen
     , m_column(new QVBoxLayout(this))
     , m_header(new AssistantHeader(catalog, input.message, this))
     , m_segmentBox(new QWidget(this))
-    , m_segmentColumn(new QVBoxLayout(m_segmentBox))
+    , m_segmentColumn(new SegmentLayout(m_segmentBox, spacing))
     , m_thinking(new TokenLabel(ColorRole::muted, DesignTokens::uiFont(fontSize), this))
     , m_endState(new AnswerEndState([this] { regenerate(); }, this))
     , m_actionBar(new AssistantActionBar(catalog, toasts, this)) {
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(spacing);
-    m_segmentColumn->setContentsMargins(0, 0, 0, 0);
-    m_segmentColumn->setSpacing(spacing);
     m_thinking->setPlainText(QStringLiteral("…"));
     m_thinking->setAccessibleName(QStringLiteral("Le modèle réfléchit"));
     m_thinking->setObjectName(QStringLiteral("answer-thinking"));
@@ -81,9 +81,9 @@ void AssistantMessageView::setInput(const RowInput& input) {
     const Message& message = input.message;
     m_header->setMessage(message);
     updateSegments();
-    m_thinking->setVisible(isStreaming() && message.parts.isEmpty());
+    setShown(m_thinking, isStreaming() && message.parts.isEmpty());
     updateEndState();
-    m_actionBar->setVisible(!isStreaming());
+    setShown(m_actionBar, !isStreaming());
     if (!isStreaming()) {
         m_actionBar->setInput(input);
     }
@@ -144,7 +144,7 @@ void AssistantMessageView::updateSegments() {
     for (QWidget* widget : std::as_const(m_segmentWidgets)) {
         anyShown = anyShown || (widget != nullptr && !widget->isHidden());
     }
-    m_segmentBox->setVisible(anyShown);
+    setShown(m_segmentBox, anyShown);
 }
 
 QWidget* AssistantMessageView::makeSegmentWidget(const AssistantSegment& segment) {
@@ -170,13 +170,13 @@ void AssistantMessageView::updateSegmentWidget(QWidget* widget, const AssistantS
     if (auto* markdown = qobject_cast<MarkdownView*>(widget)) {
         const QString& text = segment.part.as<MessagePart::Text>()->text;
         markdown->setText(text);
-        markdown->setVisible(!text.isEmpty());
+        setShown(markdown, !text.isEmpty());
     } else if (auto* reasoning = qobject_cast<ReasoningView*>(widget)) {
         const QString& text = segment.part.as<MessagePart::Reasoning>()->text;
         reasoning->setText(text);
         // Still thinking: nothing of the answer itself has arrived.
         reasoning->setStreaming(isStreaming() && m_input.message.visibleText().isEmpty());
-        reasoning->setVisible(m_input.showReasoning && !text.isEmpty());
+        setShown(reasoning, m_input.showReasoning && !text.isEmpty());
     } else if (auto* card = qobject_cast<ArtifactCard*>(widget)) {
         card->setArtifact(*segment.part.as<MessagePart::ArtifactRef>());
     }
@@ -184,7 +184,7 @@ void AssistantMessageView::updateSegmentWidget(QWidget* widget, const AssistantS
 
 void AssistantMessageView::updateEndState() {
     const bool shown = AnswerEndState::isShown(m_input.message.status);
-    m_endState->setVisible(shown);
+    setShown(m_endState, shown);
     if (shown) {
         m_endState->setState(m_input.message, m_input.isBusy);
     }
@@ -250,6 +250,10 @@ void AssistantMessageView::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* menu = contextMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
+}
+
+QSize AssistantMessageView::sizeHint() const {
+    return QSize(0, 0);
 }
 
 } // namespace parlane

@@ -20,6 +20,7 @@ class AssistantActionBar;
 class AssistantHeader;
 class CatalogStore;
 class FollowUpChips;
+class SegmentLayout;
 class TokenLabel;
 class ToastCenter;
 
@@ -46,6 +47,10 @@ public:
     AssistantActionBar* actionBar() const { return m_actionBar; }
     FollowUpChips* followUps() const { return m_followUps; }
 
+    // No height: a row's height depends on the width it is given (heightForWidth); a height for some
+    // nominal width would lay a long answer out a second time.
+    QSize sizeHint() const override;
+
 protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -66,7 +71,7 @@ private:
     QVBoxLayout* m_column;
     AssistantHeader* m_header;
     QWidget* m_segmentBox;
-    QVBoxLayout* m_segmentColumn;
+    SegmentLayout* m_segmentColumn;
     QList<AssistantSegment> m_segments;
     QList<QWidget*> m_segmentWidgets;
     TokenLabel* m_thinking;

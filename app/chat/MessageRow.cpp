@@ -97,4 +97,8 @@ void MessageRow::paintEvent(QPaintEvent*) {
     painter.fillPath(shape, DesignTokens::shared().color(ColorRole::accentSoft));
 }
 
+QSize MessageRow::sizeHint() const {
+    return layout()->hasHeightForWidth() ? QSize(0, 0) : QWidget::sizeHint();
+}
+
 } // namespace parlane

@@ -46,6 +46,10 @@ public:
     UserMessageView* userView() const { return m_user; }
     AssistantMessageView* assistantView() const { return m_assistant; }
 
+    // No height when the row's height depends on its width (heightForWidth): a height for some nominal
+    // width would lay a long answer out a second time.
+    QSize sizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

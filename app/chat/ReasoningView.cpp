@@ -4,6 +4,7 @@
 #include "design/IconTable.h"
 #include "design/Motion.h"
 #include "design/TokenLabel.h"
+#include "design/WidgetVisibility.h"
 
 #include <QAbstractButton>
 #include <QFontMetricsF>
@@ -155,7 +156,7 @@ QString ReasoningView::headerAccessibleName() const {
 
 void ReasoningView::setReveal(qreal reveal) {
     m_reveal = reveal;
-    m_body->setVisible(reveal > 0);
+    setShown(m_body, reveal > 0);
     updateGeometry();
     placeChildren();
     update();

@@ -6,6 +6,7 @@
 #include "chat/UserBubble.h"
 #include "chat/VersionSwitcher.h"
 #include "design/IconButton.h"
+#include "design/WidgetVisibility.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -60,16 +61,16 @@ void UserMessageView::refresh() {
     const Message& message = m_input.message;
     const QString text = message.visibleText();
     m_bubble->setText(text);
-    m_bubble->setVisible(!m_editing && !text.isEmpty());
+    setShown(m_bubble, !m_editing && !text.isEmpty());
     if (m_editor != nullptr) {
         m_editor->setBusy(m_input.isBusy);
-        m_editor->setVisible(m_editing);
+        setShown(m_editor, m_editing);
     }
     m_versions->setInput(message, m_input.versions, m_input.isBusy, m_input.actions.showVersion);
     // A message the server has not stored yet cannot be copied from its bar nor edited.
     const bool stored = !message.isTemporary();
-    m_copy->setVisible(stored);
-    m_edit->setVisible(stored);
+    setShown(m_copy, stored);
+    setShown(m_edit, stored);
     m_copy->setEnabled(!text.isEmpty());
     m_edit->setEnabled(!m_input.isBusy);
     updateBar();

@@ -4,6 +4,7 @@
 #include "design/DesignTokens.h"
 #include "design/IconButton.h"
 #include "design/TokenLabel.h"
+#include "design/WidgetVisibility.h"
 
 #include <QHBoxLayout>
 
@@ -41,7 +42,7 @@ void VersionSwitcher::setInput(const Message& message, const QList<Message>& ver
             }
         }
     }
-    setVisible(m_position.has_value());
+    setShown(this, m_position.has_value());
     if (!m_position) {
         return;
     }

@@ -4,6 +4,7 @@
 #include "chat/AssistantMessageView.h"
 #include "chat/BubbleWidth.h"
 #include "chat/MarkdownView.h"
+#include "chat/MessageEditor.h"
 #include "chat/TranscriptFontSizeKey.h"
 #include "chat/UserMessageView.h"
 #include "design/DesignTokens.h"
@@ -141,6 +142,28 @@ TEST_F(MessageRowTest, ANewTranscriptFontSizeResizesTheTexts) {
     row->transcriptFontSizeChanged();
     EXPECT_EQ(row->fontSize(), 18);
     EXPECT_EQ(markdown->fontSize(), 18);
+}
+
+TEST_F(MessageRowTest, HeightsFollowTheWidthAndAnOpenEditorKeepsItsOwn) {
+    MessageRow answer(store, toasts);
+    answer.setInput(input(message(QStringLiteral("answer-tool-runs.json"))));
+    // An answer's height is asked for a width; its size hint gives none.
+    EXPECT_TRUE(answer.hasHeightForWidth());
+    EXPECT_EQ(answer.sizeHint().height(), 0);
+    EXPECT_GT(answer.heightForWidth(400), answer.heightForWidth(800) - 1);
+    EXPECT_GT(answer.heightForWidth(800), 40);
+
+    MessageRow owner(store, toasts);
+    owner.setInput(input(textMessage(QStringLiteral("msg_1"), MessageRole::User, QStringLiteral("Bonjour"))));
+    owner.resize(600, owner.heightForWidth(600));
+    owner.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(owner.hasHeightForWidth());
+    owner.userView()->startEditing(false);
+    QApplication::processEvents();
+    // The editor does not wrap: the row falls back on its size hint, which holds the editor.
+    EXPECT_FALSE(owner.hasHeightForWidth());
+    EXPECT_GT(owner.sizeHint().height(), MessageEditor::minimumTextHeight);
 }
 
 TEST(BubbleWidth, ProposesFourFifthsOrAnOpenWidth) {

@@ -39,6 +39,13 @@ AIModel catalogueModel(const QString& id, const QString& name, const QString& ro
     return AIModel::make(fields, {.route = route, .creator = std::nullopt, .creatorName = std::nullopt});
 }
 
+// The page's height at `width`, as a layout gives it (a page of rows whose heights all follow their
+// width, or one holding an open editor, which does not).
+int heightAt(const QLayout* layout, int width) {
+    return layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
+                                       : layout->totalSizeHint().height();
+}
+
 class RowGallery : public test::RowFixture, public ::testing::WithParamInterface<ColorScheme> {
 protected:
     void SetUp() override {
@@ -70,7 +77,7 @@ protected:
         }
         column->addStretch(1);
         const int width = 800;
-        page.resize(width, column->totalHeightForWidth(width));
+        page.resize(width, heightAt(column, width));
         page.show();
         QApplication::processEvents();
         // As in a chat window, where the composer holds the focus, no bar is raised by it.
@@ -83,7 +90,7 @@ protected:
             }
             // Let the fades and folds reach their ends.
             QTest::qWait(400);
-            page.resize(width, column->totalHeightForWidth(width));
+            page.resize(width, heightAt(column, width));
             QApplication::processEvents();
         }
         const QImage image = page.grab().toImage();
@@ -176,13 +183,18 @@ TEST_P(RowGallery, EditingAndHighlight) {
     busyEditing.isBusy = true;
     RowInput temporary = input(textMessage(QStringLiteral("tmp_0001"), MessageRole::User,
                                            QStringLiteral("Message en cours d'envoi")));
+    // A long address has no place to wrap but must stay inside its bubble.
+    RowInput longWord =
+        input(textMessage(QStringLiteral("msg_link"), MessageRole::User,
+                          QStringLiteral("Voici le lien : https://exemple.ca/rapports/2025/trimestre-3/"
+                                         "annexe-ventes-par-region-et-par-produit-version-finale.pdf")));
     RowInput highlightedUser = input(textMessage(QStringLiteral("msg_found"), MessageRole::User,
                                                  QStringLiteral("Le message retrouvé par la recherche")));
     highlightedUser.highlighted = true;
     RowInput highlightedAnswer = input(message(QStringLiteral("answer-tool-runs.json")));
     highlightedAnswer.highlighted = true;
     render(QStringLiteral("editing-highlight"),
-           {editing, busyEditing, temporary, highlightedUser, highlightedAnswer},
+           {editing, busyEditing, temporary, longWord, highlightedUser, highlightedAnswer},
            [](int index, MessageRow* row) {
                if (index <= 1) {
                    row->userView()->startEditing(false);
