@@ -121,8 +121,9 @@ void BM_MarkdownViewAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_MarkdownViewAlone)->Unit(benchmark::kMillisecond);
 
+// The row of the 50 KB answer (argument 1) or of a one-line answer (argument 0: what the row adds).
 void BM_AssistantRow(benchmark::State& state) {
-    const QString text = bench::longAnswer(0);
+    const QString text = state.range(0) != 0 ? bench::longAnswer(0) : QStringLiteral("Une ligne.");
     {
         MarkdownView warm;
         warm.setText(text);
@@ -141,7 +142,7 @@ void BM_AssistantRow(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_AssistantRow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AssistantRow)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
