@@ -4,6 +4,7 @@
 // holds.
 #include "chat/CodeHighlighting.h"
 #include "chat/MarkdownView.h"
+#include "support/LongAnswer.h"
 
 #include <QApplication>
 #include <QLayout>
@@ -21,53 +22,6 @@ namespace {
 constexpr int width = 760;
 constexpr int steps = 1500;
 
-// A realistic answer of about 50 KB. `salt` changes every chunk, so a new salt misses every cache.
-QString answer(int salt) {
-    const QString tag = QString::number(salt);
-    QString text;
-    int formulas = 0;
-    int codeBlocks = 0;
-    int tables = 0;
-    for (int section = 0; text.size() < 50000; ++section) {
-        text += QStringLiteral("## Section %1 (%2)\n\n").arg(section).arg(tag);
-        for (int paragraph = 0; paragraph < 3; ++paragraph) {
-            text +=
-                QStringLiteral("Voici un paragraphe %1 avec du **gras**, de l'*italique*, du `code` et un "
-                               "[lien](https://exemple.ca/%2). Il explique le sujet en détail, phrase après "
-                               "phrase, pour remplir la colonne du message comme une vraie réponse. ")
-                    .arg(tag)
-                    .arg(section);
-            if (formulas < 20) {
-                text += QStringLiteral("La formule $x_{%1}^2 + y^2 = r^2$ en fait partie.").arg(formulas++);
-            }
-            text += QStringLiteral("\n\n");
-        }
-        text += QStringLiteral(
-                    "- premier point %1\n- deuxième point avec `code`\n  - sous-point\n- [x] tâche faite\n\n"
-                    "1. étape un\n2. étape deux\n3. étape trois\n\n")
-                    .arg(tag);
-        if (codeBlocks < 5 && section % 2 == 0) {
-            ++codeBlocks;
-            text += QStringLiteral("```python\n# bloc %1\n").arg(tag);
-            for (int line = 0; line < 25; ++line) {
-                text +=
-                    QStringLiteral("def fonction_%1(x, y=%1):\n    return x * y + \"texte\"  # commentaire\n")
-                        .arg(line);
-            }
-            text += QStringLiteral("```\n\n");
-        }
-        if (tables < 2 && section % 3 == 1) {
-            ++tables;
-            text += QStringLiteral("| Nom %1 | Valeur | Note |\n|:--|--:|:-:|\n").arg(tag);
-            for (int row = 0; row < 12; ++row) {
-                text += QStringLiteral("| ligne %1 | %2 | **bien** `ok` |\n").arg(row).arg(row * 17);
-            }
-            text += u'\n';
-        }
-    }
-    return text;
-}
-
 // Lays the view out at the column width, then delivers what the event loop would (layout requests).
 void layOut(MarkdownView& view) {
     view.resize(width, view.heightForWidth(width));
@@ -79,7 +33,7 @@ void BM_BuildCold(benchmark::State& state) {
     int salt = 1000;
     for (auto _ : state) {
         state.PauseTiming();
-        const QString text = answer(++salt);
+        const QString text = bench::longAnswer(++salt);
         CodeHighlighting::clearCache();
         state.ResumeTiming();
         auto view = std::make_unique<MarkdownView>();
@@ -95,7 +49,7 @@ void BM_BuildCold(benchmark::State& state) {
 BENCHMARK(BM_BuildCold)->Unit(benchmark::kMillisecond);
 
 void BM_BuildWarm(benchmark::State& state) {
-    const QString text = answer(0);
+    const QString text = bench::longAnswer(0);
     {
         MarkdownView first;
         first.setText(text);
@@ -117,7 +71,7 @@ void BM_BuildWarm(benchmark::State& state) {
 BENCHMARK(BM_BuildWarm)->Unit(benchmark::kMillisecond);
 
 void BM_QtSetMarkdownReference(benchmark::State& state) {
-    const QString text = answer(0);
+    const QString text = bench::longAnswer(0);
     for (auto _ : state) {
         QTextDocument document;
         document.setMarkdown(text);
@@ -129,7 +83,7 @@ BENCHMARK(BM_QtSetMarkdownReference)->Unit(benchmark::kMillisecond);
 
 // One streaming tick: the text grows by 1/1500 of the answer; the view takes the new text and lays out.
 void BM_StreamingTick(benchmark::State& state) {
-    const QString full = answer(7);
+    const QString full = bench::longAnswer(7);
     const qsizetype step = full.size() / steps;
     const qsizetype end = std::min<qsizetype>(full.size(), state.range(0));
     MarkdownView view;
@@ -148,7 +102,7 @@ void BM_StreamingTick(benchmark::State& state) {
 BENCHMARK(BM_StreamingTick)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 void BM_MemoryHeld(benchmark::State& state) {
-    const QString text = answer(0);
+    const QString text = bench::longAnswer(0);
     size_t held = 0;
     for (auto _ : state) {
         const size_t before = mallinfo2().uordblks;

@@ -51,24 +51,33 @@ void IconButton::leaveEvent(QEvent* event) {
 }
 
 void IconButton::paintEvent(QPaintEvent*) {
-    const DesignTokens& tokens = DesignTokens::shared();
-    QColor color = tokens.color(m_role == Role::destructive ? ColorRole::danger
-                                : m_hovered                 ? ColorRole::text
-                                                            : ColorRole::text2);
     QPainter painter(this);
+    paintFace(painter, *this, m_systemImage, m_role, m_hovered);
+}
+
+void IconButton::paintFace(QPainter& painter, const QAbstractButton& button, const QString& systemImage,
+                           Role role, bool hovered) {
+    const DesignTokens& tokens = DesignTokens::shared();
+    QColor color = tokens.color(role == Role::destructive ? ColorRole::danger
+                                : hovered                 ? ColorRole::text
+                                                          : ColorRole::text2);
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    if (!isEnabled()) {
+    if (!button.isEnabled()) {
         painter.setOpacity(0.4);
-    } else if (isDown()) {
+    } else if (button.isDown()) {
         painter.setOpacity(0.6);
     }
+    const QRectF bounds(button.rect());
     // The ring shows for keyboard focus only, as the platform's own buttons do.
-    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+    if (button.hasFocus() && button.window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
         painter.setPen(QPen(tokens.color(ColorRole::accent), 1.5));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 5, 5);
+        painter.drawRoundedRect(bounds.adjusted(0.75, 0.75, -0.75, -0.75), 5, 5);
     }
-    const QRectF symbol((width() - symbolSize) / 2.0, (height() - symbolSize) / 2.0, symbolSize, symbolSize);
-    IconTable::paint(painter, symbol, m_systemImage, color);
+    const QRectF symbol((bounds.width() - symbolSize) / 2.0, (bounds.height() - symbolSize) / 2.0, symbolSize,
+                        symbolSize);
+    IconTable::paint(painter, symbol, systemImage, color);
+    painter.restore();
 }
 
 } // namespace parlane

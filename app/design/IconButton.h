@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QPainter;
+
 namespace parlane {
 
 class IconButton : public QAbstractButton {
@@ -27,6 +29,11 @@ public:
     Role role() const { return m_role; }
 
     QSize sizeHint() const override;
+
+    // Draws a symbol button's face: the symbol centred in `button`, its focus ring, and the hovered,
+    // pressed and disabled tones. Buttons of other kinds that look like this one use it.
+    static void paintFace(QPainter& painter, const QAbstractButton& button, const QString& systemImage,
+                          Role role, bool hovered);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

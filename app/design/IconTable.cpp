@@ -72,6 +72,22 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("power"), QStringLiteral("actions/system-shutdown")},
         {QStringLiteral("square.and.pencil"), QStringLiteral(":square.and.pencil")},
         {QStringLiteral("wifi.slash"), QStringLiteral("status/network-wireless-offline")},
+        {QStringLiteral("stop.circle"), QStringLiteral(":stop.circle")},
+        {QStringLiteral("exclamationmark.circle"), QStringLiteral(":exclamationmark.circle")},
+        {QStringLiteral("arrow.turn.down.right"), QStringLiteral(":arrow.turn.down.right")},
+        {QStringLiteral("camera.aperture"), QStringLiteral(":camera.aperture")},
+        {QStringLiteral("doc"), QStringLiteral(":doc")},
+        {QStringLiteral("doc.richtext"), QStringLiteral(":doc.richtext")},
+        {QStringLiteral("doc.text"), QStringLiteral(":doc.text")},
+        {QStringLiteral("doc.plaintext"), QStringLiteral(":doc.plaintext")},
+        {QStringLiteral("tablecells"), QStringLiteral(":tablecells")},
+        {QStringLiteral("waveform"), QStringLiteral(":waveform")},
+        {QStringLiteral("safari"), QStringLiteral(":safari")},
+        {QStringLiteral("square.on.circle"), QStringLiteral(":square.on.circle")},
+        {QStringLiteral("atom"), QStringLiteral(":atom")},
+        {QStringLiteral("point.3.connected.trianglepath.dotted"),
+         QStringLiteral(":point.3.connected.trianglepath.dotted")},
+        {QStringLiteral("terminal"), QStringLiteral("legacy/utilities-terminal")},
     };
     return entries;
 }

@@ -2,6 +2,7 @@
 // person can look at them. It fails when a component cannot render, not on pixel differences.
 #include "design/Banner.h"
 #include "design/CapabilityGlyphs.h"
+#include "design/CardFrame.h"
 #include "design/CatalogNotice.h"
 #include "design/ChipStyle.h"
 #include "design/DesignTokens.h"
@@ -182,6 +183,23 @@ TEST_P(Gallery, FloatSurfacesAndToasts) {
         first->setPresence(1);
         second->setPresence(1);
         row->addWidget(toasts);
+    });
+}
+
+TEST_P(Gallery, Cards) {
+    renderPage(QStringLiteral("cards"), GetParam(), QSize(520, 170), [](QWidget* page) {
+        auto* row = new QHBoxLayout(page);
+        row->setContentsMargins(16, 16, 16, 16);
+        row->setSpacing(0);
+        // Two cards edge to edge show two borders; padding 10 and 16 differ only inside.
+        for (qreal padding : {10.0, 16.0}) {
+            // The content's own area, outlined so the padding shows.
+            auto* text = new QLabel(QStringLiteral("Marge intérieure de %1 px").arg(padding));
+            text->setWordWrap(true);
+            text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            text->setStyleSheet(QStringLiteral("QLabel { border: 1px dashed #9a9aa5; padding: 4px; }"));
+            row->addWidget(new CardFrame(text, padding), 1);
+        }
     });
 }
 

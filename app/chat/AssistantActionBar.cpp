@@ -1,0 +1,103 @@
+#include "chat/AssistantActionBar.h"
+
+#include "catalog/CatalogStore.h"
+#include "chat/CopyMessageText.h"
+#include "chat/IgnoredParametersBadge.h"
+#include "chat/RegenerateButton.h"
+#include "chat/VersionSwitcher.h"
+#include "design/IconButton.h"
+#include "design/ModelTexts.h"
+#include "design/PlainText.h"
+#include "design/ToastCenter.h"
+#include "design/WidgetVisibility.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+
+namespace parlane {
+
+AssistantActionBar::AssistantActionBar(const CatalogStore& catalog, ToastCenter& toasts, QWidget* parent)
+    : FadingBar(restingOpacity, parent)
+    , m_catalog(catalog)
+    , m_toasts(toasts)
+    , m_versions(new VersionSwitcher(this))
+    , m_copy(new IconButton(
+          QStringLiteral("doc.on.doc"), QStringLiteral("Copier la réponse"), IconButton::Role::none,
+          [this] { copyAnswer(true); }, this))
+    , m_regenerate(new RegenerateButton(this))
+    , m_fork(new IconButton(
+          QStringLiteral("arrow.triangle.branch"), QStringLiteral("Créer une branche à partir d'ici"),
+          IconButton::Role::none, [this] { callDetached(m_input.actions.fork, m_input.message); }, this))
+    , m_ignored(new IgnoredParametersBadge(this)) {
+    setObjectName(QStringLiteral("answer-actions"));
+    row()->setSpacing(4);
+    addControl(m_versions);
+    addControl(m_copy);
+    addControl(m_regenerate);
+    addControl(m_fork);
+    row()->addStretch(1);
+    row()->addSpacing(8);
+    row()->addWidget(m_ignored, 0, Qt::AlignVCenter);
+    m_ignored->hide();
+    connect(m_regenerate, &QToolButton::clicked, this,
+            [this] { callDetached(m_input.actions.regenerate, m_input.message, std::optional<QString>()); });
+    QMenu* menu = m_regenerate->menu();
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { fillRegenerateMenu(menu); });
+}
+
+void AssistantActionBar::setInput(const RowInput& input) {
+    m_input = input;
+    const Message& message = input.message;
+    m_versions->setInput(message, input.versions, input.isBusy, input.actions.showVersion);
+    m_copy->setEnabled(!message.visibleText().isEmpty());
+    m_regenerate->setEnabled(!input.isBusy);
+    m_fork->setEnabled(!input.isBusy);
+    const std::optional<AppliedParameters> applied = message.appliedParameters();
+    const bool hasIgnored = applied && !applied->ignored.isEmpty();
+    setShown(m_ignored, hasIgnored);
+    if (hasIgnored) {
+        m_ignored->setIgnored(applied->ignored);
+    }
+    updateRaised();
+}
+
+void AssistantActionBar::setHovering(bool hovering) {
+    m_hovering = hovering;
+    updateRaised();
+}
+
+void AssistantActionBar::updateRaised() {
+    setRaised(m_hovering || m_input.versions.size() > 1);
+}
+
+void AssistantActionBar::copyAnswer(bool announce) {
+    // An answer without text (only tool calls or files) would empty the clipboard for nothing.
+    if (m_input.message.visibleText().isEmpty()) {
+        return;
+    }
+    parlane::copyAnswer(m_input.message);
+    if (announce) {
+        m_toasts.show(QStringLiteral("Réponse copiée"));
+    }
+}
+
+void AssistantActionBar::fillRegenerateMenu(QMenu* menu) {
+    menu->clear();
+    QAction* same = menu->addAction(QStringLiteral("Régénérer"));
+    connect(same, &QAction::triggered, this,
+            [this] { callDetached(m_input.actions.regenerate, m_input.message, std::optional<QString>()); });
+    menu->addSeparator();
+    menu->addSection(QStringLiteral("Avec un autre modèle"));
+    const QList<AIModel> models = m_catalog.quickModels().mid(0, quickModelCount);
+    for (const AIModel& model : models) {
+        QAction* item = menu->addAction(PlainText::menuText(shortNameWithRoute(model)));
+        connect(item, &QAction::triggered, this, [this, id = model.id] {
+            callDetached(m_input.actions.regenerate, m_input.message, std::optional<QString>(id));
+        });
+    }
+    QAction* picker = menu->addAction(QStringLiteral("Choisir dans le catalogue…"));
+    connect(picker, &QAction::triggered, this,
+            [this] { callDetached(m_input.actions.regenerateWithPicker, m_input.message); });
+}
+
+} // namespace parlane

@@ -1,0 +1,60 @@
+#pragma once
+// The bar under an answer once it has stopped streaming: versions, copy, regenerate (a long press
+// offers another model or the catalogue), branch, and the warning about parameters the server did not
+// apply. It rests at half opacity and comes up fully while the pointer is over the answer or when the
+// answer has several versions. Actions that would start a turn are disabled while one runs; the copy
+// is disabled for an answer without text. Main thread only.
+#include "chat/FadingBar.h"
+#include "chat/RowInput.h"
+
+class QMenu;
+
+namespace parlane {
+
+class CatalogStore;
+class IconButton;
+class IgnoredParametersBadge;
+class RegenerateButton;
+class ToastCenter;
+class VersionSwitcher;
+
+class AssistantActionBar : public FadingBar {
+    Q_OBJECT
+
+public:
+    static constexpr qreal restingOpacity = 0.5;
+    // How many of the catalogue's quick models the regenerate menu offers.
+    static constexpr qsizetype quickModelCount = 14;
+
+    AssistantActionBar(const CatalogStore& catalog, ToastCenter& toasts, QWidget* parent = nullptr);
+
+    void setInput(const RowInput& input);
+    void setHovering(bool hovering);
+
+    // Copies the answer; the bar's button also says so in a toast.
+    void copyAnswer(bool announce);
+    // Fills the regenerate menu: "Régénérer", then "Avec un autre modèle" with the first quick models
+    // and "Choisir dans le catalogue…".
+    void fillRegenerateMenu(QMenu* menu);
+
+    VersionSwitcher* versionSwitcher() const { return m_versions; }
+    IconButton* copyButton() const { return m_copy; }
+    RegenerateButton* regenerateButton() const { return m_regenerate; }
+    IconButton* forkButton() const { return m_fork; }
+    IgnoredParametersBadge* ignoredBadge() const { return m_ignored; }
+
+private:
+    void updateRaised();
+
+    const CatalogStore& m_catalog;
+    ToastCenter& m_toasts;
+    RowInput m_input;
+    bool m_hovering = false;
+    VersionSwitcher* m_versions;
+    IconButton* m_copy;
+    RegenerateButton* m_regenerate;
+    IconButton* m_fork;
+    IgnoredParametersBadge* m_ignored;
+};
+
+} // namespace parlane

@@ -1,0 +1,91 @@
+#include "chat/SegmentLayout.h"
+
+#include <QWidget>
+
+#include <algorithm>
+
+namespace parlane {
+
+namespace {
+
+// Straight from the widget: a layout item would consult the widget's size hint.
+int heightAt(const QWidget* widget, int width) {
+    return widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height();
+}
+
+bool takesRoom(const QLayoutItem* item) {
+    return item->widget() != nullptr && !item->widget()->isHidden();
+}
+
+} // namespace
+
+SegmentLayout::SegmentLayout(QWidget* parent, int spacing)
+    : QLayout(parent) {
+    setContentsMargins(0, 0, 0, 0);
+    setSpacing(spacing);
+}
+
+SegmentLayout::~SegmentLayout() {
+    qDeleteAll(m_items);
+}
+
+void SegmentLayout::insertWidget(qsizetype index, QWidget* widget) {
+    addChildWidget(widget);
+    m_items.insert(std::clamp<qsizetype>(index, 0, m_items.size()), new QWidgetItem(widget));
+    invalidate();
+}
+
+void SegmentLayout::addItem(QLayoutItem* item) {
+    m_items.append(item);
+    invalidate();
+}
+
+QLayoutItem* SegmentLayout::takeAt(int index) {
+    if (index < 0 || index >= m_items.size()) {
+        return nullptr;
+    }
+    QLayoutItem* item = m_items.takeAt(index);
+    invalidate();
+    return item;
+}
+
+int SegmentLayout::heightForWidth(int width) const {
+    // Asked with the empty size hint's width (a parent's total size hint): no column, no height.
+    if (width <= 0) {
+        return 0;
+    }
+    if (width == m_cachedWidth) {
+        return m_cachedHeight;
+    }
+    int height = 0;
+    int shown = 0;
+    for (const QLayoutItem* item : m_items) {
+        if (takesRoom(item)) {
+            height += heightAt(item->widget(), width);
+            ++shown;
+        }
+    }
+    m_cachedWidth = width;
+    m_cachedHeight = height + std::max(0, shown - 1) * spacing();
+    return m_cachedHeight;
+}
+
+void SegmentLayout::setGeometry(const QRect& rect) {
+    QLayout::setGeometry(rect);
+    int top = rect.top();
+    for (QLayoutItem* item : std::as_const(m_items)) {
+        if (!takesRoom(item)) {
+            continue;
+        }
+        const int height = heightAt(item->widget(), rect.width());
+        item->widget()->setGeometry(rect.left(), top, rect.width(), height);
+        top += height + spacing();
+    }
+}
+
+void SegmentLayout::invalidate() {
+    m_cachedWidth = -1;
+    QLayout::invalidate();
+}
+
+} // namespace parlane

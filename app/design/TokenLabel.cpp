@@ -1,0 +1,62 @@
+#include "design/TokenLabel.h"
+
+#include "design/PlainText.h"
+
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
+
+namespace parlane {
+
+TokenLabel::TokenLabel(ColorRole role, const QFont& font, QWidget* parent)
+    : QLabel(parent)
+    , m_role(role) {
+    setTextFormat(Qt::PlainText);
+    setFont(font);
+    applyColor();
+    connect(&DesignTokens::shared(), &DesignTokens::colorSchemeChanged, this, &TokenLabel::applyColor);
+}
+
+void TokenLabel::setColorRole(ColorRole role) {
+    if (role == m_role) {
+        return;
+    }
+    m_role = role;
+    applyColor();
+}
+
+void TokenLabel::setPlainText(const QString& text) {
+    PlainText::setLabelText(this, text);
+}
+
+void TokenLabel::setSelectable(bool selectable) {
+    setTextInteractionFlags(selectable ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
+                                       : Qt::NoTextInteraction);
+    // The message's own context menu stays the one offered over its text.
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setCursor(selectable ? Qt::IBeamCursor : Qt::ArrowCursor);
+}
+
+QSize TokenLabel::sizeHint() const {
+    if (!wordWrap()) {
+        return QLabel::sizeHint();
+    }
+    const QFontMetricsF metrics(font());
+    qreal widest = 0;
+    for (const QString& line : text().split(u'\n')) {
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    }
+    const int margins = contentsMargins().left() + contentsMargins().right() + 2 * margin();
+    const int width = int(std::ceil(widest)) + 1 + margins;
+    return QSize(width, heightForWidth(width));
+}
+
+void TokenLabel::applyColor() {
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, DesignTokens::shared().color(m_role));
+    palette.setColor(QPalette::Text, DesignTokens::shared().color(m_role));
+    setPalette(palette);
+}
+
+} // namespace parlane

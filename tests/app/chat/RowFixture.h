@@ -1,0 +1,99 @@
+#pragma once
+// Message rows over a catalogue store and a toast centre, with messages read from tests/data/rows and
+// callbacks that record what they were asked.
+#include "app/picker/PickerFixture.h"
+#include "chat/MessageActions.h"
+#include "chat/RowInput.h"
+#include "models/JSONValue.h"
+#include "models/Message.h"
+#include "support/TestSupport.h"
+
+#include <QStringList>
+
+namespace parlane::test {
+
+// Every callback appends one line: its name and what it was given.
+struct ActionLog {
+    QStringList calls;
+
+    MessageActions actions() {
+        MessageActions actions;
+        actions.regenerate = [this](const Message& answer, const std::optional<QString>& modelId) {
+            calls.append(QStringLiteral("regenerate ") + answer.id + u' ' +
+                         modelId.value_or(QStringLiteral("-")));
+        };
+        actions.edit = [this](const Message& message, const QString& text) {
+            calls.append(QStringLiteral("edit ") + message.id + u' ' + text);
+        };
+        actions.showVersion = [this](const Message& version) {
+            calls.append(QStringLiteral("showVersion ") + version.id);
+        };
+        actions.fork = [this](const Message& message) { calls.append(QStringLiteral("fork ") + message.id); };
+        actions.openArtifact = [this](const QString& id) {
+            calls.append(QStringLiteral("openArtifact ") + id);
+        };
+        actions.followUp = [this](const QString& prompt) {
+            calls.append(QStringLiteral("followUp ") + prompt);
+        };
+        actions.regenerateWithPicker = [this](const Message& answer) {
+            calls.append(QStringLiteral("regenerateWithPicker ") + answer.id);
+        };
+        return actions;
+    }
+};
+
+class RowFixture : public PickerFixture {
+protected:
+    ActionLog log;
+
+    // The messages of a fixture holding one message or a list of them.
+    static QList<Message> messages(const QString& file) {
+        const std::optional<JSONValue> value = JSONValue::parse(readFixture(QStringLiteral("rows/") + file));
+        EXPECT_TRUE(value.has_value()) << file.toStdString();
+        QList<Message> result;
+        if (!value) {
+            return result;
+        }
+        const JSONValue::Array* array = value->arrayRef();
+        const QList<JSONValue> elements = array != nullptr ? *array : QList<JSONValue>{*value};
+        for (const JSONValue& element : elements) {
+            Result<Message> decoded = Message::decode(element);
+            EXPECT_TRUE(decoded.ok()) << file.toStdString();
+            if (decoded) {
+                result.append(*decoded);
+            }
+        }
+        return result;
+    }
+
+    static Message message(const QString& file, const QString& id = {}) {
+        for (const Message& candidate : messages(file)) {
+            if (id.isEmpty() || candidate.id == id) {
+                return candidate;
+            }
+        }
+        ADD_FAILURE() << "no message " << id.toStdString() << " in " << file.toStdString();
+        return {};
+    }
+
+    // A message of `role` with one text part.
+    static Message textMessage(const QString& id, MessageRole role, const QString& text) {
+        Message result;
+        result.id = id;
+        result.role = role;
+        result.parts = {MessagePart(MessagePart::Text{text})};
+        result.status = MessageStatus(MessageStatus::Kind::Complete);
+        result.createdAt = QDateTime(QDate(2025, 3, 7), QTime(14, 5), Qt::UTC);
+        return result;
+    }
+
+    RowInput input(const Message& shown, QList<Message> versions = {}) {
+        RowInput result;
+        result.message = shown;
+        result.versions = versions.isEmpty() ? QList<Message>{shown} : versions;
+        result.actions = log.actions();
+        return result;
+    }
+};
+
+} // namespace parlane::test
