@@ -154,6 +154,10 @@ QRect InlineTextView::cursorRect(int position) const {
 }
 
 int InlineTextView::heightForWidth(int width) const {
+    // No text is laid out for a column without room (a layout not yet given its width).
+    if (width <= 0) {
+        return sizeHint().height();
+    }
     // A probe at another width lays the text out there; the view lays it out again at its own width
     // only if it is drawn or used before being resized to the probed width.
     if (m_document->textWidth() != width) {
