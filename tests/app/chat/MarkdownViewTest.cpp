@@ -71,6 +71,16 @@ QList<InlineTextView*> runsOf(const MarkdownView& view) {
     return runs;
 }
 
+// Shows `markdown` in `view`, laid out, and returns the one text run it is drawn in (none, and a
+// failure, when there are more).
+InlineTextView* onlyRun(MarkdownView& view, const QString& markdown) {
+    view.setText(markdown);
+    layOut(view);
+    const QList<InlineTextView*> runs = runsOf(view);
+    EXPECT_EQ(runs.size(), 1) << "blocks without widgets of their own share one text";
+    return runs.size() == 1 ? runs.first() : nullptr;
+}
+
 // The widgets `blocks` are laid into at font size `size`, in an empty column.
 QList<QWidget*> laidOut(const QList<MDBlock>& blocks, qreal size, QWidget& parent) {
     QList<QWidget*> segments;
@@ -124,11 +134,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, Headings,
 
 TEST(MarkdownView, OrderedListFromSevenAlignsItsDots) {
     MarkdownView view;
-    view.setText(QStringLiteral("7. sept\n8. huit\n9. neuf\n10. dix"));
-    layOut(view);
-    const QList<InlineTextView*> runs = runsOf(view);
-    ASSERT_EQ(runs.size(), 1);
-    InlineTextView* text = runs.first();
+    InlineTextView* text = onlyRun(view, QStringLiteral("7. sept\n8. huit\n9. neuf\n10. dix"));
+    ASSERT_NE(text, nullptr);
     const QList<test::FoundMarker> markers = test::markersOf(*text->document());
     ASSERT_EQ(markers.size(), 4);
     QStringList texts;
@@ -148,11 +155,8 @@ TEST(MarkdownView, OrderedListFromSevenAlignsItsDots) {
 
 TEST(MarkdownView, TaskAndBulletMarkers) {
     MarkdownView view;
-    view.setText(QStringLiteral("- [x] fait\n- [ ] pas fait\n\n* puce"));
-    layOut(view);
-    const QList<InlineTextView*> runs = runsOf(view);
-    ASSERT_EQ(runs.size(), 1);
-    InlineTextView* text = runs.first();
+    InlineTextView* text = onlyRun(view, QStringLiteral("- [x] fait\n- [ ] pas fait\n\n* puce"));
+    ASSERT_NE(text, nullptr);
     const QList<test::FoundMarker> markers = test::markersOf(*text->document());
     ASSERT_EQ(markers.size(), 3);
     EXPECT_EQ(markers[0].marker.kind(), ListMarker::Kind::Task);
@@ -169,11 +173,9 @@ TEST(MarkdownView, TaskAndBulletMarkers) {
 
 TEST(MarkdownView, NestingIndentsBarsAndSpacesItsBlocks) {
     MarkdownView view;
-    view.setText(QStringLiteral("- un\n  - deux\n\n> cité\n>\n> > encore\n\nfin"));
-    layOut(view);
-    const QList<InlineTextView*> runs = runsOf(view);
-    ASSERT_EQ(runs.size(), 1) << "lists, quotes and paragraphs share one text";
-    const QTextDocument& text = *runs.first()->document();
+    InlineTextView* run = onlyRun(view, QStringLiteral("- un\n  - deux\n\n> cité\n>\n> > encore\n\nfin"));
+    ASSERT_NE(run, nullptr);
+    const QTextDocument& text = *run->document();
     ASSERT_EQ(text.blockCount(), 5);
     struct Expected {
         qreal topMargin;
@@ -238,11 +240,9 @@ TEST(MarkdownView, QuoteBarsRunUnbrokenBesideTheWholeQuote) {
 
 TEST(MarkdownView, CopiesReadLikeTheAnswer) {
     MarkdownView view;
-    view.setText(QStringLiteral("Soit $x^2$ ici.\n\n- a\n- b\n\n3. trois"));
-    layOut(view);
-    const QList<InlineTextView*> runs = runsOf(view);
-    ASSERT_EQ(runs.size(), 1);
-    EXPECT_EQ(runs.first()->toPlainText(), QStringLiteral("Soit $x^2$ ici.\n• a\n• b\n3. trois"));
+    InlineTextView* text = onlyRun(view, QStringLiteral("Soit $x^2$ ici.\n\n- a\n- b\n\n3. trois"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("Soit $x^2$ ici.\n• a\n• b\n3. trois"));
 }
 
 TEST(MarkdownView, EveryBlockKindGetsItsWidget) {
