@@ -40,6 +40,12 @@ void MarkdownView::setText(const QString& text) {
            m_chunks[kept]->source() == chunks[kept].source) {
         ++kept;
     }
+    if (kept == chunks.size() && kept == m_chunks.size()) {
+        return;
+    }
+    // The view draws the quote bars beside its parts: from the first part touched down, they may change.
+    const qsizetype touched = kept < m_chunks.size() ? m_chunks[kept]->segment() : m_segments.size() - 1;
+    const int changedTop = touched >= 0 && touched < m_segments.size() ? m_segments[touched]->y() : 0;
     cutFrom(kept);
     const qsizetype before = m_segments.size();
     {
@@ -58,6 +64,7 @@ void MarkdownView::setText(const QString& text) {
     for (qsizetype index = before; index < m_segments.size(); ++index) {
         m_layout->addWidget(m_segments[index]);
     }
+    update(0, changedTop, width(), height() - changedTop);
 }
 
 void MarkdownView::cutFrom(qsizetype index) {
