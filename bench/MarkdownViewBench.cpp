@@ -1,9 +1,11 @@
 // The Markdown view of a 50 KB answer (prose, lists, 5 code blocks, 2 tables, 20 formulas): built and
 // laid out at 760 px with cold and warm caches, next to Qt's own QTextDocument::setMarkdown of the same
-// text; the streaming tick (a step of 1/1500 of the answer) at 5 KB and at 50 KB; the memory the view
-// holds.
+// text, in the platform's default font and in the view's own typeface (Inter costs HarfBuzz about four
+// times what the default sans does, and shaping is most of laying text out); the streaming tick (a
+// step of 1/1500 of the answer) at 5 KB and at 50 KB; the memory the view holds.
 #include "chat/CodeHighlighting.h"
 #include "chat/MarkdownView.h"
+#include "design/DesignTokens.h"
 #include "support/LongAnswer.h"
 
 #include <QApplication>
@@ -80,6 +82,19 @@ void BM_QtSetMarkdownReference(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_QtSetMarkdownReference)->Unit(benchmark::kMillisecond);
+
+void BM_QtSetMarkdownInViewTypeface(benchmark::State& state) {
+    const QString text = bench::longAnswer(0);
+    const QFont font = DesignTokens::uiFont(14);
+    for (auto _ : state) {
+        QTextDocument document;
+        document.setDefaultFont(font);
+        document.setMarkdown(text);
+        document.setTextWidth(width);
+        benchmark::DoNotOptimize(document.size());
+    }
+}
+BENCHMARK(BM_QtSetMarkdownInViewTypeface)->Unit(benchmark::kMillisecond);
 
 // One streaming tick: the text grows by 1/1500 of the answer; the view takes the new text and lays out.
 void BM_StreamingTick(benchmark::State& state) {

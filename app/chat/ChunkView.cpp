@@ -2,9 +2,11 @@
 
 namespace parlane {
 
-ChunkView::ChunkView(const MDChunk& chunk, const BlockContext& context, QWidget* parent)
-    : BlockList(chunk.blocks, 10, context, parent)
-    , m_source(chunk.source) {
+ChunkView::ChunkView(const QString& source, qsizetype segment, int cutFrom, QObject* parent)
+    : QObject(parent)
+    , m_source(source)
+    , m_segment(segment)
+    , m_cutFrom(cutFrom) {
     setObjectName(QStringLiteral("markdown-chunk"));
 }
 

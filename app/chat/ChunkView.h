@@ -1,21 +1,30 @@
 #pragma once
-// The blocks of one chunk of an answer, 10 px apart. A chunk view is equal to another when their
-// sources are: the Markdown view keeps it as long as its chunk's source does not change.
-#include "chat/BlockList.h"
+// One chunk of an answer as the Markdown view shows it: its source, and where its blocks begin in the
+// view's column (the widget, and the position in that text run's document when the chunk's blocks
+// continue a run begun by an earlier chunk). A chunk is equal to another when their sources are: the
+// view keeps it, and what it drew, as long as its source does not change.
 #include "text/MDChunk.h"
+
+#include <QObject>
 
 namespace parlane {
 
-class ChunkView : public BlockList {
+class ChunkView : public QObject {
     Q_OBJECT
 
 public:
-    ChunkView(const MDChunk& chunk, const BlockContext& context, QWidget* parent = nullptr);
+    // `segment`: the index in the column of the first widget holding the chunk's blocks; `cutFrom`:
+    // where they begin in that widget's document when they continue its text, else -1.
+    ChunkView(const QString& source, qsizetype segment, int cutFrom, QObject* parent = nullptr);
 
     const QString& source() const { return m_source; }
+    qsizetype segment() const { return m_segment; }
+    int cutFrom() const { return m_cutFrom; }
 
 private:
     QString m_source;
+    qsizetype m_segment;
+    int m_cutFrom;
 };
 
 } // namespace parlane

@@ -1,5 +1,8 @@
 #include "chat/CodeTextView.h"
 
+#include "chat/CodeFont.h"
+
+#include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
@@ -67,8 +70,11 @@ CodeTextView::CodeTextView(std::shared_ptr<const HighlightedCode> code, qreal fo
     // once, as it is inserted.
     setWrap(false);
     QTextDocument* text = document();
+    // Fonts are sized in pixels, so the viewport's metrics change nothing; without them the layout
+    // no longer asks the widget for its screen at every run of code.
+    text->documentLayout()->setPaintDevice(nullptr);
     text->setDocumentMargin(12);
-    text->setDefaultFont(DesignTokens::codeFont(fontSize * 0.9));
+    text->setDefaultFont(CodeFont::forCode(m_code->code, fontSize * 0.9));
     new TokenFormatter(m_code, DesignTokens::shared().colorScheme(), text);
     QTextCursor cursor(text);
     cursor.beginEditBlock();

@@ -29,7 +29,10 @@ InlineFormulaObject& InlineFormulaObject::shared() {
 }
 
 void InlineFormulaObject::install(QTextDocument* document) {
-    document->documentLayout()->registerHandler(objectType, &shared());
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    if (layout->handlerForObject(objectType) == nullptr) {
+        layout->registerHandler(objectType, &shared());
+    }
 }
 
 void InlineFormulaObject::insert(QTextCursor& cursor, const RenderedMath& formula, const QString& tex,

@@ -21,7 +21,8 @@ class InlineFormulaObject : public QObject, public QTextObjectInterface {
 public:
     static constexpr int objectType = QTextFormat::UserObject + 1;
 
-    // Lets `document` draw formula objects; safe to call more than once.
+    // Lets `document` draw formula objects; safe to call more than once. It creates the document's
+    // layout, which lays out whatever the document holds: views install it while still empty.
     static void install(QTextDocument* document);
     // Inserts `formula` at the cursor with `base`'s font and colour; the TeX is its accessible text.
     static void insert(QTextCursor& cursor, const RenderedMath& formula, const QString& tex,

@@ -1,6 +1,9 @@
 #include "chat/InlineTextView.h"
 
+#include "chat/FlowDecoration.h"
+#include "chat/InlineFormulaObject.h"
 #include "chat/LinkOpener.h"
+#include "chat/ListMarkerObject.h"
 #include "design/PlainText.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -14,9 +17,9 @@
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -41,6 +44,36 @@ private:
     std::function<void(const QUrl&)> m_report;
 };
 
+// What an object of the text reads as in a copy; nothing for an object of no known kind.
+QString objectText(const QTextFormat& format) {
+    if (const QString tex = InlineFormulaObject::tex(format); !tex.isEmpty()) {
+        return u'$' + tex + u'$';
+    }
+    if (const auto marker = ListMarkerObject::marker(format)) {
+        return marker->copyText();
+    }
+    return {};
+}
+
+void appendCopied(QString& text, QStringView piece, const QTextFormat& format) {
+    for (const QChar character : piece) {
+        switch (character.unicode()) {
+        case QChar::ObjectReplacementCharacter:
+            text += objectText(format);
+            break;
+        case QChar::LineSeparator:
+        case QChar::ParagraphSeparator:
+            text += u'\n';
+            break;
+        case QChar::Nbsp:
+            text += u' ';
+            break;
+        default:
+            text += character;
+        }
+    }
+}
+
 } // namespace
 
 InlineTextView::InlineTextView(QWidget* parent)
@@ -48,6 +81,11 @@ InlineTextView::InlineTextView(QWidget* parent)
     , m_document(new RefusingDocument([this](const QUrl& name) { emit resourceRequested(name); }, this)) {
     m_document->setDocumentMargin(0);
     m_document->setUndoRedoEnabled(false);
+    // The layout is made while the document is empty, with its object handlers, and lays nothing out
+    // until a width is set: built text is laid out once, at the width it is shown at.
+    InlineFormulaObject::install(m_document);
+    ListMarkerObject::install(m_document);
+    m_document->setPageSize(QSizeF(0, 0));
     m_selection = QTextCursor(m_document);
     setFocusPolicy(Qt::ClickFocus);
     setMouseTracking(true);
@@ -57,14 +95,41 @@ InlineTextView::InlineTextView(QWidget* parent)
     setSizePolicy(policy);
     connect(this, &InlineTextView::anchorClicked, this,
             [](const QUrl& url) { LinkOpener::open(url.toString(QUrl::FullyEncoded)); });
+    connect(m_document, &QTextDocument::contentsChanged, this, [this] {
+        updateGeometry();
+        update();
+    });
 }
 
 QString InlineTextView::toPlainText() const {
-    return m_document->toPlainText();
+    return textBetween(0, m_document->characterCount() - 1);
 }
 
 QString InlineTextView::selectedText() const {
-    return m_selection.hasSelection() ? QTextDocumentFragment(m_selection).toPlainText() : QString();
+    if (!m_selection.hasSelection()) {
+        return {};
+    }
+    return textBetween(m_selection.selectionStart(), m_selection.selectionEnd());
+}
+
+QString InlineTextView::textBetween(int from, int to) const {
+    QString text;
+    for (QTextBlock block = m_document->findBlock(from); block.isValid() && block.position() <= to;
+         block = block.next()) {
+        if (block.position() > from) {
+            text += u'\n';
+        }
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int start = std::max(from, fragment.position());
+            const int end = std::min(to, fragment.position() + fragment.length());
+            if (start < end) {
+                appendCopied(text, QStringView(fragment.text()).mid(start - fragment.position(), end - start),
+                             fragment.charFormat());
+            }
+        }
+    }
+    return text;
 }
 
 void InlineTextView::setTopPadding(int pixels) {
@@ -73,6 +138,7 @@ void InlineTextView::setTopPadding(int pixels) {
 }
 
 QRect InlineTextView::cursorRect(int position) const {
+    fitToWidth();
     const QTextBlock block = m_document->findBlock(position);
     const QTextLayout* layout = block.layout();
     if (!layout) {
@@ -88,18 +154,16 @@ QRect InlineTextView::cursorRect(int position) const {
 }
 
 int InlineTextView::heightForWidth(int width) const {
-    const qreal shown = m_document->textWidth();
-    if (shown == width) {
-        return m_topPadding + int(std::ceil(m_document->size().height()));
+    // No text is laid out for a column without room (a layout not yet given its width).
+    if (width <= 0) {
+        return sizeHint().height();
     }
-    m_document->setTextWidth(width);
-    const int height = m_topPadding + int(std::ceil(m_document->size().height()));
-    // A layout may ask about a width the view never takes: a shown text stays wrapped at its own width
-    // (a hidden one is resized before it is drawn).
-    if (isVisible() && shown > 0 && this->width() == int(shown)) {
-        m_document->setTextWidth(shown);
+    // A probe at another width lays the text out there; the view lays it out again at its own width
+    // only if it is drawn or used before being resized to the probed width.
+    if (m_document->textWidth() != width) {
+        m_document->setTextWidth(width);
     }
-    return height;
+    return m_topPadding + int(std::ceil(m_document->size().height()));
 }
 
 QSize InlineTextView::sizeHint() const {
@@ -109,26 +173,77 @@ QSize InlineTextView::sizeHint() const {
     if (shown <= 0) {
         return {320, m_topPadding + QFontMetrics(m_document->defaultFont()).height()};
     }
-    return {int(shown), heightForWidth(int(shown))};
+    return {int(shown), m_topPadding + int(std::ceil(m_document->size().height()))};
+}
+
+void InlineTextView::fitToWidth() const {
+    if (width() > 0 && m_document->textWidth() != width()) {
+        m_document->setTextWidth(width());
+    }
 }
 
 void InlineTextView::resizeEvent(QResizeEvent*) {
-    m_document->setTextWidth(width());
+    fitToWidth();
 }
 
-void InlineTextView::paintEvent(QPaintEvent*) {
+void InlineTextView::paintEvent(QPaintEvent* event) {
+    fitToWidth();
     QPainter painter(this);
     painter.translate(0, m_topPadding);
+    const QRectF exposed = QRectF(event->rect()).translated(0, -m_topPadding);
+    paintRules(painter, exposed);
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette = palette();
+    context.clip = exposed;
     if (m_selection.hasSelection()) {
+        // Selected runs keep their own colours (links, quotes) over the highlight.
         QAbstractTextDocumentLayout::Selection selection;
         selection.cursor = m_selection;
         selection.format.setBackground(palette().color(QPalette::Highlight));
-        selection.format.setForeground(palette().color(QPalette::HighlightedText));
         context.selections.append(selection);
     }
     m_document->documentLayout()->draw(&painter, context);
+}
+
+void InlineTextView::paintRules(QPainter& painter, const QRectF& exposed) const {
+    const QAbstractTextDocumentLayout* layout = m_document->documentLayout();
+    QTextBlock block =
+        m_document->findBlock(std::max(0, layout->hitTest(QPointF(0, exposed.top()), Qt::FuzzyHit)));
+    for (; block.isValid(); block = block.next()) {
+        const QRectF rect = layout->blockBoundingRect(block);
+        if (rect.top() > exposed.bottom()) {
+            break;
+        }
+        const QTextBlockFormat format = block.blockFormat();
+        if (FlowDecoration::isRule(format)) {
+            FlowDecoration::paintRule(painter, format.leftMargin(), width(), rect.top());
+        }
+    }
+}
+
+QList<BarSpan> InlineTextView::quoteBarSpans() const {
+    fitToWidth();
+    const QAbstractTextDocumentLayout* layout = m_document->documentLayout();
+    // A block's band runs from the end of the block above, its space above included (the first block's
+    // is the view's padding), to where the block below begins its own: bars of one quote touch.
+    auto bandTop = [this, layout](const QTextBlock& block) {
+        return layout->blockBoundingRect(block).top() -
+               (block.position() == 0 ? m_topPadding : block.blockFormat().topMargin());
+    };
+    QList<BarSpan> spans;
+    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
+        const QList<QuoteBar> bars = FlowDecoration::bars(block.blockFormat());
+        if (bars.isEmpty()) {
+            continue;
+        }
+        const qreal top = layout->blockBoundingRect(block).top();
+        const qreal bottom = block.next().isValid() ? bandTop(block.next()) : m_document->size().height();
+        for (const QuoteBar& bar : bars) {
+            spans.append({bar.x, m_topPadding + (bar.openAbove ? bandTop(block) : top), m_topPadding + bottom,
+                          bar.openAbove});
+        }
+    }
+    return spans;
 }
 
 QPointF InlineTextView::toDocument(const QPointF& point) const {
@@ -136,11 +251,13 @@ QPointF InlineTextView::toDocument(const QPointF& point) const {
 }
 
 int InlineTextView::positionAt(const QPointF& point) const {
+    fitToWidth();
     const int position = m_document->documentLayout()->hitTest(toDocument(point), Qt::FuzzyHit);
     return position < 0 ? 0 : position;
 }
 
 QString InlineTextView::anchorAt(const QPointF& point) const {
+    fitToWidth();
     return m_document->documentLayout()->anchorAt(toDocument(point));
 }
 

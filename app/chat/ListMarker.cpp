@@ -4,38 +4,70 @@
 #include "design/IconTable.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 
-#include <cmath>
+#include <algorithm>
 
 namespace parlane {
 
-ListMarker::ListMarker(Kind kind, qreal fontSize, QWidget* parent)
-    : QWidget(parent)
-    , m_kind(kind)
-    , m_fontSize(fontSize) {
-    setFont(DesignTokens::uiFont(fontSize));
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+namespace {
+
+// Lists number their items 1., 2., 3. over and over: each number is measured once per size.
+qreal numberAdvance(const QString& text, qreal fontSize) {
+    static QHash<std::pair<qreal, QString>, qreal> advances; // main thread only
+    if (advances.size() > 1000) {
+        advances.clear();
+    }
+    const auto key = std::make_pair(fontSize, text);
+    auto found = advances.constFind(key);
+    if (found == advances.cend()) {
+        found = advances.insert(key, QFontMetricsF(DesignTokens::uiFont(fontSize)).horizontalAdvance(text));
+    }
+    return *found;
 }
 
-ListMarker* ListMarker::task(bool checked, qreal fontSize, QWidget* parent) {
-    auto* marker = new ListMarker(Kind::Task, fontSize, parent);
-    marker->m_checked = checked;
-    marker->setAccessibleName(checked ? QStringLiteral("Fait") : QStringLiteral("À faire"));
+} // namespace
+
+ListMarker ListMarker::task(bool checked, qreal fontSize) {
+    ListMarker marker(Kind::Task, fontSize);
+    marker.m_checked = checked;
+    marker.m_copyText = QStringLiteral("• ");
     return marker;
 }
 
-ListMarker* ListMarker::number(qint64 value, qreal fontSize, QWidget* parent) {
-    auto* marker = new ListMarker(Kind::Number, fontSize, parent);
-    marker->m_text = QString::number(value) + u'.';
-    marker->setAccessibleName(marker->m_text);
+ListMarker ListMarker::number(qint64 value, qreal fontSize) {
+    ListMarker marker(Kind::Number, fontSize);
+    marker.m_text = QString::number(value) + u'.';
+    marker.m_copyText = marker.m_text + u' ';
     return marker;
 }
 
-ListMarker* ListMarker::bullet(qreal fontSize, QWidget* parent) {
-    auto* marker = new ListMarker(Kind::Bullet, fontSize, parent);
-    marker->m_text = QStringLiteral("•");
+ListMarker ListMarker::bullet(qreal fontSize) {
+    ListMarker marker(Kind::Bullet, fontSize);
+    marker.m_text = QStringLiteral("•");
+    marker.m_copyText = QStringLiteral("• ");
     return marker;
+}
+
+ListMarker ListMarker::forItem(const MDBlock& list, qsizetype position, qreal fontSize) {
+    const qint64 value = qint64(list.start) + position;
+    if (const std::optional<bool> checkbox = list.items.value(position).checkbox) {
+        ListMarker marker = task(*checkbox, fontSize);
+        // A copied task item reads like any item of its list.
+        if (list.ordered) {
+            marker.m_copyText = QString::number(value) + QStringLiteral(". ");
+        }
+        return marker;
+    }
+    return list.ordered ? number(value, fontSize) : bullet(fontSize);
+}
+
+QString ListMarker::accessibleName() const {
+    if (m_kind == Kind::Task) {
+        return m_checked ? QStringLiteral("Fait") : QStringLiteral("À faire");
+    }
+    return m_text;
 }
 
 QString ListMarker::symbolName() const {
@@ -45,42 +77,43 @@ QString ListMarker::symbolName() const {
     return m_checked ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square");
 }
 
-QSize ListMarker::sizeHint() const {
-    const QFontMetricsF metrics(font());
-    qreal width = 0;
+qreal ListMarker::boxWidth() const {
     switch (m_kind) {
     case Kind::Task:
-        width = m_fontSize * 0.95 + 2;
-        break;
+        return m_fontSize * 0.95 + 2;
     case Kind::Number:
-        width = std::max(m_fontSize * 1.4, metrics.horizontalAdvance(m_text));
-        break;
+        return std::max(m_fontSize * 1.4, numberAdvance(m_text, m_fontSize));
     case Kind::Bullet:
-        width = m_fontSize * 0.9;
-        break;
+        return m_fontSize * 0.9;
     }
-    return {int(std::ceil(width)), int(std::ceil(metrics.height()))};
+    return 0;
 }
 
-void ListMarker::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+QFont ListMarker::font() const {
+    return DesignTokens::uiFont(m_fontSize);
+}
+
+void ListMarker::paint(QPainter& painter, qreal left, qreal boxWidth, qreal baseline) const {
     const DesignTokens& tokens = DesignTokens::shared();
-    const QFontMetricsF metrics(font());
+    const QFont markerFont = font();
+    const QFontMetricsF metrics(markerFont);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
     if (m_kind == Kind::Task) {
         // The box sits on the x-height band of the line, as a glyph of the text would.
         const qreal side = m_fontSize * 0.95;
-        const qreal middle = metrics.ascent() - metrics.xHeight() / 2;
-        const QRectF box((width() - side) / 2, middle - side / 2, side, side);
+        const qreal middle = baseline - metrics.xHeight() / 2;
+        const QRectF box(left + (boxWidth - side) / 2, middle - side / 2, side, side);
         IconTable::paint(painter, box, symbolName(),
                          tokens.color(m_checked ? ColorRole::accent : ColorRole::text2));
-        return;
+    } else {
+        painter.setPen(tokens.color(ColorRole::text2));
+        painter.setFont(markerFont);
+        const qreal advance = metrics.horizontalAdvance(m_text);
+        const qreal x = m_kind == Kind::Number ? left + boxWidth - advance : left + (boxWidth - advance) / 2;
+        painter.drawText(QPointF(x, baseline), m_text);
     }
-    painter.setPen(tokens.color(ColorRole::text2));
-    painter.setFont(font());
-    const qreal advance = metrics.horizontalAdvance(m_text);
-    const qreal x = m_kind == Kind::Number ? width() - advance : (width() - advance) / 2;
-    painter.drawText(QPointF(x, metrics.ascent()), m_text);
+    painter.restore();
 }
 
 } // namespace parlane

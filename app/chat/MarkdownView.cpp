@@ -1,9 +1,15 @@
 #include "chat/MarkdownView.h"
 
+#include "chat/BlockSlot.h"
 #include "chat/ChunkView.h"
+#include "chat/FlowBuilder.h"
+#include "chat/InlineTextView.h"
 #include "design/DesignTokens.h"
 #include "text/MarkdownParser.h"
 
+#include <QPainter>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace parlane {
@@ -13,7 +19,8 @@ MarkdownView::MarkdownView(qreal fontSize, QWidget* parent)
     , m_layout(new QVBoxLayout(this)) {
     m_context.fontSize = fontSize;
     m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(10);
+    // Each part keeps the space above it itself: it depends on the Markdown around it.
+    m_layout->setSpacing(0);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -28,25 +35,94 @@ void MarkdownView::setText(const QString& text) {
     }
     m_text = text;
     const QList<MDChunk> chunks = MarkdownParser::shared().chunks(text);
-    for (qsizetype index = 0; index < chunks.size(); ++index) {
-        const MDChunk& chunk = chunks[index];
-        if (index < m_chunks.size() && m_chunks[index]->source() == chunk.source) {
-            continue;
-        }
-        auto* built = new ChunkView(chunk, m_context, this);
-        ++m_chunkBuilds;
-        if (index < m_chunks.size()) {
-            delete m_layout->replaceWidget(m_chunks[index], built);
-            delete m_chunks[index];
-            m_chunks[index] = built;
-        } else {
-            m_layout->addWidget(built);
-            m_chunks.append(built);
+    qsizetype kept = 0;
+    while (kept < chunks.size() && kept < m_chunks.size() &&
+           m_chunks[kept]->source() == chunks[kept].source) {
+        ++kept;
+    }
+    if (kept == chunks.size() && kept == m_chunks.size()) {
+        return;
+    }
+    // The view draws the quote bars beside its parts: from the first part touched down, they may change.
+    const qsizetype touched = kept < m_chunks.size() ? m_chunks[kept]->segment() : m_segments.size() - 1;
+    const int changedTop = touched >= 0 && touched < m_segments.size() ? m_segments[touched]->y() : 0;
+    cutFrom(kept);
+    const qsizetype before = m_segments.size();
+    {
+        FlowBuilder builder(m_segments, m_context, this);
+        for (qsizetype index = kept; index < chunks.size(); ++index) {
+            // A chunk continues the text run the column ends with, or starts the next widget.
+            const auto* run =
+                m_segments.isEmpty() ? nullptr : qobject_cast<InlineTextView*>(m_segments.last());
+            const int cut = run != nullptr ? run->document()->characterCount() - 1 : -1;
+            const qsizetype segment = run != nullptr ? m_segments.size() - 1 : m_segments.size();
+            m_chunks.append(new ChunkView(chunks[index].source, segment, cut, this));
+            ++m_chunkBuilds;
+            builder.append(chunks[index].blocks);
         }
     }
-    while (m_chunks.size() > chunks.size()) {
+    for (qsizetype index = before; index < m_segments.size(); ++index) {
+        m_layout->addWidget(m_segments[index]);
+    }
+    update(0, changedTop, width(), height() - changedTop);
+}
+
+void MarkdownView::cutFrom(qsizetype index) {
+    if (index >= m_chunks.size()) {
+        return;
+    }
+    const ChunkView* first = m_chunks[index];
+    qsizetype keptSegments = first->segment();
+    if (first->cutFrom() >= 0) {
+        // The chunk's blocks continue an earlier chunk's text: cut them from the end of that run.
+        auto* run = static_cast<InlineTextView*>(m_segments[keptSegments]);
+        QTextCursor tail(run->document());
+        tail.setPosition(first->cutFrom());
+        // Removing the blocks after it hands the last kept block the formats of the last removed one.
+        const QTextBlockFormat kept = tail.blockFormat();
+        const QTextCharFormat keptChars = tail.blockCharFormat();
+        tail.beginEditBlock();
+        tail.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        tail.removeSelectedText();
+        tail.setBlockFormat(kept);
+        tail.setBlockCharFormat(keptChars);
+        tail.endEditBlock();
+        ++keptSegments;
+    }
+    while (m_segments.size() > keptSegments) {
+        delete m_segments.takeLast();
+    }
+    while (m_chunks.size() > index) {
         delete m_chunks.takeLast();
     }
+}
+
+void MarkdownView::paintEvent(QPaintEvent*) {
+    QList<BarSpan> spans;
+    for (QWidget* segment : m_segments) {
+        QList<BarSpan> own;
+        if (const auto* run = qobject_cast<InlineTextView*>(segment)) {
+            own = run->quoteBarSpans();
+        } else if (const auto* slot = qobject_cast<BlockSlot*>(segment)) {
+            own = slot->quoteBarSpans();
+        }
+        for (BarSpan& span : own) {
+            span.top += segment->y();
+            span.bottom += segment->y();
+            spans.append(span);
+        }
+    }
+    if (spans.isEmpty()) {
+        return;
+    }
+    QPainter painter(this);
+    for (const BarSpan& bar : FlowDecoration::joined(spans)) {
+        FlowDecoration::paintBar(painter, bar.x, bar.top, bar.bottom);
+    }
+}
+
+QSize MarkdownView::sizeHint() const {
+    return m_layout->sizeHint();
 }
 
 void MarkdownView::setFontSize(qreal fontSize) {
@@ -58,8 +134,7 @@ void MarkdownView::setFontSize(qreal fontSize) {
 }
 
 void MarkdownView::rebuildAll() {
-    qDeleteAll(m_chunks);
-    m_chunks.clear();
+    cutFrom(0);
     const QString text = m_text;
     m_text.clear();
     setText(text);

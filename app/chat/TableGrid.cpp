@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextBlock>
 #include <QTextCursor>
 
 #include <algorithm>
@@ -83,7 +84,13 @@ void TableGrid::measure() {
         int height = 0;
         for (int column = 0; column < columns; ++column) {
             QTextDocument& cell = *row[size_t(column)];
-            cell.setTextWidth(m_columnWidths[column] - 2 * horizontalPadding);
+            // Cells were laid out unbounded to be measured: a leading-aligned text that fits its column
+            // is already laid out as it is shown.
+            const int inner = m_columnWidths[column] - 2 * horizontalPadding;
+            const bool leading = cell.begin().blockFormat().alignment() & Qt::AlignLeft;
+            if (!leading || cell.idealWidth() > inner) {
+                cell.setTextWidth(inner);
+            }
             height = std::max(height, int(std::ceil(cell.size().height())));
         }
         m_rowHeights.append(height + 2 * verticalPadding);

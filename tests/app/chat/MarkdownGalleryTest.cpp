@@ -65,6 +65,11 @@ TEST_P(MarkdownGallery, HostileText) {
            QString::fromUtf8(test::readFixture(QStringLiteral("markdown/hostile.md"))), GetParam());
 }
 
+TEST_P(MarkdownGallery, NestedBlocks) {
+    render(QStringLiteral("nested"),
+           QString::fromUtf8(test::readFixture(QStringLiteral("markdown/nested.md"))), GetParam());
+}
+
 TEST_P(MarkdownGallery, HalfwayThroughStreaming) {
     const QString text = QString::fromUtf8(test::readFixture(QStringLiteral("markdown/every-block.md")));
     // Cut inside the Rust code block: an open fence is drawn as code while it grows.

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers for the Markdown view tests: parsing a snippet, finding built widgets and the formats of
 // the runs of a built text.
+#include "chat/ListMarkerObject.h"
 #include "text/MDBlock.h"
 #include "text/MarkdownParser.h"
 
@@ -28,6 +29,27 @@ inline std::optional<QTextCharFormat> formatOf(const QTextDocument& document, co
         }
     }
     return std::nullopt;
+}
+
+// The list markers drawn inside `document`, in order, with their positions in it.
+struct FoundMarker {
+    ListMarker marker;
+    int position;
+};
+
+inline QList<FoundMarker> markersOf(const QTextDocument& document) {
+    QList<FoundMarker> found;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (const auto marker = ListMarkerObject::marker(fragment.charFormat())) {
+                for (int offset = 0; offset < fragment.length(); ++offset) {
+                    found.append({*marker, fragment.position() + offset});
+                }
+            }
+        }
+    }
+    return found;
 }
 
 // Records the URLs the desktop is asked to open, in place of the desktop.

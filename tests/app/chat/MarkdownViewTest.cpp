@@ -1,18 +1,21 @@
-// The Markdown view over built widgets: block kinds and their sizes, list markers, links opened only
-// through the policy, hostile text shown literally with no resource requested, and streaming that
-// rebuilds only the chunk that changed.
+// The Markdown view over built widgets: block kinds and their sizes and spacing, list markers, links
+// opened only through the policy, hostile text shown literally with no resource requested, copies,
+// and streaming that rebuilds only the chunk that changed.
 #include "chat/MarkdownView.h"
-#include "chat/MathBlockView.h"
 #include "MarkdownTestSupport.h"
-#include "chat/BlockView.h"
+#include "chat/BlockSlot.h"
 #include "chat/ChunkView.h"
 #include "chat/CodeBlockView.h"
+#include "chat/FlowBuilder.h"
+#include "chat/FlowDecoration.h"
 #include "chat/InlineTextView.h"
 #include "chat/ListMarker.h"
+#include "chat/MathBlockView.h"
 #include "chat/TableBlockView.h"
 #include "design/DesignTokens.h"
 #include "support/TestSupport.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -57,6 +60,35 @@ protected:
     test::FakeOpener opener;
 };
 
+// The text runs of `view`, in order.
+QList<InlineTextView*> runsOf(const MarkdownView& view) {
+    QList<InlineTextView*> runs;
+    for (QWidget* segment : view.segments()) {
+        if (auto* run = qobject_cast<InlineTextView*>(segment)) {
+            runs.append(run);
+        }
+    }
+    return runs;
+}
+
+// Shows `markdown` in `view`, laid out, and returns the one text run it is drawn in (none, and a
+// failure, when there are more).
+InlineTextView* onlyRun(MarkdownView& view, const QString& markdown) {
+    view.setText(markdown);
+    layOut(view);
+    const QList<InlineTextView*> runs = runsOf(view);
+    EXPECT_EQ(runs.size(), 1) << "blocks without widgets of their own share one text";
+    return runs.size() == 1 ? runs.first() : nullptr;
+}
+
+// The widgets `blocks` are laid into at font size `size`, in an empty column.
+QList<QWidget*> laidOut(const QList<MDBlock>& blocks, qreal size, QWidget& parent) {
+    QList<QWidget*> segments;
+    FlowBuilder builder(segments, BlockContext{size, false}, &parent);
+    builder.append(blocks);
+    return segments;
+}
+
 struct HeadingCase {
     int level;
     qreal factor;
@@ -67,18 +99,31 @@ class Headings : public ::testing::TestWithParam<HeadingCase> {};
 
 TEST_P(Headings, SizeAndPaddingFollowTheClampedLevel) {
     const HeadingCase& c = GetParam();
+    const MDBlock heading = MDBlock::heading(c.level, {MDInline::makeText(QStringLiteral("Titre"))});
     QWidget parent;
-    QWidget* built = BlockView::make(MDBlock::heading(c.level, {MDInline::makeText(QStringLiteral("Titre"))}),
-                                     BlockContext{20, false}, &parent);
-    auto* view = qobject_cast<InlineTextView*>(built);
+    const QList<QWidget*> built = laidOut({heading}, 20, parent);
+    ASSERT_EQ(built.size(), 1);
+    auto* view = qobject_cast<InlineTextView*>(built.first());
     ASSERT_NE(view, nullptr);
     const auto format = test::formatOf(*view->document(), QStringLiteral("Titre"));
     ASSERT_TRUE(format);
     EXPECT_EQ(format->font().pixelSize(), DesignTokens::uiFont(20 * c.factor).pixelSize());
     EXPECT_EQ(format->font().weight(), QFont::DemiBold);
+    EXPECT_EQ(view->document()->firstBlock().blockFormat().headingLevel(), std::clamp(c.level, 1, 6));
+    // At the top of the column the padding is the view's own; below a paragraph it adds to the 10 px
+    // between blocks.
     EXPECT_EQ(view->topPadding(), c.topPadding);
     const int height = view->heightForWidth(400);
     EXPECT_EQ(height - c.topPadding, int(std::ceil(view->document()->size().height())));
+
+    QWidget below;
+    const QList<QWidget*> after =
+        laidOut({MDBlock::paragraph({MDInline::makeText(QStringLiteral("avant"))}), heading}, 20, below);
+    ASSERT_EQ(after.size(), 1) << "a paragraph and a heading share one text";
+    auto* run = qobject_cast<InlineTextView*>(after.first());
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->topPadding(), 0);
+    EXPECT_EQ(run->document()->lastBlock().blockFormat().topMargin(), 10 + c.topPadding);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, Headings,
@@ -89,33 +134,115 @@ INSTANTIATE_TEST_SUITE_P(Levels, Headings,
 
 TEST(MarkdownView, OrderedListFromSevenAlignsItsDots) {
     MarkdownView view;
-    view.setText(QStringLiteral("7. sept\n8. huit\n9. neuf\n10. dix"));
-    layOut(view);
-    const QList<ListMarker*> markers = view.findChildren<ListMarker*>();
+    InlineTextView* text = onlyRun(view, QStringLiteral("7. sept\n8. huit\n9. neuf\n10. dix"));
+    ASSERT_NE(text, nullptr);
+    const QList<test::FoundMarker> markers = test::markersOf(*text->document());
     ASSERT_EQ(markers.size(), 4);
     QStringList texts;
-    for (ListMarker* marker : markers) {
-        texts.append(marker->text());
-        EXPECT_GE(marker->width(), int(14 * 1.4));
-        EXPECT_EQ(marker->mapTo(&view, QPoint(marker->width(), 0)).x(),
-                  markers.first()->mapTo(&view, QPoint(markers.first()->width(), 0)).x());
+    const int box = text->cursorRect(markers.first().position).x();
+    const int itemText = text->cursorRect(markers.first().position + 1).x();
+    for (const test::FoundMarker& found : markers) {
+        texts.append(found.marker.text());
+        EXPECT_EQ(found.marker.kind(), ListMarker::Kind::Number);
+        // Every number is right-aligned in a box of one width, so the dots and the items' text line up.
+        EXPECT_EQ(text->cursorRect(found.position).x(), box);
+        EXPECT_EQ(text->cursorRect(found.position + 1).x(), itemText);
     }
     EXPECT_EQ(texts, (QStringList{"7.", "8.", "9.", "10."}));
+    EXPECT_EQ(box, 4);
+    EXPECT_GE(itemText - box, int(14 * 1.4) + 7);
 }
 
 TEST(MarkdownView, TaskAndBulletMarkers) {
     MarkdownView view;
-    view.setText(QStringLiteral("- [x] fait\n- [ ] pas fait\n\n* puce"));
-    layOut(view);
-    const QList<ListMarker*> markers = view.findChildren<ListMarker*>();
+    InlineTextView* text = onlyRun(view, QStringLiteral("- [x] fait\n- [ ] pas fait\n\n* puce"));
+    ASSERT_NE(text, nullptr);
+    const QList<test::FoundMarker> markers = test::markersOf(*text->document());
     ASSERT_EQ(markers.size(), 3);
-    EXPECT_EQ(markers[0]->kind(), ListMarker::Kind::Task);
-    EXPECT_EQ(markers[0]->accessibleName(), QStringLiteral("Fait"));
-    EXPECT_EQ(markers[0]->symbolName(), QStringLiteral("checkmark.square.fill"));
-    EXPECT_EQ(markers[1]->accessibleName(), QStringLiteral("À faire"));
-    EXPECT_EQ(markers[1]->symbolName(), QStringLiteral("square"));
-    EXPECT_EQ(markers[2]->text(), QStringLiteral("•"));
-    EXPECT_EQ(markers[2]->width(), int(std::ceil(14 * 0.9)));
+    EXPECT_EQ(markers[0].marker.kind(), ListMarker::Kind::Task);
+    EXPECT_EQ(markers[0].marker.accessibleName(), QStringLiteral("Fait"));
+    EXPECT_EQ(markers[0].marker.symbolName(), QStringLiteral("checkmark.square.fill"));
+    EXPECT_EQ(markers[1].marker.accessibleName(), QStringLiteral("À faire"));
+    EXPECT_EQ(markers[1].marker.symbolName(), QStringLiteral("square"));
+    EXPECT_EQ(markers[2].marker.text(), QStringLiteral("•"));
+    EXPECT_DOUBLE_EQ(markers[2].marker.boxWidth(), 14 * 0.9);
+    const int bulletBox =
+        text->cursorRect(markers[2].position + 1).x() - text->cursorRect(markers[2].position).x();
+    EXPECT_NEAR(bulletBox, 14 * 0.9 + 7, 1);
+}
+
+TEST(MarkdownView, NestingIndentsBarsAndSpacesItsBlocks) {
+    MarkdownView view;
+    InlineTextView* run = onlyRun(view, QStringLiteral("- un\n  - deux\n\n> cité\n>\n> > encore\n\nfin"));
+    ASSERT_NE(run, nullptr);
+    const QTextDocument& text = *run->document();
+    ASSERT_EQ(text.blockCount(), 5);
+    struct Expected {
+        qreal topMargin;
+        QList<QuoteBar> bars;
+        bool secondary;
+    };
+    const qreal outerText = 4 + 14 * 0.9 + 7;
+    const QList<Expected> expected = {
+        {0, {}, false},                      // "un", at the top
+        {6, {}, false},                      // "deux", the item's second block
+        {10, {{0, false}}, true},            // "cité" opens the quote
+        {8, {{0, true}, {13, false}}, true}, // "encore": the outer bar runs on, the inner starts
+        {10, {}, false},                     // "fin"
+    };
+    QTextBlock block = text.begin();
+    for (qsizetype index = 0; index < expected.size(); ++index, block = block.next()) {
+        const QTextBlockFormat format = block.blockFormat();
+        EXPECT_EQ(format.topMargin(), expected[index].topMargin) << index;
+        EXPECT_EQ(FlowDecoration::bars(format), expected[index].bars) << index;
+        const QTextCharFormat chars = block.begin().fragment().charFormat();
+        const bool secondary = chars.foreground().style() != Qt::NoBrush &&
+                               chars.foreground().color() == DesignTokens::shared().color(ColorRole::text2);
+        EXPECT_EQ(secondary, expected[index].secondary) << index;
+    }
+    EXPECT_NEAR(text.begin().blockFormat().leftMargin(), outerText, 0.01);
+    EXPECT_NEAR(text.begin().next().blockFormat().leftMargin(), outerText + 4 + 14 * 0.9 + 7, 0.01);
+    EXPECT_EQ(text.findBlockByNumber(3).blockFormat().leftMargin(), 26);
+}
+
+// A quote's bar runs unbroken beside all it holds, code included; the next quote has its own.
+TEST(MarkdownView, QuoteBarsRunUnbrokenBesideTheWholeQuote) {
+    MarkdownView view;
+    view.setText(QStringLiteral("> avant\n>\n> ```\n> code\n> ```\n>\n> après\n\n> autre"));
+    layOut(view);
+    ASSERT_EQ(view.segments().size(), 3);
+    QList<BarSpan> spans;
+    for (QWidget* segment : view.segments()) {
+        QList<BarSpan> own;
+        if (auto* run = qobject_cast<InlineTextView*>(segment)) {
+            own = run->quoteBarSpans();
+        } else {
+            own = qobject_cast<BlockSlot*>(segment)->quoteBarSpans();
+        }
+        for (BarSpan& span : own) {
+            span.top += segment->y();
+            span.bottom += segment->y();
+        }
+        spans += own;
+    }
+    const QList<BarSpan> bars = FlowDecoration::joined(spans);
+    ASSERT_EQ(bars.size(), 2);
+    const auto* last = qobject_cast<const InlineTextView*>(view.segments().last());
+    const QTextDocument& lastText = *last->document();
+    const qreal afterBottom =
+        last->y() + last->topPadding() +
+        lastText.documentLayout()->blockBoundingRect(lastText.firstBlock().next()).top();
+    EXPECT_EQ(bars[0].top, 0);
+    EXPECT_NEAR(bars[0].bottom, afterBottom - 10, 1) << "down to where the next quote's space begins";
+    EXPECT_NEAR(bars[1].top, afterBottom, 1);
+    EXPECT_NEAR(bars[1].bottom, view.height(), 1);
+}
+
+TEST(MarkdownView, CopiesReadLikeTheAnswer) {
+    MarkdownView view;
+    InlineTextView* text = onlyRun(view, QStringLiteral("Soit $x^2$ ici.\n\n- a\n- b\n\n3. trois"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("Soit $x^2$ ici.\n• a\n• b\n3. trois"));
 }
 
 TEST(MarkdownView, EveryBlockKindGetsItsWidget) {
@@ -124,13 +251,40 @@ TEST(MarkdownView, EveryBlockKindGetsItsWidget) {
     layOut(view);
     EXPECT_EQ(view.findChildren<CodeBlockView*>().size(), 3);
     EXPECT_EQ(view.findChildren<TableBlockView*>().size(), 1);
-    EXPECT_FALSE(view.findChildren<QWidget*>(QStringLiteral("markdown-quote")).isEmpty());
-    EXPECT_EQ(view.findChildren<InlineTextView*>(QStringLiteral("markdown-heading")).size(), 3);
+    // Everything before the first code block is one text: headings, paragraph, quote, lists, rule, HTML.
+    const QList<InlineTextView*> runs = runsOf(view);
+    ASSERT_EQ(runs.size(), 1);
+    int headings = 0;
+    int quoted = 0;
+    int rules = 0;
+    for (QTextBlock block = runs.first()->document()->begin(); block.isValid(); block = block.next()) {
+        headings += block.blockFormat().headingLevel() > 0 ? 1 : 0;
+        quoted += FlowDecoration::bars(block.blockFormat()).isEmpty() ? 0 : 1;
+        rules += FlowDecoration::isRule(block.blockFormat()) ? 1 : 0;
+    }
+    EXPECT_EQ(headings, 3);
+    EXPECT_EQ(quoted, 1);
+    EXPECT_EQ(rules, 1);
     // Display formulas are formula blocks, drawn as images (the math font is installed).
     const QList<MathBlockView*> math = view.findChildren<MathBlockView*>();
     ASSERT_EQ(math.size(), 1);
     EXPECT_EQ(math.first()->tex(), QStringLiteral("\\int_0^1 x^2 \\, dx = \\frac{1}{3}"));
     EXPECT_GT(view.height(), 600);
+}
+
+TEST(MarkdownView, BlocksOfTheirOwnKeepTheirNesting) {
+    MarkdownView view;
+    view.setText(QStringLiteral("> avant\n>\n> ```\n> code\n> ```\n\n1. ```\n   x\n   ```"));
+    layOut(view);
+    const QList<BlockSlot*> blockSlots = view.findChildren<BlockSlot*>();
+    ASSERT_EQ(blockSlots.size(), 2);
+    // In the quote, below its first paragraph: past the bar, 8 px down.
+    EXPECT_EQ(blockSlots[0]->gap(), 8);
+    EXPECT_EQ(blockSlots[0]->block()->x(), 13);
+    // Opening a list item: 10 px below the quote, past the item's marker.
+    EXPECT_EQ(blockSlots[1]->gap(), 10);
+    EXPECT_EQ(blockSlots[1]->block()->x(), int(std::ceil(4 + 14 * 1.4 + 7)));
+    EXPECT_EQ(view.findChildren<CodeBlockView*>().size(), 2);
 }
 
 TEST(MarkdownView, HostileTextShowsLiterallyAndRequestsNoResource) {
@@ -217,6 +371,8 @@ TEST(MarkdownViewStreaming, GrowingTheLastChunkRebuildsOnlyIt) {
     for (int index = 0; index < view.chunkCount(); ++index) {
         before.append(view.chunkView(index));
     }
+    const QList<QWidget*> segments = view.segments();
+    ASSERT_EQ(segments.size(), 3);
     const int builds = view.chunkBuilds();
 
     view.setText(first + QStringLiteral("La suite qui grandit"));
@@ -224,19 +380,61 @@ TEST(MarkdownViewStreaming, GrowingTheLastChunkRebuildsOnlyIt) {
     for (int index = 0; index < 3; ++index) {
         EXPECT_EQ(view.chunkView(index), before[index]) << index;
     }
-    EXPECT_NE(view.chunkView(3), before[3]);
+    EXPECT_EQ(view.chunkView(3)->source(), QStringLiteral("La suite qui grandit"));
+    // The widgets of the earlier chunks stay; the last text is built again.
+    EXPECT_EQ(view.segments().mid(0, 2), segments.mid(0, 2));
+    ASSERT_EQ(view.segments().size(), 3);
+    EXPECT_EQ(qobject_cast<InlineTextView*>(view.segments()[2])->toPlainText(),
+              QStringLiteral("La suite qui grandit"));
 
-    // A new chunk after an unchanged last one builds only the new chunk.
+    // A new chunk after an unchanged last one builds only the new chunk, in the same text.
     ChunkView* last = view.chunkView(3);
+    QWidget* lastText = view.segments()[2];
     view.setText(first + QStringLiteral("La suite qui grandit\n\nEncore"));
     EXPECT_EQ(view.chunkBuilds(), builds + 2);
     EXPECT_EQ(view.chunkView(3), last);
     EXPECT_EQ(view.chunkCount(), 5);
+    EXPECT_EQ(view.segments().last(), lastText);
+    EXPECT_EQ(qobject_cast<InlineTextView*>(lastText)->toPlainText(),
+              QStringLiteral("La suite qui grandit\nEncore"));
 
     // The same text again touches nothing; a width change relayouts without rebuilding.
     view.setText(view.text());
     layOut(view, 500);
     EXPECT_EQ(view.chunkBuilds(), builds + 2);
+}
+
+// Streamed in small steps, an answer ends exactly as it is drawn when built at once.
+TEST(MarkdownViewStreaming, StreamedAnswerEndsLikeOneBuiltAtOnce) {
+    const QString text = QString::fromUtf8(test::readFixture(QStringLiteral("markdown/every-block.md")));
+    MarkdownView streamed;
+    for (qsizetype end = 1; end < text.size(); end += 23) {
+        streamed.setText(text.left(end));
+    }
+    streamed.setText(text);
+    layOut(streamed);
+    MarkdownView whole;
+    whole.setText(text);
+    layOut(whole);
+
+    ASSERT_EQ(streamed.segments().size(), whole.segments().size());
+    for (qsizetype index = 0; index < whole.segments().size(); ++index) {
+        const auto* wholeText = qobject_cast<InlineTextView*>(whole.segments()[index]);
+        const auto* streamedText = qobject_cast<InlineTextView*>(streamed.segments()[index]);
+        ASSERT_EQ(wholeText == nullptr, streamedText == nullptr) << index;
+        EXPECT_EQ(streamed.segments()[index]->geometry(), whole.segments()[index]->geometry()) << index;
+        if (wholeText == nullptr) {
+            continue;
+        }
+        EXPECT_EQ(streamedText->toPlainText(), wholeText->toPlainText()) << index;
+        ASSERT_EQ(streamedText->document()->blockCount(), wholeText->document()->blockCount()) << index;
+        // Cutting the growing chunk off must leave the blocks before it as they were built.
+        for (QTextBlock mine = streamedText->document()->begin(), theirs = wholeText->document()->begin();
+             mine.isValid(); mine = mine.next(), theirs = theirs.next()) {
+            EXPECT_TRUE(mine.blockFormat() == theirs.blockFormat()) << mine.text().toStdString();
+        }
+    }
+    EXPECT_EQ(streamed.height(), whole.height());
 }
 
 TEST(MarkdownViewStreaming, ShorterTextDropsTrailingChunks) {
