@@ -1,0 +1,102 @@
+// Box sizes against TeX: each row was set by XeLaTeX with unicode-math and the same font (TeX Gyre
+// DejaVu Math at 10 pt), and its width, height and depth read from the box, in em.
+#include "MathTestSupport.h"
+
+#include <cmath>
+
+using namespace parlane;
+using parlane::test::typesetter;
+
+namespace {
+
+// TeX rounds to scaled points and we to font units: 0.05 em is well under a visible difference and
+// well over both roundings.
+constexpr double kTolerance = 0.05;
+
+struct TeXBox {
+    const char16_t* tex;
+    bool display;
+    double width; // each NaN: not compared
+    double height;
+    double depth;
+};
+
+void expectLikeTeX(const TeXBox& row) {
+    const QString tex = QString::fromUtf16(row.tex);
+    const Result<MathFormula> formula = typesetter().typeset(tex, row.display);
+    ASSERT_TRUE(formula.ok()) << qPrintable(tex) << ": " << qPrintable(formula.error().message);
+    const double em = formula->unitsPerEm;
+    const std::string label = tex.toStdString() + (row.display ? " (display)" : " (text)");
+    if (!std::isnan(row.width)) {
+        EXPECT_NEAR(formula->width() / em, row.width, kTolerance) << label << " width";
+    }
+    if (!std::isnan(row.height)) {
+        EXPECT_NEAR(formula->ascent() / em, row.height, kTolerance) << label << " height";
+    }
+    if (!std::isnan(row.depth)) {
+        EXPECT_NEAR(formula->descent() / em, row.depth, kTolerance) << label << " depth";
+    }
+}
+
+constexpr double kAny = NAN;
+
+} // namespace
+
+class MathFidelityTest : public ::testing::Test {
+protected:
+    void SetUp() override { PARLANE_REQUIRE_MATH_FONT(); }
+};
+
+// What already agreed with TeX, kept as a guard while the rest moves.
+TEST_F(MathFidelityTest, BasicConstructsMatchTeX) {
+    const TeXBox rows[] = {
+        {u"\\sqrt{x}", false, 1.385, 0.823, 0.103},
+        {u"\\sqrt{\\frac{a}{b}}", true, 1.667, 1.466, 0.748},
+        {u"\\frac{a}{b}", false, kAny, 0.830, 0.453},
+        {u"\\frac{a}{b}", true, 0.933, 1.169, 0.651},
+        {u"\\left( \\frac{a}{b} \\right)", false, kAny, 1.036, 0.486},
+        {u"\\left( \\frac{a}{b} \\right)", true, 2.003, 1.182, 0.651},
+        {u"\\left\\{ \\begin{matrix} a \\\\ b \\\\ c \\\\ d \\\\ e \\end{matrix} \\right.", true, 1.464,
+         3.275, 2.725},
+        {u"\\begin{pmatrix} a & b \\\\ c & d \\end{pmatrix}", true, 3.539, 1.475, 0.925},
+        {u"\\begin{vmatrix} a & b \\\\ c & d \\end{vmatrix}", true, 2.891, 1.535, 0.985},
+        {u"\\begin{aligned} a &= b \\\\ c &= d \\end{aligned}", true, 2.743, 1.625, 1.075},
+        {u"x_x", false, kAny, 0.519, 0.277},
+        {u"x^x", false, kAny, 0.796, 0.0},
+        {u"\\int_0^1", true, kAny, 1.394, 0.594},
+    };
+    for (const TeXBox& row : rows) {
+        expectLikeTeX(row);
+    }
+}
+
+// A stretched delimiter, radical or brace reaches its target as closely as its parts allow, instead of
+// overshooting by up to one extender.
+TEST_F(MathFidelityTest, AssembliesShrinkToTheirTarget) {
+    const TeXBox rows[] = {
+        {u"\\overbrace{a+b+c+d+e+f}", false, 10.313, kAny, kAny},
+        {u"\\underbrace{a+b+c+d+e+f+g+h}", false, 14.164, kAny, kAny},
+        {u"\\sqrt{\\dfrac{\\dfrac ab}{\\dfrac cd}}", true, kAny, 2.447, 1.696},
+        {u"\\sqrt{\\begin{matrix} a \\\\ b \\\\ c \\\\ d \\end{matrix}}", true, 1.502, 2.875, 2.125},
+        {u"\\sqrt{\\begin{matrix} a \\\\ b \\\\ c \\\\ d \\\\ e \\end{matrix}}", false, 1.502, 3.475, 2.725},
+        {u"\\left( \\begin{matrix} a \\\\ b \\\\ c \\\\ d \\end{matrix} \\right)", true, 1.958, 2.675, 2.125},
+        {u"\\left[ \\begin{matrix} a \\\\ b \\\\ c \\\\ d \\\\ e \\\\ f \\end{matrix} \\right]", true, 1.812,
+         3.875, 3.325},
+    };
+    for (const TeXBox& row : rows) {
+        expectLikeTeX(row);
+    }
+}
+
+// A brace built from pieces sits on its content by its ink, as a single-glyph brace does, instead of
+// floating above it.
+TEST_F(MathFidelityTest, AssembledBracesSitOnTheirContent) {
+    const TeXBox rows[] = {
+        {u"\\overbrace{a+b+c+d+e+f}", false, 10.313, 1.068, 0.208},
+        {u"\\underbrace{a+b+c+d+e+f}", false, 10.313, 0.760, 0.536},
+        {u"\\overbrace{a+b+c}", false, 4.472, 1.068, 0.039},
+    };
+    for (const TeXBox& row : rows) {
+        expectLikeTeX(row);
+    }
+}
