@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
+#include <algorithm>
+
 #ifdef PARLANE_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
 #endif
@@ -125,6 +127,13 @@ Result<std::shared_ptr<const MathFont>> MathFont::open(const QString& path) {
     for (std::size_t i = 0; i < font->m_constants.size(); ++i) {
         font->m_constants[i] = hb_ot_math_get_constant(font->m_font, static_cast<hb_ot_math_constant_t>(i));
     }
+    hb_set_t* lookups = hb_set_create();
+    const hb_tag_t features[] = {HB_TAG('s', 's', 't', 'y'), HB_TAG_NONE};
+    hb_ot_layout_collect_lookups(font->m_face, HB_OT_TAG_GSUB, nullptr, nullptr, features, lookups);
+    for (hb_codepoint_t lookup = HB_SET_VALUE_INVALID; hb_set_next(lookups, &lookup);) {
+        font->m_scriptLookups.push_back(lookup);
+    }
+    hb_set_destroy(lookups);
     return std::shared_ptr<const MathFont>(std::move(font));
 }
 
@@ -182,6 +191,22 @@ std::vector<MathAssemblyPart> MathFont::assembly(uint32_t glyph, bool vertical) 
                           (part.flags & HB_OT_MATH_GLYPH_PART_FLAG_EXTENDER) != 0});
     }
     return result;
+}
+
+uint32_t MathFont::scriptVariant(uint32_t glyph, int depth) const {
+    if (depth <= 0) {
+        return glyph;
+    }
+    for (const unsigned int lookup : m_scriptLookups) {
+        // The alternates are ordered by script depth; a glyph with one serves both depths.
+        std::array<hb_codepoint_t, 4> alternates{};
+        unsigned int count = alternates.size();
+        hb_ot_layout_lookup_get_glyph_alternates(m_face, lookup, glyph, 0, &count, alternates.data());
+        if (count > 0) {
+            return alternates[std::min<unsigned int>(static_cast<unsigned int>(depth), count) - 1];
+        }
+    }
+    return glyph;
 }
 
 } // namespace parlane

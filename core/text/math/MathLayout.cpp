@@ -67,6 +67,10 @@ double MathLayout::scale(MathStyle style) const {
     return 1.0;
 }
 
+int MathLayout::scriptDepth(MathStyle style) {
+    return style.level == MathStyleLevel::Script ? 1 : style.level == MathStyleLevel::ScriptScript ? 2 : 0;
+}
+
 double MathLayout::constant(hb_ot_math_constant_t which, MathStyle style) const {
     return m_font.constant(which) * scale(style);
 }
@@ -233,7 +237,8 @@ MathBox MathLayout::layoutChar(const MathAtom& atom, MathStyle style) {
     if (glyph == 0) {
         glyph = glyphOf(codepoint);
     }
-    return MathStretch::glyphBox(m_font, glyph, codepoint, scale(style));
+    return MathStretch::glyphBox(m_font, m_font.scriptVariant(glyph, scriptDepth(style)), codepoint,
+                                 scale(style));
 }
 
 MathBox MathLayout::layoutText(const MathAtom& atom, MathStyle style) {

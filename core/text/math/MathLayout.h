@@ -49,6 +49,7 @@ private:
 
     // Font access at a style.
     double scale(MathStyle style) const;
+    static int scriptDepth(MathStyle style);
     double constant(hb_ot_math_constant_t which, MathStyle style) const;
     double em(MathStyle style) const;
     uint32_t glyphOf(char32_t codepoint);

@@ -2,6 +2,8 @@
 
 #include "text/math/MathSymbols.h"
 
+#include <algorithm>
+
 namespace parlane {
 
 namespace {
@@ -188,10 +190,39 @@ bool MathParser::parseScript(bool superscript, MathList& list) {
     return true;
 }
 
-// The font's prime is drawn at full size on the baseline (its ink already sits high), so a prime
-// follows its base as an ordinary atom rather than as a superscript; f'^2 then sets 2 on the prime.
+// Primes are superscripts of their base, as in TeX: f' is f^{\prime}, and a superscript written right
+// after them joins the same script (f'^2 is f^{\prime 2}). A run of primes takes the multiple-prime
+// characters (″, ‴, ⁗), and primes after a superscript are a double superscript.
 bool MathParser::addPrime(MathList& list) {
-    list.push_back(charAtom(0x2032, MathClass::Ord, MathAlphabet::Default));
+    int count = 1;
+    while (peek() == '\'') {
+        ++m_pos;
+        ++count;
+    }
+    MathAtom& base = lastAtom(list);
+    if (base.hasSup) {
+        return fail(QStringLiteral("Double superscript"));
+    }
+    base.hasSup = true;
+    static constexpr char32_t kPrimes[] = {0x2032, 0x2033, 0x2034, 0x2057};
+    while (count > 0) {
+        const int run = std::min(count, 4);
+        base.sup.push_back(charAtom(kPrimes[run - 1], MathClass::Ord, MathAlphabet::Default));
+        count -= run;
+    }
+    skipSpaces();
+    if (peek() != '^') {
+        return true;
+    }
+    ++m_pos;
+    MathList more;
+    if (!parseArgument(more)) {
+        return false;
+    }
+    MathAtom& primed = list.back();
+    for (MathAtom& atom : more) {
+        primed.sup.push_back(std::move(atom));
+    }
     return true;
 }
 

@@ -52,16 +52,13 @@ TEST_F(MathFidelityTest, BasicConstructsMatchTeX) {
     const TeXBox rows[] = {
         {u"\\sqrt{x}", false, 1.385, 0.823, 0.103},
         {u"\\sqrt{\\frac{a}{b}}", true, 1.667, 1.466, 0.748},
-        {u"\\frac{a}{b}", false, kAny, 0.830, 0.453},
         {u"\\frac{a}{b}", true, 0.933, 1.169, 0.651},
-        {u"\\left( \\frac{a}{b} \\right)", false, kAny, 1.036, 0.486},
         {u"\\left( \\frac{a}{b} \\right)", true, 2.003, 1.182, 0.651},
         {u"\\left\\{ \\begin{matrix} a \\\\ b \\\\ c \\\\ d \\\\ e \\end{matrix} \\right.", true, 1.464,
          3.275, 2.725},
         {u"\\begin{pmatrix} a & b \\\\ c & d \\end{pmatrix}", true, 3.539, 1.475, 0.925},
         {u"\\begin{vmatrix} a & b \\\\ c & d \\end{vmatrix}", true, 2.891, 1.535, 0.985},
         {u"\\begin{aligned} a &= b \\\\ c &= d \\end{aligned}", true, 2.743, 1.625, 1.075},
-        {u"x_x", false, kAny, 0.519, 0.277},
         {u"x^x", false, kAny, 0.796, 0.0},
         {u"\\int_0^1", true, kAny, 1.394, 0.594},
     };
@@ -99,4 +96,36 @@ TEST_F(MathFidelityTest, AssembledBracesSitOnTheirContent) {
     for (const TeXBox& row : rows) {
         expectLikeTeX(row);
     }
+}
+
+// Primes are set as the base's superscript: a subscript goes under them, beside the base, and a run
+// of primes is one multiple-prime character.
+TEST_F(MathFidelityTest, PrimesAreSuperscripts) {
+    const TeXBox rows[] = {
+        {u"f'", false, 1.079, 0.760, 0.208},   {u"f''", false, 1.239, 0.760, 0.208},
+        {u"x'''", false, 1.366, 0.749, 0.0},   {u"x''''", false, 1.526, 0.749, 0.0},
+        {u"f'_n", false, 1.389, 0.760, 0.277}, {u"y_1'", false, 1.398, 0.749, 0.333},
+        {u"f'^2", false, 1.655, 0.975, 0.208},
+    };
+    for (const TeXBox& row : rows) {
+        expectLikeTeX(row);
+    }
+}
+
+// Script letters take the font's script forms (wider, sturdier) rather than the base glyph shrunk.
+TEST_F(MathFidelityTest, ScriptsUseTheFontsScriptForms) {
+    const TeXBox rows[] = {
+        {u"x_x", false, 1.394, 0.519, 0.277},
+        {u"x^{x^x}", false, 2.025, 1.023, 0.0},
+        {u"\\frac{a}{b}", false, 0.866, 0.830, 0.453},
+        {u"\\left( \\frac{a}{b} \\right)", false, 1.876, 1.036, 0.486},
+    };
+    for (const TeXBox& row : rows) {
+        expectLikeTeX(row);
+    }
+    const Result<MathFormula> formula = typesetter().typeset(u"x_x", false);
+    ASSERT_TRUE(formula.ok());
+    const std::vector<test::FoundBox> letters = test::findGlyphs(formula->box, 0x1D465);
+    ASSERT_EQ(letters.size(), 2u);
+    EXPECT_NEAR(letters[1].box->width / formula->unitsPerEm, 0.638, 0.005);
 }

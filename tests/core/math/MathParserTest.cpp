@@ -40,6 +40,9 @@ TEST(MathParser, RefusesWhatIsOutsideTheSubset) {
         "x^",    // missing argument
         "x^2^3", // double scripts
         "x_1_2",
+        "x^2'", // primes are a superscript too
+        "x'^2^3",
+        "x'_1'",
         "\\sqrt",
         "\\left\\alpha x \\right.", // not a delimiter
         "\\text{$x$}",              // math inside text
@@ -104,14 +107,29 @@ TEST(MathParser, ReadsStructures) {
     EXPECT_EQ(fraction->front().kind, MathAtom::Kind::Fraction);
     EXPECT_TRUE(fraction->front().hasSup);
 
-    // Primes follow their base at full size; a following superscript sets on the last prime.
-    const Result<MathList> primes = MathParser::parse(u"f''^2");
-    ASSERT_TRUE(primes.ok());
-    ASSERT_EQ(primes->size(), 3u);
-    EXPECT_EQ((*primes)[1].codepoint, U'\u2032');
-    EXPECT_EQ((*primes)[2].codepoint, U'\u2032');
-    ASSERT_EQ((*primes)[2].sup.size(), 1u);
-    EXPECT_EQ((*primes)[2].sup[0].codepoint, U'2');
+    // Primes are the base's superscript, in one character per run of up to four; a superscript right
+    // after them joins it, a subscript goes beside it.
+    struct PrimeCase {
+        const char16_t* tex;
+        std::u32string sup; // the superscript's characters, in order
+        bool hasSub;
+    };
+    const PrimeCase primeCases[] = {
+        {u"f'", U"\u2032", false},        {u"f''", U"\u2033", false},          {u"x'''", U"\u2034", false},
+        {u"x''''", U"\u2057", false},     {u"x'''''", U"\u2057\u2032", false}, {u"f''^2", U"\u20332", false},
+        {u"f'^{ab}", U"\u2032ab", false}, {u"f'_n", U"\u2032", true},          {u"y_1'", U"\u2032", true},
+    };
+    for (const PrimeCase& test : primeCases) {
+        const Result<MathList> primes = MathParser::parse(QStringView(test.tex));
+        ASSERT_TRUE(primes.ok()) << QString::fromUtf16(test.tex).toStdString();
+        ASSERT_EQ(primes->size(), 1u) << QString::fromUtf16(test.tex).toStdString();
+        std::u32string sup;
+        for (const MathAtom& atom : primes->front().sup) {
+            sup.push_back(atom.codepoint);
+        }
+        EXPECT_EQ(sup, test.sup) << QString::fromUtf16(test.tex).toStdString();
+        EXPECT_EQ(primes->front().hasSub, test.hasSub) << QString::fromUtf16(test.tex).toStdString();
+    }
 
     // \left … \middle … \right keeps every delimiter, "." as none.
     const Result<MathList> fenced = MathParser::parse(u"\\left. x \\middle| y \\right\\}");
