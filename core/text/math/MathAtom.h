@@ -62,7 +62,7 @@ struct MathAtom {
         Stack,    // `second` set above (or under with `under`) `body`: overset, underset, stackrel
         Brace,    // over/underbrace `codepoint` of `body`, its label is the script
         Fenced,   // `delimiters` around `body`, with `\middle` dividers splitting it (`parts`)
-        BigDelim, // `codepoint` at the `\big` size `size`
+        BigDelim, // `codepoint` at the `\big` step `size` (1, 1.5, 2, 2.5)
         Space,    // `space` em, or mu when `muSpace`
         Style,    // switches the style of the rest of the list to `style`
         Phantom,  // `body` measured, not drawn; `phantomWidth`/`phantomHeight` say what is kept

@@ -13,6 +13,8 @@ namespace {
 // TeX's \nulldelimiterspace (1.2 pt at 10 pt) and \delimitershortfall (5 pt), in em.
 constexpr double kNullDelimiterSpace = 0.12;
 constexpr double kDelimiterShortfall = 0.5;
+// The height per step of \big, \Big, \bigg, \Bigg, in parenthesis heights.
+constexpr double kBigStep = 1.2;
 // \fboxsep and \fboxrule, in em.
 constexpr double kFramePadding = 0.3;
 constexpr double kFrameRule = 0.04;
@@ -287,7 +289,16 @@ MathBox MathLayout::layoutFenced(const MathAtom& atom, MathStyle style) {
 }
 
 MathBox MathLayout::layoutBigDelimiter(const MathAtom& atom, MathStyle style) {
-    return delimiter(atom.codepoint, atom.size * m_font.unitsPerEm(), style);
+    // As amsmath: the delimiter that TeX's rule picks to cover an empty box centred on the axis,
+    // 1.2 times a text-size parenthesis tall per step, the box counting in the extents. The text size:
+    // the size does not shrink in scripts.
+    const MathGlyphMetrics paren = m_font.metrics(glyphOf('('));
+    const double half = atom.size * kBigStep * (paren.ascent + paren.descent) / 2;
+    const double axis = constant(HB_OT_MATH_CONSTANT_AXIS_HEIGHT, style);
+    MathBox box = delimiter(atom.codepoint, fenceSize(half + axis, half - axis, style), style);
+    box.ascent = std::max(box.ascent, axis + half);
+    box.descent = std::max(box.descent, half - axis);
+    return box;
 }
 
 } // namespace parlane

@@ -261,15 +261,16 @@ bool MathParser::bigCommand(const QString& name, MathList& list) {
     if (!parseDelimiter(atom.codepoint)) {
         return false;
     }
-    // Total sizes of \big, \Big, \bigg, \Bigg in em.
+    // \big, \Big, \bigg and \Bigg are 1, 1.5, 2 and 2.5 steps (the layout sizes a step).
     const QString base =
         name.back() == QLatin1Char('l') || name.back() == QLatin1Char('r') || name.back() == QLatin1Char('m')
             ? name.chopped(1)
             : name;
-    atom.size = base == QLatin1String("big")    ? 1.2
-                : base == QLatin1String("Big")  ? 1.8
-                : base == QLatin1String("bigg") ? 2.4
-                                                : 3.0;
+    const double steps = base == QLatin1String("big")    ? 1.0
+                         : base == QLatin1String("Big")  ? 1.5
+                         : base == QLatin1String("bigg") ? 2.0
+                                                         : 2.5;
+    atom.size = steps;
     const QChar suffix = name.back();
     atom.mathClass = base == name                 ? MathClass::Ord
                      : suffix == QLatin1Char('l') ? MathClass::Open

@@ -129,3 +129,17 @@ TEST_F(MathFidelityTest, ScriptsUseTheFontsScriptForms) {
     ASSERT_EQ(letters.size(), 2u);
     EXPECT_NEAR(letters[1].box->width / formula->unitsPerEm, 0.638, 0.005);
 }
+
+// \big, \Big, \bigg and \Bigg take amsmath's sizes: the delimiter that covers 1, 1.5, 2 and 2.5 times
+// 1.2 strut heights.
+TEST_F(MathFidelityTest, BigDelimitersTakeAmsmathSizes) {
+    const TeXBox rows[] = {
+        {u"\\bigl(", false, 0.448, 0.816, 0.266},  {u"\\Bigl(", false, 0.505, 1.087, 0.537},
+        {u"\\biggl(", false, 0.570, 1.359, 0.809}, {u"\\Biggl(", false, 0.609, 1.628, 1.078},
+        {u"\\big[", false, 0.435, 0.816, 0.266},   {u"\\Bigg\\{", false, 0.604, 1.628, 1.078},
+        {u"x^{\\big(}", false, kAny, 1.302, 0.0},
+    };
+    for (const TeXBox& row : rows) {
+        expectLikeTeX(row);
+    }
+}

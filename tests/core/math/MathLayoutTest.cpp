@@ -237,7 +237,9 @@ TEST_F(MathLayoutTest, BigDelimitersGrowByStep) {
     for (std::size_t i = 1; i < delimiters.size(); ++i) {
         EXPECT_GT(delimiters[i].box->height(), delimiters[i - 1].box->height());
     }
-    EXPECT_GE(delimiters[0].box->height(), 1.2 * 1000 - kTolerance);
+    // A step is 1.2 parenthesis heights.
+    const MathGlyphMetrics paren = typesetter().font()->metrics(typesetter().font()->glyph(U'('));
+    EXPECT_NEAR(delimiters[0].box->height(), 1.2 * (paren.ascent + paren.descent), kTolerance);
 }
 
 TEST_F(MathLayoutTest, RadicalKeepsItsGapAndRaisesItsDegree) {
