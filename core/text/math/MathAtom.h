@@ -46,6 +46,7 @@ struct MathArray {
     MathStyleLevel cellStyle = MathStyleLevel::Text;
     double columnGap = 1.0;          // em between columns
     double rowGapExtra = 0;          // em added between rows (the jot of aligned displays)
+    double rowStretch = 1.0;         // the strut of every row grows by this factor (cases: 1.2)
     bool alternateAlignment = false; // aligned, split: columns r, l, r, l… with a pair gap
     bool inheritStyle = false;       // substack: cells keep the surrounding style
 };
@@ -68,6 +69,8 @@ struct MathAtom {
         Phantom,  // `body` measured, not drawn; `phantomWidth`/`phantomHeight` say what is kept
         Boxed,    // `body` framed
         Array,    // `array`, fenced by `delimiters` when set
+        Rule,     // a filled box `space` em wide, `ruleHeight` above and `ruleDepth` below the baseline;
+                  // a strut when it has no width
     };
 
     Kind kind = Kind::Char;
@@ -98,6 +101,9 @@ struct MathAtom {
     bool muSpace = false;
     MathStyleLevel style = MathStyleLevel::Text;
     int8_t fractionStyle = -1; // forced style of a fraction's parts (dfrac, tfrac), -1 none
+    char numeratorAlign = 'c'; // 'l' or 'r': the numerator to one side of the fraction (cfrac)
+    double ruleHeight = 0;
+    double ruleDepth = 0;
     MathArray array;
 };
 

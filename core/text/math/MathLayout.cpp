@@ -220,6 +220,8 @@ MathBox MathLayout::layoutNucleus(const MathAtom& atom, MathStyle style) {
         return layoutBoxed(atom, style);
     case MathAtom::Kind::Array:
         return layoutArray(atom, style);
+    case MathAtom::Kind::Rule:
+        return layoutRule(atom, style);
     case MathAtom::Kind::Space:
     case MathAtom::Kind::Style:
         break;
@@ -379,6 +381,14 @@ MathBox MathLayout::attachLimits(MathBox base, const MathList* above, const Math
                                      constant(HB_OT_MATH_CONSTANT_LOWER_LIMIT_GAP_MIN, style) + lower.ascent);
         const double x = (width - lower.width - italic) / 2;
         box.place(std::move(lower), x, -(baseDescent + drop));
+    }
+    // TeX pads limits beyond them by its fifth big-operator spacing, the font's stack gap.
+    const double padding = constant(HB_OT_MATH_CONSTANT_STACK_GAP_MIN, style);
+    if (above != nullptr) {
+        box.ascent += padding;
+    }
+    if (below != nullptr) {
+        box.descent += padding;
     }
     box.width = width;
     return box;

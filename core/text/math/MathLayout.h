@@ -41,6 +41,7 @@ private:
     MathBox layoutFenced(const MathAtom& atom, MathStyle style);
     MathBox layoutBigDelimiter(const MathAtom& atom, MathStyle style);
     MathBox layoutArray(const MathAtom& atom, MathStyle style);
+    MathBox layoutRule(const MathAtom& atom, MathStyle style);
     // A delimiter grown to `size`, centred on the math axis; "." (0) gives the null delimiter space.
     MathBox delimiter(char32_t codepoint, double size, MathStyle style);
     // The delimiter size TeX asks for around a formula of these extents.

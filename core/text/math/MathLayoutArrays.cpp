@@ -1,16 +1,15 @@
 // The arrays of MathLayout: matrices, cases, aligned displays and arrays with rules.
 #include "text/math/MathLayout.h"
 
+#include "text/math/MathTeXDimensions.h"
+
 #include <algorithm>
 
 namespace parlane {
 
 namespace {
 
-// LaTeX's array strut (0.7 and 0.3 of a 1.2 em baseline skip), its rule width and the space
-// between the column pairs of an aligned display, in em.
-constexpr double kStrutAscent = 0.84;
-constexpr double kStrutDescent = 0.36;
+// LaTeX's array rule width and the space between the column pairs of an aligned display, in em.
 constexpr double kArrayRule = 0.04;
 constexpr double kAlignPairGap = 2.0;
 
@@ -40,8 +39,10 @@ MathBox MathLayout::layoutArray(const MathAtom& atom, MathStyle style) {
     }
     std::vector<std::vector<MathBox>> cells(array.cells.size());
     std::vector<double> widths(columnCount, 0);
-    std::vector<double> ascents(array.cells.size(), kStrutAscent * cellEm);
-    std::vector<double> descents(array.cells.size(), kStrutDescent * cellEm);
+    std::vector<double> ascents(array.cells.size(),
+                                MathTeXDimensions::strutHeight * array.rowStretch * cellEm);
+    std::vector<double> descents(array.cells.size(),
+                                 MathTeXDimensions::strutDepth * array.rowStretch * cellEm);
     for (std::size_t r = 0; r < array.cells.size(); ++r) {
         for (std::size_t c = 0; c < array.cells[r].size(); ++c) {
             // The right-hand column of an aligned pair starts as if after an ordinary atom, so that

@@ -3,6 +3,7 @@
 #include "text/math/MathLayout.h"
 
 #include "text/math/MathStretch.h"
+#include "text/math/MathTeXDimensions.h"
 
 #include <algorithm>
 
@@ -10,11 +11,14 @@ namespace parlane {
 
 namespace {
 
-// TeX's \nulldelimiterspace (1.2 pt at 10 pt) and \delimitershortfall (5 pt), in em.
-constexpr double kNullDelimiterSpace = 0.12;
-constexpr double kDelimiterShortfall = 0.5;
+using MathTeXDimensions::delimiterShortfall;
+using MathTeXDimensions::nullDelimiterSpace;
 // The height per step of \big, \Big, \bigg, \Bigg, in parenthesis heights.
 constexpr double kBigStep = 1.2;
+// TeX's delimiter sizes around a generalised fraction (\binom, \genfrac) in display and other
+// styles, in em.
+constexpr double kFractionDelimiterDisplay = 2.39;
+constexpr double kFractionDelimiter = 1.01;
 // \fboxsep and \fboxrule, in em.
 constexpr double kFramePadding = 0.3;
 constexpr double kFrameRule = 0.04;
@@ -73,9 +77,12 @@ MathBox MathLayout::layoutFraction(const MathAtom& atom, MathStyle style) {
         }
     }
     const double width = std::max(numerator.width, denominator.width);
-    const double pad = atom.delimiters.empty() ? kNullDelimiterSpace * em(outer) : 0;
+    const double pad = atom.delimiters.empty() ? nullDelimiterSpace * em(outer) : 0;
     MathBox box = MathBox::makeList(QStringLiteral("frac"));
-    const double numeratorX = pad + (width - numerator.width) / 2;
+    const double numeratorSlack = width - numerator.width;
+    const double numeratorX = pad + (atom.numeratorAlign == 'l'   ? 0
+                                     : atom.numeratorAlign == 'r' ? numeratorSlack
+                                                                  : numeratorSlack / 2);
     const double denominatorX = pad + (width - denominator.width) / 2;
     box.place(std::move(numerator), numeratorX, up);
     box.place(std::move(denominator), denominatorX, -down);
@@ -84,7 +91,13 @@ MathBox MathLayout::layoutFraction(const MathAtom& atom, MathStyle style) {
     }
     box.width = width + 2 * pad;
     if (atom.delimiters.size() == 2) {
-        return fence(std::move(box), atom.delimiters[0], atom.delimiters[1], outer);
+        // TeX's delimiters of a generalised fraction have a fixed size, whatever the parts hold.
+        const double size = (display ? kFractionDelimiterDisplay : kFractionDelimiter) * em(outer);
+        MathBox fenced = MathBox::makeList(QStringLiteral("fenced"));
+        fenced.append(delimiter(atom.delimiters[0], size, outer));
+        fenced.append(std::move(box));
+        fenced.append(delimiter(atom.delimiters[1], size, outer));
+        return fenced;
     }
     return box;
 }
@@ -224,6 +237,15 @@ MathBox MathLayout::layoutBoxed(const MathAtom& atom, MathStyle style) {
     return box;
 }
 
+MathBox MathLayout::layoutRule(const MathAtom& atom, MathStyle style) {
+    const double unit = em(style);
+    MathBox rule = MathBox::makeRule(atom.space * unit, atom.ruleHeight * unit, atom.ruleDepth * unit,
+                                     QStringLiteral("rule"));
+    // A rule without width is a strut: it holds the line open and draws nothing.
+    rule.hidden = !(atom.space > 0) || !(atom.ruleHeight + atom.ruleDepth > 0);
+    return rule;
+}
+
 MathBox MathLayout::layoutPhantom(const MathAtom& atom, MathStyle style) {
     MathBox content = layoutList(atom.body, style);
     content.hidden = true;
@@ -243,13 +265,13 @@ double MathLayout::fenceSize(double ascent, double descent, MathStyle style) con
     // by at most the shortfall.
     const double axis = constant(HB_OT_MATH_CONSTANT_AXIS_HEIGHT, style);
     const double extent = std::max(ascent - axis, descent + axis);
-    return std::max(extent * 2 * 0.901, 2 * extent - kDelimiterShortfall * em(style));
+    return std::max(extent * 2 * 0.901, 2 * extent - delimiterShortfall * em(style));
 }
 
 MathBox MathLayout::delimiter(char32_t codepoint, double size, MathStyle style) {
     MathBox box = MathBox::makeList(QStringLiteral("delimiter"));
     if (codepoint == 0) {
-        box.width = kNullDelimiterSpace * em(style);
+        box.width = nullDelimiterSpace * em(style);
         return box;
     }
     MathBox glyph = MathStretch::stretch(m_font, glyphOf(codepoint), codepoint, size, true, scale(style));

@@ -406,6 +406,27 @@ bool MathParser::readRawGroup(QString& text) {
     return fail(QStringLiteral("Unbalanced group: missing closing brace"));
 }
 
+bool MathParser::readRawOptional(QString& text) {
+    skipSpaces();
+    if (peek() != '[') {
+        return fail(QStringLiteral("Expected ["));
+    }
+    ++m_pos;
+    int level = 0;
+    while (!atEnd()) {
+        const char32_t c = m_text[m_pos++];
+        if (c == '{') {
+            ++level;
+        } else if (c == '}') {
+            --level;
+        } else if (c == ']' && level == 0) {
+            return true;
+        }
+        text.append(QString::fromUcs4(&c, 1));
+    }
+    return fail(QStringLiteral("Missing ]"));
+}
+
 // Text mode: characters as typed, the usual escapes, braces grouping nothing.
 bool MathParser::readTextGroup(QString& text) {
     QString raw;

@@ -55,6 +55,8 @@ private:
     bool parseCommand(MathList& list);
     bool parseDelimiter(char32_t& delimiter);
     bool readRawGroup(QString& text);
+    // Reads "[…]" as it stands (the caller has seen the bracket).
+    bool readRawOptional(QString& text);
     bool readTextGroup(QString& text);
     QString readCommandName();
     void skipSpaces();
@@ -71,6 +73,7 @@ private:
     bool modCommand(const QString& name, MathList& list);
     bool limitsCommand(const QString& name, MathList& list);
     bool fractionCommand(const QString& name, MathList& list);
+    bool continuedFraction(MathList& list);
     bool sqrtCommand(const QString& name, MathList& list);
     bool leftCommand(const QString& name, MathList& list);
     bool bigCommand(const QString& name, MathList& list);

@@ -3,6 +3,7 @@
 
 #include "models/NumericText.h"
 #include "text/math/MathSymbols.h"
+#include "text/math/MathTeXDimensions.h"
 
 #include <cmath>
 
@@ -189,12 +190,15 @@ bool MathParser::limitsCommand(const QString& name, MathList& list) {
 }
 
 bool MathParser::fractionCommand(const QString& name, MathList& list) {
+    if (name == QLatin1String("cfrac")) {
+        return continuedFraction(list);
+    }
     MathAtom atom;
     atom.kind = MathAtom::Kind::Fraction;
     if (!parseArgument(atom.body) || !parseArgument(atom.second)) {
         return false;
     }
-    if (name.startsWith(QLatin1Char('d')) || name == QLatin1String("cfrac")) {
+    if (name.startsWith(QLatin1Char('d'))) {
         atom.fractionStyle = static_cast<int8_t>(MathStyleLevel::Display);
     } else if (name.startsWith(QLatin1Char('t'))) {
         atom.fractionStyle = static_cast<int8_t>(MathStyleLevel::Text);
@@ -205,6 +209,38 @@ bool MathParser::fractionCommand(const QString& name, MathList& list) {
     }
     atom.mathClass = atom.delimiters.empty() ? MathClass::Ord : MathClass::Inner;
     list.push_back(std::move(atom));
+    return true;
+}
+
+// amsmath's \cfrac[align]{num}{den}: a display-style fraction whose numerator holds a strut (so that
+// the levels of a continued fraction line up), set to the side the option asks, with the null
+// delimiter space after it taken back.
+bool MathParser::continuedFraction(MathList& list) {
+    MathAtom atom;
+    atom.kind = MathAtom::Kind::Fraction;
+    atom.fractionStyle = static_cast<int8_t>(MathStyleLevel::Display);
+    skipSpaces();
+    if (peek() == '[') {
+        QString option;
+        if (!readRawOptional(option)) {
+            return false;
+        }
+        option = option.trimmed();
+        if (option != QLatin1String("l") && option != QLatin1String("c") && option != QLatin1String("r")) {
+            return fail(QStringLiteral("\\cfrac takes l, c or r"));
+        }
+        atom.numeratorAlign = option.front().toLatin1();
+    }
+    MathAtom strut;
+    strut.kind = MathAtom::Kind::Rule;
+    strut.ruleHeight = MathTeXDimensions::strutHeight;
+    strut.ruleDepth = MathTeXDimensions::strutDepth;
+    atom.body.push_back(strut);
+    if (!parseArgument(atom.body) || !parseArgument(atom.second)) {
+        return false;
+    }
+    list.push_back(std::move(atom));
+    list.push_back(spaceAtom(-MathTeXDimensions::nullDelimiterSpace, false));
     return true;
 }
 

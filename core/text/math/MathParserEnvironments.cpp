@@ -104,6 +104,9 @@ bool MathParser::parseEnvironment(const QString& environment, MathAtom& atom) {
     if (shape->alternate || shape->style == MathStyleLevel::Display) {
         array.rowGapExtra = 0.3; // \jot between the lines of a display
     }
+    if (environment.endsWith(QLatin1String("cases"))) {
+        array.rowStretch = 1.2; // amsmath's \arraystretch in cases
+    }
     if (environment == QLatin1String("array")) {
         if (!parseColumns(array)) {
             return false;

@@ -143,3 +143,61 @@ TEST_F(MathFidelityTest, BigDelimitersTakeAmsmathSizes) {
         expectLikeTeX(row);
     }
 }
+
+// \binom and its kin take TeX's fixed delimiter sizes of a generalised fraction, not sizes fitted to
+// their content.
+TEST_F(MathFidelityTest, BinomialsTakeFixedDelimiters) {
+    const TeXBox rows[] = {
+        {u"\\binom{n}{k}", true, 1.886, 1.570, 1.020},
+        {u"\\binom{n}{k}", false, 1.500, 0.836, 0.275},
+        {u"\\dbinom{n}{k}", false, 1.886, 1.570, 1.020},
+        {u"\\tbinom{n}{k}", true, 1.500, 0.836, 0.275},
+        {u"\\binom{\\frac{a}{b}}{\\frac{c}{d}}", true, 2.125, 1.570, 1.143},
+    };
+    for (const TeXBox& row : rows) {
+        expectLikeTeX(row);
+    }
+}
+
+// \cfrac holds a strut in each numerator, as amsmath's does, and drops the null delimiter space after.
+TEST_F(MathFidelityTest, ContinuedFractionsCarryAmsmathsStrut) {
+    const TeXBox rows[] = {
+        {u"\\cfrac{1}{1+\\cfrac{1}{1+\\cfrac{1}{x}}}", true, 4.803, 1.627, 3.645},
+        {u"\\cfrac{1}{x}", true, 0.826, 1.627, 0.637},
+        {u"\\cfrac[l]{1}{x+y}", true, 2.830, 1.627, 0.859},
+    };
+    for (const TeXBox& row : rows) {
+        expectLikeTeX(row);
+    }
+}
+
+// cases stretches its rows by 1.2, as amsmath's array stretch does.
+TEST_F(MathFidelityTest, CasesRowsAreStretched) {
+    const TeXBox rows[] = {
+        {u"\\begin{cases} a & b \\\\ c & d \\end{cases}", true, 3.123, 1.715, 1.165},
+        {u"\\begin{cases} x & x>0 \\\\ -x & x\\le 0 \\end{cases}", true, 5.911, 1.715, 1.165},
+        {u"\\begin{cases} a & b \\\\ c & d \\end{cases}", false, 3.123, 1.715, 1.165},
+    };
+    for (const TeXBox& row : rows) {
+        expectLikeTeX(row);
+    }
+}
+
+// Limits set above and below keep a further stack gap of space beyond them.
+TEST_F(MathFidelityTest, LimitsKeepSpaceBeyondThem) {
+    const TeXBox rows[] = {
+        {u"\\sum_{k=1}^n", true, 1.810, 1.649, 1.281},
+        {u"\\sum^n", true, 1.249, 1.649, 0.481},
+        {u"\\sum_k", true, 1.249, 1.031, 1.281},
+        {u"\\prod_{i}^{N}", true, 1.352, 1.809, 1.254},
+        // TeX sets "lim" in its text font, taller here: only the depth compares.
+        {u"\\lim_{x\\to 0}", true, kAny, kAny, 0.797},
+        {u"\\left[\\displaystyle\\sum_{k=1}^n x_k\\right]", false, 4.409, 1.677, 1.281},
+        {u"\\overbrace{a+b+c+d+e+f}^{n}", true, 10.313, 1.686, 0.208},
+        {u"\\underbrace{a+b+c+d+e+f}_{n}", true, 10.313, 0.760, 1.154},
+        {u"\\underbrace{a+b}_{n}", false, kAny, 0.760, 0.982},
+    };
+    for (const TeXBox& row : rows) {
+        expectLikeTeX(row);
+    }
+}
