@@ -1,5 +1,7 @@
 #pragma once
 // The parsed form of a formula: math lists of atoms, as TeX's noads, before any layout.
+#include "text/math/MathTextFonts.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -92,8 +94,7 @@ struct MathAtom {
     bool stretchy = false;
     bool phantomWidth = true;
     bool phantomHeight = true;
-    bool textItalic = false;
-    bool textBold = false;
+    MathTextFace textFace = MathTextFace::Upright; // the face a Text atom is set in
     MathAlphabet alphabet = MathAlphabet::Default;
     double thickness = -1;
     double size = 0;

@@ -1,15 +1,11 @@
 #include "text/math/MathFont.h"
 
-#include <QDir>
+#include "text/math/MathFontFiles.h"
+
 #include <QFile>
-#include <QFileInfo>
 #include <QLoggingCategory>
 
 #include <algorithm>
-
-#ifdef PARLANE_HAVE_FONTCONFIG
-#include <fontconfig/fontconfig.h>
-#endif
 
 namespace parlane {
 
@@ -20,53 +16,15 @@ Q_LOGGING_CATEGORY(mathFontLog, "parlane.math")
 const char kFamily[] = "TeX Gyre DejaVu Math";
 const char kFileName[] = "texgyredejavu-math.otf";
 
-#ifdef PARLANE_HAVE_FONTCONFIG
-// fontconfig substitutes another family when the asked one is missing, so the match only counts
-// when its family is the one asked for.
-QString locateWithFontconfig() {
-    FcConfig* config = FcInitLoadConfigAndFonts();
-    if (config == nullptr) {
-        return {};
+// Where Debian's fonts-texgyre-math puts the file, when fontconfig does not find it.
+QStringList knownFolders() {
+    QStringList paths;
+    for (const char* folder :
+         {"/usr/share/texmf/fonts/opentype/public/tex-gyre-math", "/usr/share/fonts/opentype/texgyre-math",
+          "/usr/share/fonts/opentype/tex-gyre-math", "/usr/share/fonts/OTF"}) {
+        paths.append(QString::fromUtf8(folder) + QLatin1Char('/') + QString::fromLatin1(kFileName));
     }
-    QString found;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(kFamily));
-    if (pattern != nullptr) {
-        FcConfigSubstitute(config, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        FcPattern* match = FcFontMatch(config, pattern, &result);
-        FcChar8* family = nullptr;
-        FcChar8* file = nullptr;
-        if (match != nullptr && FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
-            FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-            QString::fromUtf8(reinterpret_cast<const char*>(family)) == QLatin1String(kFamily)) {
-            found = QString::fromUtf8(reinterpret_cast<const char*>(file));
-        }
-        if (match != nullptr) {
-            FcPatternDestroy(match);
-        }
-        FcPatternDestroy(pattern);
-    }
-    FcConfigDestroy(config);
-    return found;
-}
-#endif
-
-// Where Debian's fonts-texgyre-math puts the file, for builds without fontconfig.
-QString locateInKnownFolders() {
-    const char* const folders[] = {
-        "/usr/share/texmf/fonts/opentype/public/tex-gyre-math",
-        "/usr/share/fonts/opentype/texgyre-math",
-        "/usr/share/fonts/opentype/tex-gyre-math",
-        "/usr/share/fonts/OTF",
-    };
-    for (const char* folder : folders) {
-        const QString path = QDir(QString::fromUtf8(folder)).filePath(QString::fromLatin1(kFileName));
-        if (QFileInfo(path).isFile()) {
-            return path;
-        }
-    }
-    return {};
+    return paths;
 }
 
 } // namespace
@@ -99,13 +57,7 @@ std::shared_ptr<const MathFont> MathFont::shared() {
 }
 
 QString MathFont::locate() {
-#ifdef PARLANE_HAVE_FONTCONFIG
-    const QString found = locateWithFontconfig();
-    if (!found.isEmpty()) {
-        return found;
-    }
-#endif
-    return locateInKnownFolders();
+    return MathFontFiles::find(kFamily, MathFontFiles::Shape::Regular, knownFolders());
 }
 
 Result<std::shared_ptr<const MathFont>> MathFont::open(const QString& path) {

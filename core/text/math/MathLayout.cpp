@@ -24,6 +24,49 @@ const char kSpacing[8][9] = {
     "a1bca0aa", // Inner
 };
 
+// Whether `font` has every character of `text` but spaces.
+bool covers(hb_font_t* font, const std::u32string& text) {
+    hb_codepoint_t glyph = 0;
+    return std::all_of(text.begin(), text.end(), [&](char32_t c) {
+        return c == ' ' || c == 0xA0 || hb_font_get_nominal_glyph(font, c, &glyph);
+    });
+}
+
+// The math font's alphabet that stands in for a text face that is not installed.
+MathAlphabet fallbackAlphabet(MathTextFace face) {
+    switch (face) {
+    case MathTextFace::Upright:
+        return MathAlphabet::Roman;
+    case MathTextFace::Italic:
+        return MathAlphabet::Italic;
+    case MathTextFace::Bold:
+        return MathAlphabet::Bold;
+    case MathTextFace::BoldItalic:
+        return MathAlphabet::BoldItalic;
+    case MathTextFace::SansSerif:
+        return MathAlphabet::SansSerif;
+    case MathTextFace::Monospace:
+        return MathAlphabet::Monospace;
+    }
+    return MathAlphabet::Roman;
+}
+
+// A glyph of a text face, its metrics read from that face (already in the math font's units).
+MathBox textGlyphBox(hb_font_t* font, uint32_t glyph, char32_t codepoint, double scale) {
+    MathBox box;
+    box.kind = MathBox::Kind::Glyph;
+    box.glyph = glyph;
+    box.codepoint = codepoint;
+    box.scale = scale;
+    box.width = hb_font_get_glyph_h_advance(font, glyph) * scale;
+    hb_glyph_extents_t extents{};
+    if (hb_font_get_glyph_extents(font, glyph, &extents)) {
+        box.ascent = extents.y_bearing * scale;
+        box.descent = -(extents.y_bearing + extents.height) * scale;
+    }
+    return box;
+}
+
 bool breaksBinary(MathClass previous) {
     return previous == MathClass::Bin || previous == MathClass::Op || previous == MathClass::Rel ||
            previous == MathClass::Open || previous == MathClass::Punct;
@@ -31,8 +74,9 @@ bool breaksBinary(MathClass previous) {
 
 } // namespace
 
-MathLayout::MathLayout(const MathFont& font)
-    : m_font(font) {
+MathLayout::MathLayout(const MathFont& font, const MathTextFonts* textFonts)
+    : m_font(font)
+    , m_textFonts(textFonts) {
     const double scriptPercent = font.constant(HB_OT_MATH_CONSTANT_SCRIPT_PERCENT_SCALE_DOWN);
     const double scriptScriptPercent = font.constant(HB_OT_MATH_CONSTANT_SCRIPT_SCRIPT_PERCENT_SCALE_DOWN);
     if (scriptPercent > 0) {
@@ -244,20 +288,27 @@ MathBox MathLayout::layoutChar(const MathAtom& atom, MathStyle style) {
 }
 
 MathBox MathLayout::layoutText(const MathAtom& atom, MathStyle style) {
-    const MathAlphabet alphabet = atom.textBold && atom.textItalic ? MathAlphabet::BoldItalic
-                                  : atom.textBold                  ? MathAlphabet::Bold
-                                  : atom.textItalic                ? MathAlphabet::Italic
-                                                                   : MathAlphabet::Roman;
+    const std::u32string typed = atom.text.toStdU32String();
+    hb_font_t* face = m_textFonts != nullptr ? m_textFonts->font(atom.textFace) : nullptr;
+    if (face != nullptr && covers(face, typed)) {
+        return shapeText(typed, face, static_cast<uint8_t>(atom.textFace), style);
+    }
+    // Upright text, and words whose face is missing, take the math font's own letters.
+    const MathAlphabet alphabet = fallbackAlphabet(atom.textFace);
     std::u32string text;
-    for (char32_t c : atom.text.toUcs4()) {
+    for (const char32_t c : typed) {
         const char32_t mapped = MathAlphabets::map(c, alphabet);
         text.push_back(m_font.glyph(mapped) != 0 ? mapped : c);
     }
+    return shapeText(text, m_font.hbFont(), 0, style);
+}
+
+MathBox MathLayout::shapeText(const std::u32string& text, hb_font_t* font, uint8_t face, MathStyle style) {
     hb_buffer_t* buffer = hb_buffer_create();
     hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text.data()), static_cast<int>(text.size()),
                         0, static_cast<int>(text.size()));
     hb_buffer_guess_segment_properties(buffer);
-    hb_shape(m_font.hbFont(), buffer, nullptr, 0);
+    hb_shape(font, buffer, nullptr, 0);
     unsigned int count = 0;
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
@@ -270,7 +321,9 @@ MathBox MathLayout::layoutText(const MathAtom& atom, MathStyle style) {
             m_error = QStringLiteral("No glyph for U+%1")
                           .arg(static_cast<uint>(codepoint), 4, 16, QLatin1Char('0'));
         }
-        MathBox glyph = MathStretch::glyphBox(m_font, infos[i].codepoint, codepoint, glyphScale);
+        MathBox glyph = face == 0 ? MathStretch::glyphBox(m_font, infos[i].codepoint, codepoint, glyphScale)
+                                  : textGlyphBox(font, infos[i].codepoint, codepoint, glyphScale);
+        glyph.face = face;
         box.place(std::move(glyph), x + positions[i].x_offset * glyphScale,
                   positions[i].y_offset * glyphScale);
         x += positions[i].x_advance * glyphScale;

@@ -7,12 +7,14 @@
 #include "text/math/MathBox.h"
 #include "text/math/MathFont.h"
 #include "text/math/MathStyle.h"
+#include "text/math/MathTextFonts.h"
 
 namespace parlane {
 
 class MathLayout {
 public:
-    explicit MathLayout(const MathFont& font);
+    // `textFonts` may be null: words in text faces then take the math font's alphabets.
+    explicit MathLayout(const MathFont& font, const MathTextFonts* textFonts = nullptr);
 
     // Lays `list` out in display or text style; an error when a character has no glyph in the font.
     Result<MathBox> layout(const MathList& list, bool display);
@@ -24,6 +26,7 @@ private:
     MathBox layoutNucleus(const MathAtom& atom, MathStyle style);
     MathBox layoutChar(const MathAtom& atom, MathStyle style);
     MathBox layoutText(const MathAtom& atom, MathStyle style);
+    MathBox shapeText(const std::u32string& text, hb_font_t* font, uint8_t face, MathStyle style);
     MathBox layoutLargeOperator(const MathAtom& atom, MathStyle style);
     MathBox attachScripts(MathBox base, const MathAtom& atom, MathStyle style, bool lone);
     MathBox attachLimits(MathBox base, const MathList* above, const MathList* below, MathStyle style);
@@ -56,6 +59,7 @@ private:
     uint32_t glyphOf(char32_t codepoint);
 
     const MathFont& m_font;
+    const MathTextFonts* m_textFonts = nullptr;
     double m_scriptScale = 0.7;
     double m_scriptScriptScale = 0.5;
     QString m_error;

@@ -84,6 +84,8 @@ private:
     bool boxedCommand(const QString& name, MathList& list);
     bool styleCommand(const QString& name, MathList& list);
     bool alphabetCommand(const QString& name, MathList& list);
+    // Turns runs of Latin letters and digits of `list` into words set in `face`.
+    static void joinWords(MathList& list, MathTextFace face);
     bool textCommand(const QString& name, MathList& list);
     bool spaceCommand(const QString& name, MathList& list);
     bool hspaceCommand(const QString& name, MathList& list);

@@ -102,7 +102,9 @@ const QHash<QString, MathParser::Handler>& MathParser::handlers() {
         add({"mathrm", "mathit", "mathbf", "mathsf", "mathtt", "mathbb", "mathcal", "mathscr", "mathfrak",
              "boldsymbol", "bm", "mathnormal"},
             &MathParser::alphabetCommand);
-        add({"text", "textrm", "textit", "textbf", "mbox", "textnormal"}, &MathParser::textCommand);
+        add({"text", "textrm", "textit", "textbf", "mbox", "textnormal", "textup", "texttt", "textsf", "emph",
+             "textsl"},
+            &MathParser::textCommand);
         add({",", ":", ">", ";", "!", " ", "quad", "qquad", "enspace", "thinspace", "medspace", "thickspace",
              "negthinspace", "negmedspace", "negthickspace"},
             &MathParser::spaceCommand);
@@ -413,6 +415,13 @@ bool MathParser::alphabetCommand(const QString& name, MathList& list) {
     if (!parsed) {
         return false;
     }
+    // \mathit and \mathtt set words in a text face, as TeX sets them in its text italic and
+    // typewriter fonts: "diff" is one italic word, not four math letters.
+    if (name == QLatin1String("mathit")) {
+        joinWords(atom.body, MathTextFace::Italic);
+    } else if (name == QLatin1String("mathtt")) {
+        joinWords(atom.body, MathTextFace::Monospace);
+    }
     // A single character keeps its class (\mathbf{+} stays binary), as it does in TeX.
     if (atom.body.size() == 1 && atom.body.front().kind == MathAtom::Kind::Char &&
         !atom.body.front().hasSup && !atom.body.front().hasSub) {
@@ -423,10 +432,46 @@ bool MathParser::alphabetCommand(const QString& name, MathList& list) {
     return true;
 }
 
+void MathParser::joinWords(MathList& list, MathTextFace face) {
+    const auto isWordCharacter = [](const MathAtom& atom) {
+        const char32_t c = atom.codepoint;
+        return atom.kind == MathAtom::Kind::Char && !atom.largeOperator &&
+               ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'));
+    };
+    MathList joined;
+    for (MathAtom& atom : list) {
+        const bool extends = !joined.empty() && joined.back().kind == MathAtom::Kind::Text &&
+                             joined.back().textFace == face && !joined.back().hasSup && !joined.back().hasSub;
+        if (!isWordCharacter(atom)) {
+            joined.push_back(std::move(atom));
+            continue;
+        }
+        if (!extends) {
+            joined.push_back(textAtom(QString(), MathClass::Ord));
+            joined.back().textFace = face;
+        }
+        MathAtom& word = joined.back();
+        word.text += QString::fromUcs4(&atom.codepoint, 1);
+        // Scripts on the last letter belong to the word.
+        word.hasSup = atom.hasSup;
+        word.hasSub = atom.hasSub;
+        word.sup = std::move(atom.sup);
+        word.sub = std::move(atom.sub);
+    }
+    list = std::move(joined);
+}
+
 bool MathParser::textCommand(const QString& name, MathList& list) {
     MathAtom atom = textAtom(QString(), MathClass::Ord);
-    atom.textItalic = name == QLatin1String("textit");
-    atom.textBold = name == QLatin1String("textbf");
+    static const QHash<QString, MathTextFace> faces = {
+        {QStringLiteral("textit"), MathTextFace::Italic},
+        {QStringLiteral("emph"), MathTextFace::Italic},
+        {QStringLiteral("textsl"), MathTextFace::Italic},
+        {QStringLiteral("textbf"), MathTextFace::Bold},
+        {QStringLiteral("texttt"), MathTextFace::Monospace},
+        {QStringLiteral("textsf"), MathTextFace::SansSerif},
+    };
+    atom.textFace = faces.value(name, MathTextFace::Upright);
     if (!readTextGroup(atom.text)) {
         return false;
     }
