@@ -38,7 +38,10 @@ private:
         ImageProperty = QTextFormat::UserProperty + 1,
         DescentProperty,
         SizeProperty,
-        TexProperty
+        TexProperty,
+        WidthProperty,
+        AscentProperty,
+        DepthProperty
     };
     static InlineFormulaObject& shared();
 };

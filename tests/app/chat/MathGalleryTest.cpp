@@ -60,7 +60,7 @@ protected:
                 ASSERT_TRUE(math.has_value()) << pieces[piece].toStdString();
                 const double top = baseline - (math->size.height() - math->descent);
                 painter.drawImage(QPointF(x, top), math->tinted(color));
-                x += math->size.width();
+                x += math->width;
             }
         }
     }
