@@ -6,6 +6,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <utility>
 
 namespace parlane {
 
@@ -90,7 +91,7 @@ MathLayout::MathLayout(const MathFont& font, const MathTextFonts* textFonts)
 Result<MathBox> MathLayout::layout(const MathList& list, bool display) {
     m_error.clear();
     MathBox box =
-        layoutList(list, MathStyle{display ? MathStyleLevel::Display : MathStyleLevel::Text, false});
+        layoutList(list, MathStyle{display ? MathStyleLevel::Display : MathStyleLevel::Text, false, 1.0});
     if (!m_error.isEmpty()) {
         return Error{m_error};
     }
@@ -102,13 +103,25 @@ double MathLayout::scale(MathStyle style) const {
     switch (style.level) {
     case MathStyleLevel::Display:
     case MathStyleLevel::Text:
-        return 1.0;
+        return style.size;
     case MathStyleLevel::Script:
-        return m_scriptScale;
+        return m_scriptScale * style.size;
     case MathStyleLevel::ScriptScript:
-        return m_scriptScriptScale;
+        return m_scriptScriptScale * style.size;
     }
-    return 1.0;
+    return style.size;
+}
+
+MathStyle MathLayout::changedStyle(MathStyle current, const MathAtom& change) {
+    switch (change.styleChange) {
+    case MathAtom::StyleChange::Set:
+        return current.at(change.style);
+    case MathAtom::StyleChange::Size:
+        return {current.level, current.cramped, change.size};
+    case MathAtom::StyleChange::NoDisplay:
+        return current.isDisplay() ? current.at(MathStyleLevel::Text) : current;
+    }
+    return current;
 }
 
 int MathLayout::scriptDepth(MathStyle style) {
@@ -160,25 +173,10 @@ double MathLayout::spaceBetween(MathClass left, MathClass right, MathStyle style
     return mu * em(style) / 18.0;
 }
 
-MathBox MathLayout::layoutList(const MathList& list, MathStyle style, bool afterOrd) {
-    struct Item {
-        const MathAtom* atom;
-        MathClass mathClass;
-        MathStyle style;
-    };
-    std::vector<Item> items;
-    items.reserve(list.size());
-    MathStyle current = style;
-    for (const MathAtom& atom : list) {
-        if (atom.kind == MathAtom::Kind::Style) {
-            current = MathStyle{atom.style, false};
-            continue;
-        }
-        items.push_back({&atom, atom.mathClass, current});
-    }
-    // A binary operator with nothing to combine on one side is an ordinary atom.
-    Item* previous = nullptr;
-    for (Item& item : items) {
+// A binary operator with nothing to combine on one side is an ordinary atom.
+void MathLayout::reclassifyBinaries(std::vector<ListItem>& items, bool afterOrd) {
+    ListItem* previous = nullptr;
+    for (ListItem& item : items) {
         if (item.atom->kind == MathAtom::Kind::Space) {
             continue;
         }
@@ -195,16 +193,37 @@ MathBox MathLayout::layoutList(const MathList& list, MathStyle style, bool after
     if (previous != nullptr && previous->mathClass == MathClass::Bin) {
         previous->mathClass = MathClass::Ord;
     }
+}
+
+MathBox MathLayout::layoutList(const MathList& list, MathStyle style, bool afterOrd) {
+    std::vector<ListItem> items;
+    items.reserve(list.size());
+    MathStyle current = style;
+    for (const MathAtom& atom : list) {
+        if (atom.kind == MathAtom::Kind::Style) {
+            current = changedStyle(current, atom);
+            continue;
+        }
+        items.push_back({&atom, atom.mathClass, current});
+    }
+    reclassifyBinaries(items, afterOrd);
 
     MathBox box = MathBox::makeList();
     bool hasPrevious = afterOrd;
     MathClass previousClass = MathClass::Ord;
-    for (const Item& item : items) {
+    bool dropNextSpace = false;
+    for (const ListItem& item : items) {
         const MathAtom& atom = *item.atom;
         if (atom.kind == MathAtom::Kind::Space) {
-            box.kern(atom.muSpace ? atom.space * em(item.style) / 18.0 : atom.space * em(item.style));
+            // \nonscript drops the space after it in script styles.
+            if (atom.nonScript) {
+                dropNextSpace = item.style.isScript();
+            } else if (!std::exchange(dropNextSpace, false)) {
+                box.kern(atom.muSpace ? atom.space * em(item.style) / 18.0 : atom.space * em(item.style));
+            }
             continue;
         }
+        dropNextSpace = false;
         if (hasPrevious) {
             box.kern(spaceBetween(previousClass, item.mathClass, item.style));
         }
@@ -266,6 +285,12 @@ MathBox MathLayout::layoutNucleus(const MathAtom& atom, MathStyle style) {
         return layoutArray(atom, style);
     case MathAtom::Kind::Rule:
         return layoutRule(atom, style);
+    case MathAtom::Kind::Adjust:
+        return layoutAdjust(atom, style);
+    case MathAtom::Kind::Choice:
+        return layoutList(atom.parts.at(static_cast<std::size_t>(style.level)), style);
+    case MathAtom::Kind::Arrow:
+        return layoutArrow(atom, style);
     case MathAtom::Kind::Space:
     case MathAtom::Kind::Style:
         break;
@@ -279,8 +304,17 @@ MathBox MathLayout::layoutChar(const MathAtom& atom, MathStyle style) {
     if (glyph == 0 && codepoint != atom.codepoint) {
         // The font lacks this alphabet's letter: the plain letter stands in.
         codepoint = atom.codepoint;
+        glyph = m_font.glyph(codepoint);
     }
     if (glyph == 0) {
+        // A symbol the math font lacks (◇, ⇢, ϝ…) comes from the sans text face, drawn like its own.
+        hb_font_t* fallback = m_textFonts != nullptr ? m_textFonts->font(MathTextFace::SansSerif) : nullptr;
+        hb_codepoint_t fallbackGlyph = 0;
+        if (fallback != nullptr && hb_font_get_nominal_glyph(fallback, codepoint, &fallbackGlyph)) {
+            MathBox box = textGlyphBox(fallback, fallbackGlyph, codepoint, scale(style));
+            box.face = static_cast<uint8_t>(MathTextFace::SansSerif);
+            return box;
+        }
         glyph = glyphOf(codepoint);
     }
     return MathStretch::glyphBox(m_font, m_font.scriptVariant(glyph, scriptDepth(style)), codepoint,
@@ -334,13 +368,18 @@ MathBox MathLayout::shapeText(const std::u32string& text, hb_font_t* font, uint8
 }
 
 MathBox MathLayout::layoutLargeOperator(const MathAtom& atom, MathStyle style) {
-    const uint32_t glyph = glyphOf(atom.codepoint);
+    // A letter made an operator (\mathop{X}) keeps its alphabet.
+    char32_t codepoint = MathAlphabets::map(atom.codepoint, atom.alphabet);
+    if (m_font.glyph(codepoint) == 0) {
+        codepoint = atom.codepoint;
+    }
+    const uint32_t glyph = glyphOf(codepoint);
     const double glyphScale = scale(style);
     MathBox symbol = style.isDisplay()
                          ? MathStretch::variantOfHeight(
-                               m_font, glyph, atom.codepoint,
+                               m_font, glyph, codepoint,
                                constant(HB_OT_MATH_CONSTANT_DISPLAY_OPERATOR_MIN_HEIGHT, style), glyphScale)
-                         : MathStretch::glyphBox(m_font, glyph, atom.codepoint, glyphScale);
+                         : MathStretch::glyphBox(m_font, glyph, codepoint, glyphScale);
     // Operators sit centred on the math axis.
     const double shift =
         constant(HB_OT_MATH_CONSTANT_AXIS_HEIGHT, style) - (symbol.ascent - symbol.descent) / 2;

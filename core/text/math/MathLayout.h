@@ -21,6 +21,12 @@ public:
 
 private:
     // Lists and atoms.
+    struct ListItem {
+        const MathAtom* atom;
+        MathClass mathClass;
+        MathStyle style;
+    };
+    static void reclassifyBinaries(std::vector<ListItem>& items, bool afterOrd);
     MathBox layoutList(const MathList& list, MathStyle style, bool afterOrd = false);
     MathBox layoutAtom(const MathAtom& atom, MathStyle style);
     MathBox layoutNucleus(const MathAtom& atom, MathStyle style);
@@ -34,8 +40,16 @@ private:
 
     // Constructions.
     MathBox layoutFraction(const MathAtom& atom, MathStyle style);
+    struct FractionShifts {
+        double up = 0;
+        double down = 0;
+        double thickness = 0;
+    };
+    FractionShifts fractionShifts(const MathAtom& atom, MathStyle outer, const MathBox& numerator,
+                                  const MathBox& denominator) const;
     MathBox layoutRadical(const MathAtom& atom, MathStyle style);
     MathBox layoutAccent(const MathAtom& atom, MathStyle style);
+    MathBox layoutOverlay(const MathAtom& atom, MathStyle style);
     MathBox layoutBar(const MathAtom& atom, MathStyle style);
     MathBox layoutBrace(const MathAtom& atom, MathStyle style);
     MathBox layoutStack(const MathAtom& atom, MathStyle style);
@@ -44,7 +58,12 @@ private:
     MathBox layoutFenced(const MathAtom& atom, MathStyle style);
     MathBox layoutBigDelimiter(const MathAtom& atom, MathStyle style);
     MathBox layoutArray(const MathAtom& atom, MathStyle style);
+    struct ArrayGeometry;
+    ArrayGeometry layoutCells(const MathArray& array, MathStyle style, MathStyle cellStyle);
+    void placeColumns(const MathArray& array, MathStyle style, MathStyle cellStyle, ArrayGeometry& geometry);
     MathBox layoutRule(const MathAtom& atom, MathStyle style);
+    MathBox layoutAdjust(const MathAtom& atom, MathStyle style);
+    MathBox layoutArrow(const MathAtom& atom, MathStyle style);
     // A delimiter grown to `size`, centred on the math axis; "." (0) gives the null delimiter space.
     MathBox delimiter(char32_t codepoint, double size, MathStyle style);
     // The delimiter size TeX asks for around a formula of these extents.
@@ -54,6 +73,7 @@ private:
     // Font access at a style.
     double scale(MathStyle style) const;
     static int scriptDepth(MathStyle style);
+    static MathStyle changedStyle(MathStyle current, const MathAtom& change);
     double constant(hb_ot_math_constant_t which, MathStyle style) const;
     double em(MathStyle style) const;
     uint32_t glyphOf(char32_t codepoint);

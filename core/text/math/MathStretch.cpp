@@ -105,8 +105,17 @@ MathBox MathStretch::glyphBox(const MathFont& font, uint32_t glyph, char32_t cod
 }
 
 MathBox MathStretch::stretch(const MathFont& font, uint32_t glyph, char32_t codepoint, double size,
-                             bool vertical, double scale) {
+                             bool vertical, double scale, bool exact) {
     const double target = size / scale;
+    if (exact) {
+        const std::vector<MathAssemblyPart> parts = font.assembly(glyph, vertical);
+        int count = 0;
+        const double shortest = partsLength(
+            parts, 0, std::max(font.minConnectorOverlap(vertical), sharedConnector(parts, 0)), count);
+        if (!parts.empty() && shortest <= target) {
+            return assemble(font, parts, codepoint, target, vertical, scale);
+        }
+    }
     const std::vector<MathGlyphVariant> variants = font.variants(glyph, vertical);
     for (const MathGlyphVariant& variant : variants) {
         if (variant.advance >= target) {

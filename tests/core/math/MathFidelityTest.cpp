@@ -201,3 +201,33 @@ TEST_F(MathFidelityTest, LimitsKeepSpaceBeyondThem) {
         expectLikeTeX(row);
     }
 }
+
+// Constructions accepted beyond the first subset, against the same TeX.
+TEST_F(MathFidelityTest, AcceptedConstructsMatchTeX) {
+    const TeXBox rows[] = {
+        {u"\\begin{array}{c}a\\end{array}", false, 1.655, 0.875, 0.325},
+        {u"\\begin{array}{cc}a&b\\end{array}", false, 3.348, 0.875, 0.325},
+        {u"\\begin{array}{c@{}c}a&b\\end{array}", false, 2.348, 0.875, 0.325},
+        {u"\\begin{array}{c@{+}c}a&b\\end{array}", false, 3.136, 0.875, 0.325},
+        {u"\\begin{subarray}{c}a\\\\b\\end{subarray}", false, 0.626, 0.842, 0.292},
+        {u"\\begin{alignedat}{2}a&=b&c&=d\\end{alignedat}", true, 5.434, 0.875, 0.325},
+        {u"\\begin{gathered}a\\\\b\\\\c\\end{gathered}", true, 0.693, 2.375, 1.825},
+        {u"a \\over b", false, 0.866, 0.830, 0.453},
+        {u"\\genfrac{[}{]}{0pt}{}{a}{b}", true, 1.765, 1.566, 1.016},
+        {u"A\\xrightarrow{abc}B", false, 4.754, 1.290, 0.0},
+        {u"A\\xrightarrow[xyz]{abc}B", false, 4.905, 1.290, 0.805},
+        {u"A\\xleftarrow{n}B", false, 3.540, 1.097, 0.0},
+        {u"\\mathop{X}_a^b", true, 0.970, 1.451, 0.720},
+        {u"\\sideset{_1^2}{_3^4}\\sum", true, 2.668, 1.403, 0.603},
+        {u"\\overset{a}{=}", false, 0.788, 1.045, 0.0},
+        {u"\\underset{a}{=}", false, 0.788, 0.415, 0.630},
+        {u"\\smash{y}", false, 0.772, 0.0, 0.0},
+        {u"\\rule{1em}{0.5em}", false, 1.0, 0.5, 0.0},
+        {u"\\mathstrut x", false, 0.706, 0.726, 0.176},
+        {u"\\dddot{x}", false, 0.706, 0.762, 0.0},
+        {u"\\overleftrightarrow{AB}", false, 1.762, 1.045, 0.0},
+    };
+    for (const TeXBox& row : rows) {
+        expectLikeTeX(row);
+    }
+}
