@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "BenchPercentiles.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -55,21 +57,9 @@ void BM_ParseAndLayoutPerFormula(benchmark::State& state) {
                 std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         }
     }
-    std::sort(samples.begin(), samples.end());
-    state.counters["median_us"] = samples[samples.size() / 2];
-    state.counters["p99_us"] = samples[samples.size() * 99 / 100];
-    state.counters["max_us"] = samples.back();
-    state.SetItemsProcessed(static_cast<int64_t>(samples.size()));
+    bench::reportPercentiles(state, samples);
 }
 BENCHMARK(BM_ParseAndLayoutPerFormula)->Arg(1)->Arg(0)->ArgName("display")->Unit(benchmark::kMillisecond);
-
-void reportPercentiles(benchmark::State& state, std::vector<double>& samples) {
-    std::sort(samples.begin(), samples.end());
-    state.counters["median_us"] = samples[samples.size() / 2];
-    state.counters["p99_us"] = samples[samples.size() * 99 / 100];
-    state.counters["max_us"] = samples.back();
-    state.SetItemsProcessed(static_cast<int64_t>(samples.size()));
-}
 
 // The public corpus (KaTeX's and MathJax's test formulas), each in its own style, timed one by one:
 // parse and layout alone (range 0), or the whole image as a cache miss makes it (range 1).
@@ -110,7 +100,7 @@ void BM_PublicCorpusPerFormula(benchmark::State& state) {
             }
         }
     }
-    reportPercentiles(state, samples);
+    bench::reportPercentiles(state, samples);
     state.SetLabel(QStringLiteral("slowest after the first pass: %1 (%2 us)")
                        .arg(slowestId)
                        .arg(slowest, 0, 'f', 0)

@@ -1,5 +1,6 @@
 #include "text/math/MathParser.h"
 
+#include "text/math/MathAtoms.h"
 #include "text/math/MathSymbols.h"
 
 #include <algorithm>
@@ -14,15 +15,6 @@ bool isLetter(char32_t c) {
 
 bool isSpace(char32_t c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-MathAtom charAtom(char32_t codepoint, MathClass mathClass, MathAlphabet alphabet) {
-    MathAtom atom;
-    atom.kind = MathAtom::Kind::Char;
-    atom.codepoint = codepoint;
-    atom.mathClass = mathClass;
-    atom.alphabet = alphabet;
-    return atom;
 }
 
 } // namespace
@@ -238,7 +230,7 @@ bool MathParser::parseCharacter(char32_t c, MathList& list) {
         return fail(QStringLiteral("Control character in a formula"));
     }
     const MathClass mathClass = MathSymbols::classOfCharacter(c);
-    MathAtom atom = charAtom(MathSymbols::mathCharacter(c), mathClass, m_alphabet);
+    MathAtom atom = MathAtoms::character(MathSymbols::mathCharacter(c), mathClass, m_alphabet);
     // Large operators typed as themselves (∑, ∫) are operators as their commands are.
     if (const MathSymbol* symbol = MathSymbols::symbolOfCharacter(c);
         symbol != nullptr && symbol->largeOperator) {
@@ -288,7 +280,7 @@ bool MathParser::addPrime(MathList& list) {
     static constexpr char32_t kPrimes[] = {0x2032, 0x2033, 0x2034, 0x2057};
     while (count > 0) {
         const int run = std::min(count, 4);
-        base.sup.push_back(charAtom(kPrimes[run - 1], MathClass::Ord, MathAlphabet::Default));
+        base.sup.push_back(MathAtoms::character(kPrimes[run - 1], MathClass::Ord, MathAlphabet::Default));
         count -= run;
     }
     skipSpaces();
@@ -506,6 +498,53 @@ bool MathParser::readRawArgument(QString& text) {
         text += readCommandName();
     }
     return true;
+}
+
+bool MathParser::readLetterOption(const char* allowed, char& option, const QString& command) {
+    skipSpaces();
+    if (peek() != '[') {
+        return true;
+    }
+    QString text;
+    if (!readRawOptional(text)) {
+        return false;
+    }
+    text = text.trimmed();
+    if (text.isEmpty()) {
+        return true;
+    }
+    if (text.size() != 1 || !QByteArray(allowed).contains(text.front().toLatin1())) {
+        return fail(QStringLiteral("\\%1 takes one of %2").arg(command, QString::fromLatin1(allowed)));
+    }
+    option = text.front().toLatin1();
+    return true;
+}
+
+bool MathParser::readGroupOrCharacter(const QString& text, qsizetype& at, QString& out) {
+    while (at < text.size() && text.at(at).isSpace()) {
+        ++at;
+    }
+    if (at >= text.size()) {
+        return false;
+    }
+    if (text.at(at) != QLatin1Char('{')) {
+        out = text.mid(at++, 1);
+        return true;
+    }
+    int level = 0;
+    const qsizetype start = at;
+    for (; at < text.size(); ++at) {
+        if (text.at(at) == QLatin1Char('\\')) {
+            ++at;
+        } else if (text.at(at) == QLatin1Char('{')) {
+            ++level;
+        } else if (text.at(at) == QLatin1Char('}') && --level == 0) {
+            out = text.mid(start + 1, at - start - 1);
+            ++at;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool MathParser::peekCommand(const char* name) {

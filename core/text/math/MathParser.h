@@ -76,6 +76,13 @@ private:
     bool readRawOptional(QString& text);
     // A raw argument: a braced group as it stands, or one token.
     bool readRawArgument(QString& text);
+    // An optional "[x]" whose letter is one of `allowed`; `option` keeps its value when there is none
+    // (or it is empty).
+    bool readLetterOption(const char* allowed, char& option, const QString& command);
+    // In `text` from `at`: a braced group (its content) or one character, moving `at` past it.
+    static bool readGroupOrCharacter(const QString& text, qsizetype& at, QString& out);
+    // The argument of a text command inside a text: a group, a command or one character.
+    static bool readTextArgument(const QString& text, qsizetype& i, QString& out);
     QString readCommandName();
     bool peekCommand(const char* name);
     void skipSpaces();

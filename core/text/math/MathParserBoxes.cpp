@@ -108,17 +108,8 @@ bool MathParser::phantomCommand(const QString& name, MathList& list) {
 // \smash[t]{…}, \smash[b]{…}, \smash{…}: drawn, but with no height, no depth or neither.
 bool MathParser::smashCommand(const QString&, MathList& list) {
     char smash = 'a';
-    skipSpaces();
-    if (peek() == '[') {
-        QString option;
-        if (!readRawOptional(option)) {
-            return false;
-        }
-        option = option.trimmed();
-        if (option != QLatin1String("t") && option != QLatin1String("b") && !option.isEmpty()) {
-            return fail(QStringLiteral("\\smash takes t or b"));
-        }
-        smash = option.isEmpty() ? 'a' : option.front().toLatin1();
+    if (!readLetterOption("tb", smash, QStringLiteral("smash"))) {
+        return false;
     }
     MathAtom atom = adjusted({});
     atom.smash = smash;

@@ -34,34 +34,6 @@ std::size_t atomCount(const MathList& list) {
     return count;
 }
 
-// Reads an argument of `spec` starting at `at`, a braced group or one character, moving `at` past it.
-bool bracedGroup(const QString& spec, qsizetype& at, QString& group) {
-    while (at < spec.size() && spec.at(at).isSpace()) {
-        ++at;
-    }
-    if (at >= spec.size()) {
-        return false;
-    }
-    if (spec.at(at) != QLatin1Char('{')) {
-        group = spec.mid(at++, 1);
-        return true;
-    }
-    int level = 0;
-    const qsizetype start = at;
-    for (; at < spec.size(); ++at) {
-        if (spec.at(at) == QLatin1Char('\\')) {
-            ++at;
-        } else if (spec.at(at) == QLatin1Char('{')) {
-            ++level;
-        } else if (spec.at(at) == QLatin1Char('}') && --level == 0) {
-            group = spec.mid(start + 1, at - start - 1);
-            ++at;
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 bool MathParser::parseColumns(MathArray& array) {
@@ -113,8 +85,8 @@ bool MathParser::parseColumnSpec(const QString& spec, MathArray& array, int repe
         case '!':
         case '>':
         case '<':
-            parsed =
-                bracedGroup(spec, at, group) && columnMaterial(c.toLatin1(), group, array, pendingBefore);
+            parsed = readGroupOrCharacter(spec, at, group) &&
+                     columnMaterial(c.toLatin1(), group, array, pendingBefore);
             break;
         case 'p':
         case 'm':
@@ -184,13 +156,13 @@ bool MathParser::columnWithWidth(char kind, const QString& spec, qsizetype& at, 
                                  MathList& pendingBefore) {
     QString align = QStringLiteral("l");
     QString width;
-    if ((kind == 'w' || kind == 'W') && !bracedGroup(spec, at, align)) {
+    if ((kind == 'w' || kind == 'W') && !readGroupOrCharacter(spec, at, align)) {
         return false;
     }
     align = align.trimmed();
     double em = 0;
     return (align == QLatin1String("l") || align == QLatin1String("c") || align == QLatin1String("r")) &&
-           bracedGroup(spec, at, width) && parseDimensionText(width, em) &&
+           readGroupOrCharacter(spec, at, width) && parseDimensionText(width, em) &&
            addColumn(array, align.front().toLatin1(), em, pendingBefore);
 }
 
@@ -198,7 +170,7 @@ bool MathParser::columnWithWidth(char kind, const QString& spec, qsizetype& at, 
 bool MathParser::columnRepetition(const QString& spec, qsizetype& at, MathArray& array, int repeatDepth) {
     QString count;
     QString repeated;
-    if (!bracedGroup(spec, at, count) || !bracedGroup(spec, at, repeated)) {
+    if (!readGroupOrCharacter(spec, at, count) || !readGroupOrCharacter(spec, at, repeated)) {
         return false;
     }
     const std::optional<double> times = parseNumericText(count.trimmed());

@@ -202,19 +202,14 @@ bool MathParser::parseEnvironmentArguments(const QString& environment, int argum
             return false;
         }
         break;
-    case Arguments::AlignOption:
-        if (peek() == '[') {
-            if (!readRawOptional(option)) {
-                return false;
-            }
-            option = option.trimmed();
-            if (option != QLatin1String("l") && option != QLatin1String("c") &&
-                option != QLatin1String("r")) {
-                return fail(QStringLiteral("%1 takes l, c or r").arg(environment));
-            }
-            array.columns = {MathColumn{option.front().toLatin1()}};
+    case Arguments::AlignOption: {
+        char align = 'c';
+        if (!readLetterOption("lcr", align, environment)) {
+            return false;
         }
+        array.columns = {MathColumn{align}};
         break;
+    }
     case Arguments::None:
         break;
     }

@@ -69,17 +69,8 @@ bool MathParser::continuedFraction(MathList& list) {
     MathAtom atom;
     atom.kind = MathAtom::Kind::Fraction;
     atom.fractionStyle = static_cast<int8_t>(MathStyleLevel::Display);
-    skipSpaces();
-    if (peek() == '[') {
-        QString option;
-        if (!readRawOptional(option)) {
-            return false;
-        }
-        option = option.trimmed();
-        if (option != QLatin1String("l") && option != QLatin1String("c") && option != QLatin1String("r")) {
-            return fail(QStringLiteral("\\cfrac takes l, c or r"));
-        }
-        atom.numeratorAlign = option.front().toLatin1();
+    if (!readLetterOption("lcr", atom.numeratorAlign, QStringLiteral("cfrac"))) {
+        return false;
     }
     MathAtom strut;
     strut.kind = MathAtom::Kind::Rule;

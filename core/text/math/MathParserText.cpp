@@ -193,46 +193,6 @@ private:
 
 namespace {
 
-// The argument of a text command inside a text, from `i` on: a group, a command or one character.
-bool textArgument(const QString& text, qsizetype& i, QString& out) {
-    while (i < text.size() && text.at(i).isSpace()) {
-        ++i;
-    }
-    if (i >= text.size()) {
-        return false;
-    }
-    if (text.at(i) == QLatin1Char('\\') && i + 1 < text.size()) {
-        const qsizetype start = i++;
-        if (text.at(i).isLetter() && text.at(i).unicode() < 0x80) {
-            while (i < text.size() && text.at(i).isLetter() && text.at(i).unicode() < 0x80) {
-                ++i;
-            }
-        } else {
-            ++i;
-        }
-        out = text.mid(start, i - start);
-        return true;
-    }
-    if (text.at(i) != QLatin1Char('{')) {
-        out = text.mid(i++, 1);
-        return true;
-    }
-    int level = 0;
-    const qsizetype start = i;
-    for (; i < text.size(); ++i) {
-        if (text.at(i) == QLatin1Char('\\')) {
-            ++i;
-        } else if (text.at(i) == QLatin1Char('{')) {
-            ++level;
-        } else if (text.at(i) == QLatin1Char('}') && --level == 0) {
-            out = text.mid(start + 1, i - start - 1);
-            ++i;
-            return true;
-        }
-    }
-    return false;
-}
-
 // The name of the command whose backslash is before `i`, moving `i` past it and the spaces that end
 // a name of letters.
 QString textCommandName(const QString& text, qsizetype& i) {
@@ -285,6 +245,29 @@ bool MathParser::parseText(MathTextFace face, MathList& list) {
     return parseTextBody(raw, face, list);
 }
 
+// The argument of a text command inside a text, from `i` on: a group, a command or one character.
+bool MathParser::readTextArgument(const QString& text, qsizetype& i, QString& out) {
+    while (i < text.size() && text.at(i).isSpace()) {
+        ++i;
+    }
+    if (i >= text.size()) {
+        return false;
+    }
+    if (text.at(i) == QLatin1Char('\\') && i + 1 < text.size()) {
+        const qsizetype start = i++;
+        if (text.at(i).isLetter() && text.at(i).unicode() < 0x80) {
+            while (i < text.size() && text.at(i).isLetter() && text.at(i).unicode() < 0x80) {
+                ++i;
+            }
+        } else {
+            ++i;
+        }
+        out = text.mid(start, i - start);
+        return true;
+    }
+    return readGroupOrCharacter(text, i, out);
+}
+
 bool MathParser::parseTextBody(const QString& text, MathTextFace face, MathList& list) {
     // Groups and text commands nest by recursion here too.
     DepthGuard guard(*this);
@@ -298,7 +281,7 @@ bool MathParser::parseTextBody(const QString& text, MathTextFace face, MathList&
         if (c == QLatin1Char('{')) {
             QString group;
             MathList inner;
-            if (!textArgument(text, i, group)) {
+            if (!readTextArgument(text, i, group)) {
                 return fail(QStringLiteral("Unbalanced group in text"));
             }
             if (!parseTextBody(group, face, inner)) {
@@ -374,7 +357,7 @@ bool MathParser::parseTextCommand(const QString& text, qsizetype& i, MathTextFac
     }
     QString argument;
     if (const char16_t mark = name.size() == 1 ? accentMark(name.front()) : 0; mark != 0) {
-        if (!textArgument(text, i, argument)) {
+        if (!readTextArgument(text, i, argument)) {
             return fail(QStringLiteral("Accent without a letter in text"));
         }
         const QString base =
@@ -384,7 +367,7 @@ bool MathParser::parseTextCommand(const QString& text, qsizetype& i, MathTextFac
     }
     if (isFaceCommand(name)) {
         MathList nested;
-        if (!textArgument(text, i, argument)) {
+        if (!readTextArgument(text, i, argument)) {
             return fail(QStringLiteral("Missing argument in text"));
         }
         if (!parseTextBody(argument, combine(face, name), nested)) {
