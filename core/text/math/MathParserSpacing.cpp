@@ -39,9 +39,10 @@ void MathParser::addSpacingHandlers(QHash<QString, Handler>& t) {
             t.insert(QString::fromLatin1(name), handler);
         }
     };
-    add({",", ":", ">", ";", "!", " ", "\u00A0", "quad", "qquad", "enspace", "enskip", "thinspace",
-         "medspace", "thickspace", "negthinspace", "negmedspace", "negthickspace", "space", "nobreakspace"},
+    add({",", ":", ">", ";", "!", " ", "quad", "qquad", "enspace", "enskip", "thinspace", "medspace",
+         "thickspace", "negthinspace", "negmedspace", "negthickspace", "space", "nobreakspace"},
         &MathParser::spaceCommand);
+    t.insert(QString(QChar(0xA0)), &MathParser::spaceCommand); // a backslash before a no-break space
     add({"hspace", "hspace*", "kern", "mkern", "hskip", "mskip", "mspace"}, &MathParser::kernCommand);
     add({"hfil", "hfill", "hfilll", "hss"}, &MathParser::fillCommand);
     add({"allowbreak", "goodbreak", "badbreak", "nobreak", "*", "nonscript"}, &MathParser::breakCommand);

@@ -76,7 +76,7 @@ TEST_F(MathCoverageTest, AcceptedCommandsTypeset) {
         u"a\\kern1em b\\kern{2pt}c\\kern-0.5ex d",
         u"a\\mkern18mu b\\mskip{3mu}c\\mspace{4mu}d",
         u"a\\hskip 2pt plus 1fil minus 1pt b \\hspace{1cm} c \\hspace*{2mm} d \\hspace{1in} e",
-        u"a\\enskip b\\space c\\nobreakspace d\\ e",
+        u"a\\enskip b\\space c\\nobreakspace d\\ e\\\u00A0f",
         u"a\\allowbreak b\\goodbreak c\\badbreak d\\nobreak e\\*f",
         u"\\left. a \\nonscript\\; \\middle| \\nonscript\\; b \\right.",
         // Boxes, rules, struts and moves.
