@@ -35,10 +35,11 @@ bool matches(FcPattern* match, const char* family, MathFontFiles::Shape shape) {
 }
 
 QString findWithFontconfig(const char* family, MathFontFiles::Shape shape) {
-    FcConfig* config = FcInitLoadConfigAndFonts();
-    if (config == nullptr) {
+    // The process's current configuration, loaded once for every lookup (and shared with Qt's).
+    if (!FcInit()) {
         return {};
     }
+    FcConfig* config = nullptr;
     QString found;
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
@@ -57,7 +58,6 @@ QString findWithFontconfig(const char* family, MathFontFiles::Shape shape) {
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pattern);
-    FcConfigDestroy(config);
     return found;
 }
 #endif
