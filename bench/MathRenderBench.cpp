@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QStringList>
 
+#include "BenchPercentiles.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -36,14 +38,6 @@ QStringList corpus() {
     return formulas;
 }
 
-void reportPercentiles(benchmark::State& state, std::vector<double>& samples) {
-    std::sort(samples.begin(), samples.end());
-    state.counters["median_us"] = samples[samples.size() / 2];
-    state.counters["p99_us"] = samples[samples.size() * 99 / 100];
-    state.counters["max_us"] = samples.back();
-    state.SetItemsProcessed(static_cast<int64_t>(samples.size()));
-}
-
 // What a cache miss costs: typeset, size, draw.
 void BM_RenderPerFormula(benchmark::State& state) {
     const QStringList formulas = corpus();
@@ -61,7 +55,7 @@ void BM_RenderPerFormula(benchmark::State& state) {
                 std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         }
     }
-    reportPercentiles(state, samples);
+    bench::reportPercentiles(state, samples);
 }
 BENCHMARK(BM_RenderPerFormula)->Arg(1)->Arg(0)->ArgName("display")->Unit(benchmark::kMillisecond);
 
@@ -98,7 +92,7 @@ void BM_DrawPerFormula(benchmark::State& state) {
                 std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         }
     }
-    reportPercentiles(state, samples);
+    bench::reportPercentiles(state, samples);
 }
 BENCHMARK(BM_DrawPerFormula)->Unit(benchmark::kMillisecond);
 

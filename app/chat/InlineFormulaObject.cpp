@@ -15,11 +15,15 @@ namespace parlane {
 namespace {
 
 // Qt places an inline object of middle alignment with its ascent (h + x/2) / 2 and its descent
-// (h − x/2) / 2, x being the x-height of the object's font. The object is made tall enough for both
-// halves of the formula around that split, and the image is then drawn from the real baseline.
+// (h − x/2) / 2, x being the x-height of the object's font, and one of normal alignment on the
+// baseline with no descent at all.
 qreal halfXHeight(const QTextFormat& format) {
     return QFontMetrics(format.toCharFormat().font()).xHeight() / 2.0;
 }
+
+// Qt rounds a line's height up to whole pixels: ink within a pixel of the text's own ascent or descent
+// already fits the line, and opening it for that would space the lines unevenly.
+constexpr qreal kInkSlack = 1.0;
 
 } // namespace
 
@@ -40,10 +44,16 @@ void InlineFormulaObject::insert(QTextCursor& cursor, const RenderedMath& formul
     install(cursor.document());
     QTextCharFormat format = base;
     format.setObjectType(objectType);
-    format.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+    // A formula whose ink stays within the text's descent sits on the baseline and opens the line only
+    // upwards, as far as its ink rises; a deeper one is centred so that the line opens both ways.
+    const bool withinDescent = formula.depth <= QFontMetricsF(base.font()).descent() + kInkSlack;
+    format.setVerticalAlignment(withinDescent ? QTextCharFormat::AlignNormal : QTextCharFormat::AlignMiddle);
     format.setProperty(ImageProperty, formula.image);
     format.setProperty(DescentProperty, formula.descent);
     format.setProperty(SizeProperty, formula.size);
+    format.setProperty(WidthProperty, formula.width);
+    format.setProperty(AscentProperty, formula.ascent);
+    format.setProperty(DepthProperty, formula.depth);
     format.setProperty(TexProperty, tex);
     format.setToolTip(PlainText::toolTip(QStringLiteral("formule ") + tex));
     cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
@@ -54,11 +64,16 @@ QString InlineFormulaObject::tex(const QTextFormat& format) {
 }
 
 QSizeF InlineFormulaObject::intrinsicSize(QTextDocument*, int, const QTextFormat& format) {
-    const QSizeF size = format.property(SizeProperty).toSizeF();
-    const qreal descent = format.doubleProperty(DescentProperty);
-    const qreal ascent = size.height() - descent;
+    // The advance is the formula's width, not the image's, which has a margin on its right.
+    const qreal width = format.doubleProperty(WidthProperty);
+    const qreal ascent = std::max(format.doubleProperty(AscentProperty), 0.0);
+    const qreal depth = std::max(format.doubleProperty(DepthProperty), 0.0);
+    if (format.toCharFormat().verticalAlignment() != QTextCharFormat::AlignMiddle) {
+        const qreal textAscent = QFontMetricsF(format.toCharFormat().font()).ascent();
+        return {width, ascent <= textAscent + kInkSlack ? std::min(ascent, textAscent) : ascent};
+    }
     const qreal halfX = halfXHeight(format);
-    return {size.width(), std::max({2 * descent + halfX, 2 * ascent - halfX, 0.0})};
+    return {width, std::max(2 * depth + halfX, 2 * ascent - halfX)};
 }
 
 void InlineFormulaObject::drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int,
@@ -68,7 +83,9 @@ void InlineFormulaObject::drawObject(QPainter* painter, const QRectF& rect, QTex
     if (image.isNull() || size.isEmpty()) {
         return;
     }
-    const qreal baseline = rect.top() + (rect.height() + halfXHeight(format)) / 2;
+    const qreal baseline = format.toCharFormat().verticalAlignment() == QTextCharFormat::AlignMiddle
+                               ? rect.top() + (rect.height() + halfXHeight(format)) / 2
+                               : rect.bottom();
     const qreal descent = format.doubleProperty(DescentProperty);
     const QRectF target(rect.left(), baseline + descent - size.height(), size.width(), size.height());
 

@@ -39,7 +39,10 @@ private:
         ImageProperty = QTextFormat::UserProperty + 1,
         DescentProperty,
         SizeProperty,
-        TexProperty
+        TexProperty,
+        WidthProperty,
+        AscentProperty,
+        DepthProperty
     };
     static InlineFormulaObject& shared();
 };

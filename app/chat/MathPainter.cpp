@@ -56,15 +56,17 @@ bool MathPainter::paint(QPainter& painter, const MathFormula& formula, const Mat
     painter.setRenderHint(QPainter::Antialiasing);
     bool drawn = true;
 
-    // One glyph run per glyph scale: each scale is one pixel size of the font.
-    std::map<double, std::pair<QVector<quint32>, QVector<QPointF>>> runs;
+    // One glyph run per face and glyph scale: each is one font file at one pixel size.
+    std::map<std::pair<uint8_t, double>, std::pair<QVector<quint32>, QVector<QPointF>>> runs;
     for (const MathGlyphPlacement& glyph : list.glyphs) {
-        auto& run = runs[glyph.scale];
+        auto& run = runs[{glyph.face, glyph.scale}];
         run.first.append(glyph.glyph);
         run.second.append(QPointF(glyph.x * k, baselineY - glyph.y * k));
     }
-    for (auto& [scale, run] : runs) {
-        const QRawFont font = rawFont(formula.fontPath, fontSize * scale);
+    for (auto& [key, run] : runs) {
+        const auto [face, scale] = key;
+        const QString path = face < formula.fontPaths.size() ? formula.fontPaths[face] : QString();
+        const QRawFont font = rawFont(path, fontSize * scale);
         if (!font.isValid()) {
             drawn = false;
             break;

@@ -80,7 +80,12 @@ std::optional<RenderedMath> MathRenderer::render(QStringView tex, bool display, 
     if (!drawn) {
         return std::nullopt;
     }
-    return RenderedMath{std::move(image), geometry->baseline, QSizeF(geometry->width, geometry->height)};
+    return RenderedMath{std::move(image),
+                        geometry->baseline,
+                        QSizeF(geometry->width, geometry->height),
+                        formula->width() * geometry->scale,
+                        formula->ascent() * geometry->scale,
+                        formula->descent() * geometry->scale};
 }
 
 std::optional<RenderedMath> MathRenderer::rendered(const QString& tex, bool display, double fontSize) {

@@ -14,6 +14,12 @@ struct RenderedMath {
     double descent = 0;
     // W × H points.
     QSizeF size;
+    // The formula itself inside the image, in points: its advance in a line of text, and its ink above
+    // and below the baseline. The image is larger (whole points, a margin, a minimum height), but only
+    // the formula moves the text after it or opens the line.
+    double width = 0;
+    double ascent = 0;
+    double depth = 0;
 
     // The image with every drawn pixel in `color`, its coverage kept (the template tint).
     QImage tinted(const QColor& color) const;

@@ -130,6 +130,16 @@ char32_t MathAlphabets::map(char32_t c, MathAlphabet alphabet) {
         return isUpper(c) || isLower(c) ? latin(c, 0x1D49C) : c;
     case MathAlphabet::Fraktur:
         return letter ? latin(c, 0x1D504) : c;
+    case MathAlphabet::BoldScript:
+        return letter ? latin(c, 0x1D4D0) : c;
+    case MathAlphabet::BoldFraktur:
+        return letter ? latin(c, 0x1D56C) : c;
+    case MathAlphabet::SansSerifBold:
+        return letter ? latin(c, 0x1D5D4) : isDigit(c) ? 0x1D7EC + (c - '0') : greek(c, 0x1D756);
+    case MathAlphabet::SansSerifItalic:
+        return letter ? latin(c, 0x1D608) : c;
+    case MathAlphabet::SansSerifBoldItalic:
+        return letter ? latin(c, 0x1D63C) : isDigit(c) ? 0x1D7EC + (c - '0') : greek(c, 0x1D790);
     }
     return c;
 }

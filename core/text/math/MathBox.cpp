@@ -19,7 +19,7 @@ void collect(const MathBox& box, double originX, double originY, MathDrawList& o
     const double y = originY + box.y;
     switch (box.kind) {
     case MathBox::Kind::Glyph:
-        out.glyphs.push_back({box.glyph, box.scale, x, y});
+        out.glyphs.push_back({box.glyph, box.scale, x, y, box.face});
         return;
     case MathBox::Kind::Rule:
         out.rules.push_back({x, y - box.descent, box.width, box.ascent + box.descent});
@@ -64,6 +64,9 @@ void dumpBox(const MathBox& box, int level, QString& out) {
     }
     out += QStringLiteral(" x=%1 y=%2 w=%3 a=%4 d=%5")
                .arg(number(box.x), number(box.y), number(box.width), number(box.ascent), number(box.descent));
+    if (box.kind == MathBox::Kind::Glyph && box.face != 0) {
+        out += QStringLiteral(" face=%1").arg(box.face);
+    }
     if (box.kind == MathBox::Kind::Glyph && box.scale != 1) {
         out += QStringLiteral(" s=%1").arg(number(box.scale * 100));
     }

@@ -15,7 +15,8 @@ struct MathGlyphPlacement {
     uint32_t glyph = 0;
     double scale = 1; // the glyph is drawn at scale × the formula's font size
     double x = 0;
-    double y = 0; // upwards
+    double y = 0;     // upwards
+    uint8_t face = 0; // the font the glyph id belongs to: 0 the math font, else a text face
 
     bool operator==(const MathGlyphPlacement&) const = default;
 };
@@ -48,6 +49,7 @@ struct MathBox {
     uint32_t glyph = 0;
     char32_t codepoint = 0;
     double scale = 1;
+    uint8_t face = 0; // as MathGlyphPlacement::face
     // A lone glyph's italic correction and accent attachment (from its left edge), carried up to the
     // scripts and accents set on it.
     double italic = 0;

@@ -1,13 +1,11 @@
 #include "text/math/MathFont.h"
 
-#include <QDir>
+#include "text/math/MathFontFiles.h"
+
 #include <QFile>
-#include <QFileInfo>
 #include <QLoggingCategory>
 
-#ifdef PARLANE_HAVE_FONTCONFIG
-#include <fontconfig/fontconfig.h>
-#endif
+#include <algorithm>
 
 namespace parlane {
 
@@ -18,53 +16,15 @@ Q_LOGGING_CATEGORY(mathFontLog, "parlane.math")
 const char kFamily[] = "TeX Gyre DejaVu Math";
 const char kFileName[] = "texgyredejavu-math.otf";
 
-#ifdef PARLANE_HAVE_FONTCONFIG
-// fontconfig substitutes another family when the asked one is missing, so the match only counts
-// when its family is the one asked for.
-QString locateWithFontconfig() {
-    FcConfig* config = FcInitLoadConfigAndFonts();
-    if (config == nullptr) {
-        return {};
+// Where Debian's fonts-texgyre-math puts the file, when fontconfig does not find it.
+QStringList knownFolders() {
+    QStringList paths;
+    for (const char* folder :
+         {"/usr/share/texmf/fonts/opentype/public/tex-gyre-math", "/usr/share/fonts/opentype/texgyre-math",
+          "/usr/share/fonts/opentype/tex-gyre-math", "/usr/share/fonts/OTF"}) {
+        paths.append(QString::fromUtf8(folder) + QLatin1Char('/') + QString::fromLatin1(kFileName));
     }
-    QString found;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(kFamily));
-    if (pattern != nullptr) {
-        FcConfigSubstitute(config, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        FcPattern* match = FcFontMatch(config, pattern, &result);
-        FcChar8* family = nullptr;
-        FcChar8* file = nullptr;
-        if (match != nullptr && FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
-            FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-            QString::fromUtf8(reinterpret_cast<const char*>(family)) == QLatin1String(kFamily)) {
-            found = QString::fromUtf8(reinterpret_cast<const char*>(file));
-        }
-        if (match != nullptr) {
-            FcPatternDestroy(match);
-        }
-        FcPatternDestroy(pattern);
-    }
-    FcConfigDestroy(config);
-    return found;
-}
-#endif
-
-// Where Debian's fonts-texgyre-math puts the file, for builds without fontconfig.
-QString locateInKnownFolders() {
-    const char* const folders[] = {
-        "/usr/share/texmf/fonts/opentype/public/tex-gyre-math",
-        "/usr/share/fonts/opentype/texgyre-math",
-        "/usr/share/fonts/opentype/tex-gyre-math",
-        "/usr/share/fonts/OTF",
-    };
-    for (const char* folder : folders) {
-        const QString path = QDir(QString::fromUtf8(folder)).filePath(QString::fromLatin1(kFileName));
-        if (QFileInfo(path).isFile()) {
-            return path;
-        }
-    }
-    return {};
+    return paths;
 }
 
 } // namespace
@@ -97,13 +57,7 @@ std::shared_ptr<const MathFont> MathFont::shared() {
 }
 
 QString MathFont::locate() {
-#ifdef PARLANE_HAVE_FONTCONFIG
-    const QString found = locateWithFontconfig();
-    if (!found.isEmpty()) {
-        return found;
-    }
-#endif
-    return locateInKnownFolders();
+    return MathFontFiles::find(kFamily, MathFontFiles::Shape::Regular, knownFolders());
 }
 
 Result<std::shared_ptr<const MathFont>> MathFont::open(const QString& path) {
@@ -125,6 +79,13 @@ Result<std::shared_ptr<const MathFont>> MathFont::open(const QString& path) {
     for (std::size_t i = 0; i < font->m_constants.size(); ++i) {
         font->m_constants[i] = hb_ot_math_get_constant(font->m_font, static_cast<hb_ot_math_constant_t>(i));
     }
+    hb_set_t* lookups = hb_set_create();
+    const hb_tag_t features[] = {HB_TAG('s', 's', 't', 'y'), HB_TAG_NONE};
+    hb_ot_layout_collect_lookups(font->m_face, HB_OT_TAG_GSUB, nullptr, nullptr, features, lookups);
+    for (hb_codepoint_t lookup = HB_SET_VALUE_INVALID; hb_set_next(lookups, &lookup);) {
+        font->m_scriptLookups.push_back(lookup);
+    }
+    hb_set_destroy(lookups);
     return std::shared_ptr<const MathFont>(std::move(font));
 }
 
@@ -182,6 +143,22 @@ std::vector<MathAssemblyPart> MathFont::assembly(uint32_t glyph, bool vertical) 
                           (part.flags & HB_OT_MATH_GLYPH_PART_FLAG_EXTENDER) != 0});
     }
     return result;
+}
+
+uint32_t MathFont::scriptVariant(uint32_t glyph, int depth) const {
+    if (depth <= 0) {
+        return glyph;
+    }
+    for (const unsigned int lookup : m_scriptLookups) {
+        // The alternates are ordered by script depth; a glyph with one serves both depths.
+        std::array<hb_codepoint_t, 4> alternates{};
+        unsigned int count = alternates.size();
+        hb_ot_layout_lookup_get_glyph_alternates(m_face, lookup, glyph, 0, &count, alternates.data());
+        if (count > 0) {
+            return alternates[std::min<unsigned int>(static_cast<unsigned int>(depth), count) - 1];
+        }
+    }
+    return glyph;
 }
 
 } // namespace parlane

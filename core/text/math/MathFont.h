@@ -68,6 +68,10 @@ public:
     std::vector<MathGlyphVariant> variants(uint32_t glyph, bool vertical) const;
     // The assembly of a stretchy glyph; empty when the font has none.
     std::vector<MathAssemblyPart> assembly(uint32_t glyph, bool vertical) const;
+    // The form of `glyph` drawn for script (`depth` 1) or script-script (2) size: the font's `ssty`
+    // alternates, which are wider and sturdier than the base glyph scaled down. `glyph` itself when
+    // the font has none.
+    uint32_t scriptVariant(uint32_t glyph, int depth) const;
 
 private:
     MathFont() = default;
@@ -78,6 +82,7 @@ private:
     hb_font_t* m_font = nullptr;
     int m_unitsPerEm = 1000;
     std::array<double, HB_OT_MATH_CONSTANT_RADICAL_DEGREE_BOTTOM_RAISE_PERCENT + 1> m_constants{};
+    std::vector<unsigned int> m_scriptLookups; // the GSUB lookups of the `ssty` feature
 };
 
 } // namespace parlane

@@ -6,6 +6,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <utility>
 
 namespace parlane {
 
@@ -24,6 +25,49 @@ const char kSpacing[8][9] = {
     "a1bca0aa", // Inner
 };
 
+// Whether `font` has every character of `text` but spaces.
+bool covers(hb_font_t* font, const std::u32string& text) {
+    hb_codepoint_t glyph = 0;
+    return std::all_of(text.begin(), text.end(), [&](char32_t c) {
+        return c == ' ' || c == 0xA0 || hb_font_get_nominal_glyph(font, c, &glyph);
+    });
+}
+
+// The math font's alphabet that stands in for a text face that is not installed.
+MathAlphabet fallbackAlphabet(MathTextFace face) {
+    switch (face) {
+    case MathTextFace::Upright:
+        return MathAlphabet::Roman;
+    case MathTextFace::Italic:
+        return MathAlphabet::Italic;
+    case MathTextFace::Bold:
+        return MathAlphabet::Bold;
+    case MathTextFace::BoldItalic:
+        return MathAlphabet::BoldItalic;
+    case MathTextFace::SansSerif:
+        return MathAlphabet::SansSerif;
+    case MathTextFace::Monospace:
+        return MathAlphabet::Monospace;
+    }
+    return MathAlphabet::Roman;
+}
+
+// A glyph of a text face, its metrics read from that face (already in the math font's units).
+MathBox textGlyphBox(hb_font_t* font, uint32_t glyph, char32_t codepoint, double scale) {
+    MathBox box;
+    box.kind = MathBox::Kind::Glyph;
+    box.glyph = glyph;
+    box.codepoint = codepoint;
+    box.scale = scale;
+    box.width = hb_font_get_glyph_h_advance(font, glyph) * scale;
+    hb_glyph_extents_t extents{};
+    if (hb_font_get_glyph_extents(font, glyph, &extents)) {
+        box.ascent = extents.y_bearing * scale;
+        box.descent = -(extents.y_bearing + extents.height) * scale;
+    }
+    return box;
+}
+
 bool breaksBinary(MathClass previous) {
     return previous == MathClass::Bin || previous == MathClass::Op || previous == MathClass::Rel ||
            previous == MathClass::Open || previous == MathClass::Punct;
@@ -31,8 +75,9 @@ bool breaksBinary(MathClass previous) {
 
 } // namespace
 
-MathLayout::MathLayout(const MathFont& font)
-    : m_font(font) {
+MathLayout::MathLayout(const MathFont& font, const MathTextFonts* textFonts)
+    : m_font(font)
+    , m_textFonts(textFonts) {
     const double scriptPercent = font.constant(HB_OT_MATH_CONSTANT_SCRIPT_PERCENT_SCALE_DOWN);
     const double scriptScriptPercent = font.constant(HB_OT_MATH_CONSTANT_SCRIPT_SCRIPT_PERCENT_SCALE_DOWN);
     if (scriptPercent > 0) {
@@ -46,7 +91,7 @@ MathLayout::MathLayout(const MathFont& font)
 Result<MathBox> MathLayout::layout(const MathList& list, bool display) {
     m_error.clear();
     MathBox box =
-        layoutList(list, MathStyle{display ? MathStyleLevel::Display : MathStyleLevel::Text, false});
+        layoutList(list, MathStyle{display ? MathStyleLevel::Display : MathStyleLevel::Text, false, 1.0});
     if (!m_error.isEmpty()) {
         return Error{m_error};
     }
@@ -58,13 +103,29 @@ double MathLayout::scale(MathStyle style) const {
     switch (style.level) {
     case MathStyleLevel::Display:
     case MathStyleLevel::Text:
-        return 1.0;
+        return style.size;
     case MathStyleLevel::Script:
-        return m_scriptScale;
+        return m_scriptScale * style.size;
     case MathStyleLevel::ScriptScript:
-        return m_scriptScriptScale;
+        return m_scriptScriptScale * style.size;
     }
-    return 1.0;
+    return style.size;
+}
+
+MathStyle MathLayout::changedStyle(MathStyle current, const MathAtom& change) {
+    switch (change.styleChange) {
+    case MathAtom::StyleChange::Set:
+        return current.at(change.style);
+    case MathAtom::StyleChange::Size:
+        return {current.level, current.cramped, change.size};
+    case MathAtom::StyleChange::NoDisplay:
+        return current.isDisplay() ? current.at(MathStyleLevel::Text) : current;
+    }
+    return current;
+}
+
+int MathLayout::scriptDepth(MathStyle style) {
+    return style.level == MathStyleLevel::Script ? 1 : style.level == MathStyleLevel::ScriptScript ? 2 : 0;
 }
 
 double MathLayout::constant(hb_ot_math_constant_t which, MathStyle style) const {
@@ -112,25 +173,10 @@ double MathLayout::spaceBetween(MathClass left, MathClass right, MathStyle style
     return mu * em(style) / 18.0;
 }
 
-MathBox MathLayout::layoutList(const MathList& list, MathStyle style, bool afterOrd) {
-    struct Item {
-        const MathAtom* atom;
-        MathClass mathClass;
-        MathStyle style;
-    };
-    std::vector<Item> items;
-    items.reserve(list.size());
-    MathStyle current = style;
-    for (const MathAtom& atom : list) {
-        if (atom.kind == MathAtom::Kind::Style) {
-            current = MathStyle{atom.style, false};
-            continue;
-        }
-        items.push_back({&atom, atom.mathClass, current});
-    }
-    // A binary operator with nothing to combine on one side is an ordinary atom.
-    Item* previous = nullptr;
-    for (Item& item : items) {
+// A binary operator with nothing to combine on one side is an ordinary atom.
+void MathLayout::reclassifyBinaries(std::vector<ListItem>& items, bool afterOrd) {
+    ListItem* previous = nullptr;
+    for (ListItem& item : items) {
         if (item.atom->kind == MathAtom::Kind::Space) {
             continue;
         }
@@ -147,16 +193,37 @@ MathBox MathLayout::layoutList(const MathList& list, MathStyle style, bool after
     if (previous != nullptr && previous->mathClass == MathClass::Bin) {
         previous->mathClass = MathClass::Ord;
     }
+}
+
+MathBox MathLayout::layoutList(const MathList& list, MathStyle style, bool afterOrd) {
+    std::vector<ListItem> items;
+    items.reserve(list.size());
+    MathStyle current = style;
+    for (const MathAtom& atom : list) {
+        if (atom.kind == MathAtom::Kind::Style) {
+            current = changedStyle(current, atom);
+            continue;
+        }
+        items.push_back({&atom, atom.mathClass, current});
+    }
+    reclassifyBinaries(items, afterOrd);
 
     MathBox box = MathBox::makeList();
     bool hasPrevious = afterOrd;
     MathClass previousClass = MathClass::Ord;
-    for (const Item& item : items) {
+    bool dropNextSpace = false;
+    for (const ListItem& item : items) {
         const MathAtom& atom = *item.atom;
         if (atom.kind == MathAtom::Kind::Space) {
-            box.kern(atom.muSpace ? atom.space * em(item.style) / 18.0 : atom.space * em(item.style));
+            // \nonscript drops the space after it in script styles.
+            if (atom.nonScript) {
+                dropNextSpace = item.style.isScript();
+            } else if (!std::exchange(dropNextSpace, false)) {
+                box.kern(atom.muSpace ? atom.space * em(item.style) / 18.0 : atom.space * em(item.style));
+            }
             continue;
         }
+        dropNextSpace = false;
         if (hasPrevious) {
             box.kern(spaceBetween(previousClass, item.mathClass, item.style));
         }
@@ -216,6 +283,14 @@ MathBox MathLayout::layoutNucleus(const MathAtom& atom, MathStyle style) {
         return layoutBoxed(atom, style);
     case MathAtom::Kind::Array:
         return layoutArray(atom, style);
+    case MathAtom::Kind::Rule:
+        return layoutRule(atom, style);
+    case MathAtom::Kind::Adjust:
+        return layoutAdjust(atom, style);
+    case MathAtom::Kind::Choice:
+        return layoutList(atom.parts.at(static_cast<std::size_t>(style.level)), style);
+    case MathAtom::Kind::Arrow:
+        return layoutArrow(atom, style);
     case MathAtom::Kind::Space:
     case MathAtom::Kind::Style:
         break;
@@ -229,28 +304,45 @@ MathBox MathLayout::layoutChar(const MathAtom& atom, MathStyle style) {
     if (glyph == 0 && codepoint != atom.codepoint) {
         // The font lacks this alphabet's letter: the plain letter stands in.
         codepoint = atom.codepoint;
+        glyph = m_font.glyph(codepoint);
     }
     if (glyph == 0) {
+        // A symbol the math font lacks (◇, ⇢, ϝ…) comes from the sans text face, drawn like its own.
+        hb_font_t* fallback = m_textFonts != nullptr ? m_textFonts->font(MathTextFace::SansSerif) : nullptr;
+        hb_codepoint_t fallbackGlyph = 0;
+        if (fallback != nullptr && hb_font_get_nominal_glyph(fallback, codepoint, &fallbackGlyph)) {
+            MathBox box = textGlyphBox(fallback, fallbackGlyph, codepoint, scale(style));
+            box.face = static_cast<uint8_t>(MathTextFace::SansSerif);
+            return box;
+        }
         glyph = glyphOf(codepoint);
     }
-    return MathStretch::glyphBox(m_font, glyph, codepoint, scale(style));
+    return MathStretch::glyphBox(m_font, m_font.scriptVariant(glyph, scriptDepth(style)), codepoint,
+                                 scale(style));
 }
 
 MathBox MathLayout::layoutText(const MathAtom& atom, MathStyle style) {
-    const MathAlphabet alphabet = atom.textBold && atom.textItalic ? MathAlphabet::BoldItalic
-                                  : atom.textBold                  ? MathAlphabet::Bold
-                                  : atom.textItalic                ? MathAlphabet::Italic
-                                                                   : MathAlphabet::Roman;
+    const std::u32string typed = atom.text.toStdU32String();
+    hb_font_t* face = m_textFonts != nullptr ? m_textFonts->font(atom.textFace) : nullptr;
+    if (face != nullptr && covers(face, typed)) {
+        return shapeText(typed, face, static_cast<uint8_t>(atom.textFace), style);
+    }
+    // Upright text, and words whose face is missing, take the math font's own letters.
+    const MathAlphabet alphabet = fallbackAlphabet(atom.textFace);
     std::u32string text;
-    for (char32_t c : atom.text.toUcs4()) {
+    for (const char32_t c : typed) {
         const char32_t mapped = MathAlphabets::map(c, alphabet);
         text.push_back(m_font.glyph(mapped) != 0 ? mapped : c);
     }
+    return shapeText(text, m_font.hbFont(), 0, style);
+}
+
+MathBox MathLayout::shapeText(const std::u32string& text, hb_font_t* font, uint8_t face, MathStyle style) {
     hb_buffer_t* buffer = hb_buffer_create();
     hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text.data()), static_cast<int>(text.size()),
                         0, static_cast<int>(text.size()));
     hb_buffer_guess_segment_properties(buffer);
-    hb_shape(m_font.hbFont(), buffer, nullptr, 0);
+    hb_shape(font, buffer, nullptr, 0);
     unsigned int count = 0;
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
@@ -263,7 +355,9 @@ MathBox MathLayout::layoutText(const MathAtom& atom, MathStyle style) {
             m_error = QStringLiteral("No glyph for U+%1")
                           .arg(static_cast<uint>(codepoint), 4, 16, QLatin1Char('0'));
         }
-        MathBox glyph = MathStretch::glyphBox(m_font, infos[i].codepoint, codepoint, glyphScale);
+        MathBox glyph = face == 0 ? MathStretch::glyphBox(m_font, infos[i].codepoint, codepoint, glyphScale)
+                                  : textGlyphBox(font, infos[i].codepoint, codepoint, glyphScale);
+        glyph.face = face;
         box.place(std::move(glyph), x + positions[i].x_offset * glyphScale,
                   positions[i].y_offset * glyphScale);
         x += positions[i].x_advance * glyphScale;
@@ -274,13 +368,18 @@ MathBox MathLayout::layoutText(const MathAtom& atom, MathStyle style) {
 }
 
 MathBox MathLayout::layoutLargeOperator(const MathAtom& atom, MathStyle style) {
-    const uint32_t glyph = glyphOf(atom.codepoint);
+    // A letter made an operator (\mathop{X}) keeps its alphabet.
+    char32_t codepoint = MathAlphabets::map(atom.codepoint, atom.alphabet);
+    if (m_font.glyph(codepoint) == 0) {
+        codepoint = atom.codepoint;
+    }
+    const uint32_t glyph = glyphOf(codepoint);
     const double glyphScale = scale(style);
     MathBox symbol = style.isDisplay()
                          ? MathStretch::variantOfHeight(
-                               m_font, glyph, atom.codepoint,
+                               m_font, glyph, codepoint,
                                constant(HB_OT_MATH_CONSTANT_DISPLAY_OPERATOR_MIN_HEIGHT, style), glyphScale)
-                         : MathStretch::glyphBox(m_font, glyph, atom.codepoint, glyphScale);
+                         : MathStretch::glyphBox(m_font, glyph, codepoint, glyphScale);
     // Operators sit centred on the math axis.
     const double shift =
         constant(HB_OT_MATH_CONSTANT_AXIS_HEIGHT, style) - (symbol.ascent - symbol.descent) / 2;
@@ -374,6 +473,14 @@ MathBox MathLayout::attachLimits(MathBox base, const MathList* above, const Math
                                      constant(HB_OT_MATH_CONSTANT_LOWER_LIMIT_GAP_MIN, style) + lower.ascent);
         const double x = (width - lower.width - italic) / 2;
         box.place(std::move(lower), x, -(baseDescent + drop));
+    }
+    // TeX pads limits beyond them by its fifth big-operator spacing, the font's stack gap.
+    const double padding = constant(HB_OT_MATH_CONSTANT_STACK_GAP_MIN, style);
+    if (above != nullptr) {
+        box.ascent += padding;
+    }
+    if (below != nullptr) {
+        box.descent += padding;
     }
     box.width = width;
     return box;

@@ -1,6 +1,9 @@
 #include "text/math/MathParser.h"
 
+#include "text/math/MathAtoms.h"
 #include "text/math/MathSymbols.h"
+
+#include <algorithm>
 
 namespace parlane {
 
@@ -12,15 +15,6 @@ bool isLetter(char32_t c) {
 
 bool isSpace(char32_t c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-MathAtom charAtom(char32_t codepoint, MathClass mathClass, MathAlphabet alphabet) {
-    MathAtom atom;
-    atom.kind = MathAtom::Kind::Char;
-    atom.codepoint = codepoint;
-    atom.mathClass = mathClass;
-    atom.alphabet = alphabet;
-    return atom;
 }
 
 } // namespace
@@ -35,18 +29,26 @@ MathParser::MathParser(QStringView tex) {
 Result<MathList> MathParser::parse(QStringView tex) {
     MathParser parser(tex);
     MathList list;
-    if (!parser.parseList(Stop::End, list)) {
+    if (!parser.parseLines(list)) {
         return Error{parser.m_error};
     }
     if (parser.m_hasTag) {
+        // The tag is set after a quad, in parentheses.
         MathAtom quad;
         quad.kind = MathAtom::Kind::Space;
         quad.space = 1.0;
         list.push_back(quad);
         MathAtom tag;
-        tag.kind = MathAtom::Kind::Text;
-        tag.text = QLatin1Char('(') + parser.m_tag + QLatin1Char(')');
-        list.push_back(tag);
+        tag.kind = MathAtom::Kind::Group;
+        MathAtom open;
+        open.kind = MathAtom::Kind::Text;
+        open.text = QStringLiteral("(");
+        MathAtom close = open;
+        close.text = QStringLiteral(")");
+        tag.body.push_back(std::move(open));
+        tag.body.insert(tag.body.end(), parser.m_tag.begin(), parser.m_tag.end());
+        tag.body.push_back(std::move(close));
+        list.push_back(std::move(tag));
     }
     return list;
 }
@@ -82,40 +84,106 @@ void MathParser::skipSpaces() {
     }
 }
 
+// The top level: one line, or lines broken by \\, \newline or \break, set centred one under the other
+// in the formula's own style.
+bool MathParser::parseLines(MathList& list) {
+    MathArray lines;
+    lines.inheritStyle = true;
+    lines.columnGap = 0;
+    while (true) {
+        MathList line;
+        if (!parseList(Stop::Line, line)) {
+            return false;
+        }
+        if (atEnd() && lines.cells.empty()) {
+            list = std::move(line);
+            return true;
+        }
+        // A break at the very end opens no empty line.
+        if (!atEnd() || !line.empty()) {
+            lines.cells.push_back({std::move(line)});
+            lines.rulesAbove.push_back(0);
+        }
+        if (atEnd()) {
+            break;
+        }
+        bool more = false;
+        if (!parseRowEnd(lines, more)) {
+            return false;
+        }
+    }
+    lines.rulesAbove.push_back(0);
+    MathAtom atom;
+    atom.kind = MathAtom::Kind::Array;
+    atom.array = std::move(lines);
+    list = {std::move(atom)};
+    return true;
+}
+
 bool MathParser::parseList(Stop stop, MathList& list) {
+    ListFrame frame;
+    frame.list = &list;
+    frame.alphabet = m_alphabet;
+    m_frames.push_back(&frame);
+    const bool parsed = parseItems(stop, list);
+    m_frames.pop_back();
+    // Font switches (\bf, \rm…) last until the end of their group.
+    m_alphabet = frame.alphabet;
+    if (parsed && frame.hasInfix) {
+        closeInfix(frame);
+    }
+    return parsed;
+}
+
+bool MathParser::parseItems(Stop stop, MathList& list) {
     while (true) {
         skipSpaces();
         if (atEnd()) {
-            return stop == Stop::End || fail(QStringLiteral("Unbalanced group: missing closing brace"));
+            return stop == Stop::End || stop == Stop::Line ||
+                   fail(QStringLiteral("Unbalanced group: missing closing brace"));
+        }
+        if (atStop(stop)) {
+            return true;
         }
         const char32_t c = peek();
         if (c == '}') {
-            if (stop == Stop::Brace || stop == Stop::Cell) {
-                return true; // the caller consumes the brace
-            }
             return fail(QStringLiteral("Unbalanced group: unexpected }"));
-        }
-        if (c == ']' && stop == Stop::Bracket) {
-            return true;
-        }
-        if (c == '&' && stop == Stop::Cell) {
-            return true;
-        }
-        if (c == '\\' && m_pos + 1 < m_text.size()) {
-            const std::size_t save = m_pos;
-            ++m_pos;
-            const QString name = readCommandName();
-            m_pos = save;
-            if ((name == QLatin1String("right") || name == QLatin1String("middle")) && stop == Stop::Right) {
-                return true;
-            }
-            if ((name == QLatin1String("\\") || name == QLatin1String("end")) && stop == Stop::Cell) {
-                return true;
-            }
         }
         if (!parseCharacter(c, list)) {
             return false;
         }
+    }
+}
+
+// Whether the list being read ends here; the caller consumes what ends it.
+bool MathParser::atStop(Stop stop) {
+    const char32_t c = peek();
+    if (c == '}') {
+        return stop == Stop::Brace || stop == Stop::Cell;
+    }
+    if (c == ']') {
+        return stop == Stop::Bracket;
+    }
+    if (c == '&') {
+        return stop == Stop::Cell;
+    }
+    if (c != '\\' || m_pos + 1 >= m_text.size()) {
+        return false;
+    }
+    const std::size_t save = m_pos;
+    ++m_pos;
+    const QString name = readCommandName();
+    m_pos = save;
+    switch (stop) {
+    case Stop::Right:
+        return name == QLatin1String("right") || name == QLatin1String("middle");
+    case Stop::Cell:
+        return name == QLatin1String("\\") || name == QLatin1String("cr") || name == QLatin1String("end");
+    case Stop::Line:
+        return name == QLatin1String("\\") || name == QLatin1String("newline") ||
+               name == QLatin1String("break") || name == QLatin1String("cr");
+    default:
+        return false;
     }
 }
 
@@ -162,7 +230,14 @@ bool MathParser::parseCharacter(char32_t c, MathList& list) {
         return fail(QStringLiteral("Control character in a formula"));
     }
     const MathClass mathClass = MathSymbols::classOfCharacter(c);
-    list.push_back(charAtom(MathSymbols::mathCharacter(c), mathClass, m_alphabet));
+    MathAtom atom = MathAtoms::character(MathSymbols::mathCharacter(c), mathClass, m_alphabet);
+    // Large operators typed as themselves (∑, ∫) are operators as their commands are.
+    if (const MathSymbol* symbol = MathSymbols::symbolOfCharacter(c);
+        symbol != nullptr && symbol->largeOperator) {
+        atom.largeOperator = true;
+        atom.limits = symbol->limitsInDisplay ? -1 : 0;
+    }
+    list.push_back(std::move(atom));
     return true;
 }
 
@@ -188,10 +263,39 @@ bool MathParser::parseScript(bool superscript, MathList& list) {
     return true;
 }
 
-// The font's prime is drawn at full size on the baseline (its ink already sits high), so a prime
-// follows its base as an ordinary atom rather than as a superscript; f'^2 then sets 2 on the prime.
+// Primes are superscripts of their base, as in TeX: f' is f^{\prime}, and a superscript written right
+// after them joins the same script (f'^2 is f^{\prime 2}). A run of primes takes the multiple-prime
+// characters (″, ‴, ⁗), and primes after a superscript are a double superscript.
 bool MathParser::addPrime(MathList& list) {
-    list.push_back(charAtom(0x2032, MathClass::Ord, MathAlphabet::Default));
+    int count = 1;
+    while (peek() == '\'') {
+        ++m_pos;
+        ++count;
+    }
+    MathAtom& base = lastAtom(list);
+    if (base.hasSup) {
+        return fail(QStringLiteral("Double superscript"));
+    }
+    base.hasSup = true;
+    static constexpr char32_t kPrimes[] = {0x2032, 0x2033, 0x2034, 0x2057};
+    while (count > 0) {
+        const int run = std::min(count, 4);
+        base.sup.push_back(MathAtoms::character(kPrimes[run - 1], MathClass::Ord, MathAlphabet::Default));
+        count -= run;
+    }
+    skipSpaces();
+    if (peek() != '^') {
+        return true;
+    }
+    ++m_pos;
+    MathList more;
+    if (!parseArgument(more)) {
+        return false;
+    }
+    MathAtom& primed = list.back();
+    for (MathAtom& atom : more) {
+        primed.sup.push_back(std::move(atom));
+    }
     return true;
 }
 
@@ -309,46 +413,30 @@ bool MathParser::parseDelimiter(char32_t& delimiter) {
     }
     const char32_t c = peek();
     ++m_pos;
-    switch (c) {
-    case '(':
-    case ')':
-    case '[':
-    case ']':
-    case '|':
-    case '/':
-        delimiter = c;
+    if (c == '{') {
+        // \Big{(}: one delimiter in braces.
+        DepthGuard guard(*this);
+        if (!guard.ok() || !parseDelimiter(delimiter)) {
+            return false;
+        }
+        skipSpaces();
+        if (peek() != '}') {
+            return fail(QStringLiteral("Not a delimiter"));
+        }
+        ++m_pos;
         return true;
-    case '<':
-        delimiter = 0x27E8;
-        return true;
-    case '>':
-        delimiter = 0x27E9;
-        return true;
-    case '.':
+    }
+    if (c == '.') {
         delimiter = 0;
         return true;
-    case '\\':
-        break;
-    default:
-        return fail(QStringLiteral("Not a delimiter"));
+    }
+    if (c != '\\') {
+        delimiter = MathSymbols::delimiterOfCharacter(c);
+        return delimiter != 0 || fail(QStringLiteral("Not a delimiter"));
     }
     const QString name = readCommandName();
-    static const QStringList names = {
-        QStringLiteral("{"),         QStringLiteral("}"),           QStringLiteral("|"),
-        QStringLiteral("langle"),    QStringLiteral("rangle"),      QStringLiteral("lfloor"),
-        QStringLiteral("rfloor"),    QStringLiteral("lceil"),       QStringLiteral("rceil"),
-        QStringLiteral("lbrace"),    QStringLiteral("rbrace"),      QStringLiteral("lbrack"),
-        QStringLiteral("rbrack"),    QStringLiteral("vert"),        QStringLiteral("Vert"),
-        QStringLiteral("lvert"),     QStringLiteral("rvert"),       QStringLiteral("lVert"),
-        QStringLiteral("rVert"),     QStringLiteral("backslash"),   QStringLiteral("uparrow"),
-        QStringLiteral("downarrow"), QStringLiteral("updownarrow"), QStringLiteral("Uparrow"),
-        QStringLiteral("Downarrow"), QStringLiteral("Updownarrow"),
-    };
-    if (!names.contains(name)) {
-        return fail(QStringLiteral("Not a delimiter: \\%1").arg(name));
-    }
-    delimiter = MathSymbols::symbol(name)->codepoint;
-    return true;
+    delimiter = MathSymbols::delimiter(name);
+    return delimiter != 0 || fail(QStringLiteral("Not a delimiter: \\%1").arg(name));
 }
 
 bool MathParser::readRawGroup(QString& text) {
@@ -375,31 +463,99 @@ bool MathParser::readRawGroup(QString& text) {
     return fail(QStringLiteral("Unbalanced group: missing closing brace"));
 }
 
-// Text mode: characters as typed, the usual escapes, braces grouping nothing.
-bool MathParser::readTextGroup(QString& text) {
-    QString raw;
-    if (!readRawGroup(raw)) {
-        return false;
+bool MathParser::readRawOptional(QString& text) {
+    skipSpaces();
+    if (peek() != '[') {
+        return fail(QStringLiteral("Expected ["));
     }
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        const QChar c = raw.at(i);
-        if (c == QLatin1Char('{') || c == QLatin1Char('}')) {
-            continue;
+    ++m_pos;
+    int level = 0;
+    while (!atEnd()) {
+        const char32_t c = m_text[m_pos++];
+        if (c == '{') {
+            ++level;
+        } else if (c == '}') {
+            --level;
+        } else if (c == ']' && level == 0) {
+            return true;
         }
-        if (c == QLatin1Char('$')) {
-            return fail(QStringLiteral("Math inside text is not supported"));
-        }
-        if (c == QLatin1Char('\\') && i + 1 < raw.size()) {
-            const QChar next = raw.at(++i);
-            if (QStringLiteral("%$#&_{} ").contains(next)) {
-                text.append(next);
-                continue;
-            }
-            return fail(QStringLiteral("Commands inside text are not supported"));
-        }
-        text.append(c == QLatin1Char('~') ? QChar(0xA0) : c);
+        text.append(QString::fromUcs4(&c, 1));
+    }
+    return fail(QStringLiteral("Missing ]"));
+}
+
+bool MathParser::readRawArgument(QString& text) {
+    skipSpaces();
+    if (atEnd()) {
+        return fail(QStringLiteral("Missing argument"));
+    }
+    if (peek() == '{') {
+        return readRawGroup(text);
+    }
+    const char32_t c = m_text[m_pos++];
+    text = QString::fromUcs4(&c, 1);
+    if (c == '\\') {
+        text += readCommandName();
     }
     return true;
+}
+
+bool MathParser::readLetterOption(const char* allowed, char& option, const QString& command) {
+    skipSpaces();
+    if (peek() != '[') {
+        return true;
+    }
+    QString text;
+    if (!readRawOptional(text)) {
+        return false;
+    }
+    text = text.trimmed();
+    if (text.isEmpty()) {
+        return true;
+    }
+    if (text.size() != 1 || !QByteArray(allowed).contains(text.front().toLatin1())) {
+        return fail(QStringLiteral("\\%1 takes one of %2").arg(command, QString::fromLatin1(allowed)));
+    }
+    option = text.front().toLatin1();
+    return true;
+}
+
+bool MathParser::readGroupOrCharacter(const QString& text, qsizetype& at, QString& out) {
+    while (at < text.size() && text.at(at).isSpace()) {
+        ++at;
+    }
+    if (at >= text.size()) {
+        return false;
+    }
+    if (text.at(at) != QLatin1Char('{')) {
+        out = text.mid(at++, 1);
+        return true;
+    }
+    int level = 0;
+    const qsizetype start = at;
+    for (; at < text.size(); ++at) {
+        if (text.at(at) == QLatin1Char('\\')) {
+            ++at;
+        } else if (text.at(at) == QLatin1Char('{')) {
+            ++level;
+        } else if (text.at(at) == QLatin1Char('}') && --level == 0) {
+            out = text.mid(start + 1, at - start - 1);
+            ++at;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MathParser::peekCommand(const char* name) {
+    if (peek() != '\\') {
+        return false;
+    }
+    const std::size_t save = m_pos;
+    ++m_pos;
+    const bool found = readCommandName() == QLatin1String(name);
+    m_pos = save;
+    return found;
 }
 
 } // namespace parlane

@@ -1,77 +1,49 @@
-// The command handlers of MathParser, one per family of commands.
+// The command table of MathParser, and the handlers of symbols, operators and constructions.
 #include "text/math/MathParser.h"
 
-#include "models/NumericText.h"
+#include "text/math/MathAtoms.h"
 #include "text/math/MathSymbols.h"
-
-#include <cmath>
 
 namespace parlane {
 
 namespace {
 
-MathAtom spaceAtom(double amount, bool mu) {
-    MathAtom atom;
-    atom.kind = MathAtom::Kind::Space;
-    atom.space = amount;
-    atom.muSpace = mu;
-    return atom;
-}
-
-MathAtom textAtom(const QString& text, MathClass mathClass) {
-    MathAtom atom;
-    atom.kind = MathAtom::Kind::Text;
-    atom.text = text;
-    atom.mathClass = mathClass;
-    return atom;
-}
-
 // The negated form of a relation, for \not.
 char32_t negated(char32_t c) {
-    switch (c) {
-    case '=':
-        return 0x2260;
-    case '<':
-        return 0x226E;
-    case '>':
-        return 0x226F;
-    case 0x2208:
-        return 0x2209;
-    case 0x2261:
-        return 0x2262;
-    case 0x2264:
-        return 0x2270;
-    case 0x2265:
-        return 0x2271;
-    case 0x2282:
-        return 0x2284;
-    case 0x2283:
-        return 0x2285;
-    case 0x2286:
-        return 0x2288;
-    case 0x2287:
-        return 0x2289;
-    case 0x223C:
-        return 0x2241;
-    case 0x2243:
-        return 0x2244;
-    case 0x2245:
-        return 0x2247;
-    case 0x2248:
-        return 0x2249;
-    case 0x2223:
-        return 0x2224;
-    case 0x2225:
-        return 0x2226;
-    case 0x220B:
-        return 0x220C;
-    case 0x227A:
-        return 0x2280;
-    case 0x227B:
-        return 0x2281;
-    default:
-        return 0;
-    }
+    static const QHash<char32_t, char32_t> negations = {
+        {'=', 0x2260},    {'<', 0x226E},    {'>', 0x226F},    {0x2208, 0x2209}, {0x2261, 0x2262},
+        {0x2264, 0x2270}, {0x2265, 0x2271}, {0x2282, 0x2284}, {0x2283, 0x2285}, {0x2286, 0x2288},
+        {0x2287, 0x2289}, {0x223C, 0x2241}, {0x2243, 0x2244}, {0x2245, 0x2247}, {0x2248, 0x2249},
+        {0x2223, 0x2224}, {0x2225, 0x2226}, {0x220B, 0x220C}, {0x227A, 0x2280}, {0x227B, 0x2281},
+        {0x2192, 0x219B}, {0x2190, 0x219A}, {0x2194, 0x21AE}, {0x21D2, 0x21CF}, {0x21D0, 0x21CD},
+        {0x21D4, 0x21CE}, {0x22A2, 0x22AC}, {0x22A8, 0x22AD}, {0x2203, 0x2204}, {0x2291, 0x22E2},
+        {0x2292, 0x22E3}, {0x227C, 0x22E0}, {0x227D, 0x22E1}, {0x22B2, 0x22EA}, {0x22B3, 0x22EB},
+    };
+    return negations.value(c, 0);
+}
+
+// The arrows of \xrightarrow and its kin (amsmath, mathtools).
+char32_t extensibleArrow(const QString& name) {
+    static const QHash<QString, char32_t> arrows = {
+        {QStringLiteral("xrightarrow"), 0x2192},
+        {QStringLiteral("xleftarrow"), 0x2190},
+        {QStringLiteral("xleftrightarrow"), 0x2194},
+        {QStringLiteral("xRightarrow"), 0x21D2},
+        {QStringLiteral("xLeftarrow"), 0x21D0},
+        {QStringLiteral("xLeftrightarrow"), 0x21D4},
+        {QStringLiteral("xhookrightarrow"), 0x21AA},
+        {QStringLiteral("xhookleftarrow"), 0x21A9},
+        {QStringLiteral("xmapsto"), 0x21A6},
+        {QStringLiteral("xtwoheadrightarrow"), 0x21A0},
+        {QStringLiteral("xtwoheadleftarrow"), 0x219E},
+        {QStringLiteral("xrightharpoonup"), 0x21C0},
+        {QStringLiteral("xrightharpoondown"), 0x21C1},
+        {QStringLiteral("xleftharpoonup"), 0x21BC},
+        {QStringLiteral("xleftharpoondown"), 0x21BD},
+        {QStringLiteral("xrightleftharpoons"), 0x21CC},
+        {QStringLiteral("xleftrightharpoons"), 0x21CB},
+    };
+    return arrows.value(name, 0);
 }
 
 } // namespace
@@ -79,52 +51,62 @@ char32_t negated(char32_t c) {
 const QHash<QString, MathParser::Handler>& MathParser::handlers() {
     static const QHash<QString, Handler> table = [] {
         QHash<QString, Handler> t;
-        auto add = [&t](std::initializer_list<const char*> names, Handler handler) {
-            for (const char* name : names) {
-                t.insert(QString::fromLatin1(name), handler);
-            }
-        };
-        add({"operatorname", "operatorname*"}, &MathParser::operatorName);
-        add({"bmod", "pmod"}, &MathParser::modCommand);
-        add({"limits", "nolimits", "displaylimits"}, &MathParser::limitsCommand);
-        add({"frac", "dfrac", "tfrac", "cfrac", "binom", "dbinom", "tbinom"}, &MathParser::fractionCommand);
-        add({"sqrt"}, &MathParser::sqrtCommand);
-        add({"left", "right", "middle"}, &MathParser::leftCommand);
-        add({"big", "Big", "bigg", "Bigg", "bigl", "Bigl", "biggl", "Biggl", "bigr", "Bigr", "biggr", "Biggr",
-             "bigm", "Bigm", "biggm", "Biggm"},
-            &MathParser::bigCommand);
-        add({"overline", "underline"}, &MathParser::barCommand);
-        add({"overbrace", "underbrace"}, &MathParser::braceCommand);
-        add({"overset", "underset", "stackrel"}, &MathParser::stackCommand);
-        add({"boxed"}, &MathParser::boxedCommand);
-        add({"displaystyle", "textstyle", "scriptstyle", "scriptscriptstyle"}, &MathParser::styleCommand);
-        add({"mathrm", "mathit", "mathbf", "mathsf", "mathtt", "mathbb", "mathcal", "mathscr", "mathfrak",
-             "boldsymbol", "bm", "mathnormal"},
-            &MathParser::alphabetCommand);
-        add({"text", "textrm", "textit", "textbf", "mbox", "textnormal"}, &MathParser::textCommand);
-        add({",", ":", ">", ";", "!", " ", "quad", "qquad", "enspace", "thinspace", "medspace", "thickspace",
-             "negthinspace", "negmedspace", "negthickspace"},
-            &MathParser::spaceCommand);
-        add({"hspace", "hspace*"}, &MathParser::hspaceCommand);
-        add({"phantom", "hphantom", "vphantom"}, &MathParser::phantomCommand);
-        add({"not"}, &MathParser::notCommand);
-        add({"label", "nonumber", "notag"}, &MathParser::ignoredCommand);
-        add({"color", "textcolor"}, &MathParser::colorCommand);
-        add({"tag", "tag*"}, &MathParser::tagCommand);
-        add({"substack"}, &MathParser::substackCommand);
-        add({"begin", "end"}, &MathParser::beginCommand);
+        addHandlers(t);
+        addBoxHandlers(t);
+        addFontHandlers(t);
+        addFractionHandlers(t);
+        addSpacingHandlers(t);
+        addTextHandlers(t);
         return t;
     }();
     return table;
 }
 
+void MathParser::addHandlers(QHash<QString, Handler>& t) {
+    const auto add = [&t](std::initializer_list<const char*> names, Handler handler) {
+        for (const char* name : names) {
+            t.insert(QString::fromLatin1(name), handler);
+        }
+    };
+    add({"operatorname", "operatorname*"}, &MathParser::operatorName);
+    add({"bmod", "pmod", "mod", "pod"}, &MathParser::modCommand);
+    add({"limits", "nolimits", "displaylimits"}, &MathParser::limitsCommand);
+    add({"sqrt"}, &MathParser::sqrtCommand);
+    add({"root"}, &MathParser::rootCommand);
+    add({"left", "right", "middle"}, &MathParser::leftCommand);
+    add({"big", "Big", "bigg", "Bigg", "bigl", "Bigl", "biggl", "Biggl", "bigr", "Bigr", "biggr", "Biggr",
+         "bigm", "Bigm", "biggm", "Biggm"},
+        &MathParser::bigCommand);
+    add({"skew"}, &MathParser::skewCommand);
+    add({"overline", "underline", "underbar"}, &MathParser::barCommand);
+    add({"overbrace", "underbrace", "overparen", "underparen", "overbracket", "underbracket"},
+        &MathParser::braceCommand);
+    add({"overset", "underset", "stackrel", "overunderset", "stackbin"}, &MathParser::stackCommand);
+    add({"xrightarrow", "xleftarrow", "xleftrightarrow", "xRightarrow", "xLeftarrow", "xLeftrightarrow",
+         "xhookrightarrow", "xhookleftarrow", "xmapsto", "xtwoheadrightarrow", "xtwoheadleftarrow",
+         "xrightharpoonup", "xrightharpoondown", "xleftharpoonup", "xleftharpoondown", "xrightleftharpoons",
+         "xleftrightharpoons"},
+        &MathParser::arrowCommand);
+    add({"mathop", "mathrel", "mathbin", "mathord", "mathopen", "mathclose", "mathpunct", "mathinner"},
+        &MathParser::classCommand);
+    add({"sideset"}, &MathParser::sidesetCommand);
+    add({"not"}, &MathParser::notCommand);
+    add({"label", "nonumber", "notag", "leftroot", "uproot"}, &MathParser::ignoredCommand);
+    add({"color", "textcolor"}, &MathParser::colorCommand);
+    add({"tag", "tag*"}, &MathParser::tagCommand);
+    add({"mathchoice"}, &MathParser::choiceCommand);
+    add({"injlim", "projlim", "varliminf", "varlimsup", "varinjlim", "varprojlim", "idotsint"},
+        &MathParser::limitNameCommand);
+    add({"begin", "end"}, &MathParser::beginCommand);
+    add({"matrix", "pmatrix", "bordermatrix", "cases", "array", "eqalign", "eqalignno", "leqalignno",
+         "displaylines", "substack"},
+        &MathParser::plainArrayCommand);
+    add({"shoveleft", "shoveright"}, &MathParser::shoveCommand);
+}
+
 bool MathParser::symbolCommand(const QString& name, MathList& list) {
     const MathSymbol* symbol = MathSymbols::symbol(name);
-    MathAtom atom;
-    atom.kind = MathAtom::Kind::Char;
-    atom.codepoint = symbol->codepoint;
-    atom.mathClass = symbol->mathClass;
-    atom.alphabet = m_alphabet;
+    MathAtom atom = MathAtoms::character(symbol->codepoint, symbol->mathClass, m_alphabet);
     atom.largeOperator = symbol->largeOperator;
     atom.limits = symbol->limitsInDisplay ? -1 : 0;
     list.push_back(std::move(atom));
@@ -133,20 +115,18 @@ bool MathParser::symbolCommand(const QString& name, MathList& list) {
 
 bool MathParser::functionCommand(const QString& name, MathList& list) {
     const MathFunction* function = MathSymbols::function(name);
-    MathAtom atom = textAtom(QString::fromUtf8(function->text), MathClass::Op);
+    MathAtom atom = MathAtoms::text(QString::fromUtf8(function->text), MathClass::Op);
     atom.limits = function->limits ? -1 : 0;
     list.push_back(std::move(atom));
     return true;
 }
 
 bool MathParser::operatorName(const QString& name, MathList& list) {
-    MathAtom atom;
-    atom.kind = MathAtom::Kind::Group;
-    atom.mathClass = MathClass::Op;
+    MathAtom atom = MathAtoms::group({}, MathClass::Op);
     atom.limits = name.endsWith(QLatin1Char('*')) ? -1 : 0;
     const MathAlphabet saved = m_alphabet;
     m_alphabet = MathAlphabet::Roman;
-    const bool parsed = parseGroupArgument(atom.body);
+    const bool parsed = parseArgument(atom.body);
     m_alphabet = saved;
     if (!parsed) {
         return false;
@@ -155,28 +135,44 @@ bool MathParser::operatorName(const QString& name, MathList& list) {
     return true;
 }
 
+// amsmath's \bmod, \mod, \pod and \pmod: their space before is 18 mu in display and less elsewhere,
+// which only the layout knows, hence a choice.
 bool MathParser::modCommand(const QString& name, MathList& list) {
     if (name == QLatin1String("bmod")) {
-        list.push_back(textAtom(QStringLiteral("mod"), MathClass::Bin));
+        // amsmath: 5 mu on each side in every style, the binary space taken back where it applies.
+        MathAtom nonScript = MathAtoms::space(0);
+        nonScript.nonScript = true;
+        list.insert(list.end(), {nonScript, MathAtoms::space(-4, true), MathAtoms::space(5, true),
+                                 MathAtoms::text(QStringLiteral("mod"), MathClass::Bin),
+                                 MathAtoms::space(5, true), nonScript, MathAtoms::space(-4, true)});
         return true;
     }
-    MathAtom argument;
-    argument.kind = MathAtom::Kind::Group;
-    if (!parseGroupArgument(argument.body)) {
+    MathList argument;
+    if (!parseArgument(argument)) {
         return false;
     }
-    list.push_back(spaceAtom(18, true));
-    MathAtom open;
-    open.codepoint = '(';
-    open.mathClass = MathClass::Open;
-    list.push_back(open);
-    list.push_back(textAtom(QStringLiteral("mod"), MathClass::Ord));
-    list.push_back(spaceAtom(6, true));
-    list.push_back(std::move(argument));
-    MathAtom close;
-    close.codepoint = ')';
-    close.mathClass = MathClass::Close;
-    list.push_back(close);
+    const bool mod = name == QLatin1String("mod");
+    MathAtom choice;
+    choice.kind = MathAtom::Kind::Choice;
+    const double inlineSpace = mod ? 12 : 8;
+    choice.parts = {{MathAtoms::space(18, true)},
+                    {MathAtoms::space(inlineSpace, true)},
+                    {MathAtoms::space(inlineSpace, true)},
+                    {MathAtoms::space(inlineSpace, true)}};
+    list.push_back(std::move(choice));
+    if (mod) {
+        list.push_back(MathAtoms::text(QStringLiteral("mod")));
+        list.push_back(MathAtoms::space(6, true));
+        list.push_back(MathAtoms::group(std::move(argument)));
+        return true;
+    }
+    list.push_back(MathAtoms::character('(', MathClass::Open));
+    if (name == QLatin1String("pmod")) {
+        list.push_back(MathAtoms::text(QStringLiteral("mod")));
+        list.push_back(MathAtoms::space(6, true));
+    }
+    list.push_back(MathAtoms::group(std::move(argument)));
+    list.push_back(MathAtoms::character(')', MathClass::Close));
     return true;
 }
 
@@ -188,31 +184,39 @@ bool MathParser::limitsCommand(const QString& name, MathList& list) {
     return true;
 }
 
-bool MathParser::fractionCommand(const QString& name, MathList& list) {
-    MathAtom atom;
-    atom.kind = MathAtom::Kind::Fraction;
-    if (!parseArgument(atom.body) || !parseArgument(atom.second)) {
-        return false;
-    }
-    if (name.startsWith(QLatin1Char('d')) || name == QLatin1String("cfrac")) {
-        atom.fractionStyle = static_cast<int8_t>(MathStyleLevel::Display);
-    } else if (name.startsWith(QLatin1Char('t'))) {
-        atom.fractionStyle = static_cast<int8_t>(MathStyleLevel::Text);
-    }
-    if (name.endsWith(QLatin1String("binom"))) {
-        atom.thickness = 0;
-        atom.delimiters = {'(', ')'};
-    }
-    atom.mathClass = atom.delimiters.empty() ? MathClass::Ord : MathClass::Inner;
-    list.push_back(std::move(atom));
-    return true;
-}
-
 bool MathParser::sqrtCommand(const QString&, MathList& list) {
     MathAtom atom;
     atom.kind = MathAtom::Kind::Radical;
     bool hasDegree = false;
     if (!parseOptional(atom.second, hasDegree) || !parseArgument(atom.body)) {
+        return false;
+    }
+    list.push_back(std::move(atom));
+    return true;
+}
+
+// Plain TeX's \root degree \of radicand.
+bool MathParser::rootCommand(const QString&, MathList& list) {
+    MathAtom atom;
+    atom.kind = MathAtom::Kind::Radical;
+    DepthGuard guard(*this);
+    if (!guard.ok()) {
+        return false;
+    }
+    while (true) {
+        skipSpaces();
+        if (atEnd()) {
+            return fail(QStringLiteral("\\root without \\of"));
+        }
+        if (peekCommand("of")) {
+            m_pos += 3;
+            break;
+        }
+        if (peek() == '}' || peek() == '&' || !parseCharacter(peek(), atom.second)) {
+            return fail(QStringLiteral("\\root without \\of"));
+        }
+    }
+    if (!parseArgument(atom.body)) {
         return false;
     }
     list.push_back(std::move(atom));
@@ -261,15 +265,16 @@ bool MathParser::bigCommand(const QString& name, MathList& list) {
     if (!parseDelimiter(atom.codepoint)) {
         return false;
     }
-    // Total sizes of \big, \Big, \bigg, \Bigg in em.
+    // \big, \Big, \bigg and \Bigg are 1, 1.5, 2 and 2.5 steps (the layout sizes a step).
     const QString base =
         name.back() == QLatin1Char('l') || name.back() == QLatin1Char('r') || name.back() == QLatin1Char('m')
             ? name.chopped(1)
             : name;
-    atom.size = base == QLatin1String("big")    ? 1.2
-                : base == QLatin1String("Big")  ? 1.8
-                : base == QLatin1String("bigg") ? 2.4
-                                                : 3.0;
+    const double steps = base == QLatin1String("big")    ? 1.0
+                         : base == QLatin1String("Big")  ? 1.5
+                         : base == QLatin1String("bigg") ? 2.0
+                                                         : 2.5;
+    atom.size = steps;
     const QChar suffix = name.back();
     atom.mathClass = base == name                 ? MathClass::Ord
                      : suffix == QLatin1Char('l') ? MathClass::Open
@@ -285,6 +290,7 @@ bool MathParser::accentCommand(const QString& name, MathList& list) {
     atom.kind = MathAtom::Kind::Accent;
     atom.codepoint = accent->codepoint;
     atom.stretchy = accent->stretchy;
+    atom.under = accent->under;
     if (!parseArgument(atom.body)) {
         return false;
     }
@@ -292,10 +298,32 @@ bool MathParser::accentCommand(const QString& name, MathList& list) {
     return true;
 }
 
+// \skew{n}\hat{A}: the accent moved right by n mu.
+bool MathParser::skewCommand(const QString&, MathList& list) {
+    QString amount;
+    if (!readRawArgument(amount)) {
+        return false;
+    }
+    double mu = 0;
+    if (!parseDimensionText(amount.trimmed() + QStringLiteral("mu"), mu)) {
+        return false;
+    }
+    MathList accented;
+    if (!parseArgument(accented)) {
+        return false;
+    }
+    if (accented.size() != 1 || accented.front().kind != MathAtom::Kind::Accent) {
+        return fail(QStringLiteral("\\skew must precede an accent"));
+    }
+    accented.front().shiftX = mu;
+    list.push_back(std::move(accented.front()));
+    return true;
+}
+
 bool MathParser::barCommand(const QString& name, MathList& list) {
     MathAtom atom;
     atom.kind = MathAtom::Kind::Bar;
-    atom.under = name == QLatin1String("underline");
+    atom.under = name != QLatin1String("overline");
     if (!parseArgument(atom.body)) {
         return false;
     }
@@ -304,10 +332,15 @@ bool MathParser::barCommand(const QString& name, MathList& list) {
 }
 
 bool MathParser::braceCommand(const QString& name, MathList& list) {
+    static const QHash<QString, char32_t> braces = {
+        {QStringLiteral("overbrace"), 0x23DE},   {QStringLiteral("underbrace"), 0x23DF},
+        {QStringLiteral("overparen"), 0x23DC},   {QStringLiteral("underparen"), 0x23DD},
+        {QStringLiteral("overbracket"), 0x23B4}, {QStringLiteral("underbracket"), 0x23B5},
+    };
     MathAtom atom;
     atom.kind = MathAtom::Kind::Brace;
-    atom.under = name == QLatin1String("underbrace");
-    atom.codepoint = atom.under ? 0x23DF : 0x23DE;
+    atom.under = name.startsWith(QLatin1String("under"));
+    atom.codepoint = braces.value(name);
     atom.limits = 1; // its label is set as a limit
     if (!parseArgument(atom.body)) {
         return false;
@@ -316,174 +349,134 @@ bool MathParser::braceCommand(const QString& name, MathList& list) {
     return true;
 }
 
+// \overset{a}{x}, \underset{b}{x}, \overunderset{a}{b}{x}, \stackrel{a}{=} and MathJax's
+// \stackbin[b]{a}{x}: `second` is set above `body`, the first of `parts` below it.
 bool MathParser::stackCommand(const QString& name, MathList& list) {
     MathAtom atom;
     atom.kind = MathAtom::Kind::Stack;
-    atom.under = name == QLatin1String("underset");
-    if (!parseArgument(atom.second) || !parseArgument(atom.body)) {
+    MathList below;
+    bool hasBelow = name == QLatin1String("underset") || name == QLatin1String("overunderset");
+    if (name == QLatin1String("stackbin") && !parseOptional(below, hasBelow)) {
         return false;
+    }
+    if (name != QLatin1String("underset") && !parseArgument(atom.second)) {
+        return false;
+    }
+    if ((name == QLatin1String("underset") || name == QLatin1String("overunderset")) &&
+        !parseArgument(below)) {
+        return false;
+    }
+    if (!parseArgument(atom.body)) {
+        return false;
+    }
+    if (hasBelow) {
+        atom.parts.push_back(std::move(below));
     }
     const bool single = atom.body.size() == 1 && !atom.body.front().hasSup && !atom.body.front().hasSub;
-    atom.mathClass = name == QLatin1String("stackrel") ? MathClass::Rel
-                     : single                          ? atom.body.front().mathClass
-                                                       : MathClass::Ord;
+    atom.mathClass = name == QLatin1String("stackrel")   ? MathClass::Rel
+                     : name == QLatin1String("stackbin") ? MathClass::Bin
+                     : single                            ? atom.body.front().mathClass
+                                                         : MathClass::Ord;
     list.push_back(std::move(atom));
     return true;
 }
 
-bool MathParser::boxedCommand(const QString&, MathList& list) {
+bool MathParser::arrowCommand(const QString& name, MathList& list) {
     MathAtom atom;
-    atom.kind = MathAtom::Kind::Boxed;
-    if (!parseArgument(atom.body)) {
+    atom.kind = MathAtom::Kind::Arrow;
+    atom.mathClass = MathClass::Rel;
+    atom.codepoint = extensibleArrow(name);
+    bool hasBelow = false;
+    if (!parseOptional(atom.second, hasBelow) || !parseArgument(atom.body)) {
         return false;
     }
     list.push_back(std::move(atom));
     return true;
 }
 
-bool MathParser::styleCommand(const QString& name, MathList& list) {
-    MathAtom atom;
-    atom.kind = MathAtom::Kind::Style;
-    atom.style = name == QLatin1String("displaystyle")  ? MathStyleLevel::Display
-                 : name == QLatin1String("textstyle")   ? MathStyleLevel::Text
-                 : name == QLatin1String("scriptstyle") ? MathStyleLevel::Script
-                                                        : MathStyleLevel::ScriptScript;
-    list.push_back(std::move(atom));
-    return true;
-}
-
-bool MathParser::alphabetCommand(const QString& name, MathList& list) {
-    static const QHash<QString, MathAlphabet> alphabets = {
-        {QStringLiteral("mathrm"), MathAlphabet::Roman},
-        {QStringLiteral("mathit"), MathAlphabet::Italic},
-        {QStringLiteral("mathbf"), MathAlphabet::Bold},
-        {QStringLiteral("mathsf"), MathAlphabet::SansSerif},
-        {QStringLiteral("mathtt"), MathAlphabet::Monospace},
-        {QStringLiteral("mathbb"), MathAlphabet::DoubleStruck},
-        {QStringLiteral("mathcal"), MathAlphabet::Calligraphic},
-        {QStringLiteral("mathscr"), MathAlphabet::Calligraphic},
-        {QStringLiteral("mathfrak"), MathAlphabet::Fraktur},
-        {QStringLiteral("boldsymbol"), MathAlphabet::BoldItalic},
-        {QStringLiteral("bm"), MathAlphabet::BoldItalic},
-        {QStringLiteral("mathnormal"), MathAlphabet::Default},
+// \mathop, \mathrel… set their argument as an atom of that class; a lone character keeps being a
+// character (\mathop{\sum} is still a large operator).
+bool MathParser::classCommand(const QString& name, MathList& list) {
+    static const QHash<QString, MathClass> classes = {
+        {QStringLiteral("mathop"), MathClass::Op},       {QStringLiteral("mathrel"), MathClass::Rel},
+        {QStringLiteral("mathbin"), MathClass::Bin},     {QStringLiteral("mathord"), MathClass::Ord},
+        {QStringLiteral("mathopen"), MathClass::Open},   {QStringLiteral("mathclose"), MathClass::Close},
+        {QStringLiteral("mathpunct"), MathClass::Punct}, {QStringLiteral("mathinner"), MathClass::Inner},
     };
-    MathAtom atom;
-    atom.kind = MathAtom::Kind::Group;
-    const MathAlphabet saved = m_alphabet;
-    m_alphabet = alphabets.value(name);
-    const bool parsed = parseArgument(atom.body);
-    m_alphabet = saved;
-    if (!parsed) {
+    MathList body;
+    if (!parseArgument(body)) {
         return false;
     }
-    // A single character keeps its class (\mathbf{+} stays binary), as it does in TeX.
-    if (atom.body.size() == 1 && atom.body.front().kind == MathAtom::Kind::Char &&
-        !atom.body.front().hasSup && !atom.body.front().hasSub) {
-        list.push_back(std::move(atom.body.front()));
-    } else {
-        list.push_back(std::move(atom));
-    }
-    return true;
-}
-
-bool MathParser::textCommand(const QString& name, MathList& list) {
-    MathAtom atom = textAtom(QString(), MathClass::Ord);
-    atom.textItalic = name == QLatin1String("textit");
-    atom.textBold = name == QLatin1String("textbf");
-    if (!readTextGroup(atom.text)) {
-        return false;
+    const MathClass mathClass = classes.value(name);
+    MathAtom atom = body.size() == 1 && body.front().kind == MathAtom::Kind::Char && !body.front().hasSup &&
+                            !body.front().hasSub
+                        ? std::move(body.front())
+                        : MathAtoms::group(std::move(body));
+    atom.mathClass = mathClass;
+    if (mathClass == MathClass::Op) {
+        atom.limits = -1;
+        // A lone character as an operator is centred on the axis, as TeX centres operator symbols.
+        atom.largeOperator = atom.kind == MathAtom::Kind::Char;
     }
     list.push_back(std::move(atom));
     return true;
 }
 
-bool MathParser::spaceCommand(const QString& name, MathList& list) {
-    static const QHash<QString, std::pair<double, bool>> spaces = {
-        {QStringLiteral(","), {3, true}},
-        {QStringLiteral("thinspace"), {3, true}},
-        {QStringLiteral(":"), {4, true}},
-        {QStringLiteral(">"), {4, true}},
-        {QStringLiteral("medspace"), {4, true}},
-        {QStringLiteral(";"), {5, true}},
-        {QStringLiteral("thickspace"), {5, true}},
-        {QStringLiteral("!"), {-3, true}},
-        {QStringLiteral("negthinspace"), {-3, true}},
-        {QStringLiteral("negmedspace"), {-4, true}},
-        {QStringLiteral("negthickspace"), {-5, true}},
-        {QStringLiteral(" "), {1.0 / 3.0, false}},
-        {QStringLiteral("quad"), {1, false}},
-        {QStringLiteral("qquad"), {2, false}},
-        {QStringLiteral("enspace"), {0.5, false}},
-    };
-    const auto [amount, mu] = spaces.value(name);
-    list.push_back(spaceAtom(amount, mu));
-    return true;
-}
-
-bool MathParser::hspaceCommand(const QString&, MathList& list) {
-    QString raw;
-    if (!readRawGroup(raw)) {
+// amsmath's \sideset{pre}{post}\sum: scripts before and after an operator, which keeps its limits.
+bool MathParser::sidesetCommand(const QString&, MathList& list) {
+    MathList pre;
+    MathList post;
+    MathList operatorList;
+    if (!parseGroupArgument(pre) || !parseGroupArgument(post) || !parseArgument(operatorList)) {
         return false;
     }
-    const QString dimension = raw.trimmed();
-    if (dimension.size() < 3) {
-        return fail(QStringLiteral("Bad dimension"));
+    MathAtom op = operatorList.size() == 1 ? std::move(operatorList.front())
+                                           : MathAtoms::group(std::move(operatorList), MathClass::Op);
+    for (const MathAtom& scripts : post) {
+        op.hasSup = op.hasSup || scripts.hasSup;
+        op.hasSub = op.hasSub || scripts.hasSub;
+        op.sup.insert(op.sup.end(), scripts.sup.begin(), scripts.sup.end());
+        op.sub.insert(op.sub.end(), scripts.sub.begin(), scripts.sub.end());
     }
-    const QString unit = dimension.right(2);
-    const std::optional<double> amount = parseNumericText(dimension.chopped(2).trimmed());
-    if (!amount || !std::isfinite(*amount)) {
-        return fail(QStringLiteral("Bad dimension"));
-    }
-    double em = 0;
-    if (unit == QLatin1String("em")) {
-        em = *amount;
-    } else if (unit == QLatin1String("ex")) {
-        em = *amount * 0.45;
-    } else if (unit == QLatin1String("pt")) {
-        em = *amount / 10.0; // against a 10 pt design size
-    } else if (unit == QLatin1String("mu")) {
-        em = *amount / 18.0;
-    } else {
-        return fail(QStringLiteral("Bad unit"));
-    }
-    // A space is at most 10 em either way, so a formula cannot ask for an absurd width.
-    list.push_back(spaceAtom(std::clamp(em, -10.0, 10.0), false));
+    op.limits = 0;
+    MathAtom result = MathAtoms::group({}, MathClass::Op);
+    result.body = std::move(pre);
+    result.body.push_back(std::move(op));
+    result.limits = -1;
+    list.push_back(std::move(result));
     return true;
 }
 
-bool MathParser::phantomCommand(const QString& name, MathList& list) {
-    MathAtom atom;
-    atom.kind = MathAtom::Kind::Phantom;
-    atom.phantomWidth = name != QLatin1String("vphantom");
-    atom.phantomHeight = name != QLatin1String("hphantom");
-    if (!parseArgument(atom.body)) {
-        return false;
-    }
-    list.push_back(std::move(atom));
-    return true;
-}
-
+// \not before a relation with a negated form takes that form; before anything else it lays the
+// font's long solidus over it.
 bool MathParser::notCommand(const QString&, MathList& list) {
     MathList next;
     if (!parseArgument(next)) {
         return false;
     }
-    if (next.size() != 1 || next.front().kind != MathAtom::Kind::Char) {
-        return fail(QStringLiteral("\\not must precede a relation"));
+    if (next.size() == 1 && next.front().kind == MathAtom::Kind::Char &&
+        negated(next.front().codepoint) != 0) {
+        next.front().codepoint = negated(next.front().codepoint);
+        next.front().mathClass = MathClass::Rel;
+        list.push_back(std::move(next.front()));
+        return true;
     }
-    const char32_t negation = negated(next.front().codepoint);
-    if (negation == 0) {
-        return fail(QStringLiteral("No negated form"));
-    }
-    next.front().codepoint = negation;
-    next.front().mathClass = MathClass::Rel;
-    list.push_back(std::move(next.front()));
+    MathAtom crossed;
+    crossed.kind = MathAtom::Kind::Accent;
+    crossed.codepoint = 0x0338; // the long solidus overlay
+    crossed.lap = 'c';          // laid over the middle of what follows
+    crossed.mathClass = MathClass::Rel;
+    crossed.body = std::move(next);
+    list.push_back(std::move(crossed));
     return true;
 }
 
 bool MathParser::ignoredCommand(const QString& name, MathList&) {
+    if (name == QLatin1String("nonumber") || name == QLatin1String("notag")) {
+        return true;
+    }
     QString ignored;
-    return name != QLatin1String("label") || readRawGroup(ignored);
+    return readRawArgument(ignored);
 }
 
 bool MathParser::colorCommand(const QString& name, MathList& list) {
@@ -494,8 +487,7 @@ bool MathParser::colorCommand(const QString& name, MathList& list) {
     if (name == QLatin1String("color")) {
         return true;
     }
-    MathAtom atom;
-    atom.kind = MathAtom::Kind::Group;
+    MathAtom atom = MathAtoms::group({});
     if (!parseGroupArgument(atom.body)) {
         return false;
     }
@@ -506,7 +498,55 @@ bool MathParser::colorCommand(const QString& name, MathList& list) {
 bool MathParser::tagCommand(const QString&, MathList&) {
     m_tag.clear();
     m_hasTag = true;
-    return readTextGroup(m_tag);
+    return parseText(MathTextFace::Upright, m_tag);
+}
+
+bool MathParser::choiceCommand(const QString&, MathList& list) {
+    MathAtom atom;
+    atom.kind = MathAtom::Kind::Choice;
+    atom.parts.resize(4);
+    for (MathList& part : atom.parts) {
+        if (!parseGroupArgument(part)) {
+            return false;
+        }
+    }
+    list.push_back(std::move(atom));
+    return true;
+}
+
+// amsmath's operators made of a name and a mark: inj lim, proj lim, lim with a bar or an arrow, and
+// the multiple integral ∫⋯∫.
+bool MathParser::limitNameCommand(const QString& name, MathList& list) {
+    MathAtom atom = MathAtoms::group({}, MathClass::Op);
+    atom.limits = -1;
+    if (name == QLatin1String("idotsint")) {
+        MathAtom integral = MathAtoms::character(0x222B, MathClass::Op);
+        integral.largeOperator = true;
+        atom.body = {integral, MathAtoms::space(-2, true), MathAtoms::character(0x22EF, MathClass::Ord),
+                     MathAtoms::space(-2, true), integral};
+        list.push_back(std::move(atom));
+        return true;
+    }
+    if (name == QLatin1String("injlim") || name == QLatin1String("projlim")) {
+        atom.body = {MathAtoms::text(name == QLatin1String("injlim") ? QStringLiteral("inj\u2009lim")
+                                                                     : QStringLiteral("proj\u2009lim"))};
+        list.push_back(std::move(atom));
+        return true;
+    }
+    MathAtom marked;
+    marked.body = {MathAtoms::text(QStringLiteral("lim"))};
+    if (name == QLatin1String("varliminf") || name == QLatin1String("varlimsup")) {
+        marked.kind = MathAtom::Kind::Bar;
+        marked.under = name == QLatin1String("varliminf");
+    } else {
+        marked.kind = MathAtom::Kind::Accent;
+        marked.under = true;
+        marked.stretchy = true;
+        marked.codepoint = name == QLatin1String("varinjlim") ? 0x20EF : 0x20EE;
+    }
+    atom.body = {std::move(marked)};
+    list.push_back(std::move(atom));
+    return true;
 }
 
 } // namespace parlane

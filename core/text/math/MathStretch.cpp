@@ -20,6 +20,23 @@ double partsLength(const std::vector<MathAssemblyPart>& parts, int repeats, doub
     return length - overlap * std::max(0, count - 1);
 }
 
+// The longest overlap every join allows: at each join, the shorter of the two connectors that meet
+// there. The outer ends of the first and last pieces join nothing and do not count.
+double sharedConnector(const std::vector<MathAssemblyPart>& parts, int repeats) {
+    double shared = 1e9;
+    const MathAssemblyPart* previous = nullptr;
+    for (const MathAssemblyPart& part : parts) {
+        const int times = part.extender ? repeats : 1;
+        for (int i = 0; i < times; ++i) {
+            if (previous != nullptr) {
+                shared = std::min({shared, previous->endConnector, part.startConnector});
+            }
+            previous = &part;
+        }
+    }
+    return previous != nullptr && shared < 1e9 ? shared : 0;
+}
+
 MathBox assemble(const MathFont& font, const std::vector<MathAssemblyPart>& parts, char32_t codepoint,
                  double target, bool vertical, double scale) {
     const double minOverlap = font.minConnectorOverlap(vertical);
@@ -29,13 +46,9 @@ MathBox assemble(const MathFont& font, const std::vector<MathAssemblyPart>& part
         ++repeats;
     }
     // Spread the excess length evenly over the joins, never below the font's minimum overlap nor
-    // beyond what the connectors allow.
-    double maxOverlap = 1e9;
-    for (const MathAssemblyPart& part : parts) {
-        maxOverlap = std::min({maxOverlap, part.startConnector, part.endConnector});
-    }
-    maxOverlap = std::max(maxOverlap, minOverlap);
+    // beyond what the connectors of two neighbouring pieces share.
     const double full = partsLength(parts, repeats, 0, count);
+    const double maxOverlap = std::max(minOverlap, sharedConnector(parts, repeats));
     const double overlap = count > 1 ? std::clamp((full - target) / (count - 1), minOverlap, maxOverlap) : 0;
     MathBox box = MathBox::makeList(QStringLiteral("assembly"));
     double position = 0;
@@ -61,6 +74,15 @@ MathBox assemble(const MathFont& font, const std::vector<MathAssemblyPart>& part
         // The assembly's own baseline sits at its bottom; callers centre it where they need it.
     } else {
         box.width = position * scale;
+        // A horizontal brace or arrow is ink well above (or below) the baseline: the list keeps the
+        // pieces' own extents, not extents clamped at the baseline, so that callers place it by its ink
+        // as they place a single glyph.
+        box.ascent = -1e9;
+        box.descent = -1e9;
+        for (const MathBox& piece : box.children) {
+            box.ascent = std::max(box.ascent, piece.ascent);
+            box.descent = std::max(box.descent, piece.descent);
+        }
     }
     return box;
 }
@@ -83,8 +105,17 @@ MathBox MathStretch::glyphBox(const MathFont& font, uint32_t glyph, char32_t cod
 }
 
 MathBox MathStretch::stretch(const MathFont& font, uint32_t glyph, char32_t codepoint, double size,
-                             bool vertical, double scale) {
+                             bool vertical, double scale, bool exact) {
     const double target = size / scale;
+    if (exact) {
+        const std::vector<MathAssemblyPart> parts = font.assembly(glyph, vertical);
+        int count = 0;
+        const double shortest = partsLength(
+            parts, 0, std::max(font.minConnectorOverlap(vertical), sharedConnector(parts, 0)), count);
+        if (!parts.empty() && shortest <= target) {
+            return assemble(font, parts, codepoint, target, vertical, scale);
+        }
+    }
     const std::vector<MathGlyphVariant> variants = font.variants(glyph, vertical);
     for (const MathGlyphVariant& variant : variants) {
         if (variant.advance >= target) {

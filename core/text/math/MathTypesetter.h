@@ -4,6 +4,7 @@
 #include "models/Result.h"
 #include "text/math/MathBox.h"
 #include "text/math/MathFont.h"
+#include "text/math/MathTextFonts.h"
 
 #include <QStringView>
 
@@ -16,7 +17,8 @@ namespace parlane {
 struct MathFormula {
     MathBox box;
     int unitsPerEm = 1000;
-    QString fontPath; // the font file the glyph ids belong to
+    // The font files the glyph ids belong to, by face (MathGlyphPlacement::face): the math font first.
+    std::array<QString, kMathTextFaceCount> fontPaths;
 
     double width() const { return box.width; }
     double ascent() const { return box.ascent; }
@@ -26,8 +28,10 @@ struct MathFormula {
 
 class MathTypesetter {
 public:
-    // Uses the process-wide math font by default; with no font every formula is an error.
-    explicit MathTypesetter(std::shared_ptr<const MathFont> font = MathFont::shared());
+    // Uses the process-wide math font and text faces by default; with no math font every formula is
+    // an error, while missing text faces fall back to the math font's letters.
+    explicit MathTypesetter(std::shared_ptr<const MathFont> font = MathFont::shared(),
+                            std::shared_ptr<const MathTextFonts> textFonts = MathTextFonts::shared());
 
     bool isAvailable() const { return m_font != nullptr; }
     const MathFont* font() const { return m_font.get(); }
@@ -37,6 +41,7 @@ public:
 
 private:
     std::shared_ptr<const MathFont> m_font;
+    std::shared_ptr<const MathTextFonts> m_textFonts;
 };
 
 } // namespace parlane

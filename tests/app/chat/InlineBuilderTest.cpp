@@ -3,7 +3,9 @@
 #include "chat/InlineBuilder.h"
 #include "MarkdownTestSupport.h"
 #include "chat/InlineFormulaObject.h"
+#include "chat/MathRenderer.h"
 #include "design/DesignTokens.h"
+#include "text/math/MathTypesetter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
@@ -122,6 +124,9 @@ TEST(InlineBuilder, FormulaImageRestsOnTheTextBaselineInTheRunColour) {
     formula.image.fill(Qt::black);
     formula.descent = 6;
     formula.size = QSizeF(12, 20);
+    formula.width = 10;
+    formula.ascent = 13;
+    formula.depth = 6;
 
     QTextDocument document;
     InlineBuilder::text(document, inlinesOf(QStringLiteral("avant")), 14, QFont::Normal);
@@ -163,6 +168,54 @@ TEST(InlineBuilder, FormulaImageRestsOnTheTextBaselineInTheRunColour) {
     EXPECT_EQ(
         InlineFormulaObject::tex(formatOf(document, QString(QChar::ObjectReplacementCharacter)).value()),
         QStringLiteral("x"));
+}
+
+// An inline formula moves the text after it by its own width (not its image's, which has a margin),
+// and opens its line only as far as its ink needs: a line with x² is as tall as one without.
+TEST(InlineBuilder, FormulaTakesItsOwnWidthAndOpensTheLineOnlyForItsInk) {
+    if (!MathTypesetter().isAvailable()) {
+        GTEST_SKIP() << "TeX Gyre DejaVu Math is not installed";
+    }
+    const auto lineOf = [](QTextDocument& document, const QString& markdown) {
+        InlineBuilder::text(document, inlinesOf(markdown), 14, QFont::Normal);
+        document.setTextWidth(600);
+        (void)document.documentLayout()->documentSize(); // lays the whole document out now
+        return document.begin().layout()->lineAt(0);
+    };
+    QTextDocument plainDocument;
+    const QTextLine plain = lineOf(plainDocument, QStringLiteral("avant après."));
+    ASSERT_TRUE(plain.isValid());
+    struct Case {
+        const char* markdown;
+        const char* tex;
+        bool sameHeight; // the formula's ink fits the text's line
+    };
+    const Case cases[] = {
+        {"avant $n^2$ après.", "n^2", true},
+        {"avant $[0, 2\\pi)$ après.", "[0, 2\\pi)", true},
+        {"avant $e^{i\\pi}+1=0$ après.", "e^{i\\pi}+1=0", true},
+        {"avant $\\frac{a}{b}$ après.", "\\frac{a}{b}", false},
+        {"avant $\\sum_{k=1}^{n} k$ après.", "\\sum_{k=1}^{n} k", false},
+    };
+    for (const Case& c : cases) {
+        const QString tex = QString::fromUtf8(c.tex);
+        const std::optional<RenderedMath> formula = MathRenderer::rendered(tex, false, 14);
+        ASSERT_TRUE(formula.has_value()) << c.tex;
+        QTextDocument document;
+        const QTextLine line = lineOf(document, QString::fromUtf8(c.markdown));
+        ASSERT_TRUE(line.isValid()) << c.tex;
+        const int at = document.toPlainText().indexOf(QChar::ObjectReplacementCharacter);
+        ASSERT_GE(at, 0) << c.tex;
+        EXPECT_NEAR(line.cursorToX(at + 1) - line.cursorToX(at), formula->width, 0.5) << c.tex;
+        EXPECT_LT(formula->width, formula->size.width() - 1) << c.tex;
+        if (c.sameHeight) {
+            EXPECT_NEAR(line.height(), plain.height(), 0.5) << c.tex;
+        } else {
+            EXPECT_GT(line.height(), plain.height()) << c.tex;
+        }
+        EXPECT_GE(line.ascent() + 0.5, formula->ascent) << c.tex;
+        EXPECT_GE(line.descent() + 0.5, formula->depth) << c.tex;
+    }
 }
 
 } // namespace

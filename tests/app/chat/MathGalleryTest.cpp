@@ -60,7 +60,7 @@ protected:
                 ASSERT_TRUE(math.has_value()) << pieces[piece].toStdString();
                 const double top = baseline - (math->size.height() - math->descent);
                 painter.drawImage(QPointF(x, top), math->tinted(color));
-                x += math->size.width();
+                x += math->width;
             }
         }
     }
@@ -153,6 +153,71 @@ TEST_P(MathGallery, InlineOnTheBaseline) {
              QStringLiteral(
                  "Le produit $\\binom{n}{k} p^k (1-p)^{n-k}$ et $\\mathbf{v} \\cdot \\mathbf{w}$.")},
             15));
+    });
+}
+
+// The constructs whose layout was measured against TeX and mended, display and inline.
+TEST_P(MathGallery, MeasuredAgainstTeX) {
+    renderPage(QStringLiteral("measured"), GetParam(), 760, [](QWidget* page) {
+        auto* column = new QVBoxLayout(page);
+        column->setSpacing(2);
+        const char* const sources[] = {
+            "\\overbrace{a+b+c+d+e+f}^{n} = \\underbrace{x+y+z}_{3}",
+            "\\sqrt{\\dfrac{\\dfrac ab}{\\dfrac cd}} \\quad \\left[\\displaystyle\\sum_{k=1}^n x_k\\right] "
+            "\\quad "
+            "\\left( \\begin{matrix} a \\\\ b \\\\ c \\\\ d \\end{matrix} \\right)",
+            "\\bigl( \\Bigl( \\biggl( \\Biggl( x \\Biggr) \\biggr) \\Bigr) \\bigr) \\quad \\big[ \\Big\\{ "
+            "\\bigg| \\Bigg\\langle",
+            "f'_n + y_1' + x''' + f'^2 + g''(x)",
+            "\\binom{n}{k} + \\dbinom{n}{2} + \\tbinom{a}{b} \\quad x_x^{y^z} \\quad \\frac{a}{b}",
+            "\\cfrac{1}{1+\\cfrac{1}{1+\\cfrac{1}{x}}} \\quad \\cfrac[l]{1}{x+y}",
+            "f(x) = \\begin{cases} x & x>0 \\\\ -x & x\\le 0 \\end{cases} \\quad \\sum_{k=1}^{n} "
+            "\\prod_{i}^{N} \\lim_{x\\to 0}",
+            "\\text{si } h = \\textit{hauteur},\\ \\mathit{diff} \\ne \\mathtt{code}, \\textbf{gras}",
+        };
+        for (const char* source : sources) {
+            column->addWidget(new MathBlockView(QString::fromUtf8(source), 15));
+        }
+        column->addWidget(new InlineLines({QStringLiteral("Avec $f'_n$, $x'''$, $\\binom{n}{k}$ et $\\big($ "
+                                                          "$\\Big($ $\\bigg($ en ligne, puis $n^2$."),
+                                           QStringLiteral("Le mot $\\textit{hauteur}$, $\\mathtt{code}$ et "
+                                                          "$\\overbrace{a+b}^{2}$ dans le texte.")},
+                                          15));
+    });
+}
+
+// Commands that answers use, accepted now: a sample of each family.
+TEST_P(MathGallery, AcceptedCommands) {
+    renderPage(QStringLiteral("accepted"), GetParam(), 760, [](QWidget* page) {
+        auto* column = new QVBoxLayout(page);
+        column->setSpacing(2);
+        const char* const sources[] = {
+            "{n \\choose k} = {n! \\over k!(n-k)!} \\quad a \\equiv b \\pmod{n} \\quad "
+            "\\genfrac{[}{]}{0pt}{}{a}{b}",
+            "\\leqq \\geqq \\nRightarrow \\dashrightarrow \\Diamond \\lozenge \\multimap \\curvearrowright "
+            "\\circlearrowleft \\veebar \\between \\pitchfork \\not 3 \\not\\longrightarrow",
+            "\\mathop{\\mathrm{Res}}_{z=0} f \\quad \\sideset{_a^b}{_c^d}\\sum_{n} \\quad "
+            "\\varlimsup_{n\\to\\infty} "
+            "\\quad \\idotsint_V \\quad \\operatorname g(z)",
+            "A \\xrightarrow[\\text{dessous}]{\\text{dessus}} B \\xleftarrow{n} C \\quad "
+            "\\overleftrightarrow{AB} "
+            "\\underleftarrow{CD} \\overparen{ab} \\dddot{x}",
+            "\\text{pour tout $x>0$, on a « l'égalité » -- voir \\emph{ci-dessous}} \\quad \\LaTeX",
+            "{\\tiny a} {\\small b} c {\\large d} {\\Huge e} \\quad {\\rm d}x \\quad {\\bf v} \\quad \\cal L "
+            "\\quad \\mathbfit{x} \\quad \\mathsfit{A}",
+            "\\begin{array}{r@{\\;=\\;}l|c} x & 1 & a \\\\ \\hdashline y+z & 22 & b \\end{array} \\quad "
+            "\\begin{array}{*{3}{c}:c} 1&2&3&4 \\\\ 5&6&7&8 \\end{array}",
+            "\\begin{alignat}{2} a &= b &\\quad c &= d \\\\ e &= f & g &= h \\end{alignat}",
+            "\\begin{multline} a+b+c \\\\ +d+e \\\\ +f+g \\end{multline}",
+            "\\begin{eqnarray} x &=& 1 \\\\ y &=& 22 \\end{eqnarray} \\quad \\pmatrix{a&b\\cr c&d} \\quad "
+            "\\begin{smallmatrix} a&b\\\\c&d \\end{smallmatrix}",
+            "a\\\\ b+c \\\\ d",
+            "\\boxed{E=mc^2} \\quad \\fbox{texte} \\quad \\rule{1em}{0.5em} \\quad x\\raise{0.3em}{y}z "
+            "\\quad a\\rlap{/}b",
+        };
+        for (const char* source : sources) {
+            column->addWidget(new MathBlockView(QString::fromUtf8(source), 15));
+        }
     });
 }
 

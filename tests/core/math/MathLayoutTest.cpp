@@ -237,7 +237,9 @@ TEST_F(MathLayoutTest, BigDelimitersGrowByStep) {
     for (std::size_t i = 1; i < delimiters.size(); ++i) {
         EXPECT_GT(delimiters[i].box->height(), delimiters[i - 1].box->height());
     }
-    EXPECT_GE(delimiters[0].box->height(), 1.2 * 1000 - kTolerance);
+    // A step is 1.2 parenthesis heights.
+    const MathGlyphMetrics paren = typesetter().font()->metrics(typesetter().font()->glyph(U'('));
+    EXPECT_NEAR(delimiters[0].box->height(), 1.2 * (paren.ascent + paren.descent), kTolerance);
 }
 
 TEST_F(MathLayoutTest, RadicalKeepsItsGapAndRaisesItsDegree) {
@@ -304,8 +306,7 @@ TEST_F(MathLayoutTest, AlphabetsMapToMathematicalLetters) {
         {u"\\mathcal{L}", 0x2112},
         {u"\\mathfrak{g}", 0x1D524},
         {u"\\mathsf{S}", 0x1D5B2},
-        {u"\\mathtt{t}", 0x1D69D},
-        {u"\\mathit{a}", 0x1D44E},
+        {u"\\mathit{\\Omega}", 0x1D6FA},
         {u"\\alpha", 0x1D6FC},
         {u"\\Gamma", 0x393},
         {u"\\varphi", 0x1D711},
@@ -326,7 +327,54 @@ TEST_F(MathLayoutTest, TextRunsAreShapedUpright) {
     EXPECT_EQ(findGlyphs(root, U's').size(), 1u);
     EXPECT_EQ(findGlyphs(root, U' ').size(), 1u);
     EXPECT_GT(text.box->width, 0);
-    EXPECT_EQ(findGlyphs(layout(u"\\textit{a}", false), 0x1D44E).size(), 1u);
+}
+
+// \textit, \textbf, \texttt, \mathit and \mathtt set words in text faces, shaped as one run: no math
+// spacing between the letters, the face's own ligatures, a typewriter face for typewriter text.
+TEST_F(MathLayoutTest, WordsInTextFacesAreShapedAsWords) {
+    const std::shared_ptr<const MathTextFonts> faces = MathTextFonts::shared();
+    if (faces->font(MathTextFace::Italic) == nullptr || faces->font(MathTextFace::Monospace) == nullptr) {
+        GTEST_SKIP() << "the text faces (fonts-dejavu-core, fonts-jetbrains-mono) are not installed";
+    }
+    struct Case {
+        const char16_t* tex;
+        MathTextFace face;
+        const char* word; // the word shaped on its own in the face
+    };
+    const Case cases[] = {
+        {u"\\textit{hauteur}", MathTextFace::Italic, "hauteur"},
+        {u"\\mathit{diff}", MathTextFace::Italic, "diff"},
+        {u"\\textbf{gras}", MathTextFace::Bold, "gras"},
+        {u"\\mathtt{code}", MathTextFace::Monospace, "code"},
+        {u"\\texttt{code}", MathTextFace::Monospace, "code"},
+    };
+    for (const Case& test : cases) {
+        const std::string label = QString::fromUtf16(test.tex).toStdString();
+        const MathBox root = layout(test.tex, false);
+        const FoundBox text = only(root, "text");
+        ASSERT_NE(text.box, nullptr) << label;
+        for (const MathBox& glyph : text.box->children) {
+            EXPECT_EQ(glyph.face, static_cast<uint8_t>(test.face)) << label;
+        }
+        hb_buffer_t* buffer = hb_buffer_create();
+        hb_buffer_add_utf8(buffer, test.word, -1, 0, -1);
+        hb_buffer_guess_segment_properties(buffer);
+        hb_shape(faces->font(test.face), buffer, nullptr, 0);
+        unsigned int count = 0;
+        const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+        double width = 0;
+        for (unsigned int i = 0; i < count; ++i) {
+            width += positions[i].x_advance;
+        }
+        hb_buffer_destroy(buffer);
+        EXPECT_NEAR(text.box->width, width, kTolerance) << label;
+        EXPECT_EQ(text.box->children.size(), count) << label;
+    }
+    // Letters of a typewriter word share one advance.
+    const MathBox code = layout(u"\\mathtt{mil}", false);
+    const FoundBox word = only(code, "text");
+    ASSERT_EQ(word.box->children.size(), 3u);
+    EXPECT_DOUBLE_EQ(word.box->children[0].width, word.box->children[2].width);
 }
 
 TEST_F(MathLayoutTest, AlignedColumnsLineUpTheirRelations) {

@@ -19,11 +19,15 @@ TEST(MathParser, RefusesWhatIsOutsideTheSubset) {
         "\\def\\x{y} \\x", // user macros
         "\\newcommand{\\R}{\\mathbb{R}}",
         "\\renewcommand{\\a}{b}",
+        "\\DeclareMathOperator{\\R}{R}",
+        "\\newcolumntype{a}{c}",
         "\\input{/etc/passwd}", // commands reaching outside the formula
         "\\include{file}",
         "\\href{http://example.com}{x}",
         "\\url{http://example.com}",
         "\\includegraphics{image.png}",
+        "a \\label{x} \\ref{x}",
+        "\\eqref{x}",
         "{x", // unbalanced groups
         "x}",
         "\\frac{a}{b",
@@ -34,21 +38,37 @@ TEST(MathParser, RefusesWhatIsOutsideTheSubset) {
         "\\begin{pmatrix} a \\end{bmatrix}",
         "\\end{pmatrix}",
         "\\begin{tabular}{c} a \\end{tabular}", // unknown environment
-        "\\begin{array}{cx} a \\end{array}",    // unsupported column
-        "a & b",                                // alignment outside an environment
-        "a \\\\ b",
+        "\\begin{CD} A @>>> B \\end{CD}",
+        "\\begin{array}{cx} a \\end{array}",       // unsupported column
+        "\\begin{array}{*{65}{c}} a \\end{array}", // a repetition past the bound
+        "\\begin{array}{*{9}{*{9}{*{9}{c}}}} a \\end{array}",
+        "a & b",               // alignment outside an environment
+        "{a \\\\ b}",          // a line break inside a group
+        "a \\over b \\over c", // two fractions in one group
+        "x^\\over",
         "x^",    // missing argument
         "x^2^3", // double scripts
         "x_1_2",
+        "x^2'", // primes are a superscript too
+        "x'^2^3",
+        "x'_1'",
         "\\sqrt",
         "\\left\\alpha x \\right.", // not a delimiter
-        "\\text{$x$}",              // math inside text
-        "\\text{\\textbf{x}}",
-        "\\hspace{2cm}", // unit outside the subset
+        "\\text{$x}",               // unterminated math inside text
+        "\\text{\\frac{a}{b}}",     // a math command inside text
+        "\\text{a \\\\ b}",
+        "\\verb|x",
+        "\\hspace{2px}", // unit outside the subset
         "\\hspace{abc em}",
+        "\\rule{1em}",
+        "\\smash[x]{a}", // options outside their sets
+        "\\cfrac[q]{a}{b}",
+        "\\genfrac{(}{)}{}{7}{a}{b}",
+        "\\mathchoice{a}{b}{c}",
+        "\\root 3 x",
         "\\limits", // limits after no operator
         "x \\nolimits",
-        "\\not x", // no negated form
+        "x \\not", // nothing to negate
         "#1",
         "a $ b",
         "x\\",
@@ -104,14 +124,29 @@ TEST(MathParser, ReadsStructures) {
     EXPECT_EQ(fraction->front().kind, MathAtom::Kind::Fraction);
     EXPECT_TRUE(fraction->front().hasSup);
 
-    // Primes follow their base at full size; a following superscript sets on the last prime.
-    const Result<MathList> primes = MathParser::parse(u"f''^2");
-    ASSERT_TRUE(primes.ok());
-    ASSERT_EQ(primes->size(), 3u);
-    EXPECT_EQ((*primes)[1].codepoint, U'\u2032');
-    EXPECT_EQ((*primes)[2].codepoint, U'\u2032');
-    ASSERT_EQ((*primes)[2].sup.size(), 1u);
-    EXPECT_EQ((*primes)[2].sup[0].codepoint, U'2');
+    // Primes are the base's superscript, in one character per run of up to four; a superscript right
+    // after them joins it, a subscript goes beside it.
+    struct PrimeCase {
+        const char16_t* tex;
+        std::u32string sup; // the superscript's characters, in order
+        bool hasSub;
+    };
+    const PrimeCase primeCases[] = {
+        {u"f'", U"\u2032", false},        {u"f''", U"\u2033", false},          {u"x'''", U"\u2034", false},
+        {u"x''''", U"\u2057", false},     {u"x'''''", U"\u2057\u2032", false}, {u"f''^2", U"\u20332", false},
+        {u"f'^{ab}", U"\u2032ab", false}, {u"f'_n", U"\u2032", true},          {u"y_1'", U"\u2032", true},
+    };
+    for (const PrimeCase& test : primeCases) {
+        const Result<MathList> primes = MathParser::parse(QStringView(test.tex));
+        ASSERT_TRUE(primes.ok()) << QString::fromUtf16(test.tex).toStdString();
+        ASSERT_EQ(primes->size(), 1u) << QString::fromUtf16(test.tex).toStdString();
+        std::u32string sup;
+        for (const MathAtom& atom : primes->front().sup) {
+            sup.push_back(atom.codepoint);
+        }
+        EXPECT_EQ(sup, test.sup) << QString::fromUtf16(test.tex).toStdString();
+        EXPECT_EQ(primes->front().hasSub, test.hasSub) << QString::fromUtf16(test.tex).toStdString();
+    }
 
     // \left … \middle … \right keeps every delimiter, "." as none.
     const Result<MathList> fenced = MathParser::parse(u"\\left. x \\middle| y \\right\\}");
@@ -126,13 +161,16 @@ TEST(MathParser, ReadsStructures) {
     const MathArray& cells = array->front().array;
     EXPECT_EQ(cells.cells.size(), 2u);
     EXPECT_EQ(cells.rulesAbove, (std::vector<int>{1, 0, 1}));
-    EXPECT_EQ(cells.columns.front().rulesBefore, 1);
-    EXPECT_EQ(cells.rulesAfterLastColumn, 1);
+    ASSERT_EQ(cells.edges.size(), 2u);
+    EXPECT_EQ(cells.edges.front().rules, 1);
+    EXPECT_EQ(cells.edges.back().rules, 1);
 
     // \tag{x} becomes "(x)" after a quad at the end.
     const Result<MathList> tagged = MathParser::parse(u"E \\tag{3} = mc^2");
     ASSERT_TRUE(tagged.ok());
-    EXPECT_EQ(tagged->back().text, QStringLiteral("(3)"));
+    const MathList& tag = tagged->back().body;
+    ASSERT_EQ(tag.size(), 3u);
+    EXPECT_EQ(tag[0].text + tag[1].text + tag[2].text, QStringLiteral("(3)"));
     EXPECT_EQ((*tagged)[tagged->size() - 2].kind, MathAtom::Kind::Space);
 
     // \hspace is bounded to 10 em either way.

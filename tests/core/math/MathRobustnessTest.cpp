@@ -59,6 +59,26 @@ const QString kPieces[] = {
     QStringLiteral("\\begin{array}{|c"),
     QStringLiteral("\\operatorname*"),
     QStringLiteral("\\displaystyle"),
+    QStringLiteral("\\over"),
+    QStringLiteral("\\choose"),
+    QStringLiteral("\\text{a $"),
+    QStringLiteral("\\textbf{\\'e"),
+    QStringLiteral("\\begin{array}{*{2}{c}@{x}>{\\displaystyle}c}"),
+    QStringLiteral("\\end{array}"),
+    QStringLiteral("\\hdashline"),
+    QStringLiteral("\\sideset{_a}{^b}"),
+    QStringLiteral("\\mathchoice{a}{b}{c}{d}"),
+    QStringLiteral("\\rule{2em}{1ex}"),
+    QStringLiteral("\\raise 3pt"),
+    QStringLiteral("\\smash[b]"),
+    QStringLiteral("\\xrightarrow["),
+    QStringLiteral("\\Huge"),
+    QStringLiteral("\\mathop"),
+    QStringLiteral("\\not"),
+    QStringLiteral("\\verb|"),
+    QStringLiteral("\\genfrac{(}{]}{1pt}{2}"),
+    QStringLiteral("\\begin{multline}"),
+    QStringLiteral("\\cr"),
 };
 
 QString mutate(const QString& source, const QStringList& corpus, QRandomGenerator& random) {
@@ -131,6 +151,16 @@ TEST(MathRobustness, EmptyStructuresLayOut) {
         u"\\overbrace{}^{}",
         u"\\widehat{}",
         u"\\begin{array}{c}\\hline\\end{array}",
+        u"{} \\over {}",
+        u"\\text{}",
+        u"\\sideset{}{}{}",
+        u"\\xrightarrow{}",
+        u"\\genfrac{}{}{}{}{}{}",
+        u"\\begin{multline}\\end{multline}",
+        u"\\mathchoice{}{}{}{}",
+        u"\\smash{}\\rlap{}\\raisebox{1em}{}",
+        u"\\begin{array}{@{}c@{}}\\end{array}",
+        u"\\\\",
     };
     for (const char16_t* tex : cases) {
         for (const bool display : {true, false}) {
