@@ -70,6 +70,19 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("power"), QStringLiteral("actions/system-shutdown")},
         {QStringLiteral("square.and.pencil"), QStringLiteral("actions/document-edit")},
         {QStringLiteral("wifi.slash"), QStringLiteral("status/network-wireless-offline")},
+        // The library screens and the conversation rows' badges.
+        {QStringLiteral("text.quote"), QStringLiteral("actions/insert-text")},
+        {QStringLiteral("slider.horizontal.3"), QStringLiteral(":slider.horizontal.3")},
+        {QStringLiteral("brain.head.profile"), QStringLiteral(":brain")},
+        {QStringLiteral("cpu"), QStringLiteral(":cpu")},
+        {QStringLiteral("chart.bar.xaxis"), QStringLiteral(":chart.bar.xaxis")},
+        {QStringLiteral("rectangle.split.2x1"), QStringLiteral("actions/view-dual")},
+        {QStringLiteral("doc.text.magnifyingglass"), QStringLiteral("actions/edit-find")},
+        {QStringLiteral("photo.on.rectangle.angled"), QStringLiteral("mimetypes/image-x-generic")},
+        {QStringLiteral("point.3.filled.connected.trianglepath.dotted"),
+         QStringLiteral(":point.3.filled.connected.trianglepath.dotted")},
+        {QStringLiteral("pencil.line"), QStringLiteral("actions/document-edit")},
+        {QStringLiteral("pin.fill"), QStringLiteral("actions/view-pin")},
     };
     return entries;
 }

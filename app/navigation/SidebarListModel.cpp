@@ -1,0 +1,309 @@
+#include "navigation/SidebarListModel.h"
+
+#include "chat/ConversationStore.h"
+#include "navigation/SearchModel.h"
+#include "navigation/SidebarRowText.h"
+#include "shell/WindowModel.h"
+
+#include <QTimeZone>
+
+namespace parlane {
+
+namespace {
+
+SidebarRow headerRow(const QString& key, const QString& title) {
+    SidebarRow row;
+    row.kind = SidebarRow::Kind::header;
+    row.key = key;
+    row.text = title;
+    return row;
+}
+
+SidebarRow textRow(SidebarRow::Kind kind, const QString& key, const QString& text = {}) {
+    SidebarRow row;
+    row.kind = kind;
+    row.key = key;
+    row.text = text;
+    return row;
+}
+
+} // namespace
+
+SidebarListModel::SidebarListModel(ConversationStore& conversations, SearchModel& search, WindowModel& window,
+                                   QObject* parent)
+    : QAbstractListModel(parent)
+    , m_conversations(conversations)
+    , m_search(search)
+    , m_window(window)
+    , m_now([] { return QDateTime::currentDateTime(); }) {
+    m_rows = layOut();
+    connect(&conversations, &ConversationStore::itemsChanged, this, &SidebarListModel::rebuild);
+    connect(&conversations, &ConversationStore::isLoadingChanged, this, &SidebarListModel::rebuild);
+    connect(&conversations, &ConversationStore::filterChanged, this, &SidebarListModel::rebuild);
+    connect(&search, &SearchModel::hitsChanged, this, &SidebarListModel::rebuild);
+    connect(&search, &SearchModel::isSearchingChanged, this, &SidebarListModel::rebuild);
+    connect(&search, &SearchModel::offlineChanged, this, &SidebarListModel::rebuild);
+    connect(&window, &WindowModel::searchTextChanged, this, &SidebarListModel::rebuild);
+}
+
+int SidebarListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant SidebarListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_rows.size()) {
+        return {};
+    }
+    const SidebarRow& row = m_rows.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return SidebarRowText::title(row);
+    case Qt::AccessibleTextRole:
+        return SidebarRowText::accessibleText(row, m_now(), isStreaming(row));
+    case KindRole:
+        return int(row.kind);
+    case SelectionRole:
+        if (const std::optional<QString> value = row.selectionValue()) {
+            return *value;
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags SidebarListModel::flags(const QModelIndex& index) const {
+    if (!index.isValid() || index.row() >= m_rows.size()) {
+        return Qt::NoItemFlags;
+    }
+    switch (m_rows.at(index.row()).kind) {
+    case SidebarRow::Kind::conversation:
+    case SidebarRow::Kind::library:
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    case SidebarRow::Kind::titleHit:
+    case SidebarRow::Kind::messageHit:
+    case SidebarRow::Kind::header:
+        return Qt::ItemIsEnabled;
+    default:
+        return Qt::NoItemFlags;
+    }
+}
+
+int SidebarListModel::rowOfSelection(const QString& value) const {
+    for (qsizetype position = 0; position < m_rows.size(); ++position) {
+        if (m_rows.at(position).selectionValue() == value) {
+            return int(position);
+        }
+    }
+    return -1;
+}
+
+bool SidebarListModel::isSearchActive() const {
+    return SearchModel::searchedText(m_window.searchText()).has_value();
+}
+
+void SidebarListModel::setWorkspaceExpanded(bool expanded) {
+    if (expanded != m_workspaceExpanded) {
+        m_workspaceExpanded = expanded;
+        rebuild();
+    }
+}
+
+void SidebarListModel::setStreamingConversationIds(const QSet<QString>& ids) {
+    if (ids == m_streaming) {
+        return;
+    }
+    const QSet<QString> changed = (ids - m_streaming) + (m_streaming - ids);
+    m_streaming = ids;
+    for (qsizetype position = 0; position < m_rows.size(); ++position) {
+        const SidebarRow& row = m_rows.at(position);
+        if (row.kind == SidebarRow::Kind::conversation && changed.contains(row.conversation.id)) {
+            emit dataChanged(index(int(position)), index(int(position)));
+        }
+    }
+}
+
+bool SidebarListModel::isStreaming(const SidebarRow& row) const {
+    if (row.kind != SidebarRow::Kind::conversation) {
+        return false;
+    }
+    // The summary first; the chats of this process only when it says nothing is running.
+    return row.conversation.streaming || m_streaming.contains(row.conversation.id);
+}
+
+void SidebarListModel::setNow(std::function<QDateTime()> now) {
+    m_now = std::move(now);
+    rebuild();
+}
+
+QString SidebarListModel::emptyListText(bool loading, bool filterIsAll) {
+    if (loading) {
+        return QStringLiteral("Chargement…");
+    }
+    return filterIsAll ? QStringLiteral("Aucune conversation pour l'instant.")
+                       : QStringLiteral("Aucune conversation dans ce filtre.");
+}
+
+QString SidebarListModel::noResultsText(const QString& searchText) {
+    return QStringLiteral("Aucun résultat pour « ") + searchText + QStringLiteral(" ».");
+}
+
+QList<SidebarRow> SidebarListModel::layOut() const {
+    return isSearchActive() ? searchRows() : conversationRows();
+}
+
+QList<SidebarRow> SidebarListModel::conversationRows() const {
+    QList<ConversationStore::Section> sections =
+        m_conversations.sections(m_now(), QTimeZone::systemTimeZone());
+    QList<SidebarRow> rows;
+    qsizetype count = 1 + (m_workspaceExpanded ? allLibrarySections().size() : 0) + 1;
+    for (const ConversationStore::Section& section : sections) {
+        count += 1 + section.items.size();
+    }
+    rows.reserve(count);
+    rows.append(
+        headerRow(QString::fromLatin1(SidebarRow::workspaceKey), QStringLiteral("Espace de travail")));
+    if (m_workspaceExpanded) {
+        for (const LibrarySection section : allLibrarySections()) {
+            SidebarRow row;
+            row.kind = SidebarRow::Kind::library;
+            row.key = QStringLiteral("lib:") + rawValue(section);
+            row.text = title(section);
+            row.section = section;
+            rows.append(std::move(row));
+        }
+    }
+    if (sections.isEmpty()) {
+        rows.append(textRow(
+            SidebarRow::Kind::listState, QStringLiteral("state:list"),
+            emptyListText(m_conversations.isLoading(), m_conversations.filter() == ConversationFilter::all)));
+        return rows;
+    }
+    for (ConversationStore::Section& section : sections) {
+        rows.append(headerRow(QStringLiteral("header:") + section.id, section.title));
+        for (Conversation& conversation : section.items) {
+            SidebarRow row;
+            row.kind = SidebarRow::Kind::conversation;
+            row.key = QStringLiteral("conv:") + conversation.id;
+            row.conversation = std::move(conversation);
+            rows.append(std::move(row));
+        }
+    }
+    return rows;
+}
+
+QList<SidebarRow> SidebarListModel::searchRows() const {
+    QList<SidebarRow> rows;
+    const QList<SearchHit>& hits = m_search.hits();
+    if (hits.isEmpty()) {
+        rows.append(m_search.isSearching()
+                        ? textRow(SidebarRow::Kind::searching, QStringLiteral("state:searching"),
+                                  QStringLiteral("Recherche…"))
+                        : textRow(SidebarRow::Kind::noResults, QStringLiteral("state:none"),
+                                  noResultsText(m_window.searchText())));
+    }
+    if (m_search.offline()) {
+        rows.append(textRow(SidebarRow::Kind::offlineNotice, QStringLiteral("state:offline"),
+                            QStringLiteral("Hors ligne : recherche dans le cache local")));
+    }
+    const auto section = [&](bool titles, const QString& key, const QString& header) {
+        bool first = true;
+        for (const SearchHit& hit : hits) {
+            if ((hit.role == QStringLiteral("title")) != titles) {
+                continue;
+            }
+            if (first) {
+                rows.append(headerRow(key, header));
+                first = false;
+            }
+            SidebarRow row;
+            row.kind = titles ? SidebarRow::Kind::titleHit : SidebarRow::Kind::messageHit;
+            row.key = (titles ? QStringLiteral("title-hit:") : QStringLiteral("message-hit:")) + hit.id;
+            row.hit = hit;
+            rows.append(std::move(row));
+        }
+    };
+    section(true, QStringLiteral("header:titles"), QStringLiteral("Conversations"));
+    section(false, QStringLiteral("header:messages"), QStringLiteral("Messages"));
+    return rows;
+}
+
+void SidebarListModel::rebuild() {
+    apply(layOut());
+}
+
+void SidebarListModel::apply(QList<SidebarRow> rows) {
+    const int oldCount = int(m_rows.size());
+    const int newCount = int(rows.size());
+    int prefix = 0;
+    while (prefix < oldCount && prefix < newCount && m_rows.at(prefix).key == rows.at(prefix).key) {
+        ++prefix;
+    }
+    int suffix = 0;
+    while (suffix < oldCount - prefix && suffix < newCount - prefix &&
+           m_rows.at(oldCount - 1 - suffix).key == rows.at(newCount - 1 - suffix).key) {
+        ++suffix;
+    }
+    const int oldMiddle = oldCount - prefix - suffix;
+    const int newMiddle = newCount - prefix - suffix;
+    const auto sameKeys = [&](int oldFirst, int newFirst, int count) {
+        for (int offset = 0; offset < count; ++offset) {
+            if (m_rows.at(oldFirst + offset).key != rows.at(newFirst + offset).key) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const int last = prefix + oldMiddle - 1;
+    if (oldMiddle > 0 || newMiddle > 0) {
+        emit aboutToShift();
+    }
+    if (oldMiddle == newMiddle && oldMiddle >= 2 && m_rows.at(prefix).key == rows.at(last).key &&
+        sameKeys(prefix + 1, prefix, oldMiddle - 1)) {
+        // One row went down (a conversation that lost its pin, say).
+        beginMoveRows({}, prefix, prefix, {}, last + 1);
+        m_rows.move(prefix, last);
+        endMoveRows();
+    } else if (oldMiddle == newMiddle && oldMiddle >= 2 && m_rows.at(last).key == rows.at(prefix).key &&
+               sameKeys(prefix, prefix + 1, oldMiddle - 1)) {
+        // One row went up (a conversation with a new message).
+        beginMoveRows({}, last, last, {}, prefix);
+        m_rows.move(last, prefix);
+        endMoveRows();
+    } else if (oldMiddle > 0 || newMiddle > 0) {
+        if (oldMiddle > 0) {
+            beginRemoveRows({}, prefix, prefix + oldMiddle - 1);
+            m_rows.remove(prefix, oldMiddle);
+            endRemoveRows();
+        }
+        if (newMiddle > 0) {
+            beginInsertRows({}, prefix, prefix + newMiddle - 1);
+            m_rows.insert(prefix, newMiddle, SidebarRow());
+            for (int offset = 0; offset < newMiddle; ++offset) {
+                m_rows[prefix + offset] = rows.at(prefix + offset);
+            }
+            endInsertRows();
+        }
+    }
+    // Same rows in the same places now; repaint those that look different.
+    QList<std::pair<int, int>> changed;
+    for (int position = 0; position < newCount; ++position) {
+        if (m_rows.at(position).drawsLike(rows.at(position))) {
+            continue;
+        }
+        if (!changed.isEmpty() && changed.last().second == position - 1) {
+            changed.last().second = position;
+        } else {
+            changed.append({position, position});
+        }
+    }
+    m_rows = std::move(rows);
+    for (const auto& [first, lastChanged] : changed) {
+        emit dataChanged(index(first), index(lastChanged));
+    }
+    if (oldMiddle > 0 || newMiddle > 0) {
+        emit layoutShifted();
+    }
+}
+
+} // namespace parlane
