@@ -10,6 +10,7 @@
 #include "navigation/SidebarRowText.h"
 #include "navigation/StreamingDot.h"
 
+#include <QAbstractItemView>
 #include <QDateTime>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -215,7 +216,11 @@ QRect SidebarDelegate::dotRect(const QRect& rowRect) {
 QSize SidebarDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const auto* model = static_cast<const SidebarListModel*>(index.model());
     const SidebarRow& row = model->rowAt(index.row());
-    const int width = option.rect.width();
+    // The tree view asks for heights without a width: rows take the viewport's.
+    int width = option.rect.width();
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(parent()); view != nullptr && width <= 0) {
+        width = view->viewport()->width();
+    }
     switch (row.kind) {
     case SidebarRow::Kind::header:
         return {width, headerHeight};

@@ -11,10 +11,10 @@
 #include "shell/AppEnvironment.h"
 #include "shell/WindowModel.h"
 
-#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -98,10 +98,27 @@ void SidebarView::buildList() {
     palette.setColor(QPalette::Base, Qt::transparent);
     palette.setColor(QPalette::Highlight, Qt::transparent);
     m_list->setPalette(palette);
+    // A quiet scroll bar on the column's own background.
+    QPalette bar = m_list->verticalScrollBar()->palette();
+    bar.setColor(QPalette::Window, DesignTokens::shared().color(ColorRole::bgElev));
+    bar.setColor(QPalette::Base, DesignTokens::shared().color(ColorRole::bgElev));
+    m_list->verticalScrollBar()->setPalette(bar);
     m_delegate = new SidebarDelegate(m_environment.catalog(), m_list);
     m_list->setItemDelegate(m_delegate);
     m_list->setModel(m_model);
     m_list->header()->setStretchLastSection(true);
+    // Message hits wrap their snippets: a new width may need new heights.
+    m_list->viewport()->installEventFilter(this);
+}
+
+bool SidebarView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_list->viewport() && event->type() == QEvent::Resize && m_model->isSearchActive()) {
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        if (resize->size().width() != resize->oldSize().width()) {
+            m_list->doItemsLayout();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SidebarView::connectWindow() {
