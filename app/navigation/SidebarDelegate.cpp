@@ -268,7 +268,7 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         paintLibrary(*painter, content, row);
         break;
     case SidebarRow::Kind::conversation:
-        paintConversation(*painter, content, row, model->isStreaming(row), model->now());
+        paintConversation(*painter, content, model->conversation(row), model->isStreaming(row), model->now());
         break;
     case SidebarRow::Kind::titleHit:
         drawLine(*painter, content.left(), content.center().y(), content.width(), row.hit.title, titleFont(),
@@ -311,9 +311,9 @@ void SidebarDelegate::paintLibrary(QPainter& painter, const QRectF& rect, const 
              role(ColorRole::text));
 }
 
-void SidebarDelegate::paintConversation(QPainter& painter, const QRectF& rect, const SidebarRow& row,
-                                        bool streaming, const QDateTime& now) const {
-    const Conversation& conversation = row.conversation;
+void SidebarDelegate::paintConversation(QPainter& painter, const QRectF& rect,
+                                        const Conversation& conversation, bool streaming,
+                                        const QDateTime& now) const {
     const qreal centreY = rect.center().y();
 
     // Badges, right to left from the trailing edge.

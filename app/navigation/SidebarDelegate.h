@@ -2,6 +2,7 @@
 // SidebarDelegate: paints the sidebar's rows from the list model's SidebarRow values — headers,
 // library screens, conversations with their subtitle and badges, the search's status lines and hits.
 // The list view asks only for the rows it shows, so a list of thousands costs what a screenful does.
+#include "models/Conversation.h"
 #include "models/SearchHit.h"
 
 #include <QStyledItemDelegate>
@@ -41,8 +42,8 @@ private:
     void paintHeader(QPainter& painter, const QRectF& rect, const SidebarRow& row, bool hovered,
                      bool expanded) const;
     void paintLibrary(QPainter& painter, const QRectF& rect, const SidebarRow& row) const;
-    void paintConversation(QPainter& painter, const QRectF& rect, const SidebarRow& row, bool streaming,
-                           const QDateTime& now) const;
+    void paintConversation(QPainter& painter, const QRectF& rect, const Conversation& conversation,
+                           bool streaming, const QDateTime& now) const;
     void paintState(QPainter& painter, const QRectF& rect, const SidebarRow& row) const;
     void paintMessageHit(QPainter& painter, const QRectF& rect, const SidebarRow& row) const;
 

@@ -35,7 +35,8 @@ SidebarListModel::SidebarListModel(ConversationStore& conversations, SearchModel
     , m_conversations(conversations)
     , m_search(search)
     , m_window(window)
-    , m_now([] { return QDateTime::currentDateTime(); }) {
+    , m_now([] { return QDateTime::currentDateTime(); })
+    , m_zone(QTimeZone::systemTimeZone()) {
     m_rows = layOut();
     connect(&conversations, &ConversationStore::itemsChanged, this, &SidebarListModel::rebuild);
     connect(&conversations, &ConversationStore::isLoadingChanged, this, &SidebarListModel::rebuild);
@@ -55,11 +56,13 @@ QVariant SidebarListModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     const SidebarRow& row = m_rows.at(index.row());
+    const bool isConversation = row.kind == SidebarRow::Kind::conversation;
     switch (role) {
     case Qt::DisplayRole:
-        return SidebarRowText::title(row);
+        return isConversation ? conversation(row).title : SidebarRowText::title(row);
     case Qt::AccessibleTextRole:
-        return SidebarRowText::accessibleText(row, m_now(), isStreaming(row));
+        return isConversation ? SidebarRowText::accessibleText(conversation(row), m_now(), isStreaming(row))
+                              : SidebarRowText::title(row);
     case KindRole:
         return int(row.kind);
     case SelectionRole:
@@ -90,12 +93,25 @@ Qt::ItemFlags SidebarListModel::flags(const QModelIndex& index) const {
 }
 
 int SidebarListModel::rowOfSelection(const QString& value) const {
+    const bool library = value.startsWith(QStringLiteral("lib:"));
     for (qsizetype position = 0; position < m_rows.size(); ++position) {
-        if (m_rows.at(position).selectionValue() == value) {
+        const SidebarRow& row = m_rows.at(position);
+        const bool matches = library ? row.kind == SidebarRow::Kind::library && row.selectionValue() == value
+                                     : row.kind == SidebarRow::Kind::conversation && row.key == value;
+        if (matches) {
             return int(position);
         }
     }
     return -1;
+}
+
+const Conversation& SidebarListModel::conversation(const SidebarRow& row) const {
+    static const Conversation none;
+    const QList<Conversation>& items = m_conversations.items();
+    if (row.kind != SidebarRow::Kind::conversation || row.position < 0 || row.position >= items.size()) {
+        return none;
+    }
+    return items.at(row.position);
 }
 
 bool SidebarListModel::isSearchActive() const {
@@ -117,7 +133,7 @@ void SidebarListModel::setStreamingConversationIds(const QSet<QString>& ids) {
     m_streaming = ids;
     for (qsizetype position = 0; position < m_rows.size(); ++position) {
         const SidebarRow& row = m_rows.at(position);
-        if (row.kind == SidebarRow::Kind::conversation && changed.contains(row.conversation.id)) {
+        if (row.kind == SidebarRow::Kind::conversation && changed.contains(row.key)) {
             emit dataChanged(index(int(position)), index(int(position)));
         }
     }
@@ -128,7 +144,7 @@ bool SidebarListModel::isStreaming(const SidebarRow& row) const {
         return false;
     }
     // The summary first; the chats of this process only when it says nothing is running.
-    return row.conversation.streaming || m_streaming.contains(row.conversation.id);
+    return conversation(row).streaming || m_streaming.contains(row.key);
 }
 
 void SidebarListModel::setNow(std::function<QDateTime()> now) {
@@ -153,12 +169,13 @@ QList<SidebarRow> SidebarListModel::layOut() const {
 }
 
 QList<SidebarRow> SidebarListModel::conversationRows() const {
-    QList<ConversationStore::Section> sections =
-        m_conversations.sections(m_now(), QTimeZone::systemTimeZone());
+    const QList<Conversation>& items = m_conversations.items();
+    const QList<ConversationStore::SectionPositions> sections =
+        ConversationStore::sectionPositions(items, m_now(), m_zone);
     QList<SidebarRow> rows;
     qsizetype count = 1 + (m_workspaceExpanded ? allLibrarySections().size() : 0) + 1;
-    for (const ConversationStore::Section& section : sections) {
-        count += 1 + section.items.size();
+    for (const ConversationStore::SectionPositions& section : sections) {
+        count += 1 + section.positions.size();
     }
     rows.reserve(count);
     rows.append(
@@ -179,13 +196,15 @@ QList<SidebarRow> SidebarListModel::conversationRows() const {
             emptyListText(m_conversations.isLoading(), m_conversations.filter() == ConversationFilter::all)));
         return rows;
     }
-    for (ConversationStore::Section& section : sections) {
+    for (const ConversationStore::SectionPositions& section : sections) {
         rows.append(headerRow(QStringLiteral("header:") + section.id, section.title));
-        for (Conversation& conversation : section.items) {
+        for (const qsizetype position : section.positions) {
+            const Conversation& conversation = items.at(position);
             SidebarRow row;
             row.kind = SidebarRow::Kind::conversation;
-            row.key = QStringLiteral("conv:") + conversation.id;
-            row.conversation = std::move(conversation);
+            row.key = conversation.id;
+            row.position = position;
+            row.digest = SidebarRow::digestOf(conversation);
             rows.append(std::move(row));
         }
     }
@@ -235,20 +254,23 @@ void SidebarListModel::rebuild() {
 void SidebarListModel::apply(QList<SidebarRow> rows) {
     const int oldCount = int(m_rows.size());
     const int newCount = int(rows.size());
+    const auto same = [](const SidebarRow& a, const SidebarRow& b) {
+        return a.kind == b.kind && a.key == b.key;
+    };
     int prefix = 0;
-    while (prefix < oldCount && prefix < newCount && m_rows.at(prefix).key == rows.at(prefix).key) {
+    while (prefix < oldCount && prefix < newCount && same(m_rows.at(prefix), rows.at(prefix))) {
         ++prefix;
     }
     int suffix = 0;
     while (suffix < oldCount - prefix && suffix < newCount - prefix &&
-           m_rows.at(oldCount - 1 - suffix).key == rows.at(newCount - 1 - suffix).key) {
+           same(m_rows.at(oldCount - 1 - suffix), rows.at(newCount - 1 - suffix))) {
         ++suffix;
     }
     const int oldMiddle = oldCount - prefix - suffix;
     const int newMiddle = newCount - prefix - suffix;
     const auto sameKeys = [&](int oldFirst, int newFirst, int count) {
         for (int offset = 0; offset < count; ++offset) {
-            if (m_rows.at(oldFirst + offset).key != rows.at(newFirst + offset).key) {
+            if (!same(m_rows.at(oldFirst + offset), rows.at(newFirst + offset))) {
                 return false;
             }
         }
@@ -258,13 +280,13 @@ void SidebarListModel::apply(QList<SidebarRow> rows) {
     if (oldMiddle > 0 || newMiddle > 0) {
         emit aboutToShift();
     }
-    if (oldMiddle == newMiddle && oldMiddle >= 2 && m_rows.at(prefix).key == rows.at(last).key &&
+    if (oldMiddle == newMiddle && oldMiddle >= 2 && same(m_rows.at(prefix), rows.at(last)) &&
         sameKeys(prefix + 1, prefix, oldMiddle - 1)) {
         // One row went down (a conversation that lost its pin, say).
         beginMoveRows({}, prefix, prefix, {}, last + 1);
         m_rows.move(prefix, last);
         endMoveRows();
-    } else if (oldMiddle == newMiddle && oldMiddle >= 2 && m_rows.at(last).key == rows.at(prefix).key &&
+    } else if (oldMiddle == newMiddle && oldMiddle >= 2 && same(m_rows.at(last), rows.at(prefix)) &&
                sameKeys(prefix, prefix + 1, oldMiddle - 1)) {
         // One row went up (a conversation with a new message).
         beginMoveRows({}, last, last, {}, prefix);

@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QSet>
+#include <QTimeZone>
 
 #include <functional>
 
@@ -41,6 +42,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     const SidebarRow& rowAt(int row) const { return m_rows.at(row); }
+    // The conversation a conversation row shows (an empty one for any other row).
+    const Conversation& conversation(const SidebarRow& row) const;
     const QList<SidebarRow>& rows() const { return m_rows; }
     // The row carrying the selection value, or -1.
     int rowOfSelection(const QString& value) const;
@@ -86,6 +89,7 @@ private:
     SearchModel& m_search;
     WindowModel& m_window;
     std::function<QDateTime()> m_now;
+    QTimeZone m_zone; // looked up once: building it reads the system's zone files
     bool m_workspaceExpanded = true;
     QSet<QString> m_streaming;
     QList<SidebarRow> m_rows;

@@ -1,11 +1,13 @@
 #include "navigation/SidebarRow.h"
 
+#include <QHashFunctions>
+
 namespace parlane {
 
 std::optional<QString> SidebarRow::selectionValue() const {
     switch (kind) {
     case Kind::conversation:
-        return conversation.id;
+        return key;
     case Kind::library:
         return section ? std::optional<QString>(QStringLiteral("lib:") + rawValue(*section)) : std::nullopt;
     default:
@@ -14,16 +16,17 @@ std::optional<QString> SidebarRow::selectionValue() const {
 }
 
 bool SidebarRow::drawsLike(const SidebarRow& other) const {
-    if (kind != other.kind || key != other.key || text != other.text || section != other.section) {
-        return false;
-    }
-    const Conversation& a = conversation;
-    const Conversation& b = other.conversation;
-    return a.id == b.id && a.title == b.title && a.modelId == b.modelId && a.projectName == b.projectName &&
-           a.projectColor == b.projectColor && a.lastMessageAt == b.lastMessageAt &&
-           a.createdAt == b.createdAt && a.streaming == b.streaming && a.parentId == b.parentId &&
-           a.branchLabel == b.branchLabel && a.hasDraft == b.hasDraft && a.favorite == b.favorite &&
-           a.pinned == b.pinned && a.archivedAt == b.archivedAt && hit == other.hit;
+    return kind == other.kind && key == other.key && digest == other.digest && text == other.text &&
+           section == other.section && hit == other.hit;
+}
+
+size_t SidebarRow::digestOf(const Conversation& conversation) {
+    const QString none;
+    return qHashMulti(
+        0, conversation.title, conversation.modelId.value_or(none), conversation.projectName.value_or(none),
+        conversation.projectColor.value_or(none), conversation.lastActivityAt().toMSecsSinceEpoch(),
+        conversation.streaming, conversation.parentId.value_or(none), conversation.branchLabel.value_or(none),
+        conversation.hasDraft, conversation.favorite, conversation.pinned, conversation.isArchived());
 }
 
 } // namespace parlane

@@ -26,12 +26,17 @@ struct SidebarRow {
     };
 
     Kind kind = Kind::header;
-    // Unique in the list and stable across rebuilds: the list moves and updates rows by it.
+    // Stable across rebuilds: the list moves and updates rows by it. A conversation row's key is the
+    // conversation's id.
     QString key;
     // The header's title, the state and notice texts.
     QString text;
     std::optional<LibrarySection> section;
-    Conversation conversation;
+    // A conversation row: its place in the conversation list the rows were laid out from, and a digest
+    // of what the row shows of it (a different digest repaints the row). The list itself is not copied:
+    // thousands of conversations would cost a copy each on every change.
+    qsizetype position = -1;
+    size_t digest = 0;
     SearchHit hit;
 
     // What the list's selection holds for the row: the conversation's id, or "lib:" + the section's raw
@@ -39,6 +44,8 @@ struct SidebarRow {
     std::optional<QString> selectionValue() const;
     // Whether the row looks the same: only what the row shows is compared.
     bool drawsLike(const SidebarRow& other) const;
+    // The digest of what a conversation row shows.
+    static size_t digestOf(const Conversation& conversation);
 
     static constexpr const char* workspaceKey = "header:workspace";
 };

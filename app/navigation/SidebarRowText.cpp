@@ -10,8 +10,6 @@ QString title(const SidebarRow& row) {
     switch (row.kind) {
     case SidebarRow::Kind::library:
         return row.section ? parlane::title(*row.section) : row.text;
-    case SidebarRow::Kind::conversation:
-        return row.conversation.title;
     case SidebarRow::Kind::titleHit:
     case SidebarRow::Kind::messageHit:
         return row.hit.title;
@@ -52,11 +50,7 @@ QList<Badge> badges(const Conversation& conversation, bool streaming) {
     return list;
 }
 
-QString accessibleText(const SidebarRow& row, const QDateTime& now, bool streaming) {
-    if (row.kind != SidebarRow::Kind::conversation) {
-        return title(row);
-    }
-    const Conversation& conversation = row.conversation;
+QString accessibleText(const Conversation& conversation, const QDateTime& now, bool streaming) {
     QStringList parts{conversation.title};
     if (conversation.projectName) {
         parts.append(*conversation.projectName);

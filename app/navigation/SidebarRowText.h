@@ -22,8 +22,8 @@ struct Badge {
     bool operator==(const Badge&) const = default;
 };
 
-// The row's first line: a header's or a state's text, a library screen's title, a conversation's or a
-// hit's title, all verbatim.
+// The first line of a row that is not a conversation: a header's or a state's text, a library
+// screen's title, a hit's title, all verbatim.
 QString title(const SidebarRow& row);
 // The date of a conversation's subtitle: its last activity, relative to `now`.
 QString dateText(const Conversation& conversation, const QDateTime& now);
@@ -32,8 +32,8 @@ QString dateText(const Conversation& conversation, const QDateTime& now);
 QList<Badge> badges(const Conversation& conversation, bool streaming);
 // "Branche « label »", or "Branche" without a label.
 QString branchToolTip(const Conversation& conversation);
-// The whole row as one spoken item: the title, the subtitle's texts, then the badges' labels.
-QString accessibleText(const SidebarRow& row, const QDateTime& now, bool streaming = false);
+// A conversation row as one spoken item: the title, the subtitle's texts, then the badges' labels.
+QString accessibleText(const Conversation& conversation, const QDateTime& now, bool streaming = false);
 
 } // namespace SidebarRowText
 

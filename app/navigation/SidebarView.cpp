@@ -249,7 +249,7 @@ void SidebarView::showRowMenu(const QPoint& position) {
     if (!index.isValid() || m_model->rowAt(index.row()).kind != SidebarRow::Kind::conversation) {
         return;
     }
-    QMenu* menu = rowMenu(m_model->rowAt(index.row()).conversation, this);
+    QMenu* menu = rowMenu(m_model->conversation(m_model->rowAt(index.row())), this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(m_list->viewport()->mapToGlobal(position));
 }
