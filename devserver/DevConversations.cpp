@@ -50,6 +50,35 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
+std::string trimmedBlanks(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+bool continuesCharacter(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// The text around the match at `at` (`length` bytes), cut at whole UTF-8 characters with "…" where
+// it was cut, the match between "<b>" and "</b>", as the server's full-text snippets are.
+std::string snippetAround(const std::string& text, size_t at, size_t length) {
+    constexpr size_t before = 40;
+    constexpr size_t after = 60;
+    size_t start = at > before ? at - before : 0;
+    while (start > 0 && continuesCharacter(text[start])) {
+        --start;
+    }
+    size_t end = std::min(text.size(), at + length + after);
+    while (end < text.size() && continuesCharacter(text[end])) {
+        ++end;
+    }
+    return (start > 0 ? "…" : "") + text.substr(start, at - start) + "<b>" + text.substr(at, length) +
+           "</b>" + text.substr(at + length, end - at - length) + (end < text.size() ? "…" : "");
+}
+
 std::string replaced(std::string text, const std::string& marker, const std::string& value) {
     for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + value.size())) {
         text.replace(at, marker.size(), value);
@@ -159,6 +188,8 @@ void DevConversations::seed(const JsonNode& document, TimePoint now) {
             conversation.totalCostUsd = numberText(node, "total_cost_usd").value_or("0");
             conversation.hasDraft = node.boolean_("has_draft").value_or(false);
             conversation.streaming = node.boolean_("streaming").value_or(false);
+            conversation.parentId = node.string("parent_id");
+            conversation.branchLabel = node.string("branch_label");
             conversation.draft = node.string("draft");
             conversation.liveRun = node.string("live_run");
             const long long age = numberOf(node, "age_minutes", 0);
@@ -254,23 +285,10 @@ void DevConversations::setProject(DevConversation& conversation,
 
 // ---- answering ----
 
-std::string DevConversations::listJson(const ListQuery& query) const {
-    std::lock_guard locker(m_lock);
-    const std::optional<std::string> text = query.text ? std::optional(lowered(*query.text)) : std::nullopt;
+std::vector<const DevConversation*> DevConversations::inListOrder() const {
     std::vector<const DevConversation*> found;
+    found.reserve(m_conversations.size());
     for (const auto& [id, conversation] : m_conversations) {
-        const bool archived = conversation.archivedAt.has_value();
-        if (archived != (query.filter == "archived") ||
-            (query.filter == "favorite" && !conversation.favorite) ||
-            (query.filter == "pinned" && !conversation.pinned)) {
-            continue;
-        }
-        if (text && lowered(conversation.title).find(*text) == std::string::npos) {
-            continue;
-        }
-        if (query.project && conversation.projectId.value_or("") != *query.project) {
-            continue;
-        }
         found.push_back(&conversation);
     }
     std::sort(found.begin(), found.end(), [](const DevConversation* a, const DevConversation* b) {
@@ -282,12 +300,76 @@ std::string DevConversations::listJson(const ListQuery& query) const {
         }
         return a->id < b->id;
     });
-    const long long limit = std::clamp(query.limit > 0 ? query.limit : defaultLimit, 1LL, maxLimit);
+    return found;
+}
+
+std::string DevConversations::listJson(const ListQuery& query) const {
+    std::lock_guard locker(m_lock);
+    const std::optional<std::string> text = query.text ? std::optional(lowered(*query.text)) : std::nullopt;
     std::vector<std::string> elements;
-    for (size_t position = 0; position < found.size() && position < size_t(limit); ++position) {
-        elements.push_back(found[position]->summaryJson());
+    for (const DevConversation* conversation : inListOrder()) {
+        if (query.limit > 0 && elements.size() >= size_t(query.limit)) {
+            break;
+        }
+        const bool archived = conversation->archivedAt.has_value();
+        if (archived != (query.filter == "archived") ||
+            (query.filter == "favorite" && !conversation->favorite) ||
+            (query.filter == "pinned" && !conversation->pinned)) {
+            continue;
+        }
+        if (text && lowered(conversation->title).find(*text) == std::string::npos) {
+            continue;
+        }
+        if (query.project && conversation->projectId.value_or("") != *query.project) {
+            continue;
+        }
+        elements.push_back(conversation->summaryJson());
     }
     return JsonObject().raw("conversations", jsonArray(elements)).str();
+}
+
+std::string DevConversations::searchJson(const SearchQuery& query) const {
+    std::lock_guard locker(m_lock);
+    const std::string text = lowered(trimmedBlanks(query.text));
+    std::vector<std::string> results;
+    const auto full = [&] { return results.size() >= size_t(std::max(query.limit, 1LL)); };
+    for (const DevConversation* conversation :
+         text.empty() ? std::vector<const DevConversation*>() : inListOrder()) {
+        if ((query.favoritesOnly && !conversation->favorite) ||
+            (query.project && conversation->projectId.value_or("") != *query.project)) {
+            continue;
+        }
+        bool messageHit = false;
+        for (const DevMessage& message : conversation->messages) {
+            const size_t at = lowered(message.text).find(text);
+            if (full() || !message.active || at == std::string::npos ||
+                (query.role && message.role != *query.role) ||
+                (query.model && message.modelId != query.model)) {
+                continue;
+            }
+            messageHit = true;
+            JsonObject hit;
+            hit.text("id", message.id).text("conversation_id", conversation->id).text("role", message.role);
+            optionalText(hit, "model_id", message.modelId);
+            hit.text("created_at", message.createdAt)
+                .text("title", conversation->title)
+                .text("snippet", snippetAround(message.text, at, text.size()));
+            results.push_back(hit.str());
+        }
+        const size_t inTitle = lowered(conversation->title).find(text);
+        if (!full() && !messageHit && inTitle != std::string::npos && !query.role &&
+            (!query.model || conversation->modelId == query.model)) {
+            results.push_back(JsonObject()
+                                  .text("id", "title:" + conversation->id)
+                                  .text("conversation_id", conversation->id)
+                                  .text("role", "title")
+                                  .text("created_at", conversation->activityAt())
+                                  .text("title", conversation->title)
+                                  .text("snippet", snippetAround(conversation->title, inTitle, text.size()))
+                                  .str());
+        }
+    }
+    return JsonObject().text("query", query.text).raw("results", jsonArray(results)).str();
 }
 
 std::optional<std::string> DevConversations::detailJson(const std::string& id) const {
@@ -384,6 +466,49 @@ void DevConversations::put(DevConversation conversation) {
     std::lock_guard locker(m_lock);
     std::string id = conversation.id;
     m_conversations[id] = std::move(conversation);
+}
+
+void DevConversations::generate(long long count) {
+    static const char* const models[] = {"claude-sonnet-4", "gpt-4o", "gemini-2.5-pro",
+                                         "mistral-large-latest", "local:qwen3-32b"};
+    static const char* const topics[] = {"Budget", "Recette", "Voyage", "Code", "Lettre", "Jardin", "Piano"};
+    const auto now = std::chrono::system_clock::now();
+    std::lock_guard locker(m_lock);
+    for (long long n = 1; n <= count; ++n) {
+        DevConversation conversation;
+        conversation.id = "conv_g" + std::to_string(n);
+        conversation.title = std::string(topics[n % 7]) + " — conversation générée n° " + std::to_string(n);
+        conversation.modelId = models[n % 5];
+        // Twenty minutes apart: 5,000 of them reach back about ten weeks.
+        const long long age = 5 + n * 20;
+        DevMessage question;
+        question.id = conversation.id + "_m1";
+        question.role = "user";
+        question.text = "Question sur « " + conversation.title + " »";
+        question.createdAt = ago(now, age + 1);
+        DevMessage answer;
+        answer.id = conversation.id + "_m2";
+        answer.parentId = question.id;
+        answer.modelId = conversation.modelId;
+        answer.text = "Réponse sur « " + conversation.title + " »";
+        answer.createdAt = ago(now, age);
+        conversation.messages = {question, answer};
+        conversation.createdAt = question.createdAt;
+        conversation.lastMessageAt = answer.createdAt;
+        conversation.updatedAt = answer.createdAt;
+        conversation.pinned = n % 97 == 0;
+        conversation.favorite = n % 13 == 0;
+        conversation.hasDraft = n % 17 == 0;
+        conversation.streaming = n % 211 == 0;
+        if (n % 23 == 0) {
+            conversation.parentId = "conv_g" + std::to_string(n - 1);
+            conversation.branchLabel = "Variante";
+        }
+        if (n % 5 == 0) {
+            setProject(conversation, n % 10 == 0 ? "proj_cuisine" : "proj_these");
+        }
+        m_conversations[conversation.id] = std::move(conversation);
+    }
 }
 
 } // namespace devserver

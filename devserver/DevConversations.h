@@ -1,8 +1,9 @@
 #pragma once
 // DevConversations: the devserver's conversations, kept in memory and changed by the requests that
 // change them (patch, delete, branch). Seeded when the server starts from data/conversations/seed.json:
-// hand-written conversations (pinned, favourite, archived, in projects, one with a run still going on,
-// one with a server draft, one without messages) and a generated series spread over the last weeks.
+// hand-written conversations (pinned, favourite, archived, in projects — one whose colour is not a
+// colour —, a branch with its label, one with a run still going on, one with a server draft, one
+// without messages) and a generated series spread over the last weeks.
 // Seed dates are ages before the start, so the sidebar's date groups always have something to show.
 // Ids are "conv_" followed by lower-case letters and digits. Thread-safe.
 #include "JsonRead.h"
@@ -71,11 +72,29 @@ public:
     static constexpr long long defaultLimit = 50;
     static constexpr long long maxLimit = 500;
 
+    // What the search call asks: `text` as decoded from "q" (matched case-insensitively, trimmed of
+    // spaces and tabs), and the filters the store can answer ("model", "project", "role", "favorite").
+    struct SearchQuery {
+        std::string text;
+        std::optional<std::string> model;
+        std::optional<std::string> project;
+        std::optional<std::string> role;
+        bool favoritesOnly = false;
+        long long limit = defaultSearchLimit;
+    };
+    static constexpr long long defaultSearchLimit = 50;
+
     // Seeded from the data file, dated from now.
     DevConversations();
 
-    // {"conversations":[…]}: pinned first, then the latest activity first (ties by id).
+    // {"conversations":[…]}: pinned first, then the latest activity first (ties by id); every match
+    // when the limit is not positive (the route clamps what it is sent).
     std::string listJson(const ListQuery& query) const;
+    // {"query": the text as asked, "results":[…]}: in list order, each message whose text holds the
+    // query (role, model id, the snippet around the match with it between "<b>" and "</b>"), then a
+    // "title" hit ("title:" + id, the title as snippet) for a conversation whose title matches and
+    // none of whose messages did. A query of blanks finds nothing.
+    std::string searchJson(const SearchQuery& query) const;
     std::optional<std::string> detailJson(const std::string& id) const;
     // Applies a patch body ("title", "pinned", "favorite", "archived", "projectId" (null: out of its
     // project), "modelId", "branchLabel" (null clears)); the new summary, none for an unknown id.
@@ -88,11 +107,17 @@ public:
     size_t size() const;
     // Adds or replaces a conversation (tests build their own cases).
     void put(DevConversation conversation);
+    // Adds `count` generated conversations "conv_g1"… (one question and one answer each, spread over
+    // the last months, some pinned, favourite, in projects, branched, with a draft or a run going on):
+    // a long list for benchmarks.
+    void generate(long long count);
 
 private:
     void seed(const JsonNode& document, std::chrono::system_clock::time_point now);
     void seedSeries(const JsonNode& series, std::chrono::system_clock::time_point now);
     void setProject(DevConversation& conversation, const std::optional<std::string>& projectId) const;
+    // Every conversation, pinned first, then the latest activity first (ties by id); lock held.
+    std::vector<const DevConversation*> inListOrder() const;
 
     mutable std::mutex m_lock;
     std::map<std::string, DevConversation> m_conversations;

@@ -88,6 +88,19 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("point.3.connected.trianglepath.dotted"),
          QStringLiteral(":point.3.connected.trianglepath.dotted")},
         {QStringLiteral("terminal"), QStringLiteral("legacy/utilities-terminal")},
+        // The library screens and the conversation rows' badges.
+        {QStringLiteral("text.quote"), QStringLiteral("actions/insert-text")},
+        {QStringLiteral("slider.horizontal.3"), QStringLiteral(":slider.horizontal.3")},
+        {QStringLiteral("brain.head.profile"), QStringLiteral(":brain")},
+        {QStringLiteral("cpu"), QStringLiteral(":cpu")},
+        {QStringLiteral("chart.bar.xaxis"), QStringLiteral(":chart.bar.xaxis")},
+        {QStringLiteral("rectangle.split.2x1"), QStringLiteral("actions/view-dual")},
+        {QStringLiteral("doc.text.magnifyingglass"), QStringLiteral("actions/edit-find")},
+        {QStringLiteral("photo.on.rectangle.angled"), QStringLiteral("mimetypes/image-x-generic")},
+        {QStringLiteral("point.3.filled.connected.trianglepath.dotted"),
+         QStringLiteral(":point.3.filled.connected.trianglepath.dotted")},
+        {QStringLiteral("pencil.line"), QStringLiteral("actions/document-edit")},
+        {QStringLiteral("pin.fill"), QStringLiteral("actions/view-pin")},
     };
     return entries;
 }

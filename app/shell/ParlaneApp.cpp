@@ -2,6 +2,7 @@
 
 #include "design/DesignTokens.h"
 #include "design/SystemAppearance.h"
+#include "navigation/SidebarView.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppEnvironment.h"
 #include "shell/AppIcon.h"
@@ -75,6 +76,7 @@ int ParlaneApp::run(const QStringList& arguments) {
     m_services->openConversationWindow = [delegate](const QString& id) {
         delegate->openConversationWindow(id);
     };
+    m_services->sidebar = sidebarHook(*m_services);
     if (m_instance) {
         connect(m_instance.get(), &SingleInstance::received, delegate, &AppDelegate::handleArguments);
     }
@@ -124,6 +126,20 @@ void ParlaneApp::bootstrap(AppEnvironment& environment, const QStringList& argum
         }
         afterCatalogue();
     });
+}
+
+std::function<QWidget*(WindowModel&, QWidget*)> ParlaneApp::sidebarHook(MainWindow::Services& services) {
+    return [&services](WindowModel& window, QWidget* parent) -> QWidget* {
+        // The window opener is read when the menu asks, so a later installation is the one used.
+        return new SidebarView(
+            services.environment, window,
+            [&services](const QString& id) {
+                if (services.openConversationWindow) {
+                    services.openConversationWindow(id);
+                }
+            },
+            parent);
+    };
 }
 
 TrayMenu::Sources ParlaneApp::traySources(AppEnvironment& environment) {

@@ -49,6 +49,9 @@ public:
     // recent conversations. The actions are the windows' and are left empty.
     static TrayMenu::Sources traySources(AppEnvironment& environment);
 
+    // What builds each window's sidebar column (a SidebarView); `services` outlives the windows.
+    static std::function<QWidget*(WindowModel&, QWidget*)> sidebarHook(MainWindow::Services& services);
+
 private:
     void installTray();
     void followTrayPreference();

@@ -113,6 +113,14 @@ public:
     QList<Section> sections(const QDateTime& now, const QTimeZone& zone = QTimeZone::systemTimeZone()) const;
     static QList<Section> sections(const QList<Conversation>& items, const QDateTime& now,
                                    const QTimeZone& zone);
+    // The same groups as positions in `items`, copying no conversation (for views of long lists).
+    struct SectionPositions {
+        QString id;
+        QString title;
+        QList<qsizetype> positions;
+    };
+    static QList<SectionPositions> sectionPositions(const QList<Conversation>& items, const QDateTime& now,
+                                                    const QTimeZone& zone);
 
 signals:
     void itemsChanged();

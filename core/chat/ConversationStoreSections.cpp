@@ -2,7 +2,6 @@
 #include "chat/ConversationStore.h"
 
 #include <array>
-#include <vector>
 
 namespace parlane {
 
@@ -13,6 +12,21 @@ QList<ConversationStore::Section> ConversationStore::sections(const QDateTime& n
 
 QList<ConversationStore::Section> ConversationStore::sections(const QList<Conversation>& items,
                                                               const QDateTime& now, const QTimeZone& zone) {
+    QList<Section> result;
+    for (SectionPositions& group : sectionPositions(items, now, zone)) {
+        Section section{std::move(group.id), std::move(group.title), {}};
+        section.items.reserve(group.positions.size());
+        for (const qsizetype position : group.positions) {
+            section.items.append(items.at(position));
+        }
+        result.append(std::move(section));
+    }
+    return result;
+}
+
+QList<ConversationStore::SectionPositions>
+ConversationStore::sectionPositions(const QList<Conversation>& items, const QDateTime& now,
+                                    const QTimeZone& zone) {
     enum Group { pinned, today, week, month, older, groupCount };
     static const std::array<std::pair<QString, QString>, groupCount> headings = {{
         {QStringLiteral("pinned"), QStringLiteral("Épinglées")},
@@ -27,10 +41,7 @@ QList<ConversationStore::Section> ConversationStore::sections(const QList<Conver
     const qint64 weekBound = startOfToday - weekSeconds * 1000;
     const qint64 monthBound = startOfToday - monthSeconds * 1000;
 
-    // Two passes: each group's size first, so that every conversation is copied once, into a list
-    // of the right size.
-    std::vector<quint8> groupOf(size_t(items.size()));
-    std::array<qsizetype, groupCount> sizes{};
+    std::array<QList<qsizetype>, groupCount> groups;
     for (qsizetype position = 0; position < items.size(); ++position) {
         const Conversation& conversation = items.at(position);
         const qint64 activity = activityMs(conversation);
@@ -44,20 +55,13 @@ QList<ConversationStore::Section> ConversationStore::sections(const QList<Conver
         } else if (activity >= monthBound) {
             group = month;
         }
-        groupOf[size_t(position)] = quint8(group);
-        ++sizes[group];
+        groups[group].append(position);
     }
-    std::array<QList<Conversation>, groupCount> groups;
-    for (size_t group = 0; group < groupCount; ++group) {
-        groups[group].reserve(sizes[group]);
-    }
-    for (qsizetype position = 0; position < items.size(); ++position) {
-        groups[groupOf[size_t(position)]].append(items.at(position));
-    }
-    QList<Section> result;
+    QList<SectionPositions> result;
     for (size_t group = 0; group < groupCount; ++group) {
         if (!groups[group].isEmpty()) {
-            result.append(Section{headings[group].first, headings[group].second, std::move(groups[group])});
+            result.append(
+                SectionPositions{headings[group].first, headings[group].second, std::move(groups[group])});
         }
     }
     return result;

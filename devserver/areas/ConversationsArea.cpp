@@ -4,6 +4,8 @@
 #include "JsonRead.h"
 #include "JsonText.h"
 
+#include <algorithm>
+
 namespace devserver {
 
 namespace {
@@ -65,7 +67,9 @@ void ConversationsArea::answerList(Routes& routes, const httplib::Request& reque
     if (request.has_param("project")) {
         query.project = request.get_param_value("project");
     }
-    query.limit = Routes::numberParam(request, "limit", DevConversations::defaultLimit);
+    const long long limit = Routes::numberParam(request, "limit", DevConversations::defaultLimit);
+    query.limit =
+        std::clamp(limit > 0 ? limit : DevConversations::defaultLimit, 1LL, DevConversations::maxLimit);
     Routes::json(response, 200, routes.state().conversations().listJson(query));
 }
 

@@ -15,7 +15,20 @@ void SearchDraftsArea::install(Routes& routes) {
             return;
         }
         const std::string q = request.has_param("q") ? request.get_param_value("q") : std::string();
-        Routes::json(response, 200, m_data.find("search", q).value_or("{\"results\":[]}"));
+        if (const auto fixed = m_data.find("search", q)) {
+            Routes::json(response, 200, *fixed);
+            return;
+        }
+        DevConversations::SearchQuery query;
+        query.text = q;
+        const auto given = [&request](const char* name) {
+            return request.has_param(name) ? std::optional(request.get_param_value(name)) : std::nullopt;
+        };
+        query.model = given("model");
+        query.project = given("project");
+        query.role = given("role");
+        query.favoritesOnly = request.get_param_value("favorite") == "1";
+        Routes::json(response, 200, routes.state().conversations().searchJson(query));
     });
     routes.get("/api/drafts", [this, &routes](const httplib::Request& request, httplib::Response& response) {
         if (!routes.requireSession(request, response)) {

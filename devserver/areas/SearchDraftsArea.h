@@ -1,7 +1,10 @@
 #pragma once
-// Search and drafts (signed in only), answered from devserver/data/conversations:
-//   GET /api/search?q=…        → {"results":[…]} from the data file named by "q"; none otherwise
-//                                 ("malformé": one hit without id; "sans résultats": no "results")
+// Search and drafts (signed in only):
+//   GET /api/search?q=…        → {"query","results":[…]} from the conversation store
+//                                 (DevConversations::searchJson; "model", "project", "role" and
+//                                 "favorite"=1 narrow it), unless a data file of
+//                                 devserver/data/conversations is named by "q" ("tourtière";
+//                                 "malformé": one hit without id; "sans résultats": no "results")
 //   GET /api/drafts?scope=…    → the draft last saved for the scope: {"draft":{"scope","text",
 //                                 "attachments":[],"attachmentIds","updatedAt"}}; else from the file
 //                                 named by the scope, else {"draft":null} ("tableau": a JSON array;

@@ -1,0 +1,413 @@
+#include "navigation/SidebarDelegate.h"
+
+#include "catalog/CatalogIdentity.h"
+#include "design/DesignTokens.h"
+#include "design/ElidedLabel.h"
+#include "design/IconTable.h"
+#include "design/ModelMark.h"
+#include "design/StaticTextCache.h"
+#include "navigation/SidebarListModel.h"
+#include "navigation/SidebarRowText.h"
+#include "navigation/StreamingDot.h"
+
+#include <QAbstractItemView>
+#include <QDateTime>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace parlane {
+
+namespace {
+
+constexpr qreal badgeSize = 10;
+constexpr qreal badgeSpacing = 5;
+constexpr qreal subtitleMark = 10;
+constexpr qreal hitMark = 11;
+constexpr qreal librarySymbol = 15;
+constexpr qreal stateSymbol = 12;
+
+QColor role(ColorRole colorRole) {
+    return DesignTokens::shared().color(colorRole);
+}
+
+const QFont& titleFont() {
+    return DesignTokens::font(FontRole::body);
+}
+const QFont& subtitleFont() {
+    return DesignTokens::font(FontRole::caption2);
+}
+const QFont& headerFont() {
+    return DesignTokens::font(FontRole::label);
+}
+const QFont& calloutFont() {
+    return DesignTokens::font(FontRole::callout);
+}
+const QFont& captionFont() {
+    static const QFont font = DesignTokens::uiFont(11);
+    return font;
+}
+const QFont& captionSemibold() {
+    static const QFont font = DesignTokens::uiFont(11, QFont::DemiBold);
+    return font;
+}
+const QFont& snippetHighlightFont() {
+    static const QFont font = DesignTokens::uiFont(11, QFont::Bold);
+    return font;
+}
+
+// Draws `text` on one line from `x`, centred on `centreY`, elided to `maxWidth`; returns its width.
+qreal drawLine(QPainter& painter, qreal x, qreal centreY, qreal maxWidth, const QString& text,
+               const QFont& font, const QColor& color) {
+    if (maxWidth <= 1 || text.isEmpty()) {
+        return 0;
+    }
+    const QString shown = QFontMetricsF(font).elidedText(text, Qt::ElideRight, maxWidth);
+    const QSizeF size = StaticTextCache::size(shown, font);
+    painter.setPen(color);
+    StaticTextCache::draw(painter, QRectF(x, centreY - size.height() / 2, size.width() + 1, size.height()),
+                          shown, font);
+    return std::min(size.width(), maxWidth);
+}
+
+qreal lineHeight(const QFont& font) {
+    return std::ceil(QFontMetricsF(font).height());
+}
+
+// A snippet as one text with its highlighted ranges; line breaks read as spaces on one line.
+struct Snippet {
+    QString text;
+    QList<QTextLayout::FormatRange> highlights;
+};
+
+Snippet joined(const QList<SearchHit::Run>& runs) {
+    Snippet snippet;
+    QTextCharFormat highlight;
+    highlight.setFont(snippetHighlightFont());
+    highlight.setForeground(role(ColorRole::accent));
+    for (const SearchHit::Run& run : runs) {
+        const int start = int(snippet.text.size());
+        snippet.text += run.text;
+        if (run.highlighted) {
+            snippet.highlights.append({start, int(run.text.size()), highlight});
+        }
+    }
+    for (QChar& character : snippet.text) {
+        if (character == u'\n' || character == u'\r' || character == QChar::LineSeparator ||
+            character == QChar::ParagraphSeparator) {
+            character = u' ';
+        }
+    }
+    return snippet;
+}
+
+// One laid-out line of a snippet: its text (elided for a cut last line) with the highlights on it.
+struct SnippetLine {
+    QString text;
+    QList<QTextLayout::FormatRange> highlights;
+};
+
+QList<SnippetLine> wrapSnippet(const Snippet& snippet, qreal width, int maxLines) {
+    QList<SnippetLine> lines;
+    if (snippet.text.isEmpty() || width <= 1) {
+        return lines;
+    }
+    QTextLayout layout(snippet.text, captionFont());
+    layout.setFormats(snippet.highlights);
+    QTextOption wrapping;
+    wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(wrapping);
+    QList<std::pair<int, int>> spans;
+    layout.beginLayout();
+    while (spans.size() < maxLines) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) {
+            break;
+        }
+        line.setLineWidth(width);
+        spans.append({line.textStart(), line.textLength()});
+    }
+    layout.endLayout();
+    for (qsizetype position = 0; position < spans.size(); ++position) {
+        auto [start, length] = spans.at(position);
+        const bool last = position == spans.size() - 1;
+        SnippetLine line;
+        if (last && start + length < snippet.text.size()) {
+            // Text is left over: the last line takes the rest, cut with "…". Measured in the bold
+            // font so that a highlighted word never pushes past the edge.
+            line.text = QFontMetricsF(snippetHighlightFont())
+                            .elidedText(snippet.text.mid(start), Qt::ElideRight, width);
+            length = int(line.text.size());
+        } else {
+            line.text = snippet.text.mid(start, length).trimmed();
+        }
+        for (const QTextLayout::FormatRange& highlight : snippet.highlights) {
+            const int from = std::max(highlight.start, start);
+            const int to = std::min(highlight.start + highlight.length, start + length);
+            if (to > from) {
+                line.highlights.append({from - start, to - from, highlight.format});
+            }
+        }
+        lines.append(line);
+    }
+    return lines;
+}
+
+void drawSnippet(QPainter& painter, const QList<SnippetLine>& lines, QPointF origin) {
+    painter.setPen(role(ColorRole::text2));
+    for (const SnippetLine& line : lines) {
+        QTextLayout layout(line.text, captionFont());
+        layout.setFormats(line.highlights);
+        layout.beginLayout();
+        QTextLine textLine = layout.createLine();
+        textLine.setLineWidth(1e6);
+        layout.endLayout();
+        layout.draw(&painter, origin);
+        origin.ry() += lineHeight(captionFont());
+    }
+}
+
+void fillRowBackground(QPainter& painter, const QRectF& rect, const QStyleOptionViewItem& option) {
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
+    const bool hovered = option.state.testFlag(QStyle::State_MouseOver);
+    if (!selected && !hovered) {
+        return;
+    }
+    QPainterPath shape;
+    shape.addRoundedRect(rect, 8, 8);
+    QColor fill = role(selected ? ColorRole::accentSoft : ColorRole::surface2);
+    if (!selected) {
+        fill.setAlphaF(0.7f);
+    }
+    painter.fillPath(shape, fill);
+}
+
+bool isButtonRow(SidebarRow::Kind kind) {
+    return kind == SidebarRow::Kind::library || kind == SidebarRow::Kind::conversation ||
+           kind == SidebarRow::Kind::titleHit || kind == SidebarRow::Kind::messageHit;
+}
+
+} // namespace
+
+SidebarDelegate::SidebarDelegate(const CatalogStore& catalog, QObject* parent)
+    : QStyledItemDelegate(parent)
+    , m_catalog(catalog) {}
+
+QStringList SidebarDelegate::snippetLines(const QList<SearchHit::Run>& runs, int width) {
+    QStringList texts;
+    for (const SnippetLine& line : wrapSnippet(joined(runs), width, snippetLineLimit)) {
+        texts.append(line.text);
+    }
+    return texts;
+}
+
+QRect SidebarDelegate::dotRect(const QRect& rowRect) {
+    // The dot is the first badge, so it sits left of the others; the whole badge strip is repainted.
+    const int right = rowRect.right() - sidePadding - textInset;
+    return QRect(right - 5 * int(badgeSize + badgeSpacing), rowRect.top(),
+                 5 * int(badgeSize + badgeSpacing) + 2, rowRect.height());
+}
+
+QSize SidebarDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const auto* model = static_cast<const SidebarListModel*>(index.model());
+    const SidebarRow& row = model->rowAt(index.row());
+    // The tree view asks for heights without a width: rows take the viewport's.
+    int width = option.rect.width();
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(parent()); view != nullptr && width <= 0) {
+        width = view->viewport()->width();
+    }
+    switch (row.kind) {
+    case SidebarRow::Kind::header:
+        return {width, headerHeight};
+    case SidebarRow::Kind::library:
+    case SidebarRow::Kind::titleHit:
+        return {width, libraryHeight};
+    case SidebarRow::Kind::conversation:
+        return {width, conversationHeight};
+    case SidebarRow::Kind::offlineNotice:
+        return {width, 26};
+    case SidebarRow::Kind::listState:
+    case SidebarRow::Kind::searching:
+    case SidebarRow::Kind::noResults: {
+        const int textWidth = std::max(1, width - 2 * (sidePadding + textInset));
+        const int lines = int(ElidedLabel::wrappedLines(row.text, calloutFont(), textWidth, 3).size());
+        return {width, 16 + lines * int(lineHeight(calloutFont()))};
+    }
+    case SidebarRow::Kind::messageHit: {
+        const int textWidth = std::max(1, width - 2 * (sidePadding + textInset));
+        const qsizetype lines =
+            wrapSnippet(joined(row.hit.highlightedSnippet()), textWidth, snippetLineLimit).size();
+        return {width, int(14 + lineHeight(captionSemibold()) + 2 + lines * lineHeight(captionFont()))};
+    }
+    }
+    return {width, libraryHeight};
+}
+
+void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const {
+    const auto* model = static_cast<const SidebarListModel*>(index.model());
+    const SidebarRow& row = model->rowAt(index.row());
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRectF rect = QRectF(option.rect).adjusted(sidePadding, 1, -sidePadding, -1);
+    if (isButtonRow(row.kind)) {
+        fillRowBackground(*painter, rect, option);
+    }
+    const QRectF content = rect.adjusted(textInset, 0, -textInset, 0);
+    switch (row.kind) {
+    case SidebarRow::Kind::header:
+        paintHeader(*painter, content, row, option.state.testFlag(QStyle::State_MouseOver),
+                    model->workspaceExpanded());
+        break;
+    case SidebarRow::Kind::library:
+        paintLibrary(*painter, content, row);
+        break;
+    case SidebarRow::Kind::conversation:
+        paintConversation(*painter, content, model->conversation(row), model->isStreaming(row), model->now());
+        break;
+    case SidebarRow::Kind::titleHit:
+        drawLine(*painter, content.left(), content.center().y(), content.width(), row.hit.title, titleFont(),
+                 role(ColorRole::text));
+        break;
+    case SidebarRow::Kind::messageHit:
+        paintMessageHit(*painter, content, row);
+        break;
+    default:
+        paintState(*painter, content, row);
+        break;
+    }
+    painter->restore();
+}
+
+void SidebarDelegate::paintHeader(QPainter& painter, const QRectF& rect, const SidebarRow& row, bool hovered,
+                                  bool expanded) const {
+    const qreal centreY = rect.bottom() - 9;
+    const bool foldable = row.key == QLatin1String(SidebarRow::workspaceKey);
+    const qreal width = drawLine(painter, rect.left(), centreY, rect.width() - (foldable ? 16 : 0), row.text,
+                                 headerFont(), role(ColorRole::muted));
+    if (foldable) {
+        QColor chevron = role(ColorRole::muted);
+        chevron.setAlphaF(hovered ? 1.0f : 0.6f);
+        IconTable::paint(painter, QRectF(rect.left() + width + 5, centreY - 4.5, 9, 9),
+                         expanded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"),
+                         chevron);
+    }
+}
+
+void SidebarDelegate::paintLibrary(QPainter& painter, const QRectF& rect, const SidebarRow& row) const {
+    const qreal centreY = rect.center().y();
+    if (row.section) {
+        IconTable::paint(painter,
+                         QRectF(rect.left(), centreY - librarySymbol / 2, librarySymbol, librarySymbol),
+                         symbol(*row.section), role(ColorRole::accent));
+    }
+    const qreal x = rect.left() + librarySymbol + 9;
+    drawLine(painter, x, centreY, rect.right() - x, SidebarRowText::title(row), titleFont(),
+             role(ColorRole::text));
+}
+
+void SidebarDelegate::paintConversation(QPainter& painter, const QRectF& rect,
+                                        const Conversation& conversation, bool streaming,
+                                        const QDateTime& now) const {
+    const qreal centreY = rect.center().y();
+
+    // Badges, right to left from the trailing edge.
+    const QList<SidebarRowText::Badge> badges = SidebarRowText::badges(conversation, streaming);
+    qreal right = rect.right();
+    for (qsizetype position = badges.size() - 1; position >= 0; --position) {
+        const SidebarRowText::Badge& badge = badges.at(position);
+        if (badge.kind == SidebarRowText::Badge::Kind::streaming) {
+            StreamingDot::paint(painter, QPointF(right - StreamingDot::diameter / 2, centreY));
+            right -= StreamingDot::diameter + badgeSpacing;
+            continue;
+        }
+        const ColorRole color =
+            badge.kind == SidebarRowText::Badge::Kind::favorite ? ColorRole::accent : ColorRole::text2;
+        IconTable::paint(painter, QRectF(right - badgeSize, centreY - badgeSize / 2, badgeSize, badgeSize),
+                         badge.symbol, role(color));
+        right -= badgeSize + badgeSpacing;
+    }
+    right -= badges.isEmpty() ? 0 : 2;
+
+    const qreal titleHeight = lineHeight(titleFont());
+    const qreal subtitleHeight = lineHeight(subtitleFont());
+    const qreal top = centreY - (titleHeight + 1 + subtitleHeight) / 2;
+    drawLine(painter, rect.left(), top + titleHeight / 2, right - rect.left(), conversation.title,
+             titleFont(), role(ColorRole::text));
+
+    // Subtitle: model mark, project, date.
+    const qreal subtitleY = top + titleHeight + 1 + subtitleHeight / 2;
+    qreal x = rect.left();
+    if (conversation.modelId) {
+        const ModelIdentity identity = CatalogIdentity::identity(m_catalog, conversation.modelId);
+        painter.save();
+        painter.setOpacity(0.75);
+        ModelMark::paint(painter, QRectF(x, subtitleY - subtitleMark / 2, subtitleMark, subtitleMark),
+                         subtitleMark, identity.logo, identity.creatorName, false);
+        painter.restore();
+        x += subtitleMark + 4;
+    }
+    const QString date = SidebarRowText::dateText(conversation, now);
+    const qreal dateWidth = StaticTextCache::size(date, subtitleFont()).width();
+    if (conversation.projectName) {
+        const QColor color = colorFromHex(conversation.projectColor).value_or(role(ColorRole::text2));
+        const qreal width = drawLine(painter, x, subtitleY, right - x - dateWidth - 4,
+                                     *conversation.projectName, subtitleFont(), color);
+        x += width > 0 ? width + 4 : 0;
+    }
+    drawLine(painter, x, subtitleY, right - x, date, subtitleFont(), role(ColorRole::muted));
+}
+
+void SidebarDelegate::paintState(QPainter& painter, const QRectF& rect, const SidebarRow& row) const {
+    if (row.kind == SidebarRow::Kind::offlineNotice) {
+        const qreal centreY = rect.center().y();
+        IconTable::paint(painter, QRectF(rect.left(), centreY - stateSymbol / 2, stateSymbol, stateSymbol),
+                         QStringLiteral("wifi.slash"), role(ColorRole::text2));
+        drawLine(painter, rect.left() + stateSymbol + 6, centreY, rect.width() - stateSymbol - 6, row.text,
+                 captionFont(), role(ColorRole::text2));
+        return;
+    }
+    qreal x = rect.left();
+    if (row.kind == SidebarRow::Kind::searching) {
+        // A small spinner: an arc turning once a second (the view repaints it while it shows).
+        const qreal angle = double(QDateTime::currentMSecsSinceEpoch() % 1000) / 1000.0 * 360.0;
+        const QRectF spinner(x + 1, rect.center().y() - 6, 12, 12);
+        QPen pen(role(ColorRole::muted), 1.6);
+        pen.setCapStyle(Qt::RoundCap);
+        painter.setPen(pen);
+        painter.drawArc(spinner, int(-angle * 16), 270 * 16);
+        x += 20;
+    }
+    const QStringList lines = ElidedLabel::wrappedLines(row.text, calloutFont(), int(rect.right() - x),
+                                                        row.kind == SidebarRow::Kind::noResults ? 3 : 1);
+    const qreal height = lineHeight(calloutFont());
+    qreal centreY = rect.center().y() - (lines.size() - 1) * height / 2;
+    for (const QString& line : lines) {
+        drawLine(painter, x, centreY, rect.right() - x, line, calloutFont(), role(ColorRole::text2));
+        centreY += height;
+    }
+}
+
+void SidebarDelegate::paintMessageHit(QPainter& painter, const QRectF& rect, const SidebarRow& row) const {
+    const SearchHit& hit = row.hit;
+    const qreal titleHeight = lineHeight(captionSemibold());
+    const qreal titleY = rect.top() + 6 + titleHeight / 2;
+    qreal x = rect.left();
+    if (hit.modelId) {
+        const ModelIdentity identity = CatalogIdentity::identity(m_catalog, hit.modelId);
+        ModelMark::paint(painter, QRectF(x, titleY - hitMark / 2, hitMark, hitMark), hitMark, identity.logo,
+                         identity.creatorName, false);
+        x += hitMark + 5;
+    }
+    drawLine(painter, x, titleY, rect.right() - x, hit.title, captionSemibold(), role(ColorRole::text));
+    const QList<SnippetLine> lines =
+        wrapSnippet(joined(hit.highlightedSnippet()), rect.width(), snippetLineLimit);
+    drawSnippet(painter, lines, QPointF(rect.left(), rect.top() + 6 + titleHeight + 2));
+}
+
+} // namespace parlane

@@ -1,0 +1,40 @@
+#pragma once
+// SidebarSearchBar: the search field at the top of the sidebar — a magnifier, the text field
+// ("sidebar-search"), a clear button while there is text — in a rounded container whose outline
+// takes the accent while the field has the focus. The advanced filters button waits for its popover
+// and stays hidden.
+#include <QWidget>
+
+class QLineEdit;
+
+namespace parlane {
+
+class IconButton;
+
+class SidebarSearchBar final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit SidebarSearchBar(QWidget* parent = nullptr);
+
+    QLineEdit* field() const { return m_field; }
+    IconButton* clearButton() const { return m_clear; }
+    // Shows `text` without announcing an edit; the clear button follows it.
+    void setText(const QString& text);
+
+signals:
+    // The owner changed the text (typing, pasting, the clear button).
+    void textEdited(const QString& text);
+    // Return in the field.
+    void submitted();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLineEdit* m_field;
+    IconButton* m_clear;
+};
+
+} // namespace parlane

@@ -1,0 +1,280 @@
+// The sidebar on real widgets against the devserver: the list and its selection, rows updated one by
+// one, the streaming dot, the search results and opening them, and the footer.
+#include "SidebarFixture.h"
+
+#include "Fault.h"
+#include "design/IconButton.h"
+#include "navigation/SearchModel.h"
+#include "navigation/SidebarFooter.h"
+#include "navigation/SidebarRowText.h"
+#include "navigation/SidebarSearchBar.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+
+using namespace parlane;
+using namespace parlane::test;
+using devserver::Fault;
+using Kind = SidebarRow::Kind;
+
+namespace {
+
+TEST_F(SidebarFixture, ShowsTheWorkspaceThenTheConversationsByDate) {
+    showLoaded();
+    const QList<SidebarRow>& list = rows().rows();
+    ASSERT_GT(list.size(), 14);
+    EXPECT_EQ(list.at(0).kind, Kind::header);
+    EXPECT_EQ(list.at(0).text, QStringLiteral("Espace de travail"));
+    for (qsizetype position = 0; position < allLibrarySections().size(); ++position) {
+        EXPECT_EQ(list.at(1 + position).selectionValue(),
+                  QStringLiteral("lib:") + rawValue(allLibrarySections().at(position)));
+    }
+    EXPECT_EQ(list.at(12).text, QStringLiteral("Épinglées"));
+    EXPECT_EQ(list.at(13).selectionValue(), QStringLiteral("conv_alpha"));
+    QStringList headers;
+    for (const SidebarRow& row : list) {
+        if (row.kind == Kind::header) {
+            headers.append(row.text);
+        }
+    }
+    EXPECT_EQ(headers, QStringList({QStringLiteral("Espace de travail"), QStringLiteral("Épinglées"),
+                                    QStringLiteral("Aujourd'hui"), QStringLiteral("7 derniers jours"),
+                                    QStringLiteral("30 derniers jours"), QStringLiteral("Plus anciennes")}));
+
+    // Folding the workspace takes its rows away, and back.
+    QTest::mouseClick(sidebar->list()->viewport(), Qt::LeftButton, {},
+                      sidebar->list()->visualRect(rows().index(0)).center());
+    EXPECT_EQ(rows().rowAt(1).kind, Kind::header);
+    QTest::mouseClick(sidebar->list()->viewport(), Qt::LeftButton, {},
+                      sidebar->list()->visualRect(rows().index(0)).center());
+    EXPECT_EQ(rows().rowAt(1).kind, Kind::library);
+}
+
+TEST_F(SidebarFixture, SelectingRowsMovesTheWindowAndTheWindowSelectsItsRow) {
+    showLoaded();
+    QTreeView* list = sidebar->list();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(rows().index(5)).center());
+    EXPECT_EQ(window->destination(), Destination::library(LibrarySection::memory));
+    const int beta = rowOf(QStringLiteral("conv_beta"));
+    ASSERT_GE(beta, 0);
+    list->scrollTo(rows().index(beta));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(rows().index(beta)).center());
+    EXPECT_EQ(window->destination(), Destination::chat(QStringLiteral("conv_beta")));
+
+    // A new conversation selects nothing; a destination set elsewhere selects its row.
+    window->newConversation();
+    EXPECT_TRUE(list->selectionModel()->selectedIndexes().isEmpty());
+    window->setDestination(Destination::chat(QStringLiteral("conv_alpha")));
+    ASSERT_EQ(list->selectionModel()->selectedIndexes().size(), 1);
+    EXPECT_EQ(list->selectionModel()->selectedIndexes().first().row(), rowOf(QStringLiteral("conv_alpha")));
+}
+
+TEST_F(SidebarFixture, AnEmptyListSaysWhyInEachState) {
+    EXPECT_EQ(SidebarListModel::emptyListText(true, true), QStringLiteral("Chargement…"));
+    EXPECT_EQ(SidebarListModel::emptyListText(false, true),
+              QStringLiteral("Aucune conversation pour l'instant."));
+    EXPECT_EQ(SidebarListModel::emptyListText(false, false),
+              QStringLiteral("Aucune conversation dans ce filtre."));
+    // Nothing listed yet: the workspace, then one text.
+    ASSERT_TRUE(environment->conversations().items().isEmpty());
+    EXPECT_EQ(kinds().last(), Kind::listState);
+    EXPECT_EQ(rows().rows().last().text, QStringLiteral("Aucune conversation pour l'instant."));
+}
+
+TEST_F(SidebarFixture, AnUpsertMovesOneRowAndNeverResets) {
+    showLoaded();
+    QSignalSpy resets(&rows(), &QAbstractItemModel::modelReset);
+    QSignalSpy moves(&rows(), &QAbstractItemModel::rowsMoved);
+    QSignalSpy changes(&rows(), &QAbstractItemModel::dataChanged);
+    const QString older = environment->conversations().items().at(40).id;
+    Conversation changed = listed(older);
+    changed.lastMessageAt = QDateTime::currentDateTimeUtc();
+    environment->conversations().upsert(changed);
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(moves.count(), 1);
+    // Now first of today, right under its header.
+    const int row = rowOf(older);
+    EXPECT_EQ(rows().rowAt(row - 1).text, QStringLiteral("Aujourd'hui"));
+
+    changed.title = QStringLiteral("Titre neuf");
+    changes.clear();
+    environment->conversations().upsert(changed);
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.first().at(0).value<QModelIndex>().row(), row);
+    EXPECT_EQ(changes.first().at(1).value<QModelIndex>().row(), row);
+    EXPECT_EQ(resets.count(), 0);
+}
+
+TEST_F(SidebarFixture, RowsShowTheirBadgesInOrderAndTitlesVerbatim) {
+    Conversation conversation;
+    conversation.id = QStringLiteral("conv_b");
+    conversation.title = QStringLiteral("<b>Budget</b> & co");
+    conversation.parentId = QStringLiteral("conv_a");
+    conversation.hasDraft = true;
+    conversation.favorite = true;
+    conversation.pinned = true;
+    using Badge = SidebarRowText::Badge;
+    const auto kindsOf = [](const QList<Badge>& badges) {
+        QList<Badge::Kind> list;
+        for (const Badge& badge : badges) {
+            list.append(badge.kind);
+        }
+        return list;
+    };
+    EXPECT_EQ(kindsOf(SidebarRowText::badges(conversation, true)),
+              QList<Badge::Kind>({Badge::Kind::streaming, Badge::Kind::branch, Badge::Kind::draft,
+                                  Badge::Kind::favorite, Badge::Kind::pinned}));
+    EXPECT_EQ(SidebarRowText::badges(conversation, false).first().toolTip, QStringLiteral("Branche"));
+    conversation.branchLabel = QStringLiteral("Essai");
+    EXPECT_EQ(SidebarRowText::badges(conversation, false).first().toolTip,
+              QStringLiteral("Branche « Essai »"));
+    EXPECT_EQ(SidebarRowText::badges(conversation, false).first().label, QStringLiteral("Branche"));
+
+    conversation.createdAt = QDateTime::currentDateTimeUtc();
+    environment->conversations().upsert(conversation);
+    const QModelIndex index = rows().index(rowOf(QStringLiteral("conv_b")));
+    EXPECT_EQ(index.data().toString(), QStringLiteral("<b>Budget</b> & co"));
+    EXPECT_EQ(index.data(Qt::AccessibleTextRole).toString(),
+              QStringLiteral("<b>Budget</b> & co, à l'instant, Branche, Brouillon, Favori, Épinglée"));
+}
+
+TEST_F(SidebarFixture, AChatOfThisProcessMakesItsRowPulse) {
+    showLoaded();
+    const int beta = rowOf(QStringLiteral("conv_beta"));
+    ASSERT_FALSE(rows().isStreaming(rows().rowAt(beta)));
+    EXPECT_TRUE(rows().isStreaming(rows().rowAt(rowOf(QStringLiteral("conv_live")))))
+        << "the summary says so";
+    QSignalSpy changes(&rows(), &QAbstractItemModel::dataChanged);
+    ChatViewModel& chat = environment->chatModel(QStringLiteral("conv_beta"), QStringLiteral("k"));
+    chat.setPhase(GenerationPhase::Streaming);
+    EXPECT_TRUE(rows().isStreaming(rows().rowAt(beta)));
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.first().at(0).value<QModelIndex>().row(), beta);
+    EXPECT_TRUE(rows()
+                    .index(beta)
+                    .data(Qt::AccessibleTextRole)
+                    .toString()
+                    .contains(QStringLiteral("Réponse en cours")));
+    chat.setPhase(GenerationPhase::Idle);
+    EXPECT_FALSE(rows().isStreaming(rows().rowAt(beta)));
+}
+
+TEST_F(SidebarFixture, ASearchReplacesTheListUntilTheTextIsCleared) {
+    showLoaded();
+    QLineEdit* field = sidebar->searchBar()->field();
+    QTest::keyClicks(field, QStringLiteral("p"));
+    EXPECT_EQ(window->searchText(), QStringLiteral("p"));
+    EXPECT_EQ(kinds().first(), Kind::header) << "one letter keeps the list";
+    EXPECT_FALSE(sidebar->searchBar()->clearButton()->isHidden());
+
+    QTest::keyClicks(field, QStringLiteral("lan"));
+    EXPECT_EQ(kinds(), QList<Kind>({Kind::searching}));
+    finishSearch(sidebar->search());
+    const QList<Kind> found = kinds();
+    ASSERT_GE(found.size(), 4);
+    EXPECT_EQ(rows().rowAt(0).text, QStringLiteral("Conversations"));
+    EXPECT_EQ(found.at(1), Kind::titleHit);
+    const int messages = int(found.indexOf(Kind::messageHit));
+    ASSERT_GT(messages, 0);
+    EXPECT_EQ(rows().rowAt(messages - 1).text, QStringLiteral("Messages"));
+
+    // Return opens the first hit; a message hit also asks for its message, afresh each time.
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(window->destination(), Destination::chat(QStringLiteral("conv_alpha")));
+    EXPECT_FALSE(environment->navigationRequest().has_value());
+    const SearchHit hit = rows().rowAt(messages).hit;
+    sidebar->openHit(hit);
+    ASSERT_TRUE(environment->navigationRequest().has_value());
+    const QUuid first = environment->navigationRequest()->id;
+    EXPECT_EQ(environment->navigationRequest()->messageId, hit.id);
+    sidebar->openHit(hit);
+    EXPECT_NE(environment->navigationRequest()->id, first);
+
+    QTest::mouseClick(sidebar->searchBar()->clearButton(), Qt::LeftButton);
+    EXPECT_EQ(window->searchText(), QString());
+    EXPECT_TRUE(sidebar->search().hits().isEmpty());
+    EXPECT_EQ(kinds().first(), Kind::header);
+    EXPECT_TRUE(sidebar->searchBar()->clearButton()->isHidden());
+}
+
+TEST_F(SidebarFixture, NothingFoundQuotesTheTextAsTypedAndSaysWhenItIsOffline) {
+    showLoaded();
+    window->setSearchText(QStringLiteral(" zzqx "));
+    finishSearch(sidebar->search());
+    EXPECT_EQ(kinds(), QList<Kind>({Kind::noResults}));
+    EXPECT_EQ(rows().rowAt(0).text, QStringLiteral("Aucun résultat pour «  zzqx  »."));
+    server.state().script("/api/search", Fault::serverError(502, "req"));
+    window->setSearchText(QStringLiteral("zzqxy"));
+    finishSearch(sidebar->search());
+    EXPECT_EQ(kinds(), QList<Kind>({Kind::noResults, Kind::offlineNotice}));
+    EXPECT_EQ(rows().rowAt(1).text, QStringLiteral("Hors ligne : recherche dans le cache local"));
+    // Return with nothing found does nothing.
+    const Destination before = window->destination();
+    QTest::keyClick(sidebar->searchBar()->field(), Qt::Key_Return);
+    EXPECT_EQ(window->destination(), before);
+}
+
+TEST_F(SidebarFixture, TheSearchCommandFocusesTheFieldAndKeepsItsText) {
+    sidebar->show();
+    QApplication::setActiveWindow(sidebar.get());
+    window->setSearchText(QStringLiteral("budget"));
+    sidebar->list()->setFocus();
+    window->requestSearchFocus();
+    EXPECT_TRUE(sidebar->searchBar()->field()->hasFocus());
+    EXPECT_EQ(sidebar->searchBar()->field()->text(), QStringLiteral("budget"));
+}
+
+TEST_F(SidebarFixture, TheFooterTellsWhereTheListComesFrom) {
+    EXPECT_EQ(SidebarFooter::offlineText(false, false), QStringLiteral("Hors ligne — cache local"));
+    EXPECT_EQ(SidebarFooter::offlineText(false, true), QStringLiteral("Hors ligne — cache local"));
+    EXPECT_EQ(SidebarFooter::offlineText(true, true), QStringLiteral("Serveur injoignable — cache local"));
+    EXPECT_EQ(SidebarFooter::offlineText(true, false), QString());
+
+    showLoaded();
+    SidebarFooter* footer = sidebar->footer();
+    EXPECT_TRUE(footer->offlineIndicator()->isHidden());
+    environment->connectivity().report(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !footer->offlineIndicator()->isHidden(); }, 5000));
+    EXPECT_EQ(footer->offlineLabel()->text(), QStringLiteral("Hors ligne — cache local"));
+    environment->connectivity().report(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return footer->offlineIndicator()->isHidden(); }, 5000));
+
+    // A list load that finds no network: the server is out of reach, the list is the cache's.
+    server.state().script("/api/conversations", Fault::redirect("http://127.0.0.1:9/x"));
+    QTest::mouseClick(footer->refreshButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return environment->conversations().isStale(); }, 10'000));
+    EXPECT_FALSE(footer->offlineIndicator()->isHidden());
+    EXPECT_EQ(footer->offlineLabel()->text(), QStringLiteral("Serveur injoignable — cache local"));
+}
+
+TEST_F(SidebarFixture, TheFilterMenuChangesTheApplicationsListFilter) {
+    showLoaded();
+    QComboBox* filter = sidebar->footer()->filterMenu();
+    QStringList labels;
+    for (int position = 0; position < filter->count(); ++position) {
+        labels.append(filter->itemText(position));
+    }
+    EXPECT_EQ(labels, QStringList({QStringLiteral("Toutes"), QStringLiteral("Favoris"),
+                                   QStringLiteral("Épinglées"), QStringLiteral("Archives")}));
+    EXPECT_EQ(filter->currentText(), QStringLiteral("Toutes"));
+    server.state().clearRequests();
+    emit filter->activated(2);
+    EXPECT_EQ(environment->preferences().listFilter(), ConversationFilter::pinned);
+    waitForRequests("/api/conversations", 1);
+    EXPECT_EQ(item(queriesTo("/api/conversations").front(), QStringLiteral("pinned")), QStringLiteral("1"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto& items = environment->conversations().items();
+            return !items.isEmpty() && std::all_of(items.begin(), items.end(),
+                                                   [](const Conversation& each) { return each.pinned; });
+        },
+        10'000));
+    // Another window's footer follows the same filter.
+    WindowModel other;
+    SidebarView second(*environment, other);
+    EXPECT_EQ(second.footer()->filterMenu()->currentText(), QStringLiteral("Épinglées"));
+}
+
+} // namespace
