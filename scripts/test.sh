@@ -6,8 +6,12 @@ cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 
 build=${PARLANE_BUILD_DIR:-build/test}
+# Line tables only: sanitizer reports keep their file:line frames, and the tree stays a few
+# gigabytes instead of a dozen (every test links the whole application statically).
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_C_FLAGS_DEBUG=-g1 \
+  -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
   -DPARLANE_SANITIZE=ON \
   -DPARLANE_WERROR=ON
 cmake --build "$build"
