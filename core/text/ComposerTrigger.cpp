@@ -9,11 +9,6 @@ namespace parlane {
 
 namespace {
 
-// Characters are counted over the first code units of the draft only: a draft whose first
-// `commandWindow` units already hold more than 80 characters is no command, however long it is.
-// Only first units made of a few very long clusters (stacks of combining marks) make the count read on.
-constexpr qsizetype commandWindow = 1024;
-
 // The first `length` code units of `text`, shortened so that no surrogate pair is cut.
 QStringView wholeCodePoints(QStringView text, qsizetype length) {
     if (length >= text.size()) {
@@ -35,18 +30,25 @@ qsizetype innerBoundaries(QStringView text, qsizetype limit) {
     return count;
 }
 
-// Whether `text` holds at most `limit` characters.
+// Whether `text` holds at most `limit` characters. The characters are counted over a window of the
+// text's first code units that starts at `limit` + 1 units and doubles until it holds more than `limit`
+// characters or the whole text: an ordinary draft is decided by its first `limit` + 1 units, however
+// long it is, and only a start made of very long clusters (stacks of combining marks) is read further.
 bool hasAtMostCharacters(QStringView text, qsizetype limit) {
     // No text of `limit` code units or fewer holds more than `limit` characters.
     if (text.size() <= limit) {
         return true;
     }
-    const QStringView window = wholeCodePoints(text, commandWindow);
-    // n inner boundaries make n + 1 characters, the last one possibly running on past the window.
-    if (innerBoundaries(window, limit) + 1 > limit) {
-        return false;
+    for (qsizetype length = limit + 1;; length *= 2) {
+        const QStringView window = wholeCodePoints(text, length);
+        if (window.size() == text.size()) {
+            return innerBoundaries(text, limit) + 1 <= limit;
+        }
+        // n inner boundaries make n + 1 characters, the last one possibly running on past the window.
+        if (innerBoundaries(window, limit) + 1 > limit) {
+            return false;
+        }
     }
-    return window.size() == text.size() || innerBoundaries(text, limit) + 1 <= limit;
 }
 
 // Whether the draft's first character is exactly "/" (not "/" carrying a combining mark).

@@ -81,26 +81,24 @@ TEST(ComposerTrigger, Detect) {
     }
 }
 
-// Drafts that begin with "/" but are long: the character count reads a bounded window, and a window
+// Drafts that begin with "/" but are long: the character count reads only their start, and a start
 // of long clusters makes it read on rather than guess.
 TEST(ComposerTrigger, LongSlashDrafts) {
     using T = ComposerTrigger;
     const QString longDraft = QStringLiteral("/") + repeated(QStringLiteral("mot "), 5000);
     EXPECT_EQ(T::detect(longDraft), T::none());
-    // 40 clusters of 30 code units each fill more than the window and still make a command.
+    // 40 clusters of 30 code units each are read to the end and still make a command.
     const QString stacked =
         QStringLiteral("/") + repeated(QStringLiteral("a") + repeated(QStringLiteral("\u0301"), 29), 40);
-    ASSERT_GT(stacked.size(), 1024);
     EXPECT_EQ(T::detect(stacked), T::command(stacked.sliced(1)));
     // 81 such clusters do not.
     const QString tooMany =
         QStringLiteral("/") + repeated(QStringLiteral("a") + repeated(QStringLiteral("\u0301"), 29), 80);
     EXPECT_EQ(T::detect(tooMany), T::none());
-    // 80 characters whose last one runs past the window, cut there between the two halves of a
-    // non-BMP combining mark: the cut half must not count as a character of its own.
-    const QString cut = QStringLiteral("/") + repeated(QStringLiteral("a"), 79) +
-                        repeated(QStringLiteral("\u0301"), 943) + QStringLiteral("\U0001D167");
-    ASSERT_TRUE(cut[1023].isHighSurrogate());
+    // 80 characters whose last one is "a" and a stack of non-BMP combining marks: windows of the
+    // text end between the two halves of a mark, and a cut half must not count as a character.
+    const QString cut =
+        QStringLiteral("/") + repeated(QStringLiteral("a"), 79) + repeated(QStringLiteral("\U0001D167"), 400);
     EXPECT_EQ(T::detect(cut), T::command(cut.sliced(1)));
 }
 
