@@ -229,43 +229,45 @@ void CompareArea::answerGet(const httplib::Request& request, httplib::Response& 
     Routes::json(response, 200, JsonObject().raw("comparisons", jsonArray(rows)).str());
 }
 
-void CompareArea::answerPreference(const httplib::Request& request, httplib::Response& response) {
+void CompareArea::onStored(const httplib::Request& request, httplib::Response& response,
+                           const std::string& idKey,
+                           const std::function<void(Stored&, const JsonNode&)>& act) {
     const std::optional<JsonNode> body = readJson(request.body);
-    const std::string id = body ? body->string("id").value_or("") : "";
+    const std::string id = body ? body->string(idKey).value_or("") : "";
     std::lock_guard locker(m_lock);
     Stored* stored = visible(id);
     if (stored == nullptr) {
         comparisonNotFound(response);
         return;
     }
-    stored->preferred = body->string("preferredModel");
-    Routes::json(response, 200, "{}");
+    act(*stored, *body);
+}
+
+void CompareArea::answerPreference(const httplib::Request& request, httplib::Response& response) {
+    onStored(request, response, "id", [&response](Stored& stored, const JsonNode& body) {
+        stored.preferred = body.string("preferredModel");
+        Routes::json(response, 200, "{}");
+    });
 }
 
 void CompareArea::answerJudge(const httplib::Request& request, httplib::Response& response) {
-    const std::optional<JsonNode> body = readJson(request.body);
-    const std::string id = body ? body->string("id").value_or("") : "";
-    std::lock_guard locker(m_lock);
-    Stored* stored = visible(id);
-    if (stored == nullptr) {
-        comparisonNotFound(response);
-        return;
-    }
-    // The letters go to the answers in reverse order: the judge must not read the models' order.
-    JsonObject mapping;
-    char letter = 'A';
-    for (auto result = stored->results.rbegin(); result != stored->results.rend(); ++result) {
-        if (!result->failed) {
-            mapping.text(std::string(1, letter++), result->modelId);
+    onStored(request, response, "id", [&response](Stored& stored, const JsonNode& body) {
+        // The letters go to the answers in reverse order: the judge must not read the models' order.
+        JsonObject mapping;
+        char letter = 'A';
+        for (auto result = stored.results.rbegin(); result != stored.results.rend(); ++result) {
+            if (!result->failed) {
+                mapping.text(std::string(1, letter++), result->modelId);
+            }
         }
-    }
-    stored->judge = JsonObject()
-                        .text("judgeModel", body->string("judgeModel").value_or("?"))
-                        .text("text", "**A** répond le mieux à la question ; **B** reste plus général.")
-                        .raw("mapping", mapping.str())
-                        .raw("costUsd", "0.0031")
-                        .str();
-    Routes::json(response, 200, JsonObject().raw("judge", *stored->judge).str());
+        stored.judge = JsonObject()
+                           .text("judgeModel", body.string("judgeModel").value_or("?"))
+                           .text("text", "**A** répond le mieux à la question ; **B** reste plus général.")
+                           .raw("mapping", mapping.str())
+                           .raw("costUsd", "0.0031")
+                           .str();
+        Routes::json(response, 200, JsonObject().raw("judge", *stored.judge).str());
+    });
 }
 
 void CompareArea::answerAdopt(Routes& routes, const httplib::Request& request, httplib::Response& response) {
@@ -275,20 +277,16 @@ void CompareArea::answerAdopt(Routes& routes, const httplib::Request& request, h
         Routes::error(response, 404, "Conversation introuvable.", "not_found");
         return;
     }
-    const std::optional<JsonNode> body = readJson(request.body);
-    const std::string id = body ? body->string("comparisonId").value_or("") : "";
-    std::lock_guard locker(m_lock);
-    Stored* stored = visible(id);
-    if (stored == nullptr) {
-        comparisonNotFound(response);
-        return;
-    }
-    stored->conversationId = conversationId;
-    const long long number = ++m_counter;
-    Routes::json(response, 200,
-                 m_adoptIdAsNumber
-                     ? JsonObject().number("messageId", number).str()
-                     : JsonObject().text("messageId", "msg_adopt_" + std::to_string(number)).str());
+    onStored(request, response, "comparisonId",
+             [this, &response, &conversationId](Stored& stored, const JsonNode&) {
+                 stored.conversationId = conversationId;
+                 const long long number = ++m_counter; // under the lock
+                 Routes::json(
+                     response, 200,
+                     m_adoptIdAsNumber
+                         ? JsonObject().number("messageId", number).str()
+                         : JsonObject().text("messageId", "msg_adopt_" + std::to_string(number)).str());
+             });
 }
 
 void CompareArea::answerExport(const httplib::Request& request, httplib::Response& response) const {

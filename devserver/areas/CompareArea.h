@@ -19,11 +19,13 @@
 // here.
 #include "DevArea.h"
 #include "Fault.h"
+#include "JsonRead.h"
 #include "RunHost.h"
 #include "areas/CompareScript.h"
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -110,6 +112,9 @@ private:
     void answerJudge(const httplib::Request& request, httplib::Response& response);
     void answerAdopt(Routes& routes, const httplib::Request& request, httplib::Response& response);
     void answerExport(const httplib::Request& request, httplib::Response& response) const;
+    // Runs `act` under the lock on the stored comparison that the body's `idKey` names; 404 without one.
+    void onStored(const httplib::Request& request, httplib::Response& response, const std::string& idKey,
+                  const std::function<void(Stored&, const JsonNode&)>& act);
     void serve(DevState& state, std::shared_ptr<Run> run, long long after, httplib::Response& response);
     void seed();
     StreamFault takeFault();
