@@ -131,6 +131,18 @@ TEST_F(ArenaSelectionTest, DefaultsPickTheJudgeAndThreeFavouritesOnce) {
     EXPECT_EQ(model->selected(), ids({u"f4"}));
 }
 
+TEST_F(ArenaSelectionTest, SelectionStaysPutDuringARun) {
+    loadCatalog();
+    server.compare().stallAfter(2);
+    startRun();
+    const QStringList running = model->selected();
+    model->toggleModel(u"o3"_s);
+    model->toggleModel(u"gpt-4.1"_s);
+    model->setSelected({u"o3"_s, u"o4-mini"_s});
+    EXPECT_EQ(model->selected(), running);
+    model->cancelRun();
+}
+
 TEST_F(ArenaSelectionTest, AdoptionTitleIsTheTrimmedPromptCutAtSixtyCharacters) {
     // 59 letters then a family emoji (a ZWJ sequence): the cut keeps the whole sequence.
     const QString family = u"\U0001F468\u200D\U0001F469\u200D\U0001F467"_s;
