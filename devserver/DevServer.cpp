@@ -5,6 +5,7 @@
 #include "areas/AuthArea.h"
 #include "areas/CatalogArea.h"
 #include "areas/ChatArea.h"
+#include "areas/CompareArea.h"
 #include "areas/ConstellationArea.h"
 #include "areas/ConversationsArea.h"
 #include "areas/FilesArea.h"
@@ -44,6 +45,11 @@ DevServer::DevServer()
     auto chat = std::make_unique<ChatArea>();
     m_chat = chat.get();
     add(std::move(chat));
+    // Comparisons are runs of the chat run routes too (re-attach, cancel).
+    auto compare = std::make_unique<CompareArea>();
+    m_compare = compare.get();
+    m_chat->addRunHost(m_compare);
+    add(std::move(compare));
 }
 
 DevServer::~DevServer() {

@@ -23,6 +23,7 @@ class Server;
 namespace devserver {
 
 class ChatArea;
+class CompareArea;
 class ConstellationArea;
 
 class DevServer {
@@ -45,6 +46,8 @@ public:
     DevState& state() { return m_state; }
     // The scripted model: its script, pace and stream faults.
     ChatArea& chat() { return *m_chat; }
+    // The Arena's comparison runs and stored comparisons: script, stream faults, answers' forms.
+    CompareArea& compare() { return *m_compare; }
     // The constellation's fixtures and what its requests asked for.
     ConstellationArea& constellation() { return *m_constellation; }
 
@@ -56,6 +59,7 @@ private:
     std::thread m_thread;
     int m_port = 0;
     ChatArea* m_chat = nullptr;
+    CompareArea* m_compare = nullptr;
     ConstellationArea* m_constellation = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include "JsonText.h"
 #include "areas/ChatScript.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace devserver {
@@ -98,30 +99,45 @@ void ChatArea::install(Routes& routes) {
                 return;
             }
             bool expired = false;
-            std::shared_ptr<Run> run = findRun(request.get_param_value("run"), expired);
+            const std::string runId = request.get_param_value("run");
+            std::shared_ptr<Run> run = findRun(runId, expired);
+            if (!run && !expired) {
+                for (RunHost* host : hosts()) {
+                    if (host->serveRun(routes, runId, Routes::numberParam(request, "after", -1), response)) {
+                        return;
+                    }
+                }
+            }
             if (!run) {
                 Routes::error(response, expired ? 410 : 404, "Cette génération n'existe plus.", "run_gone");
                 return;
             }
             serve(routes, run, Routes::numberParam(request, "after", -1), response);
         });
-    routes.post(
-        "/api/chat/cancel", [this, &routes](const httplib::Request& request, httplib::Response& response) {
-            if (!routes.requireSession(request, response)) {
-                return;
-            }
-            bool expired = false;
-            std::shared_ptr<Run> run = findRun(stringMember(request.body, "runId").value_or(""), expired);
-            if (run) {
-                std::lock_guard locker(run->lock);
-                // The run ends right after what was delivered; later replays see the same end.
-                run->events.resize(std::min(run->events.size(), run->delivered));
-                const auto next = static_cast<long long>(run->events.size());
-                run->events.push_back(ChatScript::block(next, "done", R"({"status":"cancelled"})"));
-                run->events.push_back(ChatScript::block(next + 1, "end", "{}"));
-            }
-            Routes::json(response, 200, JsonObject().boolean("ok", run != nullptr).str());
-        });
+    routes.post("/api/chat/cancel",
+                [this, &routes](const httplib::Request& request, httplib::Response& response) {
+                    if (!routes.requireSession(request, response)) {
+                        return;
+                    }
+                    bool expired = false;
+                    const std::string runId = stringMember(request.body, "runId").value_or("");
+                    std::shared_ptr<Run> run = findRun(runId, expired);
+                    bool hosted = false;
+                    if (!run) {
+                        const std::vector<RunHost*> others = hosts();
+                        hosted = std::any_of(others.begin(), others.end(),
+                                             [&runId](RunHost* host) { return host->cancelRun(runId); });
+                    }
+                    if (run) {
+                        std::lock_guard locker(run->lock);
+                        // The run ends right after what was delivered; later replays see the same end.
+                        run->events.resize(std::min(run->events.size(), run->delivered));
+                        const auto next = static_cast<long long>(run->events.size());
+                        run->events.push_back(ChatScript::block(next, "done", R"({"status":"cancelled"})"));
+                        run->events.push_back(ChatScript::block(next + 1, "end", "{}"));
+                    }
+                    Routes::json(response, 200, JsonObject().boolean("ok", run != nullptr || hosted).str());
+                });
     routes.post("/api/lens", [this, &routes](const httplib::Request& request, httplib::Response& response) {
         if (!routes.requireSession(request, response)) {
             return;
@@ -244,6 +260,16 @@ ChatArea::StreamFault ChatArea::takeFault() {
     StreamFault fault = m_faults.front();
     m_faults.pop_front();
     return fault;
+}
+
+void ChatArea::addRunHost(RunHost* host) {
+    std::lock_guard locker(m_lock);
+    m_hosts.push_back(host);
+}
+
+std::vector<RunHost*> ChatArea::hosts() const {
+    std::lock_guard locker(m_lock);
+    return m_hosts;
 }
 
 void ChatArea::setScript(const std::string& script) {

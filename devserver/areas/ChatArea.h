@@ -7,10 +7,12 @@
 //        404 for an unknown run, 410 for a run that expired
 //   POST /api/chat/cancel {"runId"} → the run ends with done "cancelled" after what was delivered
 //   POST /api/lens {"messageId","lens","modelId"?} → a lens run's event stream
+// Runs of other areas (RunHost) are re-attached to and cancelled through the same two routes.
 // Every request needs a session. Events are paced (a realistic 15 ms by default) with a keep-alive
 // comment every 8 events. Tests choose the script and ask for stream faults here; answer-level
 // faults (refusals, JSON instead of a stream) go through DevState::script as for every route.
 #include "DevArea.h"
+#include "RunHost.h"
 
 #include <chrono>
 #include <deque>
@@ -38,6 +40,8 @@ public:
     void silenceAfter(int events, std::chrono::milliseconds silence, int times = 1);
     // Every run kept so far expires: reattaching answers 410.
     void expireRuns();
+    // Another area's runs, served by the stream and cancel routes when no chat run has the id.
+    void addRunHost(RunHost* host);
     // The events of a run as served, for comparing replays.
     std::vector<std::string> runEvents(const std::string& runId) const;
 
@@ -54,6 +58,7 @@ private:
     void serve(Routes& routes, std::shared_ptr<Run> run, long long after, httplib::Response& response);
     std::shared_ptr<Run> findRun(const std::string& id, bool& expired) const;
     StreamFault takeFault();
+    std::vector<RunHost*> hosts() const;
 
     mutable std::mutex m_lock;
     std::string m_script = "answer";
@@ -61,6 +66,7 @@ private:
     std::deque<StreamFault> m_faults;
     std::map<std::string, std::shared_ptr<Run>> m_runs;
     std::map<std::string, std::string> m_requestConversations; // client request id → conversation
+    std::vector<RunHost*> m_hosts;
     long long m_counter = 0;
 };
 
