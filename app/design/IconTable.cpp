@@ -88,6 +88,14 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("point.3.connected.trianglepath.dotted"),
          QStringLiteral(":point.3.connected.trianglepath.dotted")},
         {QStringLiteral("terminal"), QStringLiteral("legacy/utilities-terminal")},
+        {QStringLiteral("point.3.filled.connected.trianglepath.dotted"),
+         QStringLiteral(":point.3.connected.trianglepath.dotted")},
+        {QStringLiteral("minus.magnifyingglass"), QStringLiteral("actions/zoom-out")},
+        {QStringLiteral("plus.magnifyingglass"), QStringLiteral("actions/zoom-in")},
+        {QStringLiteral("arrow.up.left.and.arrow.down.right"),
+         QStringLiteral(":arrow.up.left.and.arrow.down.right")},
+        {QStringLiteral("line.3.horizontal.decrease"), QStringLiteral(":line.3.horizontal.decrease")},
+        {QStringLiteral("arrow.up.forward.app"), QStringLiteral(":arrow.up.forward.app")},
     };
     return entries;
 }
