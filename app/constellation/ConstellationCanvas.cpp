@@ -60,9 +60,10 @@ ConstellationCanvas::ConstellationCanvas(ConstellationViewModel& model, ModelBad
         if (m_animation->state() != QAbstractAnimation::Running) {
             return;
         }
+        // The last step lands exactly on the goal, which the interpolation may miss by a rounding.
         const double progress = value.toDouble();
-        setZoom(m_zoomFrom + (m_zoomGoal - m_zoomFrom) * progress);
-        setPan(m_panFrom + (m_panGoal - m_panFrom) * progress);
+        setZoom(progress >= 1 ? m_zoomGoal : m_zoomFrom + (m_zoomGoal - m_zoomFrom) * progress);
+        setPan(progress >= 1 ? m_panGoal : m_panFrom + (m_panGoal - m_panFrom) * progress);
     });
 
     connect(&model, &ConstellationViewModel::graphChanged, this, &ConstellationCanvas::graphReplaced);

@@ -79,6 +79,7 @@ ModelChip* ConstellationCard::showModelChip(QVBoxLayout& column, int index, Mode
     delete chip;
     chip = new ModelChip(identity, {14, DesignTokens::font(FontRole::label), true, false, false}, parent);
     column.insertWidget(index, chip, 0, Qt::AlignLeft);
+    chip->show(); // a child made after its parent came on screen stays hidden otherwise
     return chip;
 }
 
