@@ -287,7 +287,13 @@ void ConstellationCanvas::paintLinks(QPainter& painter, const ConstellationGeome
         const bool touched = focus >= 0 && (link.source == focus || link.target == focus);
         const ConstellationLinkStroke stroke =
             ConstellationLinkStroke::forLink(link.kind, link.weight, touched, hovering);
-        painter.setPen(stroke.pen(touched ? accent : rest));
+        QPen pen = stroke.pen(touched ? accent : rest);
+        // Links run from centre to centre, so their ends lie under the opaque node discs; a dash's
+        // round end at these widths is a fraction of a pixel, which a square end of the same reach
+        // draws alike. Qt rasterises flat and square ends directly but strokes round ones as curves,
+        // dash by dash: with thousands of links that is the whole frame.
+        pen.setCapStyle(stroke.dashed ? Qt::SquareCap : Qt::FlatCap);
+        painter.setPen(pen);
         painter.drawLine(from, to);
     }
 }
