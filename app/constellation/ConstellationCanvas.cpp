@@ -31,6 +31,13 @@ const QFont& labelFont() {
     return font;
 }
 
+// `color` at `opacity` laid over the opaque `base`.
+QColor over(const QColor& color, double opacity, const QColor& base) {
+    const auto mix = [opacity](double top, double bottom) { return top * opacity + bottom * (1 - opacity); };
+    return QColor::fromRgbF(float(mix(color.redF(), base.redF())), float(mix(color.greenF(), base.greenF())),
+                            float(mix(color.blueF(), base.blueF())));
+}
+
 bool isPlainKey(const QKeyEvent& event) {
     return (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
@@ -77,7 +84,10 @@ ConstellationCanvas::ConstellationCanvas(ConstellationViewModel& model, ModelBad
         update();
     });
     connect(&model, &ConstellationViewModel::selectedChanged, this, qOverload<>(&QWidget::update));
-    connect(&DesignTokens::shared(), &DesignTokens::changed, this, qOverload<>(&QWidget::update));
+    connect(&DesignTokens::shared(), &DesignTokens::changed, this, [this] {
+        dropLinkLayer();
+        update();
+    });
     graphReplaced();
 }
 
@@ -187,8 +197,10 @@ void ConstellationCanvas::graphReplaced() {
 }
 
 void ConstellationCanvas::rebuildScene() {
+    dropLinkLayer();
     m_nodes.clear();
     m_links.clear();
+    m_linksOf.clear();
     m_indexById.clear();
     const std::optional<Constellation>& graph = m_model.graph();
     if (!graph) {
@@ -211,9 +223,18 @@ void ConstellationCanvas::rebuildScene() {
         }
     }
     m_links.reserve(size_t(graph->links.size()));
+    m_linksOf.assign(m_nodes.size(), {});
     for (const Constellation::Link& link : graph->links) {
-        m_links.push_back(
-            {m_indexById.value(link.source, -1), m_indexById.value(link.target, -1), link.kind, link.weight});
+        const SceneLink scene{m_indexById.value(link.source, -1), m_indexById.value(link.target, -1),
+                              link.kind, link.weight};
+        const auto index = qsizetype(m_links.size());
+        if (scene.source >= 0) {
+            m_linksOf[size_t(scene.source)].push_back(index);
+        }
+        if (scene.target >= 0 && scene.target != scene.source) {
+            m_linksOf[size_t(scene.target)].push_back(index);
+        }
+        m_links.push_back(scene);
     }
 }
 
@@ -260,42 +281,73 @@ void ConstellationCanvas::paintEvent(QPaintEvent*) {
 
 void ConstellationCanvas::paintLinks(QPainter& painter, const ConstellationGeometry& view, qsizetype focus,
                                      bool hovering) const {
-    const DesignTokens& tokens = DesignTokens::shared();
-    const QColor accent = tokens.color(ColorRole::accent);
-    const QColor rest = tokens.color(ColorRole::text2);
-    const double scale = view.scale();
-    const QPointF origin = view.origin();
+    if (m_links.empty()) {
+        return;
+    }
+    // While a node is hovered the links it does not touch step back to a quarter of their strength.
+    painter.setOpacity(hovering ? 0.25 : 1);
+    painter.drawImage(QPointF(0, 0), linkLayer(view, painter.device()->devicePixelRatioF()));
+    painter.setOpacity(1);
+    if (focus < 0) {
+        return;
+    }
+    for (const qsizetype link : m_linksOf[size_t(focus)]) {
+        strokeLink(painter, view, m_links[size_t(link)], true, hovering);
+    }
+}
+
+const QImage& ConstellationCanvas::linkLayer(const ConstellationGeometry& view, qreal pixelRatio) const {
+    const LinkLayerKey key{size(), pixelRatio, view.zoom(), view.pan()};
+    if (m_linkLayerKey == key) {
+        return m_linkLayer;
+    }
+    m_linkLayer = QImage(size() * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    m_linkLayer.setDevicePixelRatio(pixelRatio);
+    m_linkLayer.fill(Qt::transparent);
+    QPainter painter(&m_linkLayer);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const SceneLink& link : m_links) {
+        strokeLink(painter, view, link, false, false);
+    }
+    m_linkLayerKey = key;
+    return m_linkLayer;
+}
+
+void ConstellationCanvas::dropLinkLayer() {
+    m_linkLayerKey.reset();
+    m_linkLayer = QImage();
+}
+
+void ConstellationCanvas::strokeLink(QPainter& painter, const ConstellationGeometry& view,
+                                     const SceneLink& link, bool touched, bool hovering) const {
+    if (link.source < 0 || link.target < 0) {
+        return;
+    }
+    const SceneNode& source = m_nodes[size_t(link.source)];
+    const SceneNode& target = m_nodes[size_t(link.target)];
+    if (!source.placed || !target.placed) {
+        return;
+    }
+    const QPointF from = view.toView(source.at);
+    const QPointF to = view.toView(target.at);
     // Links wholly beside the view are not stroked at all; the margin covers the widest pen.
     const QRectF visible = QRectF(rect()).adjusted(-4, -4, 4, 4);
-    for (const SceneLink& link : m_links) {
-        if (link.source < 0 || link.target < 0) {
-            continue;
-        }
-        const SceneNode& source = m_nodes[size_t(link.source)];
-        const SceneNode& target = m_nodes[size_t(link.target)];
-        if (!source.placed || !target.placed) {
-            continue;
-        }
-        const QPointF from = origin + source.at * scale;
-        const QPointF to = origin + target.at * scale;
-        if ((from.x() < visible.left() && to.x() < visible.left()) ||
-            (from.x() > visible.right() && to.x() > visible.right()) ||
-            (from.y() < visible.top() && to.y() < visible.top()) ||
-            (from.y() > visible.bottom() && to.y() > visible.bottom())) {
-            continue;
-        }
-        const bool touched = focus >= 0 && (link.source == focus || link.target == focus);
-        const ConstellationLinkStroke stroke =
-            ConstellationLinkStroke::forLink(link.kind, link.weight, touched, hovering);
-        QPen pen = stroke.pen(touched ? accent : rest);
-        // Links run from centre to centre, so their ends lie under the opaque node discs; a dash's
-        // round end at these widths is a fraction of a pixel, which a square end of the same reach
-        // draws alike. Qt rasterises flat and square ends directly but strokes round ones as curves,
-        // dash by dash: with thousands of links that is the whole frame.
-        pen.setCapStyle(stroke.dashed ? Qt::SquareCap : Qt::FlatCap);
-        painter.setPen(pen);
-        painter.drawLine(from, to);
+    if ((from.x() < visible.left() && to.x() < visible.left()) ||
+        (from.x() > visible.right() && to.x() > visible.right()) ||
+        (from.y() < visible.top() && to.y() < visible.top()) ||
+        (from.y() > visible.bottom() && to.y() > visible.bottom())) {
+        return;
     }
+    const ConstellationLinkStroke stroke =
+        ConstellationLinkStroke::forLink(link.kind, link.weight, touched, hovering);
+    QPen pen = stroke.pen(DesignTokens::shared().color(touched ? ColorRole::accent : ColorRole::text2));
+    // Links run from centre to centre, so their ends lie under the opaque node discs; a dash's
+    // round end at these widths is a fraction of a pixel, which a square end of the same reach
+    // draws alike. Qt rasterises flat and square ends directly but strokes round ones as curves,
+    // dash by dash: with thousands of links that is the whole frame.
+    pen.setCapStyle(stroke.dashed ? Qt::SquareCap : Qt::FlatCap);
+    painter.setPen(pen);
+    painter.drawLine(from, to);
 }
 
 void ConstellationCanvas::paintNodes(QPainter& painter, const ConstellationGeometry& view, qsizetype focus,
@@ -305,11 +357,8 @@ void ConstellationCanvas::paintNodes(QPainter& painter, const ConstellationGeome
     const QColor surface = tokens.color(ColorRole::surface);
     const QColor neutral = tokens.color(ColorRole::text2);
     const QColor accent = tokens.color(ColorRole::accent);
-    QColor edge = surface;
-    edge.setAlphaF(0.9f);
     QColor focusRing = accent;
     focusRing.setAlphaF(0.7f);
-    const QPen edgePen(edge, 1);
     const QPen selectedPen(accent, 2);
     const QPen focusPen(focusRing, 1.5);
 
@@ -332,17 +381,15 @@ void ConstellationCanvas::paintNodes(QPainter& painter, const ConstellationGeome
         const bool related = isFocus || (focus >= 0 && neighbours.contains(node.id));
         const double alpha = hovering && !related ? 0.28 : 1;
 
-        // An opaque backdrop first, so the links beneath do not show through the tint.
+        // The disc is opaque (the links beneath never show through the tint) with a one-pixel rim of
+        // the surface at 0.9 just inside its edge. Both colours are mixed here, so the node costs two
+        // plain fills instead of a backdrop, a translucent tint and a stroked circle.
+        const QColor body = over(scene.tint.value_or(neutral), (scene.tinted ? 0.9 : 0.62) * alpha, surface);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(surface);
+        painter.setBrush(over(surface, 0.9, body));
         painter.drawEllipse(centre, radius, radius);
-        QColor tint = scene.tint.value_or(neutral);
-        tint.setAlphaF(float((scene.tinted ? 0.9 : 0.62) * alpha));
-        painter.setBrush(tint);
-        painter.drawEllipse(centre, radius, radius);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(edgePen);
-        painter.drawEllipse(centre, radius - 0.5, radius - 0.5);
+        painter.setBrush(body);
+        painter.drawEllipse(centre, radius - 1, radius - 1);
         if (index == selected) {
             painter.setPen(selectedPen);
             painter.drawEllipse(centre, radius + 3.5, radius + 3.5);

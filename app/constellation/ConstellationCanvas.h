@@ -12,6 +12,7 @@
 #include "constellation/ConstellationGeometry.h"
 #include "design/ModelBadge.h"
 
+#include <QImage>
 #include <QList>
 #include <QPointF>
 #include <QStaticText>
@@ -114,6 +115,10 @@ private:
     const QStaticText& labelOf(qsizetype index) const;
     void paintLinks(QPainter& painter, const ConstellationGeometry& view, qsizetype focus,
                     bool hovering) const;
+    const QImage& linkLayer(const ConstellationGeometry& view, qreal pixelRatio) const;
+    void strokeLink(QPainter& painter, const ConstellationGeometry& view, const SceneLink& link, bool touched,
+                    bool hovering) const;
+    void dropLinkLayer();
     void paintNodes(QPainter& painter, const ConstellationGeometry& view, qsizetype focus, bool hovering,
                     QList<ConstellationGeometry::LabelCandidate>& labels) const;
     void paintLabels(QPainter& painter, QList<ConstellationGeometry::LabelCandidate> labels) const;
@@ -153,6 +158,22 @@ private:
     std::vector<SceneNode> m_nodes; // in graph order
     std::vector<SceneLink> m_links; // in graph order
     QHash<QString, qsizetype> m_indexById;
+    // For each node, its links (indices into m_links), in graph order.
+    std::vector<std::vector<qsizetype>> m_linksOf;
+
+    // Every link at rest, drawn once for the view as it stands: thousands of antialiased strokes cost
+    // far more than a frame, and hovering only fades them (the layer drawn at a quarter) and redraws
+    // the few that touch the focus on top. Rebuilt when the graph, the positions, the view or the
+    // appearance change.
+    struct LinkLayerKey {
+        QSize size;
+        qreal pixelRatio = 0;
+        double zoom = 0;
+        QPointF pan;
+        bool operator==(const LinkLayerKey&) const = default;
+    };
+    mutable QImage m_linkLayer;
+    mutable std::optional<LinkLayerKey> m_linkLayerKey;
 
     ConstellationCard* m_card = nullptr;
     QGraphicsOpacityEffect* m_cardFade = nullptr;

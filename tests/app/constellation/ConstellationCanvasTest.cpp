@@ -7,6 +7,7 @@
 #include "constellation/ConstellationCanvas.h"
 #include "constellation/ConstellationCard.h"
 #include "constellation/ConstellationFacts.h"
+#include "design/DesignTokens.h"
 #include "design/ElidedLabel.h"
 #include "design/FloatSurface.h"
 #include "design/IconButton.h"
@@ -254,6 +255,67 @@ TEST_F(ConstellationCanvasTest, TheToolbarZoomsWithinBoundsAndFits) {
     EXPECT_EQ(canvas->pan(), pan);
     fit->click();
     EXPECT_TRUE(QTest::qWaitFor([&] { return canvas->zoom() == 1 && canvas->pan() == QPointF(); }, 3000));
+}
+
+// The links are drawn once per view and reused: what is shown must still follow the pan, the
+// appearance and the hover.
+TEST_F(ConstellationCanvasTest, LinksFollowTheViewTheAppearanceAndTheHover) {
+    // A point on a link, clear of every node and of the labels under them.
+    const auto clear = [&](QPointF point) {
+        for (const Constellation::Node& node : model->graph()->nodes) {
+            const QPointF centre = at(node.id);
+            if (QLineF(centre, point).length() < 30 ||
+                (std::abs(point.x() - centre.x()) < 100 && point.y() > centre.y() &&
+                 point.y() < centre.y() + 45)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    std::optional<QPointF> spot;
+    const Constellation::Link* sampled = nullptr;
+    for (const Constellation::Link& link : model->graph()->links) {
+        for (double along = 0.3; along <= 0.7 && !spot; along += 0.05) {
+            const QPointF point = at(link.source) + (at(link.target) - at(link.source)) * along;
+            if (clear(point)) {
+                spot = QPointF(std::round(point.x()), std::round(point.y()));
+                sampled = &link;
+            }
+        }
+        if (spot) {
+            break;
+        }
+    }
+    ASSERT_TRUE(spot.has_value());
+    const auto pixel = [&](QPointF point) { return canvas->grab().toImage().pixelColor(point.toPoint()); };
+    const QColor rest = pixel(*spot);
+    ASSERT_LT(rest.lightness(), pixel(emptySpot()).lightness()); // the link is there
+
+    canvas->setPan({0, 40});
+    EXPECT_EQ(pixel(*spot + QPointF(0, 40)), rest);
+    canvas->setPan({});
+    EXPECT_EQ(pixel(*spot), rest);
+
+    DesignTokens::shared().setColorScheme(ColorScheme::dark);
+    EXPECT_NE(pixel(*spot), rest);
+    DesignTokens::shared().setColorScheme(ColorScheme::light);
+    EXPECT_EQ(pixel(*spot), rest);
+
+    // Hovering a node the link does not touch fades it; leaving brings it back.
+    for (const Constellation::Node& node : model->graph()->nodes) {
+        if (node.id == sampled->source || node.id == sampled->target) {
+            continue;
+        }
+        hover(canvas.get(), at(node.id));
+        if (canvas->card() != nullptr && !canvas->card()->geometry().contains(spot->toPoint())) {
+            break;
+        }
+    }
+    ASSERT_TRUE(canvas->hovered().has_value());
+    ASSERT_FALSE(canvas->card()->geometry().contains(spot->toPoint()));
+    EXPECT_GT(pixel(*spot).lightness(), rest.lightness());
+    hover(canvas.get(), emptySpot());
+    EXPECT_EQ(pixel(*spot), rest);
 }
 
 TEST_F(ConstellationCanvasTest, ANewGraphStartsFitted) {
