@@ -101,6 +101,12 @@ const QHash<QString, QString>& table() {
          QStringLiteral(":point.3.filled.connected.trianglepath.dotted")},
         {QStringLiteral("pencil.line"), QStringLiteral("actions/document-edit")},
         {QStringLiteral("pin.fill"), QStringLiteral("actions/view-pin")},
+        {QStringLiteral("minus.magnifyingglass"), QStringLiteral(":minus.magnifyingglass")},
+        {QStringLiteral("plus.magnifyingglass"), QStringLiteral(":plus.magnifyingglass")},
+        {QStringLiteral("arrow.up.left.and.arrow.down.right"),
+         QStringLiteral(":arrow.up.left.and.arrow.down.right")},
+        {QStringLiteral("line.3.horizontal.decrease"), QStringLiteral(":line.3.horizontal.decrease")},
+        {QStringLiteral("arrow.up.forward.app"), QStringLiteral(":arrow.up.forward.app")},
     };
     return entries;
 }

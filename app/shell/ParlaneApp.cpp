@@ -1,5 +1,6 @@
 #include "shell/ParlaneApp.h"
 
+#include "constellation/ConstellationScreen.h"
 #include "design/DesignTokens.h"
 #include "design/SystemAppearance.h"
 #include "navigation/SidebarView.h"
@@ -54,6 +55,7 @@ int ParlaneApp::run(const QStringList& arguments) {
     m_environment = std::make_unique<AppEnvironment>(std::move(options));
     AppEnvironment& environment = *m_environment;
     AppEnvironment::setShared(&environment);
+    ConstellationScreen::install(environment);
 
     m_systemAppearance = std::make_unique<SystemAppearance>();
     m_systemAppearance->start();
