@@ -2,6 +2,7 @@
 #include "DevConversations.h"
 
 #include "ChangeFeed.h"
+#include "JsonText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -42,6 +43,22 @@ std::optional<std::string> visibleTail(const DevConversation& conversation) {
         }
     }
     return std::nullopt;
+}
+
+// An edited message keeps its other parts (images, files), the new text last.
+std::optional<std::string> editedParts(const DevMessage& edited, const std::string& text) {
+    const std::optional<JsonNode> parts = edited.partsJson ? readJson(*edited.partsJson) : std::nullopt;
+    if (!parts || parts->kind != JsonNode::Kind::Array) {
+        return std::nullopt;
+    }
+    std::vector<std::string> kept;
+    for (const JsonNode& part : parts->elements) {
+        if (part.string("type") != "text") {
+            kept.push_back(writeJson(part));
+        }
+    }
+    kept.push_back(JsonObject().text("type", "text").text("text", text).str());
+    return jsonArray(kept);
 }
 
 // The tool calls waiting in `answer` are decided: run, or denied.
@@ -100,11 +117,20 @@ std::optional<TurnRecord> DevConversations::beginTurn(const TurnRequest& request
     } else if (request.endpoint == "send") {
         conversation = &newConversation(request);
     } else {
-        return std::nullopt;
+        // A regenerate, edit or approve names only its message.
+        for (auto& [id, candidate] : m_conversations) {
+            if (findMessage(candidate, request.messageId) != nullptr) {
+                conversation = &candidate;
+                break;
+            }
+        }
+        if (conversation == nullptr) {
+            return std::nullopt;
+        }
     }
     TurnRecord record;
     record.conversationId = conversation->id;
-    record.created = !request.conversationId;
+    record.created = !request.conversationId && request.endpoint == "send";
     const std::string now = ChangeFeed::nowText();
     if (request.endpoint == "send" || request.endpoint == "edit") {
         DevMessage user;
@@ -119,6 +145,7 @@ std::optional<TurnRecord> DevConversations::beginTurn(const TurnRequest& request
                 return std::nullopt;
             }
             user.parentId = edited->parentId;
+            user.partsJson = editedParts(*edited, request.text);
             hideBelow(*conversation, edited->id); // the new version takes its place
         } else {
             user.parentId = visibleTail(*conversation);

@@ -20,30 +20,30 @@ bool DevDrafts::save(const std::string& scope, const std::string& text,
                      const std::optional<std::string>& updatedAt) {
     const std::string date = updatedAt && isComparableDate(*updatedAt) ? *updatedAt : ChangeFeed::nowText();
     std::lock_guard locker(m_lock);
-    std::optional<Draft>& kept = m_drafts[scope];
-    if (kept && kept->updatedAt > date) {
+    const auto kept = m_drafts.find(scope);
+    if (kept != m_drafts.end() && kept->second.updatedAt > date) {
         return false;
     }
-    kept = Draft{text, attachmentIds, date};
+    m_drafts[scope] = Draft{text, attachmentIds, date};
     return true;
 }
 
 void DevDrafts::clear(const std::string& scope) {
     std::lock_guard locker(m_lock);
-    m_drafts[scope].reset();
+    m_drafts[scope] = Draft{std::nullopt, {}, ChangeFeed::nowText()};
 }
 
 std::optional<std::string> DevDrafts::find(const std::string& scope, bool& cleared) const {
     std::lock_guard locker(m_lock);
     const auto found = m_drafts.find(scope);
-    cleared = found != m_drafts.end() && !found->second;
-    if (found == m_drafts.end() || !found->second) {
+    cleared = found != m_drafts.end() && !found->second.text;
+    if (found == m_drafts.end() || cleared) {
         return std::nullopt;
     }
-    const Draft& draft = *found->second;
+    const Draft& draft = found->second;
     return JsonObject()
         .text("scope", scope)
-        .text("text", draft.text)
+        .text("text", *draft.text)
         .raw("attachments", "[]")
         .raw("attachmentIds", jsonArray(draft.attachmentIds))
         .text("updatedAt", draft.updatedAt)

@@ -3,7 +3,8 @@
 // project id). A save dated by the client ("updatedAt", the moment of the edit) is kept only when it
 // is not older than the draft already kept, so two saves that cross keep the later edit; a save
 // without a date is dated by the server, as a server unaware of the field would. An accepted turn
-// clears its scope's draft. Thread-safe.
+// clears its scope's draft; a save dated before that clear (one held up in the network) stays out.
+// Thread-safe.
 #include <map>
 #include <mutex>
 #include <optional>
@@ -25,13 +26,13 @@ public:
 
 private:
     struct Draft {
-        std::string text;
+        std::optional<std::string> text; // none: cleared
         std::vector<std::string> attachmentIds;
         std::string updatedAt;
     };
 
     mutable std::mutex m_lock;
-    std::map<std::string, std::optional<Draft>> m_drafts; // none: cleared
+    std::map<std::string, Draft> m_drafts;
 };
 
 } // namespace devserver

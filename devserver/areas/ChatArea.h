@@ -5,6 +5,7 @@
 //        /api/chat/approve {"messageId","approve","deny"}  (each with "clientRequestId")
 //        → a new run streamed as "text/event-stream"; a repeated client request id answers
 //        {"deduplicated":true,"conversationId":…} instead; 404 for an unknown conversation or message
+//        (a regenerate, edit or approve finds its conversation by its message)
 //   GET  /api/chat/stream?run=R&after=N → the run's events after index N (−1: all), replayed exactly;
 //        404 for an unknown run, 410 for a run that expired
 //   POST /api/chat/cancel {"runId"} → the run ends with done "cancelled" after what was delivered
