@@ -4,6 +4,7 @@
 // reads and scripts from its own.
 #include "ChangeFeed.h"
 #include "DevConversations.h"
+#include "DevDrafts.h"
 #include "Fault.h"
 
 #include <chrono>
@@ -71,6 +72,8 @@ public:
 
     // ---- the owner's conversations (thread-safe on their own) ----
     DevConversations& conversations() { return m_conversations; }
+    // ---- the composer drafts, by scope (thread-safe on their own) ----
+    DevDrafts& drafts() { return m_drafts; }
 
     // ---- lifecycle ----
     // Sleeps up to `duration`; false when the server began stopping meanwhile.
@@ -88,6 +91,7 @@ private:
     std::string m_setupCode;
     ChangeFeed m_changes;
     DevConversations m_conversations;
+    DevDrafts m_drafts;
 };
 
 } // namespace devserver

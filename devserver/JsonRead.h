@@ -25,5 +25,7 @@ struct JsonNode {
 
 // Absent when `text` is not one complete JSON value.
 std::optional<JsonNode> readJson(const std::string& text);
+// `node` written back as JSON (members in key order, numbers as they were read).
+std::string writeJson(const JsonNode& node);
 
 } // namespace devserver

@@ -83,6 +83,7 @@ AppEnvironment::AppEnvironment(LaunchOptions options, Replacements replacements,
     // built above.
     addSignOutStep(QStringLiteral("chats"), [this] {
         for (ChatViewModel* chat : liveChats()) {
+            chat->stop(false);
             chat->stopLoading();
         }
         for (const QString& key : m_chats.keys()) {
@@ -322,6 +323,8 @@ ChatServices AppEnvironment::chatServices() {
         [self](ChatViewModel& chat, const QString& conversationId) {
             if (self) {
                 self->fileChat(conversationId, &chat);
+                // The chat's own key, which the windows never use: the key a window asked with stays.
+                self->unfileChat(QStringLiteral("draft:") + chat.draftKey());
             }
         },
     };
@@ -343,6 +346,7 @@ void AppEnvironment::dropChat(const QString& conversationId) {
     if (chat == nullptr) {
         return;
     }
+    chat->stop(false);
     chat->stopLoading();
     unfileChat(conversationId);
 }

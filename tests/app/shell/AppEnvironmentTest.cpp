@@ -373,8 +373,11 @@ TEST_F(AppEnvironmentTest, SigningOutForgetsTheChatsAndEmptiesTheList) {
     listed.createdAt = QDateTime::currentDateTimeUtc();
     environment->conversations().upsert(listed);
     const quint64 generation = environment->conversations().generation();
+    watched->setPhase(GenerationPhase::Streaming); // a turn running
 
     environment->session().endSession(SessionStore::expiredMessage);
+    ASSERT_TRUE(watched);
+    EXPECT_EQ(watched->phase(), GenerationPhase::Idle); // stopped, the server not told
     EXPECT_TRUE(environment->liveChats().isEmpty());
     EXPECT_TRUE(environment->conversations().items().isEmpty());
     EXPECT_GT(environment->conversations().generation(), generation);
