@@ -74,8 +74,13 @@ TEST_F(ArenaStoredTest, NewestOpeningWinsWhateverTheOrderOfAnswers) {
 
 TEST_F(ArenaStoredTest, NewestHistoryLoadWins) {
     server.state().script("/api/compare", Fault::serverError(500, "old").after(300));
+    const std::size_t before = server.state().requestsTo("/api/compare").size();
     bool firstDone = false;
     model->loadHistory(&context, [&firstDone] { firstDone = true; });
+    // The failure is scripted for the first request the server sees: let the first load get there
+    // before the second leaves, or a loaded machine may deliver them the other way round.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return server.state().requestsTo("/api/compare").size() > before; }, 20'000));
     run([&](auto done) { model->loadHistory(&context, done); });
     EXPECT_EQ(model->history().size(), 2);
     EXPECT_FALSE(model->historyLoading());
