@@ -22,6 +22,7 @@ class Server;
 
 namespace devserver {
 
+class CatalogArea;
 class ChatArea;
 class ConstellationArea;
 
@@ -47,6 +48,8 @@ public:
     ChatArea& chat() { return *m_chat; }
     // The constellation's fixtures and what its requests asked for.
     ConstellationArea& constellation() { return *m_constellation; }
+    // The catalogue's fixtures.
+    CatalogArea& catalog() { return *m_catalog; }
 
 private:
     DevState m_state;
@@ -56,6 +59,7 @@ private:
     std::thread m_thread;
     int m_port = 0;
     ChatArea* m_chat = nullptr;
+    CatalogArea* m_catalog = nullptr;
     ConstellationArea* m_constellation = nullptr;
 };
 
