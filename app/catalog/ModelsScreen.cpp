@@ -140,6 +140,8 @@ ModelsScreen::ModelsScreen(WindowModel& window, AppEnvironment& environment, QWi
 
 ModelsScreen::~ModelsScreen() {
     m_rulesCall.abort();
+    // The children outlive this destructor: the search field loses its focus as it goes.
+    m_header->searchBox()->disconnect(this);
 }
 
 QWidget* ModelsScreen::buildLoadingPage() {

@@ -17,11 +17,14 @@ TEST(CatalogLabels, StatusByExactValueAndRoute) {
     };
     const QList<Row> rows = {
         {u"verified"_s, u"direct"_s, {u"Vérifié par le banc"_s, ColorRole::ok, u"checkmark.seal"_s}},
-        {u"catalog"_s, u"local"_s,
+        {u"catalog"_s,
+         u"local"_s,
          {u"Orchane AI (local) · non testé par le banc"_s, ColorRole::muted, u"desktopcomputer"_s}},
-        {u"catalog"_s, u"openrouter"_s,
+        {u"catalog"_s,
+         u"openrouter"_s,
          {u"Catalogue OpenRouter · non testé par le banc"_s, ColorRole::muted, u"books.vertical"_s}},
-        {u"catalog"_s, u"direct"_s,
+        {u"catalog"_s,
+         u"direct"_s,
          {u"Catalogue OpenRouter · non testé par le banc"_s, ColorRole::muted, u"books.vertical"_s}},
         {u"unavailable"_s, u"direct"_s, {u"Indisponible"_s, ColorRole::danger, u"nosign"_s}},
         {u"unsupported"_s, u"direct"_s, {u"Non pris en charge"_s, ColorRole::warn, u"questionmark.circle"_s}},
@@ -34,7 +37,8 @@ TEST(CatalogLabels, StatusByExactValueAndRoute) {
             m.status = row.status;
             m.route = row.route;
         });
-        EXPECT_EQ(modelStatusLabel(model), row.expected) << row.status.toStdString() << " " << row.route.toStdString();
+        EXPECT_EQ(modelStatusLabel(model), row.expected)
+            << row.status.toStdString() << " " << row.route.toStdString();
     }
 }
 

@@ -115,7 +115,8 @@ TEST_F(ExplorerModelTest, VariablePricesLeaveACappedSearchAndSinkUnderPriceOrder
         explorer.setQuery(query);
         const QStringList ids = idsOf(explorer.results());
         EXPECT_EQ(ids.size(), 3) << rawValue(sort).toStdString();
-        EXPECT_FALSE(ids.contains(u"or:x/var-in"_s) || ids.contains(u"or:x/var-out"_s)) << rawValue(sort).toStdString();
+        EXPECT_FALSE(ids.contains(u"or:x/var-in"_s) || ids.contains(u"or:x/var-out"_s))
+            << rawValue(sort).toStdString();
     }
     ModelQuery ascending;
     ascending.sort = ModelSort::priceAscending;
@@ -136,7 +137,8 @@ TEST_F(ExplorerModelTest, VariablePricesLeaveACappedSearchAndSinkUnderPriceOrder
     explorer.setQuery(descending);
     const QStringList down = idsOf(explorer.results());
     EXPECT_EQ(down.mid(0, 3), (QStringList{u"or:x/dear"_s, u"or:x/mid"_s, u"or:x/cheap"_s}));
-    EXPECT_EQ(QSet<QString>(down.begin() + 3, down.end()), (QSet<QString>{u"or:x/var-in"_s, u"or:x/var-out"_s}));
+    EXPECT_EQ(QSet<QString>(down.begin() + 3, down.end()),
+              (QSet<QString>{u"or:x/var-in"_s, u"or:x/var-out"_s}));
 }
 
 TEST_F(ExplorerModelTest, TheUniverseAndItsMakersIgnoreTextAndFacets) {
@@ -162,9 +164,10 @@ TEST_F(ExplorerModelTest, TheUniverseAndItsMakersIgnoreTextAndFacets) {
     EXPECT_EQ(explorer.universeCount(), 4);
     // The hidden and the image model are outside the universe; OpenAI and Zeta tie at one and go by
     // name; a logo found on a later model of the maker is kept.
-    EXPECT_EQ(explorer.makers(), (QList<ExplorerModel::MakerFacet>{{u"anthropic"_s, u"Anthropic"_s, u"anthropic"_s, 2},
-                                                                   {u"openai"_s, u"OpenAI"_s, std::nullopt, 1},
-                                                                   {u"zeta"_s, u"Zeta"_s, u"zeta"_s, 1}}));
+    EXPECT_EQ(explorer.makers(),
+              (QList<ExplorerModel::MakerFacet>{{u"anthropic"_s, u"Anthropic"_s, u"anthropic"_s, 2},
+                                                {u"openai"_s, u"OpenAI"_s, std::nullopt, 1},
+                                                {u"zeta"_s, u"Zeta"_s, u"zeta"_s, 1}}));
     ModelQuery narrow;
     narrow.text = u"zeta"_s;
     narrow.routes = {u"direct"_s};
@@ -177,7 +180,8 @@ TEST_F(ExplorerModelTest, TheUniverseAndItsMakersIgnoreTextAndFacets) {
     everything.includeNonChat = true;
     explorer.setQuery(everything);
     EXPECT_EQ(explorer.universeCount(), 6);
-    EXPECT_EQ(explorer.makers().first(), (ExplorerModel::MakerFacet{u"openai"_s, u"OpenAI"_s, std::nullopt, 3}));
+    EXPECT_EQ(explorer.makers().first(),
+              (ExplorerModel::MakerFacet{u"openai"_s, u"OpenAI"_s, std::nullopt, 3}));
 }
 
 TEST_F(ExplorerModelTest, TheComparisonKeepsItsOrderAndItsLimit) {

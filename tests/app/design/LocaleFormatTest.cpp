@@ -94,6 +94,7 @@ TEST(LocaleFormat, CatalogueDatesWithAndWithoutTheTime) {
     EXPECT_EQ(formatDate(date, QTimeZone::utc()), QStringLiteral("10 juin 2024"));
     const QTimeZone toronto("America/Toronto");
     ASSERT_TRUE(toronto.isValid());
-    EXPECT_EQ(formatDate(QDateTime(QDate(2024, 1, 1), QTime(2, 0), Qt::UTC), toronto), QStringLiteral("31 déc. 2023"));
+    EXPECT_EQ(formatDate(QDateTime(QDate(2024, 1, 1), QTime(2, 0), Qt::UTC), toronto),
+              QStringLiteral("31 déc. 2023"));
     EXPECT_EQ(formatDateTime(QDateTime(), QTimeZone::utc()), QString());
 }
