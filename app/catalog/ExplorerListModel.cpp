@@ -3,6 +3,9 @@
 #include "catalog/CatalogStore.h"
 #include "catalog/ExplorerModel.h"
 
+#include <QHash>
+
+#include <optional>
 #include <vector>
 
 namespace parlane {
@@ -19,6 +22,32 @@ bool sameModelsInOrder(const ModelSearchIndex::Results& left, const ModelSearchI
         }
     }
     return true;
+}
+
+// Each model's new row when `after` lists the same models as `before` in another order; none when the
+// models differ (or an id repeats, which leaves the move ambiguous).
+std::optional<std::vector<int>> movedRows(const ModelSearchIndex::Results& before,
+                                          const ModelSearchIndex::Results& after) {
+    if (before.size() != after.size()) {
+        return std::nullopt;
+    }
+    QHash<QString, int> newRows;
+    newRows.reserve(after.size());
+    for (qsizetype row = 0; row < after.size(); ++row) {
+        if (newRows.contains(after.at(row).id)) {
+            return std::nullopt;
+        }
+        newRows.insert(after.at(row).id, int(row));
+    }
+    std::vector<int> moves(size_t(before.size()));
+    for (qsizetype row = 0; row < before.size(); ++row) {
+        const auto found = newRows.constFind(before.at(row).id);
+        if (found == newRows.constEnd()) {
+            return std::nullopt;
+        }
+        moves[size_t(row)] = *found;
+    }
+    return moves;
 }
 
 } // namespace
@@ -43,13 +72,32 @@ ExplorerRowFlags ExplorerListModel::flagsFor(const AIModel& model, const FlagSou
     return flags;
 }
 
+void ExplorerListModel::store(const ModelSearchIndex::Results& results, const FlagSources& sources) {
+    m_results = results;
+    m_sources = sources;
+    m_dock = QSet<QString>(sources.dock.begin(), sources.dock.end());
+    m_compare = QSet<QString>(sources.compare.begin(), sources.compare.end());
+}
+
 void ExplorerListModel::update(const ModelSearchIndex::Results& results, const FlagSources& sources) {
     if (!sameModelsInOrder(m_results, results)) {
+        // The same models in a new order (a favourite rises to the top): rows move, the view keeps
+        // its place and its keyboard row.
+        if (const std::optional<std::vector<int>> moves = movedRows(m_results, results)) {
+            emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+            const QModelIndexList before = persistentIndexList();
+            QModelIndexList after;
+            for (const QModelIndex& index : before) {
+                const bool footnote = index.row() >= modelCount();
+                after.append(footnote ? index : this->index((*moves)[size_t(index.row())]));
+            }
+            store(results, sources);
+            changePersistentIndexList(before, after);
+            emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+            return;
+        }
         beginResetModel();
-        m_results = results;
-        m_sources = sources;
-        m_dock = QSet<QString>(sources.dock.begin(), sources.dock.end());
-        m_compare = QSet<QString>(sources.compare.begin(), sources.compare.end());
+        store(results, sources);
         endResetModel();
         return;
     }
@@ -62,10 +110,7 @@ void ExplorerListModel::update(const ModelSearchIndex::Results& results, const F
         before.push_back(flagsFor(model, m_sources));
     }
     const ModelSearchIndex::Results previous = m_results;
-    m_results = results;
-    m_sources = sources;
-    m_dock = QSet<QString>(sources.dock.begin(), sources.dock.end());
-    m_compare = QSet<QString>(sources.compare.begin(), sources.compare.end());
+    store(results, sources);
     std::vector<bool> changed(size_t(m_results.size()), false);
     for (qsizetype i = 0; i < m_results.size(); ++i) {
         const AIModel& model = m_results.at(i);

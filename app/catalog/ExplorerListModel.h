@@ -4,7 +4,8 @@
 // catalogue's default model and dock and the explorer's comparison.
 //
 // An update that keeps the same models in the same order changes only the rows whose model or flags
-// changed (a favourite, dock or compare change redraws its row); any other update resets the list.
+// changed (a favourite, dock or compare change redraws its row); the same models in another order
+// move their rows (a new favourite rises); any other update resets the list.
 // Main thread only.
 #include "catalog/ExplorerRow.h"
 #include "catalog/ModelSearchIndex.h"
@@ -57,6 +58,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
+    void store(const ModelSearchIndex::Results& results, const FlagSources& sources);
     ExplorerRowFlags flagsFor(const AIModel& model, const FlagSources& sources) const;
     // Emits dataChanged for each run of rows marked in `changed`.
     void announceRows(const std::vector<bool>& changed);
