@@ -145,7 +145,8 @@ QList<OptionRow::Spec> ExplorerFilterBar::contextRows(ExplorerModel& model) {
 ExplorerFilterBar::ExplorerFilterBar(ExplorerModel& model, QWidget* parent)
     : QWidget(parent)
     , m_model(model) {
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Not Fixed: a fixed height would cap the second line away.
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 
@@ -281,7 +282,7 @@ bool ExplorerFilterBar::fitsOnOneLine(int width) const {
 
 QSize ExplorerFilterBar::sizeHint() const {
     const int width = m_chipRow->sizeHint().width() + minimumGap + m_trailing->sizeHint().width();
-    return QSize(width, rowHeight());
+    return QSize(width, heightForWidth(this->width() > 0 && m_twoLines ? this->width() : width));
 }
 
 QSize ExplorerFilterBar::minimumSizeHint() const {
