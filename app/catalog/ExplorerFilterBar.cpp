@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 namespace parlane {
 
@@ -201,6 +202,7 @@ ExplorerFilterBar::ExplorerFilterBar(ExplorerModel& model, QWidget* parent)
     m_scroller->viewport()->setAutoFillBackground(false);
     m_scroller->setWidget(m_chipRow);
     m_chipRow->setAutoFillBackground(false);
+    m_scroller->viewport()->installEventFilter(this);
 
     m_trailing = new QWidget(this);
     auto* trailing = new QHBoxLayout(m_trailing);
@@ -291,6 +293,18 @@ QSize ExplorerFilterBar::minimumSizeHint() const {
 
 int ExplorerFilterBar::heightForWidth(int width) const {
     return fitsOnOneLine(width) ? rowHeight() : rowHeight() + lineSpacing + m_trailing->sizeHint().height();
+}
+
+bool ExplorerFilterBar::eventFilter(QObject* watched, QEvent* event) {
+    // The chips scroll sideways without a scroll bar: a vertical wheel moves them too.
+    if (watched == m_scroller->viewport() && event->type() == QEvent::Wheel) {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        const QPoint delta = wheel->pixelDelta().isNull() ? wheel->angleDelta() / 4 : wheel->pixelDelta();
+        QScrollBar* bar = m_scroller->horizontalScrollBar();
+        bar->setValue(bar->value() - (delta.x() != 0 ? delta.x() : delta.y()));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ExplorerFilterBar::resizeEvent(QResizeEvent* event) {

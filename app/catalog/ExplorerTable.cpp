@@ -10,7 +10,6 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace parlane {
@@ -63,12 +62,6 @@ ExplorerTable::ExplorerTable(ExplorerListModel& rows, QWidget* parent)
             });
     connect(m_delegate, &ExplorerRowDelegate::footnoteResized, this,
             [this] { emit m_delegate->sizeHintChanged(m_rows.index(m_rows.rowCount() - 1)); });
-    // The titles keep clear of the scroll bar so that they stand over their columns.
-    const auto followScrollBar = [this] {
-        QScrollBar* bar = m_list->verticalScrollBar();
-        m_columns->setTrailingInset(bar->isVisible() ? bar->width() : 0);
-    };
-    connect(m_list->verticalScrollBar(), &QScrollBar::rangeChanged, this, followScrollBar);
 }
 
 void ExplorerTable::request(int row, ExplorerRowAction action) {
@@ -117,6 +110,8 @@ bool ExplorerTable::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == m_list->viewport() && event->type() == QEvent::Resize) {
         emit m_delegate->sizeHintChanged(m_rows.index(m_rows.rowCount() - 1));
+        // The titles keep clear of the scroll bar so that they stand over their columns.
+        m_columns->setTrailingInset(m_list->width() - m_list->viewport()->geometry().right() - 1);
     }
     if ((watched == m_list || watched == m_list->viewport()) && event->type() == QEvent::ContextMenu) {
         const auto* menuEvent = static_cast<QContextMenuEvent*>(event);
