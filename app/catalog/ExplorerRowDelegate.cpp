@@ -301,10 +301,9 @@ void ExplorerRowDelegate::paintFootnote(QPainter& painter, const QRectF& rect) c
                      ExplorerListModel::footnoteText());
 }
 
-bool ExplorerRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
-                                      const QStyleOptionViewItem& option, const QModelIndex& index) {
-    const bool press =
-        event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+bool ExplorerRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                                      const QModelIndex& index) {
+    const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
     const bool release = event->type() == QEvent::MouseButtonRelease;
     const ExplorerListModel* list = listOf(index);
     if ((!press && !release) || list == nullptr || list->isFootnote(index.row())) {
@@ -313,11 +312,17 @@ bool ExplorerRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
     const auto* mouse = static_cast<QMouseEvent*>(event);
     const QRectF rect(option.rect);
     const QRectF actions = ExplorerColumns::grid(rect)[ExplorerColumns::actions];
+    // The view reports a release over the row it was pressed on: the row's click.
+    const bool click = release && mouse->button() == Qt::LeftButton;
     if (!actions.contains(mouse->position())) {
-        return QStyledItemDelegate::editorEvent(event, model, option, index);
+        if (click) {
+            emit rowClicked(index);
+        }
+        return click;
     }
-    // The actions column is not part of the row's open button: a click there never opens the row.
-    if (release && mouse->button() == Qt::LeftButton) {
+    // The actions column is not part of the row's open button: a click there never opens the row,
+    // and a toggle that does not show takes none.
+    if (click) {
         const ExplorerRow row(*list->modelAt(index.row()), list->flagsAt(index.row()));
         const QList<RowToggle> toggles = row.toggles(true);
         const auto frames = toggleRects(rect);

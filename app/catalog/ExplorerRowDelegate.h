@@ -40,6 +40,8 @@ public:
                    const QModelIndex& index) override;
 
 signals:
+    // A click on a row's data (its open button).
+    void rowClicked(const QModelIndex& index);
     // A visible, enabled toggle was clicked.
     void toggleClicked(const QModelIndex& index, parlane::RowToggle::Kind kind);
     // The footnote's height changes with the bottom space: the view lays the rows out again.

@@ -44,7 +44,7 @@ ExplorerTable::ExplorerTable(ExplorerListModel& rows, QWidget* parent)
     m_list->viewport()->installEventFilter(this);
     layout->addWidget(m_list, 1);
 
-    connect(m_list, &QListView::clicked, this,
+    connect(m_delegate, &ExplorerRowDelegate::rowClicked, this,
             [this](const QModelIndex& index) { request(index.row(), ExplorerRowAction::open); });
     connect(m_delegate, &ExplorerRowDelegate::toggleClicked, this,
             [this](const QModelIndex& index, RowToggle::Kind kind) {

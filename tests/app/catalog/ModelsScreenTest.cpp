@@ -6,13 +6,18 @@
 #include "DevData.h"
 #include "areas/GeneratedCatalogue.h"
 #include "catalog/ExplorerHeader.h"
+#include "catalog/ExplorerRowDelegate.h"
+#include "catalog/ExplorerTable.h"
 #include "catalog/StartConversation.h"
 #include "design/EmptyStateView.h"
 #include "design/TextButton.h"
 
 #include <QClipboard>
 #include <QDialog>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QListView>
+#include <QMenu>
 #include <QPushButton>
 
 using namespace parlane;
@@ -289,4 +294,53 @@ TEST_F(ModelsScreenTest, StartsAChatOnlyWithAUsableModel) {
     EXPECT_EQ(settings.routingMode, RoutingMode::manual);
     EXPECT_FALSE(settings.presetId.has_value());
     EXPECT_EQ(settings.effort, TurnSettings::fromPreferences(environment->preferences()).effort);
+}
+
+TEST_F(ModelsScreenTest, TheTableOpensRowsHitsVisibleTogglesAndOffersItsMenuToTheKeyboard) {
+    loadCatalogue();
+    QStringList opened;
+    ModelsScreen::setDetailSheet([&](ModelsScreen& host, const QString& id) {
+        opened.append(id);
+        return new QDialog(&host);
+    });
+    ModelsScreen& explorer = openScreen();
+    ModelQuery all;
+    all.includeNonChat = true;
+    explorer.explorer().setQuery(all);
+    QListView* list = explorer.table()->listView();
+    QApplication::processEvents();
+    const auto rowRect = [&](const QString& id) {
+        return list->visualRect(explorer.rows().index(explorer.rows().rowOf(id)));
+    };
+    const auto toggleCentre = [&](const QString& id, int toggle) {
+        return ExplorerRowDelegate::toggleRects(QRectF(rowRect(id)))[size_t(toggle)].center().toPoint();
+    };
+
+    // A click on the data opens the row's detail.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowRect(u"o3"_s).topLeft() + QPoint(120, 20));
+    EXPECT_EQ(opened, QStringList{u"o3"_s});
+    explorer.closeDetail();
+
+    // The comparison toggle acts; the dock toggle of an image model is invisible and takes no click.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, toggleCentre(u"o3"_s, 0));
+    EXPECT_EQ(explorer.explorer().compare(), QStringList{u"o3"_s});
+    const QStringList dockBefore = catalog().models().dock;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, toggleCentre(u"gpt-image-1"_s, 1));
+    EXPECT_EQ(catalog().models().dock, dockBefore);
+    EXPECT_EQ(opened, QStringList{u"o3"_s});
+
+    // The Menu key opens the keyboard row's menu.
+    list->setFocus();
+    list->setCurrentIndex(explorer.rows().index(explorer.rows().rowOf(u"o3"_s)));
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+    QApplication::sendEvent(list, &menuKey);
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu != nullptr;
+    }));
+    EXPECT_EQ(menu->actions().first()->text(), u"Ouvrir la fiche"_s);
+    menu->actions().first()->trigger();
+    menu->close();
+    EXPECT_EQ(opened, (QStringList{u"o3"_s, u"o3"_s}));
 }
