@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <charconv>
 
 namespace devserver::GeneratedCatalogue {
 
@@ -68,10 +68,12 @@ int makerOf(int index) {
     return index % 5 == 4 ? (index / 5) % 10 : index % 40;
 }
 
+// std::to_chars, not printf: the client's process runs this in-process under a French locale.
 std::string decimal(double value) {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.3f", value);
-    std::string text(buffer);
+    const std::to_chars_result written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
+    std::string text(buffer, written.ptr);
     while (text.back() == '0') {
         text.pop_back();
     }
