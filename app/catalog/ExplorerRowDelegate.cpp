@@ -33,6 +33,8 @@ constexpr qreal kCellSpacing = 10;
 constexpr qreal kSeparatorStart = 54;
 constexpr qreal kEyeSize = 12;
 constexpr qreal kToggleSymbol = 14;
+// The least width a name keeps (or its whole width when shorter) before the status element gives way.
+constexpr qreal kNameFloor = 96;
 
 QColor role(ColorRole colorRole) {
     return DesignTokens::shared().color(colorRole);
@@ -112,15 +114,31 @@ struct ModelCellLayout {
     QList<std::pair<Badge, QRectF>> badges;
 };
 
+qreal widthOf(const QList<Badge>& badges) {
+    qreal width = 0;
+    for (const Badge& badge : badges) {
+        width += kCellSpacing + badge.width;
+    }
+    return width;
+}
+
 ModelCellLayout layoutModelCell(const QRectF& cell, const ExplorerRow& row) {
     ModelCellLayout layout;
     const qreal centreY = cell.center().y();
     layout.mark = QRectF(cell.left(), centreY - kMarkSize / 2, kMarkSize, kMarkSize);
     qreal x = cell.left() + kMarkSize + kCellSpacing;
-    const QList<Badge> badges = badgesOf(row);
-    qreal trailing = 0;
-    for (const Badge& badge : badges) {
-        trailing += kCellSpacing + badge.width;
+    QList<Badge> badges = badgesOf(row);
+    qreal trailing = widthOf(badges);
+    // Badges keep their width and the name gives way, but not down to a letter or two: in a narrow
+    // window the status element (the widest badge, also told by the row's dimming and spoken label)
+    // leaves first.
+    const qreal nameFloor =
+        std::min(kNameFloor, StaticTextCache::size(row.model().displayName, nameFont()).width());
+    if (cell.right() - x - trailing < nameFloor) {
+        badges.removeIf([](const Badge& badge) {
+            return badge.kind == Badge::Kind::notice || badge.kind == Badge::Kind::status;
+        });
+        trailing = widthOf(badges);
     }
     const qreal nameRoom = std::max<qreal>(0, cell.right() - x - trailing);
     layout.name = QFontMetricsF(nameFont()).elidedText(row.model().displayName, Qt::ElideRight, nameRoom);
@@ -164,12 +182,17 @@ void paintModelCell(QPainter& painter, const QRectF& cell, const ExplorerRow& ro
     }
 }
 
-// The frame of the hidden eye in a row's frame, when the row shows it.
-std::optional<QRectF> eyeRect(const ExplorerRow& row, const QRectF& rect) {
+// The tooltip of the model cell at `point`: the whole name over a cut one, "Masqué du sélecteur" over
+// the hidden eye; with the frame it stands for.
+std::optional<std::pair<QString, QRectF>> modelCellTip(const ExplorerRow& row, const QRectF& rect,
+                                                       const QPointF& point) {
     const ModelCellLayout layout = layoutModelCell(ExplorerColumns::grid(rect)[ExplorerColumns::model], row);
+    if (layout.nameFrame.contains(point) && layout.name != row.model().displayName) {
+        return std::pair(row.model().displayName, layout.nameFrame);
+    }
     for (const auto& [badge, frame] : layout.badges) {
-        if (badge.kind == Badge::Kind::eye) {
-            return frame;
+        if (badge.kind == Badge::Kind::eye && frame.contains(point)) {
+            return std::pair(QStringLiteral("Masqué du sélecteur"), frame);
         }
     }
     return std::nullopt;
@@ -219,6 +242,18 @@ int ExplorerRowDelegate::footnoteHeight(int width) const {
                               .boundingRect(QRectF(0, 0, textWidth, 10'000), Qt::TextWordWrap,
                                             ExplorerListModel::footnoteText());
     return footnoteTop + int(std::ceil(bounds.height())) + m_footnoteBottom;
+}
+
+ExplorerRowDelegate::ModelCellText ExplorerRowDelegate::modelCellText(const ExplorerRow& row,
+                                                                      const QRectF& rowFrame) {
+    const ModelCellLayout layout =
+        layoutModelCell(ExplorerColumns::grid(rowFrame)[ExplorerColumns::model], row);
+    ModelCellText text{layout.name};
+    for (const auto& [badge, frame] : layout.badges) {
+        text.statusShown =
+            text.statusShown || badge.kind == Badge::Kind::notice || badge.kind == Badge::Kind::status;
+    }
+    return text;
 }
 
 std::array<QRectF, 3> ExplorerRowDelegate::toggleRects(const QRectF& row) {
@@ -301,9 +336,10 @@ void ExplorerRowDelegate::paintFootnote(QPainter& painter, const QRectF& rect) c
                      ExplorerListModel::footnoteText());
 }
 
-bool ExplorerRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                                      const QModelIndex& index) {
-    const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+bool ExplorerRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
+                                      const QStyleOptionViewItem& option, const QModelIndex& index) {
+    const bool press =
+        event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
     const bool release = event->type() == QEvent::MouseButtonRelease;
     const ExplorerListModel* list = listOf(index);
     if ((!press && !release) || list == nullptr || list->isFootnote(index.row())) {
@@ -352,9 +388,9 @@ bool ExplorerRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
             return true;
         }
     }
-    if (const std::optional<QRectF> eye = eyeRect(row, rect); eye && eye->contains(event->pos())) {
-        QToolTip::showText(event->globalPos(), PlainText::toolTip(QStringLiteral("Masqué du sélecteur")),
-                           view->viewport(), eye->toAlignedRect());
+    if (const auto tip = modelCellTip(row, rect, event->pos())) {
+        QToolTip::showText(event->globalPos(), PlainText::toolTip(tip->first), view->viewport(),
+                           tip->second.toAlignedRect());
         return true;
     }
     QToolTip::hideText();

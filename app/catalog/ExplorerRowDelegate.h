@@ -33,6 +33,14 @@ public:
     // The toggles' frames in a row's frame: comparison, dock, favourite.
     static std::array<QRectF, 3> toggleRects(const QRectF& row);
 
+    // What the model cell of a row in `rowFrame` shows: the name as drawn (cut with "…" when it does
+    // not fit) and whether the status element has room (it gives way before the name gets too short).
+    struct ModelCellText {
+        QString name;
+        bool statusShown = false;
+    };
+    static ModelCellText modelCellText(const ExplorerRow& row, const QRectF& rowFrame);
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

@@ -3,6 +3,7 @@
 // redraws only the row a flag change touched.
 #include "catalog/ExplorerRow.h"
 #include "catalog/ExplorerListModel.h"
+#include "catalog/ExplorerRowDelegate.h"
 #include "core/catalog/CatalogTestModels.h"
 
 #include <QSignalSpy>
@@ -285,4 +286,42 @@ TEST(ExplorerListModel, AFlagChangeRedrawsItsRowWithoutAReset) {
     rows.update(index.search(byName), {});
     EXPECT_EQ(resets.count(), 1);
     EXPECT_EQ(rows.modelCount(), 1);
+}
+
+// Badges keep their width and the name gives way, but in a narrow window the status element leaves
+// before the name is cut to a letter or two; a name too long for any width is cut with "…".
+TEST(ExplorerRowDelegate, TheStatusGivesWayBeforeTheNameGetsTooShort) {
+    const AIModel listed = chatModel(u"or:deepseek/deepseek-r1"_s, u"DeepSeek R1"_s, [](AIModel& m) {
+        m.status = u"catalog"_s;
+        m.route = u"openrouter"_s;
+    });
+    const AIModel longName = chatModel(
+        u"or:meta/llama"_s, u"Llama 3.3 70B Instruct with a very long display name to cut"_s, [](AIModel& m) {
+            m.status = u"catalog"_s;
+            m.route = u"openrouter"_s;
+        });
+    struct Case {
+        const char* name;
+        const AIModel* model;
+        qreal width;
+        bool cut;
+        bool statusShown;
+    } const cases[] = {
+        {"wide, short name", &listed, 1100, false, true},
+        {"narrow, short name", &listed, 750, false, false},
+        {"wide, long name", &longName, 900, true, true},
+        {"narrow, long name", &longName, 750, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ExplorerRowDelegate::ModelCellText text =
+            ExplorerRowDelegate::modelCellText(ExplorerRow(*c.model, {}), QRectF(0, 0, c.width, 40));
+        EXPECT_EQ(text.statusShown, c.statusShown);
+        if (c.cut) {
+            EXPECT_TRUE(text.name.endsWith(u'…'));
+            EXPECT_GT(text.name.size(), 8);
+        } else {
+            EXPECT_EQ(text.name, c.model->displayName);
+        }
+    }
 }
