@@ -2,8 +2,11 @@
 
 #include "design/FigureText.h"
 #include "design/Motion.h"
+#include "design/PlainText.h"
 
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include <cmath>
 
@@ -51,6 +54,19 @@ QSize FigureLabel::sizeHint() const {
 
 QSize FigureLabel::minimumSizeHint() const {
     return QSize(0, sizeHint().height());
+}
+
+bool FigureLabel::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        if (sizeHint().width() > width()) {
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), PlainText::toolTip(m_text), this,
+                               rect());
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void FigureLabel::paintEvent(QPaintEvent*) {

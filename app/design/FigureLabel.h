@@ -1,6 +1,7 @@
 #pragma once
 // One line of text whose digits take equal widths (through FigureText), so that a count or a figure
-// that changes does not shift what stands beside it. Elided at the right when narrower than its text.
+// that changes does not shift what stands beside it. Elided at the right when narrower than its text,
+// the whole text then shown as its tooltip (unless it has a tooltip of its own).
 // With `animated`, a new text replaces the old one with a short cross-fade (none under reduced motion).
 #include "design/DesignTokens.h"
 
@@ -30,6 +31,7 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
