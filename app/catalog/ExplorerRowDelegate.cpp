@@ -132,16 +132,19 @@ ModelCellLayout layoutModelCell(const QRectF& cell, const ExplorerRow& row) {
     // Badges keep their width and the name gives way, but not down to a letter or two: in a narrow
     // window the status element (the widest badge, also told by the row's dimming and spoken label)
     // leaves first.
-    const qreal nameFloor =
-        std::min(kNameFloor, StaticTextCache::size(row.model().displayName, nameFont()).width());
-    if (cell.right() - x - trailing < nameFloor) {
+    const QString& displayName = row.model().displayName;
+    const qreal naturalWidth = StaticTextCache::size(displayName, nameFont()).width();
+    if (cell.right() - x - trailing < std::min(kNameFloor, naturalWidth)) {
         badges.removeIf([](const Badge& badge) {
             return badge.kind == Badge::Kind::notice || badge.kind == Badge::Kind::status;
         });
         trailing = widthOf(badges);
     }
     const qreal nameRoom = std::max<qreal>(0, cell.right() - x - trailing);
-    layout.name = QFontMetricsF(nameFont()).elidedText(row.model().displayName, Qt::ElideRight, nameRoom);
+    // Only a name that does not fit is shaped again to be cut; the others come from the text cache.
+    layout.name = naturalWidth <= nameRoom
+                      ? displayName
+                      : QFontMetricsF(nameFont()).elidedText(displayName, Qt::ElideRight, nameRoom);
     const QSizeF nameSize = StaticTextCache::size(layout.name, nameFont());
     const qreal nameWidth = std::min(nameSize.width(), nameRoom);
     layout.nameFrame = QRectF(x, centreY - nameSize.height() / 2, nameWidth + 1, nameSize.height());
