@@ -101,20 +101,24 @@ void ExplorerListModel::update(const ModelSearchIndex::Results& results, const F
         endResetModel();
         return;
     }
-    if (m_results == results && m_sources == sources) {
-        return;
-    }
+    // The same models in the same order: one pass finds the rows whose model or flags changed (the
+    // flags only when their sources did), and only those are announced.
+    const bool sameSources = m_sources == sources;
     std::vector<ExplorerRowFlags> before;
-    before.reserve(size_t(m_results.size()));
-    for (const AIModel& model : m_results) {
-        before.push_back(flagsFor(model, m_sources));
+    if (!sameSources) {
+        before.reserve(size_t(m_results.size()));
+        for (const AIModel& model : m_results) {
+            before.push_back(flagsFor(model, m_sources));
+        }
     }
     const ModelSearchIndex::Results previous = m_results;
     store(results, sources);
     std::vector<bool> changed(size_t(m_results.size()), false);
     for (qsizetype i = 0; i < m_results.size(); ++i) {
         const AIModel& model = m_results.at(i);
-        changed[size_t(i)] = !(flagsFor(model, m_sources) == before[size_t(i)]) || !(model == previous.at(i));
+        const AIModel& was = previous.at(i);
+        changed[size_t(i)] = (!sameSources && !(flagsFor(model, m_sources) == before[size_t(i)])) ||
+                             (&model != &was && !(model == was));
     }
     announceRows(changed);
 }
