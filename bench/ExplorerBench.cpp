@@ -1,6 +1,7 @@
 // The model explorer over a generated 2,000-model catalogue: a keystroke's recompute (universe and
 // query searches, maker counts, price partitions) next to the bare search; the table's reset with its
-// first paint; one scrolling frame (p50 and p99 over a full scroll); and a favourite change, from the
+// first paint; one scrolling frame (p50 and p99 over a scroll through the table: the strip that comes
+// in, and the whole visible table); and a favourite change, from the
 // list's update to the repaint of its one row, next to the whole path through the catalogue store.
 #include "api/APIClient.h"
 #include "api/InMemorySecretStore.h"
@@ -128,30 +129,46 @@ void BM_TableResetAndFirstPaint(benchmark::State& state) {
     state.counters["rows"] = double(all.size());
 }
 
-// One frame of a scroll through the whole table, 40 pixels a frame; p50 and p99 in milliseconds.
+// p50 and p99 of a list of durations in milliseconds.
+void percentiles(benchmark::State& state, std::vector<double> frames) {
+    std::sort(frames.begin(), frames.end());
+    state.counters["p50_ms"] = frames[frames.size() / 2];
+    state.counters["p99_ms"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
+}
+
+// A scroll through the whole table, 40 pixels a frame. A scrolling view moves what it already shows
+// and paints only the strip that comes in (`exposed`, state.range(0) == 1); the whole visible table
+// painted at each step (0) is the worst case, as after a jump or a resize.
 void BM_ScrollFrame(benchmark::State& state) {
+    const bool exposedOnly = state.range(0) == 1;
     Table table;
     ModelQuery everything;
     everything.includeNonChat = true;
     table.rows.update(fullIndex().search(everything), {});
-    table.table.listView()->doItemsLayout();
-    QScrollBar* bar = table.table.listView()->verticalScrollBar();
+    QListView* list = table.table.listView();
+    list->doItemsLayout();
+    QScrollBar* bar = list->verticalScrollBar();
+    QWidget* viewport = list->viewport();
+    const QRect strip(0, viewport->height() - 40, viewport->width(), 40);
     std::vector<double> frames;
     QElapsedTimer timer;
     for (auto _ : state) {
         const int next = bar->value() + 40 > bar->maximum() ? 0 : bar->value() + 40;
         timer.start();
         bar->setValue(next);
-        table.paint();
+        if (exposedOnly) {
+            QPainter painter(&table.frame);
+            viewport->render(&painter, strip.topLeft(), QRegion(strip));
+        } else {
+            table.paint();
+        }
         frames.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    std::sort(frames.begin(), frames.end());
-    state.counters["p50_ms"] = frames[frames.size() / 2];
-    state.counters["p99_ms"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
+    percentiles(state, std::move(frames));
 }
 
 // A favourite flips in a new catalogue whose order does not move (sorted by name): the list updates
-// the one row, which is repainted.
+// the one row, which is repainted. The two steps are also timed apart (update_us, paint_us).
 void BM_FavoriteRowRepaint(benchmark::State& state) {
     Table table;
     ModelQuery byName;
@@ -166,11 +183,20 @@ void BM_FavoriteRowRepaint(benchmark::State& state) {
     table.table.listView()->doItemsLayout();
     table.paint();
     bool toggled = false;
+    QElapsedTimer timer;
+    double updating = 0;
+    double painting = 0;
     for (auto _ : state) {
         toggled = !toggled;
+        timer.start();
         table.rows.update(toggled ? second : first, {});
+        const qint64 updated = timer.nsecsElapsed();
         table.paintRow(table.rows.rowOf(flipped[6].id));
+        painting += double(timer.nsecsElapsed() - updated) / 1e3;
+        updating += double(updated) / 1e3;
     }
+    state.counters["update_us"] = updating / double(state.iterations());
+    state.counters["paint_us"] = painting / double(state.iterations());
 }
 
 // The whole path of a favourite change: the store applies the catalogue, the full index is rebuilt,
@@ -207,7 +233,12 @@ BENCHMARK(BM_KeystrokeRecompute)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareSearch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TableResetAndFirstPaint)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScrollFrame)->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK(BM_ScrollFrame)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("exposedOnly")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(400);
 BENCHMARK(BM_FavoriteRowRepaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FavoriteThroughTheStore)->Unit(benchmark::kMillisecond);
 
