@@ -31,7 +31,9 @@ DevServer::DevServer()
     add(std::make_unique<FilesArea>());
     add(std::make_unique<PasskeyArea>());
     add(std::make_unique<StreamsArea>());
-    add(std::make_unique<CatalogArea>());
+    auto catalog = std::make_unique<CatalogArea>();
+    m_catalog = catalog.get();
+    add(std::move(catalog));
     add(std::make_unique<LibraryArea>());
     add(std::make_unique<AttachmentsArea>());
     add(std::make_unique<AccountArea>());

@@ -22,6 +22,7 @@ class Server;
 
 namespace devserver {
 
+class CatalogArea;
 class ChatArea;
 class CompareArea;
 class ConstellationArea;
@@ -50,6 +51,8 @@ public:
     CompareArea& compare() { return *m_compare; }
     // The constellation's fixtures and what its requests asked for.
     ConstellationArea& constellation() { return *m_constellation; }
+    // The catalogue's fixtures.
+    CatalogArea& catalog() { return *m_catalog; }
 
 private:
     DevState m_state;
@@ -60,6 +63,7 @@ private:
     int m_port = 0;
     ChatArea* m_chat = nullptr;
     CompareArea* m_compare = nullptr;
+    CatalogArea* m_catalog = nullptr;
     ConstellationArea* m_constellation = nullptr;
 };
 
