@@ -145,6 +145,14 @@ QString formatPanelDay(const QDateTime& date, const QTimeZone& zone) {
     return formatDate(date, QStringLiteral("dMMMy"), zone);
 }
 
+QString formatDayMonth(const QDateTime& date, const QTimeZone& zone) {
+    return formatDate(date, QStringLiteral("dMMM"), zone);
+}
+
+QString formatMonthYear(const QDateTime& date, const QTimeZone& zone) {
+    return formatDate(date, QStringLiteral("yMMMM"), zone);
+}
+
 QString messageCountText(qint64 count) {
     return count == 1 ? QStringLiteral("1 message") : formatPanelInteger(count) + QStringLiteral(" messages");
 }

@@ -24,6 +24,11 @@ QString formatPanelDateTime(const QDateTime& date, const QTimeZone& zone = QTime
 // Day, abbreviated month and year ("10 juin 2024").
 QString formatPanelDay(const QDateTime& date, const QTimeZone& zone = QTimeZone::systemTimeZone());
 
+// Day and abbreviated month ("17 sept.").
+QString formatDayMonth(const QDateTime& date, const QTimeZone& zone);
+// Wide month and year ("novembre 2026").
+QString formatMonthYear(const QDateTime& date, const QTimeZone& zone);
+
 // "1 message" for one; otherwise the grouped count followed by " messages" ("0 messages").
 QString messageCountText(qint64 count);
 
