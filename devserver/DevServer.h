@@ -24,6 +24,7 @@ namespace devserver {
 
 class ChatArea;
 class ConstellationArea;
+class UsageArea;
 
 class DevServer {
 public:
@@ -47,6 +48,8 @@ public:
     ChatArea& chat() { return *m_chat; }
     // The constellation's fixtures and what its requests asked for.
     ConstellationArea& constellation() { return *m_constellation; }
+    // The usage report's fixtures and the saved spending limits.
+    UsageArea& usage() { return *m_usage; }
 
 private:
     DevState m_state;
@@ -57,6 +60,7 @@ private:
     int m_port = 0;
     ChatArea* m_chat = nullptr;
     ConstellationArea* m_constellation = nullptr;
+    UsageArea* m_usage = nullptr;
 };
 
 } // namespace devserver
