@@ -7,10 +7,12 @@
 #include "shell/AppIcon.h"
 #include "shell/AppearanceBinding.h"
 #include "shell/LaunchOptions.h"
+#include "shell/LibraryScreen.h"
 #include "shell/Preferences.h"
 #include "shell/SingleInstance.h"
 #include "shell/TrayMenu.h"
 #include "shell/WindowCommandBus.h"
+#include "usage/UsageScreen.h"
 
 #include <QApplication>
 #include <QDir>
@@ -60,6 +62,7 @@ int ParlaneApp::run(const QStringList& arguments) {
                                                        DesignTokens::shared());
     DesignTokens::shared().applyToApplication();
     AppIcon::install();
+    installLibraryScreens(environment);
 
     // Each window's destination and geometry, beside the cache in the data directory; a run that
     // keeps nothing writes them to a folder deleted when it ends.
@@ -135,6 +138,14 @@ TrayMenu::Sources ParlaneApp::traySources(AppEnvironment& environment) {
     sources.conversations = [&environment] { return environment.conversations().items(); };
     sources.refreshConversations = [&environment] { environment.conversations().refresh(); };
     return sources;
+}
+
+void ParlaneApp::installLibraryScreens(AppEnvironment& environment) {
+    LibraryScreen::setScreenFactory(
+        LibrarySection::usage, [&environment](WindowModel& window, QWidget* parent) {
+            return new UsageScreen({environment.api(), environment.catalog(), environment.toasts()}, window,
+                                   parent);
+        });
 }
 
 void ParlaneApp::installTray() {

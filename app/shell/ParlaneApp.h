@@ -49,6 +49,9 @@ public:
     // recent conversations. The actions are the windows' and are left empty.
     static TrayMenu::Sources traySources(AppEnvironment& environment);
 
+    // Registers the library sections' screens with the library host, over `environment`'s services.
+    static void installLibraryScreens(AppEnvironment& environment);
+
 private:
     void installTray();
     void followTrayPreference();
