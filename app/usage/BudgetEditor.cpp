@@ -8,6 +8,7 @@
 #include "usage/UsageViewModel.h"
 
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -162,8 +163,8 @@ void BudgetEditor::popupAt(const QWidget* anchor) {
     adjustSize();
     const QRect button(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
     QPoint position(button.center().x() - width() / 2, button.bottom() + anchorGap);
-    const QScreen* screen = anchor->screen();
-    if (screen != nullptr) {
+    // Kept on the screen that shows the button (none when the button lies off every screen).
+    if (const QScreen* screen = QGuiApplication::screenAt(button.center())) {
         const QRect available = screen->availableGeometry();
         if (position.y() + height() > available.bottom() &&
             button.top() - anchorGap - height() >= available.top()) {

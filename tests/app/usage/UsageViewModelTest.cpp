@@ -232,7 +232,7 @@ TEST_F(UsageViewModelTest, TheLatestLoadWinsWhicheverAnswersFirst) {
         std::chrono::milliseconds firstDelay;
         std::chrono::milliseconds secondDelay;
     };
-    const Case cases[] = {{"answers in reverse order", 700ms, 0ms}, {"answers in order", 0ms, 300ms}};
+    const Case cases[] = {{"answers in reverse order", 700ms, 0ms}, {"answers in order", 400ms, 1000ms}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         model = std::make_unique<UsageViewModel>();
@@ -241,7 +241,11 @@ TEST_F(UsageViewModelTest, TheLatestLoadWinsWhicheverAnswersFirst) {
         QSignalSpy reports(model.get(), &UsageViewModel::reportChanged);
         QSignalSpy loading(model.get(), &UsageViewModel::loadingChanged);
         int finished = 0;
+        const size_t asked = server.state().requestsTo("/api/usage").size();
         model->load(*client, [&] { ++finished; });
+        // The queued answers go in arrival order: the second load leaves once the first has arrived.
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return server.state().requestsTo("/api/usage").size() > asked; }, 20'000));
         EXPECT_EQ(model->load(*client, [&] { ++finished; }), 2u);
         ASSERT_TRUE(QTest::qWaitFor([&] { return finished == 2; }, 20'000));
         ASSERT_TRUE(model->report().has_value());
