@@ -48,6 +48,10 @@ SpendingChart::SpendingChart(const QList<UsageReport::Daily>& daily, QWidget* pa
     , m_series(ranking(daily))
     , m_bars(stack(daily, m_series))
     , m_marks(yMarks(m_bars.maximum)) {
+    for (double mark : std::as_const(m_marks)) {
+        m_yLabelWidth = std::max(m_yLabelWidth, QFontMetricsF(axisFont()).horizontalAdvance(yLabel(mark)));
+    }
+    m_yLabelWidth = std::ceil(m_yLabelWidth);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(chartHeight);
     AccessibleItems::install(this, QAccessible::Chart, QAccessible::Graphic);
@@ -114,13 +118,18 @@ SpendingChart::Bars SpendingChart::stack(const QList<UsageReport::Daily>& daily,
         const double bottom = heights[slot];
         const double top = bottom + std::max(0.0, row.cost);
         heights[slot] = top;
-        bars.segments.append(
-            {slot, seriesOf.value(row.provider), bottom, top,
-             dayLabel(day) + u", "_s + Provider::displayName(row.provider),
-             Format::cost(row.cost, 4) + u", "_s + QString::number(row.requests) + u" requêtes"_s});
+        bars.segments.append({slot, seriesOf.value(row.provider), bottom, top, row.cost, row.requests});
         bars.maximum = std::max(bars.maximum, top);
     }
     return bars;
+}
+
+QString SpendingChart::segmentLabel(const Bars& bars, const QList<Series>& ranking, const Segment& segment) {
+    return dayLabel(bars.firstDay.addDays(segment.slot)) + u", "_s + ranking.value(segment.series).name;
+}
+
+QString SpendingChart::segmentValue(const Segment& segment) {
+    return Format::cost(segment.cost, 4) + u", "_s + QString::number(segment.requests) + u" requêtes"_s;
 }
 
 QList<double> SpendingChart::yMarks(double maximum) {
@@ -167,22 +176,13 @@ QString SpendingChart::dayLabel(QDate day) {
     return formatDayMonth(QDateTime(day, QTime(0, 0), QTimeZone::utc()), QTimeZone::utc());
 }
 
-qreal SpendingChart::yLabelWidth() const {
-    qreal widest = 0;
-    for (double mark : m_marks) {
-        widest = std::max(widest, QFontMetricsF(axisFont()).horizontalAdvance(yLabel(mark)));
-    }
-    return std::ceil(widest);
-}
-
 QRectF SpendingChart::plotRect() const {
     const qreal bottom = height() - lineHeight(legendFont()) - legendGap - lineHeight(axisFont()) - axisGap;
-    return QRectF(0, plotTop, std::max<qreal>(0, width() - yLabelWidth() - axisGap),
+    return QRectF(0, plotTop, std::max<qreal>(0, width() - m_yLabelWidth - axisGap),
                   std::max<qreal>(0, bottom - plotTop));
 }
 
-QRectF SpendingChart::segmentRect(const Segment& segment) const {
-    const QRectF plot = plotRect();
+QRectF SpendingChart::segmentRect(const Segment& segment, const QRectF& plot) const {
     if (m_bars.dayCount <= 0 || m_marks.isEmpty()) {
         return {};
     }
@@ -204,22 +204,25 @@ QColor SpendingChart::colorOf(int series) const {
 
 AccessibleItems::Item SpendingChart::accessibleItem(int index) const {
     const Segment& segment = m_bars.segments.at(index);
-    return {segment.label, segment.value, segmentRect(segment).toAlignedRect()};
+    return {segmentLabel(m_bars, m_series, segment), segmentValue(segment),
+            segmentRect(segment, plotRect()).toAlignedRect()};
 }
 
 bool SpendingChart::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
+        const QRectF plot = plotRect();
         for (const Segment& segment : std::as_const(m_bars.segments)) {
             // Thin segments are hard to point at: each takes at least 3 pixels.
-            QRectF target = segmentRect(segment);
+            QRectF target = segmentRect(segment, plot);
             if (target.height() < 3) {
                 target.adjust(0, -(3 - target.height()) / 2, 0, (3 - target.height()) / 2);
             }
             if (target.contains(help->pos())) {
                 QToolTip::showText(help->globalPos(),
-                                   PlainText::toolTip(segment.label + u" : "_s + segment.value), this,
-                                   target.toAlignedRect());
+                                   PlainText::toolTip(segmentLabel(m_bars, m_series, segment) + u" : "_s +
+                                                      segmentValue(segment)),
+                                   this, target.toAlignedRect());
                 return true;
             }
         }
@@ -240,7 +243,7 @@ void SpendingChart::paintGrid(QPainter& painter, const QRectF& plot) const {
         painter.setPen(QPen(tokens.color(ColorRole::border), 1));
         painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         painter.setPen(tokens.color(ColorRole::muted));
-        painter.drawText(QRectF(plot.right() + axisGap, y - axis.height() / 2, yLabelWidth(), axis.height()),
+        painter.drawText(QRectF(plot.right() + axisGap, y - axis.height() / 2, m_yLabelWidth, axis.height()),
                          Qt::AlignLeft | Qt::AlignVCenter, yLabel(mark));
     }
     if (m_bars.dayCount <= 0) {
@@ -295,7 +298,7 @@ void SpendingChart::paintEvent(QPaintEvent*) {
     paintGrid(painter, plot);
     painter.setPen(Qt::NoPen);
     for (const Segment& segment : std::as_const(m_bars.segments)) {
-        const QRectF box = segmentRect(segment);
+        const QRectF box = segmentRect(segment, plot);
         if (box.height() <= 0) {
             continue;
         }

@@ -35,14 +35,14 @@ public:
         bool operator==(const Series&) const = default;
     };
 
-    // One drawn part of a day's bar.
+    // One drawn part of a day's bar, from one daily row.
     struct Segment {
         int slot = 0; // days after the first day
         int series = 0;
         double bottom = 0;
         double top = 0;
-        QString label; // "17 sept., Anthropic"
-        QString value; // "1.23 $, 12 requêtes"
+        double cost = 0; // the row's own, as the server gave it
+        qint64 requests = 0;
         bool operator==(const Segment&) const = default;
     };
 
@@ -65,6 +65,10 @@ public:
     // `muted` at 0.5.
     static std::pair<ColorRole, qreal> seriesColor(int position);
     static Bars stack(const QList<UsageReport::Daily>& daily, const QList<Series>& ranking);
+    // What a segment says (its tooltip, its accessible element), made when asked for: the day and the
+    // provider ("17 sept., Anthropic"), then the cost and the requests ("1.23 $, 12 requêtes").
+    static QString segmentLabel(const Bars& bars, const QList<Series>& ranking, const Segment& segment);
+    static QString segmentValue(const Segment& segment);
     // The amounts marked up the side, from 0 to the first mark at or above `maximum`: steps of 1, 2
     // or 5 times a power of ten, never below a cent, and whole from 1 up, so that no two labels read
     // alike.
@@ -78,7 +82,7 @@ public:
 
     // Where the parts go in the widget.
     QRectF plotRect() const;
-    QRectF segmentRect(const Segment& segment) const;
+    QRectF segmentRect(const Segment& segment, const QRectF& plot) const;
 
     QSize sizeHint() const override { return QSize(480, chartHeight); }
     QSize minimumSizeHint() const override { return QSize(160, chartHeight); }
@@ -92,13 +96,13 @@ protected:
 
 private:
     QColor colorOf(int series) const;
-    qreal yLabelWidth() const;
     void paintGrid(QPainter& painter, const QRectF& plot) const;
     void paintLegend(QPainter& painter) const;
 
     QList<Series> m_series;
     Bars m_bars;
     QList<double> m_marks;
+    qreal m_yLabelWidth = 0; // the widest mark's label
 };
 
 } // namespace parlane

@@ -68,11 +68,15 @@ TEST_P(UsageGallery, OpenBudgetEditor) {
     QApplication::processEvents();
     BudgetEditor* editor = screen->budgetEditor();
     ASSERT_NE(editor, nullptr);
-    // The popup is a window of its own: drawn over the screen where it stands.
-    QImage image = screen->grab().toImage();
+    // The popup is a window of its own, free to pass the window's edge: both are drawn where they
+    // stand, on a canvas that holds the two.
+    const QRect popup(screen->mapFromGlobal(editor->pos()), editor->size());
+    const QRect canvas = screen->rect().united(popup);
+    QImage image(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(DesignTokens::shared().color(ColorRole::bg));
     QPainter painter(&image);
-    const QPoint at = screen->mapFromGlobal(editor->pos());
-    painter.drawImage(at, editor->grab().toImage().scaled(editor->size() * image.devicePixelRatio()));
+    painter.drawImage(-canvas.topLeft(), screen->grab().toImage());
+    painter.drawImage(popup.topLeft() - canvas.topLeft(), editor->grab().toImage());
     painter.end();
     save(image, u"usage-budget-editor"_s);
 }

@@ -266,7 +266,8 @@ TEST(UsageSections, ChartStacksEachUtcDayInRowOrder) {
         {std::nullopt, u"openai"_s, 9, 9},
         daily(utc(2026, 12, 16, 23), "openai", 1, 3),
     };
-    const SpendingChart::Bars bars = SpendingChart::stack(rows, SpendingChart::ranking(rows));
+    const QList<SpendingChart::Series> ranking = SpendingChart::ranking(rows);
+    const SpendingChart::Bars bars = SpendingChart::stack(rows, ranking);
     if (previous.isNull()) {
         qunsetenv("TZ");
     } else {
@@ -278,16 +279,16 @@ TEST(UsageSections, ChartStacksEachUtcDayInRowOrder) {
     EXPECT_EQ(bars.dayCount, 3);
     EXPECT_DOUBLE_EQ(bars.maximum, 2.25);
     ASSERT_EQ(bars.segments.size(), 3); // the row without a day is left out
-    EXPECT_EQ(bars.segments[0],
-              (SpendingChart::Segment{0, 1, 0, 1.5, u"14 déc., Anthropic"_s, u"1.50 $, 4 requêtes"_s}));
+    EXPECT_EQ(bars.segments[0], (SpendingChart::Segment{0, 1, 0, 1.5, 1.5, 4}));
+    EXPECT_EQ(SpendingChart::segmentLabel(bars, ranking, bars.segments[0]), u"14 déc., Anthropic"_s);
+    EXPECT_EQ(SpendingChart::segmentValue(bars.segments[0]), u"1.50 $, 4 requêtes"_s);
     EXPECT_EQ(bars.segments[1].bottom, 1.5);
     EXPECT_EQ(bars.segments[1].top, 2.25);
     EXPECT_EQ(bars.segments[1].series, bars.segments[0].series);
     EXPECT_EQ(bars.segments[2].slot, 2);
-    EXPECT_EQ(bars.segments[2].label, u"16 déc., OpenAI"_s);
+    EXPECT_EQ(SpendingChart::segmentLabel(bars, ranking, bars.segments[2]), u"16 déc., OpenAI"_s);
     // Costs under a cent are spoken with four decimals.
-    EXPECT_EQ(SpendingChart::stack({daily(utc(2026, 1, 1), "xai", 0.004, 1)}, {}).segments[0].value,
-              u"0.0040 $, 1 requêtes"_s);
+    EXPECT_EQ(SpendingChart::segmentValue({0, 0, 0, 0.004, 0.004, 1}), u"0.0040 $, 1 requêtes"_s);
 }
 
 TEST(UsageSections, ChartMarksAndLabels) {
