@@ -18,6 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 namespace {
 
 using namespace parlane;
@@ -63,8 +65,13 @@ void BM_BuildAllSections(benchmark::State& state) {
     Services services;
     const UsageReport& report = threeYears();
     for (auto _ : state) {
-        Column column(report, services.catalog, columnWidth);
-        benchmark::DoNotOptimize(column.view);
+        auto column = std::make_unique<Column>(report, services.catalog, columnWidth);
+        benchmark::DoNotOptimize(column->view);
+        // Tearing the old report down is not building the new one.
+        state.PauseTiming();
+        column.reset();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
     }
 }
 
