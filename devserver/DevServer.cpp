@@ -16,6 +16,7 @@
 #include "areas/SearchDraftsArea.h"
 #include "areas/StreamsArea.h"
 #include "areas/SyncArea.h"
+#include "areas/UsageArea.h"
 
 #include <httplib.h>
 
@@ -37,6 +38,9 @@ DevServer::DevServer()
     add(std::make_unique<LibraryArea>());
     add(std::make_unique<AttachmentsArea>());
     add(std::make_unique<AccountArea>());
+    auto usage = std::make_unique<UsageArea>();
+    m_usage = usage.get();
+    add(std::move(usage));
     add(std::make_unique<MediaArea>());
     add(std::make_unique<SearchDraftsArea>());
     add(std::make_unique<LensArea>());

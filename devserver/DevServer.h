@@ -26,6 +26,7 @@ class CatalogArea;
 class ChatArea;
 class CompareArea;
 class ConstellationArea;
+class UsageArea;
 
 class DevServer {
 public:
@@ -53,6 +54,8 @@ public:
     ConstellationArea& constellation() { return *m_constellation; }
     // The catalogue's fixtures.
     CatalogArea& catalog() { return *m_catalog; }
+    // The usage report's fixtures and the saved spending limits.
+    UsageArea& usage() { return *m_usage; }
 
 private:
     DevState m_state;
@@ -65,6 +68,7 @@ private:
     CompareArea* m_compare = nullptr;
     CatalogArea* m_catalog = nullptr;
     ConstellationArea* m_constellation = nullptr;
+    UsageArea* m_usage = nullptr;
 };
 
 } // namespace devserver

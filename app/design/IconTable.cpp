@@ -64,6 +64,7 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("xmark.circle.fill"), QStringLiteral(":xmark.circle.fill")},
         {QStringLiteral("xmark.octagon"), QStringLiteral(":xmark.octagon")},
         {QStringLiteral("bolt.horizontal"), QStringLiteral(":bolt.horizontal")},
+        {QStringLiteral("bubble.left"), QStringLiteral(":bubble.left")},
         {QStringLiteral("bubble.left.and.text.bubble.right"),
          QStringLiteral(":bubble.left.and.text.bubble.right")},
         {QStringLiteral("lock.open"), QStringLiteral(":lock.open")},

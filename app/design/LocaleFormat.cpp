@@ -191,6 +191,14 @@ QString formatDate(const QDateTime& date, const QTimeZone& zone) {
     return formatBySkeleton(date, QStringLiteral("yMMMd"), zone);
 }
 
+QString formatDayMonth(const QDateTime& date, const QTimeZone& zone) {
+    return formatDate(date, QStringLiteral("dMMM"), zone);
+}
+
+QString formatMonthYear(const QDateTime& date, const QTimeZone& zone) {
+    return formatDate(date, QStringLiteral("yMMMM"), zone);
+}
+
 QString messageCountText(qint64 count) {
     return count == 1 ? QStringLiteral("1 message") : formatPanelInteger(count) + QStringLiteral(" messages");
 }

@@ -35,6 +35,10 @@ QString formatDecimal(double value, int maxFractionDigits);
 QString formatDateTime(const QDateTime& date, const QTimeZone& zone = QTimeZone::systemTimeZone());
 // Day, abbreviated month and year ("10 juin 2024").
 QString formatDate(const QDateTime& date, const QTimeZone& zone = QTimeZone::systemTimeZone());
+// Day and abbreviated month ("17 sept.").
+QString formatDayMonth(const QDateTime& date, const QTimeZone& zone);
+// Wide month and year ("novembre 2026").
+QString formatMonthYear(const QDateTime& date, const QTimeZone& zone);
 
 // "1 message" for one; otherwise the grouped count followed by " messages" ("0 messages").
 QString messageCountText(qint64 count);

@@ -10,10 +10,12 @@
 #include "shell/AppIcon.h"
 #include "shell/AppearanceBinding.h"
 #include "shell/LaunchOptions.h"
+#include "shell/LibraryScreen.h"
 #include "shell/Preferences.h"
 #include "shell/SingleInstance.h"
 #include "shell/TrayMenu.h"
 #include "shell/WindowCommandBus.h"
+#include "usage/UsageScreen.h"
 
 #include <QApplication>
 #include <QDir>
@@ -56,7 +58,6 @@ int ParlaneApp::run(const QStringList& arguments) {
     m_environment = std::make_unique<AppEnvironment>(std::move(options));
     AppEnvironment& environment = *m_environment;
     AppEnvironment::setShared(&environment);
-    ConstellationScreen::install(environment);
 
     m_systemAppearance = std::make_unique<SystemAppearance>();
     m_systemAppearance->start();
@@ -64,6 +65,7 @@ int ParlaneApp::run(const QStringList& arguments) {
                                                        DesignTokens::shared());
     DesignTokens::shared().applyToApplication();
     AppIcon::install();
+    installLibraryScreens(environment);
 
     // Each window's destination and geometry, beside the cache in the data directory; a run that
     // keeps nothing writes them to a folder deleted when it ends.
@@ -73,7 +75,6 @@ int ParlaneApp::run(const QStringList& arguments) {
                                                 QSettings::IniFormat);
     m_services = std::make_unique<MainWindow::Services>(
         MainWindow::Services{environment, WindowCommandBus::shared(), *m_windowState});
-    ModelsScreen::install(environment);
     m_delegate = std::make_unique<AppDelegate>(*m_services);
     AppDelegate* delegate = m_delegate.get();
     WindowCommandBus::shared().setOpenMainWindow([delegate] { delegate->openMainWindow(); });
@@ -155,6 +156,16 @@ TrayMenu::Sources ParlaneApp::traySources(AppEnvironment& environment) {
     sources.conversations = [&environment] { return environment.conversations().items(); };
     sources.refreshConversations = [&environment] { environment.conversations().refresh(); };
     return sources;
+}
+
+void ParlaneApp::installLibraryScreens(AppEnvironment& environment) {
+    ConstellationScreen::install(environment);
+    ModelsScreen::install(environment);
+    LibraryScreen::setScreenFactory(
+        LibrarySection::usage, [&environment](WindowModel& window, QWidget* parent) {
+            return new UsageScreen({environment.api(), environment.catalog(), environment.toasts()}, window,
+                                   parent);
+        });
 }
 
 void ParlaneApp::installTray() {

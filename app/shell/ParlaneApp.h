@@ -51,6 +51,8 @@ public:
 
     // What builds each window's sidebar column (a SidebarView); `services` outlives the windows.
     static std::function<QWidget*(WindowModel&, QWidget*)> sidebarHook(MainWindow::Services& services);
+    // Registers the library sections' screens with the library host, over `environment`'s services.
+    static void installLibraryScreens(AppEnvironment& environment);
 
 private:
     void installTray();
