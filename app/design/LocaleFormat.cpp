@@ -192,11 +192,11 @@ QString formatDate(const QDateTime& date, const QTimeZone& zone) {
 }
 
 QString formatDayMonth(const QDateTime& date, const QTimeZone& zone) {
-    return formatDate(date, QStringLiteral("dMMM"), zone);
+    return formatBySkeleton(date, QStringLiteral("dMMM"), zone);
 }
 
 QString formatMonthYear(const QDateTime& date, const QTimeZone& zone) {
-    return formatDate(date, QStringLiteral("yMMMM"), zone);
+    return formatBySkeleton(date, QStringLiteral("yMMMM"), zone);
 }
 
 QString messageCountText(qint64 count) {
