@@ -37,7 +37,9 @@ DevServer::DevServer()
     add(std::make_unique<LibraryArea>());
     add(std::make_unique<AttachmentsArea>());
     add(std::make_unique<AccountArea>());
-    add(std::make_unique<MediaArea>());
+    auto media = std::make_unique<MediaArea>();
+    m_media = media.get();
+    add(std::move(media));
     add(std::make_unique<SearchDraftsArea>());
     add(std::make_unique<LensArea>());
     add(std::make_unique<SyncArea>());

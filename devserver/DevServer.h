@@ -26,6 +26,7 @@ class CatalogArea;
 class ChatArea;
 class CompareArea;
 class ConstellationArea;
+class MediaArea;
 
 class DevServer {
 public:
@@ -53,6 +54,8 @@ public:
     ConstellationArea& constellation() { return *m_constellation; }
     // The catalogue's fixtures.
     CatalogArea& catalog() { return *m_catalog; }
+    // Speech (what read-aloud asked for, how it answers) and images.
+    MediaArea& media() { return *m_media; }
 
 private:
     DevState m_state;
@@ -65,6 +68,7 @@ private:
     CompareArea* m_compare = nullptr;
     CatalogArea* m_catalog = nullptr;
     ConstellationArea* m_constellation = nullptr;
+    MediaArea* m_media = nullptr;
 };
 
 } // namespace devserver
