@@ -41,7 +41,9 @@ DevServer::DevServer()
     auto usage = std::make_unique<UsageArea>();
     m_usage = usage.get();
     add(std::move(usage));
-    add(std::make_unique<MediaArea>());
+    auto media = std::make_unique<MediaArea>();
+    m_media = media.get();
+    add(std::move(media));
     add(std::make_unique<SearchDraftsArea>());
     add(std::make_unique<LensArea>());
     add(std::make_unique<SyncArea>());

@@ -27,6 +27,7 @@ class ChatArea;
 class CompareArea;
 class ConstellationArea;
 class UsageArea;
+class MediaArea;
 
 class DevServer {
 public:
@@ -56,6 +57,8 @@ public:
     CatalogArea& catalog() { return *m_catalog; }
     // The usage report's fixtures and the saved spending limits.
     UsageArea& usage() { return *m_usage; }
+    // Speech (what read-aloud asked for, how it answers) and images.
+    MediaArea& media() { return *m_media; }
 
 private:
     DevState m_state;
@@ -69,6 +72,7 @@ private:
     CatalogArea* m_catalog = nullptr;
     ConstellationArea* m_constellation = nullptr;
     UsageArea* m_usage = nullptr;
+    MediaArea* m_media = nullptr;
 };
 
 } // namespace devserver

@@ -41,6 +41,7 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("eye"), QStringLiteral("actions/view-reveal")},
         {QStringLiteral("folder"), QStringLiteral("places/folder")},
         {QStringLiteral("gearshape"), QStringLiteral("emblems/emblem-system")},
+        {QStringLiteral("globe"), QStringLiteral("legacy/web-browser")},
         {QStringLiteral("info.circle"), QStringLiteral(":info.circle")},
         {QStringLiteral("key"), QStringLiteral("status/dialog-password")},
         {QStringLiteral("lock"), QStringLiteral("status/changes-prevent")},
