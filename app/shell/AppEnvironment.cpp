@@ -8,8 +8,8 @@
 #include "auth/LibFido2Device.h"
 #include "auth/SystemPasskeyAuthenticator.h"
 #include "models/CharacterCut.h"
+#include "platform/PrivateFolder.h"
 #include "shell/PasskeyCodeDialog.h"
-#include "shell/PrivateFolder.h"
 #include "shell/QSettingsStore.h"
 #include "shell/SecurityKeyDialog.h"
 
@@ -70,8 +70,9 @@ AppEnvironment::AppEnvironment(LaunchOptions options, Replacements replacements,
     m_session = built("session", std::make_unique<SessionStore>(*m_api, *m_auth, m_cache.get()));
     m_catalog = built("catalog", std::make_unique<CatalogStore>(*m_api, m_cache.get()));
     m_outbox = built("outbox", std::make_unique<DraftOutbox>(m_cache.get()));
-    m_syncClient = built("syncClient", std::make_unique<SyncClient>(*m_api, SyncTiming{},
-                                                                    m_connectivity->onlineTest(), Clock::system()));
+    m_syncClient =
+        built("syncClient", std::make_unique<SyncClient>(*m_api, SyncTiming{}, m_connectivity->onlineTest(),
+                                                         Clock::system()));
 
     // The session's writers are stopped before the cache is wiped, in the order of their steps:
     // chats, conversation list, catalogue, attachment cache, sync, draft outbox. Each member of the

@@ -2,6 +2,7 @@
 
 #include "design/DesignTokens.h"
 #include "design/SystemAppearance.h"
+#include "platform/PrivateFolder.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppEnvironment.h"
 #include "shell/AppearanceBinding.h"
@@ -30,6 +31,13 @@ ParlaneApp::~ParlaneApp() {
 
 QString ParlaneApp::instanceKey(const LaunchOptions& options) {
     return QDir::cleanPath(options.dataDirectoryPath()) + u'|' + options.server.origin();
+}
+
+std::unique_ptr<QSettings> ParlaneApp::openWindowState(const QString& folder) {
+    // The ids of open conversations are the owner's alone, like the settings file.
+    const QString path = QDir(folder).filePath(QStringLiteral("windows.ini"));
+    makePrivateFile(path);
+    return std::make_unique<QSettings>(path, QSettings::IniFormat);
 }
 
 int ParlaneApp::run(const QStringList& arguments) {
@@ -63,8 +71,7 @@ int ParlaneApp::run(const QStringList& arguments) {
     // keeps nothing writes them to a folder deleted when it ends.
     const QString stateFolder =
         environment.options().inMemory ? m_scratch.path() : environment.dataDirectory();
-    m_windowState = std::make_unique<QSettings>(QDir(stateFolder).filePath(QStringLiteral("windows.ini")),
-                                                QSettings::IniFormat);
+    m_windowState = openWindowState(stateFolder);
     m_services = std::make_unique<MainWindow::Services>(
         MainWindow::Services{environment, WindowCommandBus::shared(), *m_windowState});
     m_delegate = std::make_unique<AppDelegate>(*m_services);

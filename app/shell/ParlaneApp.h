@@ -45,6 +45,9 @@ public:
     // The key that separates instances: the data directory and the server.
     static QString instanceKey(const LaunchOptions& options);
 
+    // The windows' state file ("windows.ini") in `folder`, readable by the owner alone.
+    static std::unique_ptr<QSettings> openWindowState(const QString& folder);
+
 private:
     void installTray();
     void followTrayPreference();
