@@ -46,7 +46,10 @@ int ParlaneApp::run(const QStringList& arguments) {
     const bool hostedTest = options.isHostedTest;
 
     if (!hostedTest) {
-        m_instance = std::make_unique<SingleInstance>(SingleInstance::socketPathFor(instanceKey(options)));
+        // Without a private runtime folder the socket lives in the data directory's own.
+        const QString fallback = QDir(options.dataDirectoryPath()).filePath(QStringLiteral("run"));
+        m_instance =
+            std::make_unique<SingleInstance>(SingleInstance::socketPathFor(instanceKey(options), fallback));
         // Another launch is running for this data directory and server: it takes our arguments.
         if (m_instance->forward(opened)) {
             return 0;
