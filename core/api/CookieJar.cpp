@@ -5,6 +5,7 @@
 #include <QMutexLocker>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <limits>
 
 namespace parlane {
@@ -64,6 +65,15 @@ void splitCommas(const QString& line, QStringList& out) {
     }
 }
 
+// Control characters other than the tab make the whole Set-Cookie text void: they would reach the
+// Cookie header of every later request and the stored copy.
+bool hasForbiddenControl(QStringView text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t unit = c.unicode();
+        return (unit < 0x20 && unit != u'\t') || unit == 0x7F;
+    });
+}
+
 // A whole decimal integer: optional sign, then digits only.
 std::optional<qint64> wholeInteger(QStringView text) {
     if (text.isEmpty()) {
@@ -91,14 +101,27 @@ std::optional<qint64> wholeInteger(QStringView text) {
 
 CookieJar::CookieJar(SecretStore& store, const QString& storageKey)
     : m_store(store)
-    , m_storeKey(QStringLiteral("session@") + storageKey) {
-    const std::optional<QString> stored = m_store.read(m_storeKey);
-    if (stored) {
-        const qsizetype equals = stored->indexOf(u'=');
-        if (equals >= 0) {
-            m_cookies.insert(stored->left(equals), stored->mid(equals + 1));
-        }
+    , m_storeKey(QStringLiteral("session@") + storageKey) {}
+
+Call CookieJar::restore(QObject* context, std::function<void()> done) {
+    quint64 epoch = 0;
+    {
+        QMutexLocker locker(&m_lock);
+        epoch = m_epoch;
     }
+    return m_store.readAsync(m_storeKey, context,
+                             [this, epoch, done = std::move(done)](std::optional<QString> stored) {
+                                 const qsizetype equals = stored ? stored->indexOf(u'=') : -1;
+                                 if (equals >= 0 && !hasForbiddenControl(*stored)) {
+                                     QMutexLocker locker(&m_lock);
+                                     if (m_epoch == epoch && !hasSessionCookieLocked()) {
+                                         m_cookies.insert(stored->left(equals), stored->mid(equals + 1));
+                                     }
+                                 }
+                                 if (done) {
+                                     done();
+                                 }
+                             });
 }
 
 bool CookieJar::isSessionCookieName(const QString& name) {
@@ -197,6 +220,10 @@ CookieJar::Snapshot CookieJar::snapshot() const {
 
 bool CookieJar::hasSessionCookie() const {
     QMutexLocker locker(&m_lock);
+    return hasSessionCookieLocked();
+}
+
+bool CookieJar::hasSessionCookieLocked() const {
     for (auto it = m_cookies.cbegin(); it != m_cookies.cend(); ++it) {
         if (isSessionCookieName(it.key())) {
             return true;

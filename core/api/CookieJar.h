@@ -6,11 +6,14 @@
 // The jar carries an epoch that clear() advances. A request records the epoch its Cookie header was
 // taken under; an answer to a request built before the jar was cleared (a sign-out, a locked session)
 // is not ingested, so it cannot bring the ended session back.
+#include "api/Operation.h"
+
 #include <QMap>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace parlane {
@@ -25,11 +28,16 @@ public:
         quint64 epoch = 0;
     };
 
-    // Restores the session cookie stored under "session@" + the server's storage key (its host, with
-    // the port when the address names a non-default one), if any.
+    // A jar whose stored copy is kept under "session@" + the server's storage key (its host, with the
+    // port when the address names a non-default one). It starts empty: restore() brings the copy back.
     CookieJar(SecretStore& store, const QString& storageKey);
     CookieJar(const CookieJar&) = delete;
     CookieJar& operator=(const CookieJar&) = delete;
+
+    // Reads the stored session cookie without blocking and takes it, unless the jar was cleared or
+    // got a session cookie in the meantime (a sign-in, an injected cookie). `done` runs afterwards on
+    // `context`'s thread, not at all once `context` is gone.
+    Call restore(QObject* context, std::function<void()> done);
 
     // Applies every cookie of a "set-cookie" value (cookies joined by commas or line feeds).
     void ingest(const QString& header);
@@ -53,6 +61,7 @@ public:
 private:
     void apply(const QString& cookieText, std::optional<quint64> epoch);
     std::optional<QString> headerLocked() const;
+    bool hasSessionCookieLocked() const;
 
     mutable QMutex m_lock;
     QMap<QString, QString> m_cookies;

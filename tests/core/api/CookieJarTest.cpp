@@ -2,6 +2,9 @@
 // the epoch that keeps answers to old requests from reviving an ended session.
 #include "api/CookieJar.h"
 #include "api/InMemorySecretStore.h"
+#include "support/HeldSecretStore.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -101,15 +104,67 @@ TEST(CookieJar, RestoresTheStoredCookie) {
     const Case cases[] = {
         {"__Host-pln_session=a=b=c", QStringLiteral("__Host-pln_session=a=b=c")},
         {"no-equals", std::nullopt},
+        {"pln_session=a\rb", std::nullopt},
+        {nullptr, std::nullopt},
     };
     for (const Case& c : cases) {
         InMemorySecretStore store;
-        (void)store.write(QString::fromUtf8(c.stored), key);
+        if (c.stored != nullptr) {
+            (void)store.write(QString::fromUtf8(c.stored), key);
+        }
         CookieJar jar(store, host);
+        QObject context;
+        bool restored = false;
+        jar.restore(&context, [&] { restored = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return restored; }, 2000)) << c.stored;
         EXPECT_EQ(jar.cookieHeader(), c.header) << c.stored;
     }
-    InMemorySecretStore empty;
-    EXPECT_FALSE(CookieJar(empty, host).cookieHeader().has_value());
+}
+
+// The keyring may wait for the owner to unlock it: the jar reads its copy without blocking, and the
+// event loop keeps turning meanwhile.
+TEST(CookieJar, RestoresWithoutBlockingTheMainThread) {
+    test::HeldSecretStore store;
+    (void)store.values.write(QStringLiteral("__Host-pln_session=kept"), key);
+    CookieJar jar(store, host);
+    QObject context;
+    bool restored = false;
+    jar.restore(&context, [&] { restored = true; });
+    QTest::qWait(20);
+    EXPECT_FALSE(restored);
+    EXPECT_EQ(store.heldReads(), 1);
+    store.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return restored; }, 2000));
+    EXPECT_EQ(jar.cookieHeader(), QStringLiteral("__Host-pln_session=kept"));
+    EXPECT_EQ(store.blockingReadsOnMainThread, 0);
+}
+
+// What happened while the read was held wins over the stored copy: a new session, or a sign-out.
+TEST(CookieJar, ASessionChangedDuringTheRestoreWinsOverTheStoredCopy) {
+    struct Case {
+        const char* name;
+        std::function<void(CookieJar&)> meanwhile;
+        std::optional<QString> header;
+    };
+    const Case cases[] = {
+        {"signed in", [](CookieJar& jar) { jar.ingest(QStringLiteral("pln_session=new")); },
+         QStringLiteral("pln_session=new")},
+        {"cleared", [](CookieJar& jar) { jar.clear(); }, std::nullopt},
+        {"other cookie only", [](CookieJar& jar) { jar.ingest(QStringLiteral("pln_setup=x")); },
+         QStringLiteral("__Host-pln_session=old; pln_setup=x")},
+    };
+    for (const Case& c : cases) {
+        test::HeldSecretStore store;
+        (void)store.values.write(QStringLiteral("__Host-pln_session=old"), key);
+        CookieJar jar(store, host);
+        QObject context;
+        bool restored = false;
+        jar.restore(&context, [&] { restored = true; });
+        c.meanwhile(jar);
+        store.release();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return restored; }, 2000)) << c.name;
+        EXPECT_EQ(jar.cookieHeader(), c.header) << c.name;
+    }
 }
 
 TEST(CookieJar, ClearForgetsEverythingAndRefusesAnswersToOlderRequests) {
