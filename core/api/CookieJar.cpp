@@ -74,6 +74,19 @@ bool hasForbiddenControl(QStringView text) {
     });
 }
 
+// Runs `take` on every cookie text of a combined value. Each line is one Set-Cookie header; one
+// holding a forbidden control character is ignored whole, checked before any trimming could hide it.
+template <typename Take> void forEachCookie(const QString& header, Take take) {
+    for (const QString& line : header.split(u'\n')) {
+        if (hasForbiddenControl(line)) {
+            continue;
+        }
+        for (const QString& cookie : CookieJar::split(line)) {
+            take(cookie);
+        }
+    }
+}
+
 // A whole decimal integer: optional sign, then digits only.
 std::optional<qint64> wholeInteger(QStringView text) {
     if (text.isEmpty()) {
@@ -138,15 +151,11 @@ QStringList CookieJar::split(const QString& header) {
 }
 
 void CookieJar::ingest(const QString& header) {
-    for (const QString& cookie : split(header)) {
-        apply(cookie, std::nullopt);
-    }
+    forEachCookie(header, [this](const QString& cookie) { apply(cookie, std::nullopt); });
 }
 
 void CookieJar::ingest(const QString& header, quint64 epoch) {
-    for (const QString& cookie : split(header)) {
-        apply(cookie, epoch);
-    }
+    forEachCookie(header, [this, epoch](const QString& cookie) { apply(cookie, epoch); });
 }
 
 void CookieJar::apply(const QString& cookieText, std::optional<quint64> epoch) {
@@ -184,8 +193,11 @@ void CookieJar::apply(const QString& cookieText, std::optional<quint64> epoch) {
     }
     if (deletion) {
         m_cookies.remove(name);
-    } else {
+    } else if (m_cookies.contains(name) || isSessionCookieName(name) || m_cookies.size() < maxCookies) {
         m_cookies.insert(name, value);
+    } else {
+        // Full: a new name is ignored; the session cookie is always taken.
+        return;
     }
     if (isSessionCookieName(name)) {
         if (deletion) {

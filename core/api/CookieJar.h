@@ -22,6 +22,10 @@ class SecretStore;
 
 class CookieJar {
 public:
+    // The most cookies kept (besides the session cookie): a server cannot grow every request's
+    // Cookie header without bound.
+    static constexpr qsizetype maxCookies = 50;
+
     // The Cookie header of one request and the epoch it was taken under.
     struct Snapshot {
         std::optional<QString> header;
@@ -39,7 +43,8 @@ public:
     // `context`'s thread, not at all once `context` is gone.
     Call restore(QObject* context, std::function<void()> done);
 
-    // Applies every cookie of a "set-cookie" value (cookies joined by commas or line feeds).
+    // Applies every cookie of a "set-cookie" value (headers joined by line feeds, cookies by commas).
+    // A header holding a control character other than the tab (CR, NUL, DEL…) is ignored whole.
     void ingest(const QString& header);
     // The same, unless the jar was cleared since `epoch` was read.
     void ingest(const QString& header, quint64 epoch);

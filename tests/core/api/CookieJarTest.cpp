@@ -85,6 +85,54 @@ TEST(CookieJar, AppliesDeletionsAndIgnoresForeignCookies) {
     }
 }
 
+// A control character inside a Set-Cookie would travel into every Cookie header and the keyring:
+// such a cookie text is ignored whole and the jar (and its stored copy) stays as it was. The tab
+// is the one control character allowed.
+TEST(CookieJar, IgnoresCookiesHoldingControlCharacters) {
+    struct Case {
+        QString text;
+        const char* name;
+        bool taken;
+    };
+    const Case cases[] = {
+        {QStringLiteral("pln_session=v2\rx"), "CR in the value", false},
+        {QStringLiteral("pln_session=v2") + QChar(u'\0') + QStringLiteral("x"), "NUL in the value", false},
+        {QStringLiteral("pln_session=v2\x7Fx"), "DEL in the value", false},
+        {QStringLiteral("pln_session=v2\x01"), "SOH at the end", false},
+        {QStringLiteral("pln_session=v2; Path=/\r"), "CR in an attribute", false},
+        {QStringLiteral("pln_sess\x1Fion=v2"), "control in the name", false},
+        {QStringLiteral("pln_session=v2\tx"), "tab", true},
+        {QStringLiteral("pln_session=v2"), "plain", true},
+    };
+    for (const Case& c : cases) {
+        InMemorySecretStore store;
+        CookieJar jar(store, host);
+        jar.ingest(QStringLiteral("pln_session=v1, pln_setup=s"));
+        jar.ingest(c.text);
+        const QString expected = c.taken ? c.text : QStringLiteral("pln_session=v1");
+        EXPECT_EQ(jar.cookieHeader(), expected + QStringLiteral("; pln_setup=s")) << c.name;
+        EXPECT_EQ(store.read(key), expected.section(u';', 0, 0)) << c.name;
+    }
+}
+
+TEST(CookieJar, KeepsABoundedNumberOfCookiesButAlwaysTheSession) {
+    InMemorySecretStore store;
+    CookieJar jar(store, host);
+    QStringList flood;
+    for (int i = 0; i < 3 * CookieJar::maxCookies; ++i) {
+        flood.append(QStringLiteral("pln_%1=x").arg(i, 3, 10, QChar(u'0')));
+    }
+    jar.ingest(flood.join(u'\n'));
+    EXPECT_EQ(jar.cookieHeader()->count(u';') + 1, CookieJar::maxCookies);
+    // A kept cookie still changes, a new one is ignored, the session cookie is taken.
+    jar.ingest(QStringLiteral("pln_000=y\npln_new=z\n__Host-pln_session=s"));
+    const QString header = *jar.cookieHeader();
+    EXPECT_TRUE(header.startsWith(QStringLiteral("__Host-pln_session=s; pln_000=y; pln_001=x")))
+        << header.toStdString();
+    EXPECT_FALSE(header.contains(u"pln_new")) << header.toStdString();
+    EXPECT_EQ(store.read(key), QStringLiteral("__Host-pln_session=s"));
+}
+
 TEST(CookieJar, KeepsOnlyServerCookiesAndStoresOnlyTheSession) {
     InMemorySecretStore store;
     CookieJar jar(store, host);
