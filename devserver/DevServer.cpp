@@ -24,6 +24,11 @@ DevServer::DevServer()
     m_routes = std::make_unique<Routes>(*m_server, m_state);
     // Idle keep-alive connections would otherwise hold stop() for the default five seconds.
     m_server->set_keep_alive_timeout(1);
+    // An answer goes out as a head and a body: with Nagle's algorithm the body waits for the
+    // client's delayed acknowledgement (about 40 ms on most requests of a kept-alive connection).
+    m_server->set_tcp_nodelay(true);
+    // The default closes a connection after five requests; tests make hundreds in a row.
+    m_server->set_keep_alive_max_count(1000);
     add(std::make_unique<AuthArea>());
     add(std::make_unique<ConversationsArea>());
     add(std::make_unique<FilesArea>());

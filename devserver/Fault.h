@@ -1,6 +1,8 @@
 #pragma once
 // Fault: a scripted misbehaviour, answered in place of a route's normal answer. Tests script them
 // per path through DevState::script().
+#include <atomic>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +17,13 @@ struct Fault {
         Stall,    // status 200, `body` written, then nothing until the client gives up or the server stops
         Hang,     // nothing at all, not even a head, until the client gives up or the server stops
         Delay,    // the route's own answer, after `delayMs` (so a test can order overlapping answers)
+        Flood,    // status 200 and `floodBytes` of filler, with a length or chunked, while the client reads
+    };
+
+    // How far a flood got: bytes written, and whether it is over (all sent, or the client left).
+    struct FloodMeter {
+        std::atomic<long long> written{0};
+        std::atomic<bool> over{false};
     };
 
     Kind kind = Kind::Answer;
@@ -24,6 +33,9 @@ struct Fault {
     std::string body;
     std::string location;
     int delayMs = 0;
+    long long floodBytes = 0;
+    bool floodAnnounced = false;
+    std::shared_ptr<FloodMeter> meter;
 
     // 401 with "x-pln-locked" and a server message.
     static Fault locked();
@@ -43,6 +55,9 @@ struct Fault {
     static Fault hang();
     // The normal answer, held back `milliseconds` first.
     static Fault delay(int milliseconds);
+    // An answer far larger than any client should take whole: `bytes` of filler, announced by a
+    // Content-Length or sent chunked. Keep the fault's `meter` to see where the server stopped.
+    static Fault flood(long long bytes, bool announced);
 };
 
 } // namespace devserver
