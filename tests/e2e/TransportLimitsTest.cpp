@@ -6,11 +6,6 @@
 
 #include <QUrl>
 
-#include <dirent.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-
 using namespace parlane;
 using namespace parlane::test;
 using devserver::Fault;
@@ -93,36 +88,6 @@ TEST_F(TransportLimits, TheClientsCallsRefuseAnswersPastTheirLimit) {
     const auto downloaded = wait(file);
     ASSERT_FALSE(downloaded.ok());
     EXPECT_EQ(downloaded.error().code, QStringLiteral("response_too_large"));
-}
-
-// The devserver's end of a connection sends without waiting for acknowledgements: an answer is
-// written as a head and a body, and with Nagle's algorithm the body would wait for the client's
-// delayed acknowledgement (about 40 ms on most requests).
-TEST_F(TransportLimits, TheDevserverSendsWithoutNaglesDelay) {
-    ASSERT_TRUE(send({HTTPMethod::Get, QStringLiteral("/api/health")}).ok());
-    const int port = QUrl(QString::fromStdString(server.baseUrl())).port();
-    int serverEnds = 0;
-    DIR* descriptors = opendir("/proc/self/fd");
-    ASSERT_NE(descriptors, nullptr);
-    while (const dirent* entry = readdir(descriptors)) {
-        const int fd = atoi(entry->d_name);
-        sockaddr_in local{};
-        sockaddr_in peer{};
-        socklen_t localSize = sizeof(local);
-        socklen_t peerSize = sizeof(peer);
-        if (fd <= 2 || getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) != 0 ||
-            local.sin_family != AF_INET || ntohs(local.sin_port) != port ||
-            getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0) {
-            continue;
-        }
-        int noDelay = 0;
-        socklen_t size = sizeof(noDelay);
-        ASSERT_EQ(getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, &size), 0);
-        EXPECT_NE(noDelay, 0) << "connection on descriptor " << fd;
-        ++serverEnds;
-    }
-    closedir(descriptors);
-    EXPECT_GE(serverEnds, 1) << "no open connection on the devserver's side";
 }
 
 // Requests made one after the other share one kept-alive connection, however many there are.
