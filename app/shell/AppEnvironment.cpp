@@ -8,8 +8,8 @@
 #include "auth/LibFido2Device.h"
 #include "auth/SystemPasskeyAuthenticator.h"
 #include "models/CharacterCut.h"
+#include "platform/PrivateFolder.h"
 #include "shell/PasskeyCodeDialog.h"
-#include "shell/PrivateFolder.h"
 #include "shell/QSettingsStore.h"
 #include "shell/SecurityKeyDialog.h"
 

@@ -5,6 +5,7 @@
 #include "design/DesignTokens.h"
 #include "design/SystemAppearance.h"
 #include "navigation/SidebarView.h"
+#include "platform/PrivateFolder.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppEnvironment.h"
 #include "shell/AppIcon.h"
@@ -38,13 +39,23 @@ QString ParlaneApp::instanceKey(const LaunchOptions& options) {
     return QDir::cleanPath(options.dataDirectoryPath()) + u'|' + options.server.origin();
 }
 
+std::unique_ptr<QSettings> ParlaneApp::openWindowState(const QString& folder) {
+    // The ids of open conversations are the owner's alone, like the settings file.
+    const QString path = QDir(folder).filePath(QStringLiteral("windows.ini"));
+    makePrivateFile(path);
+    return std::make_unique<QSettings>(path, QSettings::IniFormat);
+}
+
 int ParlaneApp::run(const QStringList& arguments) {
     LaunchOptions options = LaunchOptions::fromCurrentProcess();
     const QStringList opened = AppDelegate::openArguments(arguments, QDir::currentPath());
     const bool hostedTest = options.isHostedTest;
 
     if (!hostedTest) {
-        m_instance = std::make_unique<SingleInstance>(SingleInstance::socketPathFor(instanceKey(options)));
+        // Without a private runtime folder the socket lives in the data directory's own.
+        const QString fallback = QDir(options.dataDirectoryPath()).filePath(QStringLiteral("run"));
+        m_instance =
+            std::make_unique<SingleInstance>(SingleInstance::socketPathFor(instanceKey(options), fallback));
         // Another launch is running for this data directory and server: it takes our arguments.
         if (m_instance->forward(opened)) {
             return 0;
@@ -71,8 +82,7 @@ int ParlaneApp::run(const QStringList& arguments) {
     // keeps nothing writes them to a folder deleted when it ends.
     const QString stateFolder =
         environment.options().inMemory ? m_scratch.path() : environment.dataDirectory();
-    m_windowState = std::make_unique<QSettings>(QDir(stateFolder).filePath(QStringLiteral("windows.ini")),
-                                                QSettings::IniFormat);
+    m_windowState = openWindowState(stateFolder);
     m_services = std::make_unique<MainWindow::Services>(
         MainWindow::Services{environment, WindowCommandBus::shared(), *m_windowState});
     m_delegate = std::make_unique<AppDelegate>(*m_services);

@@ -53,6 +53,8 @@ public:
     static std::function<QWidget*(WindowModel&, QWidget*)> sidebarHook(MainWindow::Services& services);
     // Registers the library sections' screens with the library host, over `environment`'s services.
     static void installLibraryScreens(AppEnvironment& environment);
+    // The windows' state file ("windows.ini") in `folder`, readable by the owner alone.
+    static std::unique_ptr<QSettings> openWindowState(const QString& folder);
 
 private:
     void installTray();
