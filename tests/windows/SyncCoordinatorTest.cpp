@@ -115,7 +115,8 @@ TEST_F(SyncCoordinatorTest, ABurstIsAppliedOnceReloadingIdleChatsButNotStreaming
     QTest::qWait(100);
     EXPECT_EQ(applied.size(), 1);
     EXPECT_EQ(count("/api/conversations"), listLoads + 1);
-    EXPECT_EQ(open.messages().last().visibleText(), QStringLiteral("Écrit sur le téléphone"));
+    // A text-only message comes without parts: its text is the message's own.
+    EXPECT_EQ(open.messages().last().text, QStringLiteral("Écrit sur le téléphone"));
     EXPECT_EQ(count("/api/conversations/conv_alpha"), busyLoads) << "a streaming chat was reloaded";
     EXPECT_EQ(sync().cursor(), feed().head());
     EXPECT_EQ(environment->preferences().syncSeq(), feed().head());
@@ -193,6 +194,7 @@ TEST_F(SyncCoordinatorTest, ACursorAheadOfTheServerRewindsAndReloadsEverything) 
 }
 
 TEST_F(SyncCoordinatorTest, AStreamEndedByALockedSessionIsForgottenAndTheNextSignInFollowsAgain) {
+    feed().record("prompt", "p0"); // a cursor above 0, so that forgetting it shows
     follow();
     ASSERT_TRUE(sync().isFollowing());
     ASSERT_GT(environment->preferences().syncSeq(), 0);
