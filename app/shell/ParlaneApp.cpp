@@ -92,6 +92,9 @@ int ParlaneApp::run(const QStringList& arguments) {
         delegate->openConversationWindow(id);
     };
     m_services->sidebar = sidebarHook(*m_services);
+    // Each window, once its catalogue is there, starts live sync (which starts once).
+    m_services->splitShown = [&environment] { environment.sync().start(); };
+    followActivation(environment, this);
     if (m_instance) {
         connect(m_instance.get(), &SingleInstance::received, delegate, &AppDelegate::handleArguments);
     }
@@ -135,12 +138,23 @@ void ParlaneApp::bootstrap(AppEnvironment& environment, const QStringList& argum
     };
     environment.session().restore([guard, afterCatalogue] {
         if (guard && guard->session().phase() == SessionStore::Phase::SignedIn) {
-            // The live sync starts here too once the sync coordinator is part of the graph.
-            guard->catalog().load(guard, afterCatalogue);
+            // Changes made elsewhere show from now on; the catalogue loads once for the session, here
+            // or in the window that asked first.
+            guard->sync().start();
+            guard->catalog().loadOnce(guard, afterCatalogue);
             return;
         }
         afterCatalogue();
     });
+}
+
+QMetaObject::Connection ParlaneApp::followActivation(AppEnvironment& environment, QObject* context) {
+    return connect(qApp, &QGuiApplication::applicationStateChanged, context,
+                   [&environment](Qt::ApplicationState state) {
+                       if (state == Qt::ApplicationActive) {
+                           environment.applicationBecameActive();
+                       }
+                   });
 }
 
 std::function<QWidget*(WindowModel&, QWidget*)> ParlaneApp::sidebarHook(MainWindow::Services& services) {
