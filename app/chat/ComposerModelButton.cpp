@@ -64,7 +64,7 @@ ComposerModelButton::ComposerModelButton(const CatalogStore& store, QWidget* par
     , m_chip(new ModelChip(
           CatalogIdentity::identity(store, std::nullopt, true),
           ModelChip::Options{15, DesignTokens::uiFont(13, QFont::Medium), true, false, false}, this))
-    , m_chevron(new Symbol(QStringLiteral("chevron.up.chevron.down"), 10, ColorRole::muted, this)) {
+    , m_chevron(new Symbol(QStringLiteral("chevron.up.chevron.down"), 12, ColorRole::muted, this)) {
     setObjectName(QStringLiteral("model-picker"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);

@@ -162,7 +162,8 @@ void ComposerView::buildLayout() {
     m_commandHost = new QWidget(m_column);
     m_commandHost->setObjectName(QStringLiteral("command-list-host"));
     auto* hostLayout = new QVBoxLayout(m_commandHost);
-    hostLayout->setContentsMargins(0, 0, 0, 0);
+    const QMargins shadow = FloatSurface::shadowMargins(true);
+    hostLayout->setContentsMargins(shadow.left(), 0, shadow.right(), 0);
     m_stack->addWidget(m_commandHost);
 
     m_suggestionRow = buildSuggestionRow();
@@ -199,7 +200,9 @@ QWidget* ComposerView::buildSuggestionRow() {
     });
 
     auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(4, 0, 4, 0);
+    // In line with the card's edges, which sit inside its shadow's room.
+    const QMargins shadow = FloatSurface::shadowMargins(true);
+    layout->setContentsMargins(shadow.left() + 4, 0, shadow.right() + 4, 0);
     layout->setSpacing(spacing);
     layout->addWidget(m_pill, 0, Qt::AlignVCenter);
     layout->addWidget(m_notice, 1, Qt::AlignVCenter);
@@ -215,8 +218,8 @@ void ComposerView::buildCard() {
     m_card->setAcceptDrops(true);
     m_card->installEventFilter(this);
     auto* rows = new QVBoxLayout(m_card);
-    const QMargins shadow = FloatSurface::shadowMargins(true);
-    rows->setContentsMargins(shadow + cardPadding);
+    // The surface keeps the shadow's room as its own contents margins.
+    rows->setContentsMargins(cardPadding);
     rows->setSpacing(0);
 
     // The pending attachments: one chip each, scrolling sideways without scroll bars.
@@ -234,6 +237,8 @@ void ComposerView::buildCard() {
     m_chipRow->setSpacing(chipSpacing);
     m_chipRow->addStretch(1);
     m_pendingStrip->setWidget(chips);
+    // setWidget paints the widget's background; the chips sit on the card.
+    chips->setAutoFillBackground(false);
     rows->addWidget(m_pendingStrip);
 
     m_text = new ComposerTextView(m_card);

@@ -40,6 +40,7 @@ protected:
         ASSERT_TRUE(image.save(path)) << path.toStdString();
     }
     void openOnBackground(ComposerView::Options options = {}) {
+        chat().applyDefaults();
         open(std::move(options), QSize(760, 300));
         host->setAutoFillBackground(true);
         QPalette palette = host->palette();
