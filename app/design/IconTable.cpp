@@ -31,6 +31,7 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("chevron.left"), QStringLiteral(":chevron.left")},
         {QStringLiteral("chevron.right"), QStringLiteral(":chevron.right")},
         {QStringLiteral("chevron.up"), QStringLiteral(":chevron.up")},
+        {QStringLiteral("chevron.up.chevron.down"), QStringLiteral(":chevron.up.chevron.down")},
         {QStringLiteral("circle"), QStringLiteral(":circle")},
         {QStringLiteral("clock"), QStringLiteral("actions/document-open-recent")},
         {QStringLiteral("curlybraces"), QStringLiteral(":curlybraces")},
