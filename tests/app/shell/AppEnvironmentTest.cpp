@@ -71,7 +71,8 @@ TEST_F(AppEnvironmentTest, BuildsTheGraphInOrderAndInstallsTheSignOutHookLast) {
                      QStringLiteral("auth"), QStringLiteral("dataDirectory"), QStringLiteral("cache"),
                      QStringLiteral("preferences"), QStringLiteral("connectivity"), QStringLiteral("engine"),
                      QStringLiteral("session"), QStringLiteral("conversations"), QStringLiteral("catalog"),
-                     QStringLiteral("outbox"), QStringLiteral("syncClient"), QStringLiteral("signOutHook")}));
+                     QStringLiteral("outbox"), QStringLiteral("syncClient"), QStringLiteral("sync"),
+                     QStringLiteral("signOutHook")}));
     EXPECT_FALSE(environment->toasts().current().has_value());
     EXPECT_FALSE(environment->started());
     EXPECT_EQ(environment->session().phase(), SessionStore::Phase::Checking);
