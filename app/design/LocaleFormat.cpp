@@ -188,7 +188,7 @@ QString formatDateTime(const QDateTime& date, const QTimeZone& zone) {
 }
 
 QString formatDate(const QDateTime& date, const QTimeZone& zone) {
-    return formatBySkeleton(date, QStringLiteral("yMMMd"), zone);
+    return formatPanelDay(date, zone);
 }
 
 QString formatDayMonth(const QDateTime& date, const QTimeZone& zone) {

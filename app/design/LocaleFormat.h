@@ -33,7 +33,7 @@ QString formatDecimal(double value, int maxFractionDigits);
 
 // Day, abbreviated month, year, hour and minute, in the locale's order ("10 juin 2024, 06 h 13").
 QString formatDateTime(const QDateTime& date, const QTimeZone& zone = QTimeZone::systemTimeZone());
-// Day, abbreviated month and year ("10 juin 2024").
+// The same as formatPanelDay, under the name the catalogue's screens use ("10 juin 2024").
 QString formatDate(const QDateTime& date, const QTimeZone& zone = QTimeZone::systemTimeZone());
 // Day and abbreviated month ("17 sept.").
 QString formatDayMonth(const QDateTime& date, const QTimeZone& zone);
