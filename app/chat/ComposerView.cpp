@@ -3,6 +3,7 @@
 #include "api/Operation.h"
 #include "catalog/CatalogStore.h"
 #include "chat/ChatViewModel.h"
+#include "chat/CommandList.h"
 #include "chat/ComposerBottomBar.h"
 #include "chat/ComposerModelButton.h"
 #include "chat/ComposerSendButton.h"
@@ -62,6 +63,7 @@ ComposerView::ComposerView(ChatViewModel& chat, AppEnvironment& environment, Opt
         kept.removeIf([&](const PendingAttachment& entry) { return entry.id == item.id; });
         m_chat->setPending(kept);
     };
+    m_commands = defaultCommands();
     buildLayout();
     connectChat();
 
@@ -162,9 +164,14 @@ void ComposerView::buildLayout() {
     m_commandHost = new QWidget(m_column);
     m_commandHost->setObjectName(QStringLiteral("command-list-host"));
     auto* hostLayout = new QVBoxLayout(m_commandHost);
-    const QMargins shadow = FloatSurface::shadowMargins(true);
-    hostLayout->setContentsMargins(shadow.left(), 0, shadow.right(), 0);
+    hostLayout->setContentsMargins(0, 0, 0, 0);
+    m_list = new CommandList(m_commandHost);
+    hostLayout->addWidget(m_list);
     m_stack->addWidget(m_commandHost);
+    connect(m_list, &CommandList::activated, this, [this](int index) { runCommand(index, trigger()); });
+    connect(this, &ComposerView::commandIndexChanged, this, [this] {
+        m_list->setSelected(std::min(m_commandIndex, std::max(int(m_list->items().size()) - 1, 0)));
+    });
 
     m_suggestionRow = buildSuggestionRow();
     m_stack->addWidget(m_suggestionRow);
@@ -247,6 +254,7 @@ void ComposerView::buildCard() {
 
     m_bar = new ComposerBottomBar(m_environment.catalog(), m_card);
     rows->addWidget(m_bar);
+    buildControls();
 
     m_lumen = new LumenLine(false, cardRadius, m_card);
     m_lumen->setObjectName(QStringLiteral("composer-lumen"));
@@ -321,14 +329,25 @@ void ComposerView::connectChat() {
     connect(&chat, &ChatViewModel::settingsChanged, this, [this] {
         refreshBar();
         refreshDock();
+        refreshCommandList();
+        refreshControls();
     });
 
     CatalogStore& catalog = m_environment.catalog();
     connect(&catalog, &CatalogStore::catalogChanged, this, [this] {
         refreshBar();
         refreshSuggestionRow();
+        refreshCommandList();
     });
-    connect(&catalog, &CatalogStore::presetsChanged, this, &ComposerView::refreshBar);
+    connect(&catalog, &CatalogStore::presetsChanged, this, [this] {
+        refreshBar();
+        refreshCommandList();
+    });
+    connect(&catalog, &CatalogStore::promptsChanged, this, &ComposerView::refreshCommandList);
+    connect(&catalog, &CatalogStore::settingsChanged, this, [this] {
+        refreshCommandList();
+        refreshControls();
+    });
 
     Preferences& preferences = m_environment.preferences();
     connect(&preferences, &Preferences::sendWithReturnChanged, this, [this] {
@@ -367,8 +386,13 @@ void ComposerView::refreshPlaceholder() {
 }
 
 void ComposerView::refreshCommandList() {
+    const ComposerTrigger active = trigger();
+    if (active.isActive()) {
+        m_list->setItems(commandEntries(active), active.kind == ComposerTrigger::Kind::mention);
+        m_list->setSelected(std::min(m_commandIndex, std::max(int(m_list->items().size()) - 1, 0)));
+    }
     const bool hasEntries = m_commandHost->layout()->count() > 0;
-    setShown(m_commandHost, trigger().isActive() && hasEntries);
+    setShown(m_commandHost, active.isActive() && hasEntries);
 }
 
 void ComposerView::refreshSuggestionRow() {

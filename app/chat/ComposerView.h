@@ -10,13 +10,17 @@
 // Hosts: the chat screen (focus and picker counters of its `WindowModel`, an explorer opener) and the
 // quick chat (`compact`: no suggestion row, "Pose ta question…", no explorer). Main thread only.
 //
-// Commands: the list's entries come from a `CommandSource` (none by default) and are shown in
-// `commandListHost()`. Escape closes the list until the next edit of the draft; it never changes the
+// Commands: the list's entries come from a `CommandSource` (by default the saved prompts, presets,
+// models and tools of `ComposerCommands::build`) and are shown by the `CommandList` in
+// `commandListHost()`, with its empty text when nothing matches. A saved prompt with variables opens
+// the prompt fill sheet. Escape closes the list until the next edit of the draft; it never changes the
 // draft. Choosing an entry removes the trigger's text (the whole draft for a command, the "@" and its
 // query for a mention) as one undoable edit, then runs the entry.
 //
 // Attachments: files and pasted images go to the `AttachmentHooks` (nothing by default); a chip's
 // remove button goes to `removePending` (by default the entry leaves the pending list).
+#include "chat/AudioCapture.h"
+#include "chat/ComposerCommand.h"
 #include "chat/ComposerCommandKey.h"
 #include "models/Prompt.h"
 #include "models/RoutingMode.h"
@@ -40,7 +44,12 @@ namespace parlane {
 
 class AppEnvironment;
 class ChatViewModel;
+class CommandList;
+class ComposerBarButton;
 class ComposerBottomBar;
+class DictationController;
+class PopoverFrame;
+class WebToggle;
 class ComposerTextView;
 class FavoritesDock;
 class FloatSurface;
@@ -48,6 +57,7 @@ class IgnoredNotice;
 class LumenLine;
 class ModelPicker;
 class PendingChip;
+class PromptFillSheet;
 class SuggestionPill;
 class WindowModel;
 struct PendingAttachment;
@@ -66,12 +76,16 @@ public:
         bool compact = false;
         // Opens the model explorer from the picker (at a model's page when given); none in the quick chat.
         ExplorerOpener onOpenExplorer;
+        // The microphone of each dictation; by default the system's through Qt Multimedia.
+        AudioCaptureFactory captures;
     };
 
-    // The entries of the command list for a trigger: how many, and running one by index.
+    // The entries of the command list for a trigger: how many, and running one by index; `entries`
+    // (optional) gives what the list shows.
     struct CommandSource {
         std::function<int(const ComposerTrigger&)> count;
         std::function<void(int index, const ComposerTrigger&)> run;
+        std::function<QList<ComposerCommand>(const ComposerTrigger&)> entries;
     };
 
     struct AttachmentHooks {
@@ -114,6 +128,10 @@ public:
     void sendIfAllowed();
     // Appends `text` to the draft and marks `prompt` as used on the server (its answer ignored).
     void insertPrompt(const Prompt& prompt, const QString& text);
+    // Shows the prompt fill sheet for `prompt`, over this composer's window; its "Insérer" goes to
+    // insertPrompt(). One sheet at a time: a second request while one is open is ignored.
+    void openPromptFill(const Prompt& prompt);
+    PromptFillSheet* promptFillSheet() const;
     void openPicker();
     void closePicker();
     bool isPickerShown() const;
@@ -134,6 +152,18 @@ public:
     QScrollArea* pendingStrip() const { return m_pendingStrip; }
     QList<PendingChip*> pendingChips() const { return m_chips; }
     ModelPicker* picker() const { return m_picker; }
+    CommandList* commandList() const { return m_list; }
+    ComposerBarButton* toolsButton() const { return m_toolsButton; }
+    WebToggle* webToggle() const { return m_web; }
+    ComposerBarButton* advancedButton() const { return m_advancedButton; }
+    ComposerBarButton* micButton() const { return m_micButton; }
+    QWidget* dictationProgress() const { return m_dictationProgress; }
+    DictationController* dictation() const { return m_dictation; }
+    // The open tools or advanced popover's frame; null while closed.
+    QWidget* toolsPopover() const;
+    QWidget* advancedPopover() const;
+    void toggleToolsPopover();
+    void toggleAdvancedPopover();
     bool isDropTargeted() const { return m_dropTargeted; }
 
 signals:
@@ -167,6 +197,13 @@ private:
     // The picker.
     void ensurePicker();
     void routingChosen(RoutingMode mode);
+    // The bar's tools, web-search, advanced and microphone controls.
+    void buildControls();
+    void refreshControls();
+    void refreshDictation();
+    // The source of the saved prompts, presets, models and tools.
+    CommandSource defaultCommands();
+    QList<ComposerCommand> commandEntries(const ComposerTrigger& trigger);
 
     QPointer<ChatViewModel> m_chat;
     AppEnvironment& m_environment;
@@ -185,6 +222,8 @@ private:
     QWidget* m_column = nullptr;
     QVBoxLayout* m_stack = nullptr;
     QWidget* m_commandHost = nullptr;
+    CommandList* m_list = nullptr;
+    QPointer<PromptFillSheet> m_fillSheet;
     QWidget* m_suggestionRow = nullptr;
     SuggestionPill* m_pill = nullptr;
     IgnoredNotice* m_notice = nullptr;
@@ -197,6 +236,14 @@ private:
     ComposerTextView* m_text = nullptr;
     ComposerBottomBar* m_bar = nullptr;
     ModelPicker* m_picker = nullptr;
+    ComposerBarButton* m_toolsButton = nullptr;
+    WebToggle* m_web = nullptr;
+    ComposerBarButton* m_advancedButton = nullptr;
+    ComposerBarButton* m_micButton = nullptr;
+    QWidget* m_dictationProgress = nullptr;
+    DictationController* m_dictation = nullptr;
+    QPointer<PopoverFrame> m_toolsPopover;
+    QPointer<PopoverFrame> m_advancedPopover;
     QShortcut* m_stopShortcut = nullptr;
 };
 

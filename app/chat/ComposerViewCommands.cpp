@@ -1,10 +1,10 @@
 // The composer's command list: the trigger, the keys offered by the text field, running an entry,
 // sending, and inserting a saved prompt.
-#include "api/Operation.h"
-#include "api/PromptEndpoints.h"
 #include "catalog/CatalogStore.h"
 #include "chat/ChatViewModel.h"
+#include "chat/ComposerCommands.h"
 #include "chat/ComposerView.h"
+#include "chat/PromptFillSheet.h"
 #include "shell/AppEnvironment.h"
 
 namespace parlane {
@@ -102,10 +102,57 @@ void ComposerView::insertPrompt(const Prompt& prompt, const QString& text) {
     }
     m_chat->insertText(text);
     // Counts the use on the server; best effort, and not tied to this view's life.
-    PromptEndpoints::PromptPatch patch;
-    patch.used = true;
-    PromptEndpoints::updatePrompt(m_environment.api(), prompt.id, patch, &m_environment.catalog(),
-                                  [](const Result<void, APIError>&) {});
+    ComposerCommands::markPromptUsed(m_environment.api(), prompt.id, &m_environment.catalog());
+}
+
+PromptFillSheet* ComposerView::promptFillSheet() const {
+    return m_fillSheet;
+}
+
+void ComposerView::openPromptFill(const Prompt& prompt) {
+    if (m_fillSheet) {
+        return;
+    }
+    const QPointer<ComposerView> self(this);
+    m_fillSheet = new PromptFillSheet(
+        prompt,
+        [self, prompt](const QString& text) {
+            if (self) {
+                self->insertPrompt(prompt, text);
+            }
+        },
+        window());
+    m_fillSheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_fillSheet->open();
+}
+
+QList<ComposerCommand> ComposerView::commandEntries(const ComposerTrigger& trigger) {
+    return m_commands.entries ? m_commands.entries(trigger) : QList<ComposerCommand>();
+}
+
+ComposerView::CommandSource ComposerView::defaultCommands() {
+    CommandSource source;
+    source.entries = [this](const ComposerTrigger& trigger) {
+        if (!m_chat) {
+            return QList<ComposerCommand>();
+        }
+        const QPointer<ComposerView> self(this);
+        return ComposerCommands::build(trigger, *m_chat, m_environment.catalog(), m_environment.api(),
+                                       [self](const Prompt& prompt) {
+                                           if (self) {
+                                               self->openPromptFill(prompt);
+                                           }
+                                       });
+    };
+    source.count = [this](const ComposerTrigger& trigger) { return int(commandEntries(trigger).size()); };
+    // Runs on the list built for the trigger the entry was chosen from: the draft no longer holds it.
+    source.run = [this](int index, const ComposerTrigger& trigger) {
+        const QList<ComposerCommand> entries = commandEntries(trigger);
+        if (index >= 0 && index < entries.size() && entries[index].run) {
+            entries[index].run();
+        }
+    };
+    return source;
 }
 
 } // namespace parlane

@@ -48,6 +48,7 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("lock"), QStringLiteral("status/changes-prevent")},
         {QStringLiteral("magnifyingglass"), QStringLiteral("actions/system-search")},
         {QStringLiteral("mic"), QStringLiteral("devices/audio-input-microphone")},
+        {QStringLiteral("mic.fill"), QStringLiteral("devices/audio-input-microphone")},
         {QStringLiteral("paperclip"), QStringLiteral("status/mail-attachment")},
         {QStringLiteral("pencil"), QStringLiteral("actions/document-edit")},
         {QStringLiteral("photo"), QStringLiteral("mimetypes/image-x-generic")},
