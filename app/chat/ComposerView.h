@@ -44,6 +44,7 @@ namespace parlane {
 
 class AppEnvironment;
 class ChatViewModel;
+class AttachButton;
 class CommandList;
 class ComposerBarButton;
 class ComposerBottomBar;
@@ -131,6 +132,11 @@ public:
     // Shows the prompt fill sheet for `prompt`, over this composer's window; its "Insérer" goes to
     // insertPrompt(). One sheet at a time: a second request while one is open is ignored.
     void openPromptFill(const Prompt& prompt);
+    // A saved prompt chosen from the attach menu: inserted as it stands, or through the fill sheet
+    // when it has variables.
+    void choosePrompt(const Prompt& prompt);
+    // The file importer; the files chosen go to the attachment hooks.
+    void openFileImporter();
     PromptFillSheet* promptFillSheet() const;
     void openPicker();
     void closePicker();
@@ -153,6 +159,7 @@ public:
     QList<PendingChip*> pendingChips() const { return m_chips; }
     ModelPicker* picker() const { return m_picker; }
     CommandList* commandList() const { return m_list; }
+    AttachButton* attachButton() const { return m_attachButton; }
     ComposerBarButton* toolsButton() const { return m_toolsButton; }
     WebToggle* webToggle() const { return m_web; }
     ComposerBarButton* advancedButton() const { return m_advancedButton; }
@@ -236,6 +243,7 @@ private:
     ComposerTextView* m_text = nullptr;
     ComposerBottomBar* m_bar = nullptr;
     ModelPicker* m_picker = nullptr;
+    AttachButton* m_attachButton = nullptr;
     ComposerBarButton* m_toolsButton = nullptr;
     WebToggle* m_web = nullptr;
     ComposerBarButton* m_advancedButton = nullptr;

@@ -3,6 +3,7 @@
 #include "catalog/CatalogStore.h"
 #include "catalog/PopoverFrame.h"
 #include "chat/AdvancedPopover.h"
+#include "chat/AttachButton.h"
 #include "chat/ChatViewModel.h"
 #include "chat/ComposerBarButton.h"
 #include "chat/ComposerBottomBar.h"
@@ -14,12 +15,20 @@
 #include "design/PlainText.h"
 #include "design/WidgetVisibility.h"
 #include "shell/AppEnvironment.h"
+#include "text/PromptTemplate.h"
 
+#include <QFileDialog>
 #include <QHBoxLayout>
 
 namespace parlane {
 
 void ComposerView::buildControls() {
+    m_attachButton = new AttachButton(m_bar);
+    m_attachButton->setPromptSource([this] { return m_environment.catalog().prompts(); });
+    connect(m_attachButton, &AttachButton::importRequested, this, &ComposerView::openFileImporter);
+    connect(m_attachButton, &AttachButton::promptChosen, this, &ComposerView::choosePrompt);
+    m_bar->leadingControls()->addWidget(m_attachButton, 0, Qt::AlignVCenter);
+
     m_toolsButton = new ComposerBarButton(QStringLiteral("wrench.and.screwdriver"), 12, m_bar);
     m_toolsButton->setObjectName(QStringLiteral("tools-button"));
     PlainText::setToolTip(m_toolsButton, QStringLiteral("Outils du prochain tour"));
@@ -97,6 +106,28 @@ void ComposerView::refreshDictation() {
     // No new recording while one is being transcribed.
     m_micButton->setEnabled(!m_dictation->isBusy());
     setShown(m_dictationProgress, m_dictation->isBusy());
+}
+
+void ComposerView::choosePrompt(const Prompt& prompt) {
+    if (PromptTemplate::variables(prompt.body).isEmpty()) {
+        insertPrompt(prompt, prompt.body);
+    } else {
+        openPromptFill(prompt);
+    }
+}
+
+void ComposerView::openFileImporter() {
+    auto* dialog = new QFileDialog(window(), QStringLiteral("Joindre des fichiers"));
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    const QPointer<ComposerView> self(this);
+    connect(dialog, &QFileDialog::urlsSelected, this, [self](const QList<QUrl>& files) {
+        if (self && self->m_attachments.addFiles && !files.isEmpty()) {
+            self->m_attachments.addFiles(files);
+        }
+    });
+    dialog->open();
 }
 
 QWidget* ComposerView::toolsPopover() const {

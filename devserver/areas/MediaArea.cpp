@@ -2,6 +2,7 @@
 
 #include "DevData.h"
 #include "JsonRead.h"
+#include "JsonText.h"
 
 #include <chrono>
 #include <cmath>
@@ -61,6 +62,22 @@ std::vector<MediaArea::SpeechRequest> MediaArea::speechRequests() const {
     return m_requests;
 }
 
+void MediaArea::setTranscript(TranscriptMode mode, std::string text) {
+    const std::lock_guard lock(m_mutex);
+    m_transcriptMode = mode;
+    m_transcript = std::move(text);
+}
+
+void MediaArea::setTranscriptDelay(int milliseconds) {
+    const std::lock_guard lock(m_mutex);
+    m_transcriptDelayMs = milliseconds;
+}
+
+std::vector<MediaArea::TranscriptRequest> MediaArea::transcriptRequests() const {
+    const std::lock_guard lock(m_mutex);
+    return m_transcripts;
+}
+
 void MediaArea::install(Routes& routes) {
     routes.post("/api/tts", DevData::signedIn(routes, [this](const httplib::Request& request,
                                                              httplib::Response& response) {
@@ -97,15 +114,49 @@ void MediaArea::install(Routes& routes) {
                         return;
                     }
                 }));
-    routes.post("/api/stt",
-                DevData::signedIn(routes, [](const httplib::Request& request, httplib::Response& response) {
-                    if (!request.has_file("audio")) {
-                        Routes::error(response, 400, "Aucun enregistrement reçu.", "no_audio");
-                        return;
-                    }
-                    Routes::json(response, 200,
-                                 R"({"text":"Bonjour, ceci est une dictée.","language":"fr"})");
-                }));
+    routes.post(
+        "/api/stt",
+        DevData::signedIn(routes, [this](const httplib::Request& request, httplib::Response& response) {
+            if (!request.has_file("audio")) {
+                Routes::error(response, 400, "Aucun enregistrement reçu.", "no_audio");
+                return;
+            }
+            TranscriptMode mode;
+            std::string text;
+            int delay;
+            {
+                const httplib::MultipartFormData audio = request.get_file_value("audio");
+                TranscriptRequest asked;
+                asked.audioBytes = audio.content.size();
+                asked.filename = audio.filename;
+                asked.contentType = audio.content_type;
+                if (request.has_file("language")) {
+                    asked.language = request.get_file_value("language").content;
+                }
+                if (request.has_file("durationSec")) {
+                    asked.durationSec = request.get_file_value("durationSec").content;
+                }
+                const std::lock_guard lock(m_mutex);
+                m_transcripts.push_back(asked);
+                mode = m_transcriptMode;
+                text = m_transcript;
+                delay = m_transcriptDelayMs;
+            }
+            if (delay > 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            }
+            switch (mode) {
+            case TranscriptMode::failure:
+                Routes::error(response, 500, "La transcription a échoué.", "stt_failed");
+                return;
+            case TranscriptMode::emptyObject:
+                Routes::json(response, 200, "{}");
+                return;
+            case TranscriptMode::text:
+                Routes::json(response, 200, JsonObject().text("text", text).text("language", "fr").str());
+                return;
+            }
+        }));
     routes.post("/api/images",
                 DevData::signedIn(routes, [](const httplib::Request& request, httplib::Response& response) {
                     if (request.body.find(R"("prompt":"")") != std::string::npos) {

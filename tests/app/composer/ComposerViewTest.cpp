@@ -130,10 +130,11 @@ TEST_F(ComposerViewTest, ReturnFollowsTheSendPreference) {
 
 TEST_F(ComposerViewTest, TheCommandListTakesTheKeysOnlyWhileItHasEntries) {
     open();
-    // No entries: a draft that merely starts with "/" is text; Return sends it as typed.
+    // No entries: a draft that merely starts with "/" is text (the list only says that nothing
+    // matches); Return sends it as typed.
     type(QStringLiteral("/usr/lib manque, que faire ?"));
     EXPECT_EQ(composer->trigger().kind, ComposerTrigger::Kind::command);
-    EXPECT_FALSE(listShown());
+    EXPECT_EQ(composer->commandCount(), 0);
     press(Qt::Key_Return);
     ASSERT_FALSE(chat().messages().isEmpty());
     EXPECT_EQ(chat().messages().last().visibleText(), "/usr/lib manque, que faire ?");
