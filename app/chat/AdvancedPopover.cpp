@@ -264,6 +264,16 @@ QWidget* AdvancedPopover::buildPresetRow() {
 }
 
 void AdvancedPopover::refreshPresets() {
+    // Rebuilt only when the store's presets change: a choice in the picker must not empty it from
+    // inside its own signal.
+    QList<std::pair<QString, QString>> shown;
+    for (const Preset& preset : m_catalog.presets()) {
+        shown.append({preset.id, preset.name});
+    }
+    if (m_preset->count() > 0 && shown == m_shownPresets) {
+        return;
+    }
+    m_shownPresets = shown;
     m_preset->clear();
     m_preset->addItem(QStringLiteral("Aucun"), QVariant());
     for (const Preset& preset : m_catalog.presets()) {

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 
 class QCheckBox;
 class QComboBox;
@@ -86,6 +87,7 @@ private:
     QSpinBox* m_length = nullptr;
     QCheckBox* m_summary = nullptr;
     QComboBox* m_preset = nullptr;
+    QList<std::pair<QString, QString>> m_shownPresets; // id and name of each preset in the picker
     TokenLabel* m_presetNote = nullptr;
     bool m_refreshing = false;
 };

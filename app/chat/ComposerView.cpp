@@ -168,7 +168,12 @@ void ComposerView::buildLayout() {
     m_list = new CommandList(m_commandHost);
     hostLayout->addWidget(m_list);
     m_stack->addWidget(m_commandHost);
-    connect(m_list, &CommandList::activated, this, [this](int index) { runCommand(index, trigger()); });
+    connect(m_list, &CommandList::activated, this, [this](int index) {
+        // Run after the click has left the list's view: the entry empties the draft and the list.
+        QMetaObject::invokeMethod(
+            this, [this, index, chosenFrom = trigger()] { runCommand(index, chosenFrom); },
+            Qt::QueuedConnection);
+    });
     connect(this, &ComposerView::commandIndexChanged, this, [this] {
         m_list->setSelected(std::min(m_commandIndex, std::max(int(m_list->items().size()) - 1, 0)));
     });

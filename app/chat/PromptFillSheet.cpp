@@ -7,12 +7,12 @@
 #include "text/PromptTemplate.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QShowEvent>
 #include <QTextBlock>
 #include <QTimer>
@@ -148,12 +148,6 @@ PromptFillSheet::PromptFillSheet(Prompt prompt, Insert insert, QWidget* parent)
 
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(insertButton, &QPushButton::clicked, this, &PromptFillSheet::insertAndClose);
-    for (const QKeySequence& key :
-         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
-        auto* shortcut = new QShortcut(key, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, &PromptFillSheet::insertAndClose);
-    }
     refreshPreview();
 }
 
@@ -170,6 +164,7 @@ QWidget* PromptFillSheet::buildField(const QString& name) {
     field->setAccessibleName(name);
     field->setFont(DesignTokens::uiFont(13));
     label->setBuddy(field);
+    field->installEventFilter(this);
     connect(field, &QPlainTextEdit::textChanged, this, [this, field, name] {
         m_values.insert(name, field->toPlainText());
         refreshPreview();
@@ -194,6 +189,19 @@ void PromptFillSheet::insertAndClose() {
         m_insert(text);
     }
     accept();
+}
+
+bool PromptFillSheet::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool returnKey = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (returnKey && key->modifiers().testFlag(Qt::ControlModifier)) {
+            // Ctrl+Return inserts; a plain Return stays a new line in the field.
+            insertAndClose();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void PromptFillSheet::showEvent(QShowEvent* event) {

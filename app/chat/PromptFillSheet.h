@@ -46,6 +46,7 @@ public:
     void insertAndClose();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
