@@ -23,7 +23,12 @@ constexpr qsizetype chunkSize = 16 * 1024;
 const QByteArray& recordedStream() {
     static const QByteArray stream = [] {
         QByteArray bytes;
-        devserver::ChatTurn turn{"run-1", "conv-1", true, "msg-u", "msg-1", "send", ""};
+        devserver::ChatTurn turn;
+        turn.runId = "run-1";
+        turn.conversationId = "conv_1";
+        turn.created = true;
+        turn.userMessageId = "msg-u";
+        turn.messageId = "msg-1";
         for (int i = 0; bytes.size() < 5 * 1024 * 1024; ++i) {
             for (const std::string& event :
                  devserver::ChatScript::events(i % 3 == 0 ? "tools" : "answer", turn)) {

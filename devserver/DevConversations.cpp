@@ -103,6 +103,19 @@ std::string messageJson(const DevMessage& message, const std::string& conversati
         object.raw("cost_usd", *message.costUsd);
     }
     object.text("created_at", message.createdAt);
+    if (message.partsJson) {
+        object.raw("parts", *message.partsJson);
+    }
+    if (message.followupsJson) {
+        object.raw("followups", *message.followupsJson);
+    }
+    if (message.usageJson) {
+        object.raw("usage", *message.usageJson);
+    }
+    optionalText(object, "provider", message.provider);
+    optionalText(object, "error", message.error);
+    optionalText(object, "error_code", message.errorCode);
+    optionalText(object, "stop_reason", message.stopReason);
     return object.str();
 }
 

@@ -6,6 +6,12 @@
 // without messages) and a generated series spread over the last weeks.
 // Seed dates are ages before the start, so the sidebar's date groups always have something to show.
 // Ids are "conv_" followed by lower-case letters and digits. Thread-safe.
+//
+// Turns write here too: a turn begins by storing the user message and an answer "streaming" under a
+// live run (a new conversation "conv_<n>" when it names none); a regenerated answer or an edited
+// message becomes a new version beside the old one, which leaves the visible branch; an approval's
+// continuation answers under the answer that asked. The turn's end stores the answer as it finished
+// (or as far as it was delivered, when cancelled) and ends the live run.
 #include "JsonRead.h"
 
 #include <chrono>
@@ -27,6 +33,53 @@ struct DevMessage {
     bool active = true;
     std::optional<std::string> costUsd; // a JSON number's text
     std::string createdAt;
+    // Raw JSON, written as they are: the parts (a text-only message has none), the follow-ups (an
+    // array of strings) and the usage object.
+    std::optional<std::string> partsJson;
+    std::optional<std::string> followupsJson;
+    std::optional<std::string> usageJson;
+    std::optional<std::string> provider;
+    std::optional<std::string> error;
+    std::optional<std::string> errorCode;
+    std::optional<std::string> stopReason;
+};
+
+// A turn as the chat area starts it.
+struct TurnRequest {
+    std::string endpoint = "send"; // "send", "regenerate", "edit" or "approve"
+    std::optional<std::string> conversationId;
+    std::optional<std::string> projectId;
+    std::optional<std::string> modelId;
+    std::string text;                         // the sent or edited text
+    std::string messageId;                    // the message regenerated, edited or continued
+    std::optional<std::string> userPartsJson; // the attachments' parts of a sent message
+    std::string runId;
+    std::string userMessageId; // for a new user message (send, edit)
+    std::string answerId;
+    bool approved = true; // an approval: at least one tool call approved
+};
+
+// What the turn's stream names, once stored.
+struct TurnRecord {
+    std::string conversationId;
+    bool created = false;
+    std::string userMessageId;
+    std::string parentId; // the answer's parent
+    std::string prompt;   // the user text the answer answers
+};
+
+// How a turn's answer ended.
+struct AnswerRecord {
+    std::string text;
+    std::string status = "complete";
+    std::optional<std::string> partsJson;
+    std::optional<std::string> followupsJson;
+    std::optional<std::string> usageJson;
+    std::optional<std::string> costUsd;
+    std::optional<std::string> title; // given to a conversation still untitled
+    std::optional<std::string> error;
+    std::optional<std::string> errorCode;
+    std::optional<std::string> stopReason;
 };
 
 struct DevConversation {
@@ -104,6 +157,22 @@ public:
     std::optional<std::string> branch(const std::string& id, const std::string& messageId,
                                       const std::optional<std::string>& label);
     bool contains(const std::string& id) const;
+
+    // ---- turns ----
+    // Stores the start of a turn; none when its conversation or message is unknown.
+    std::optional<TurnRecord> beginTurn(const TurnRequest& request);
+    // Stores how the answer `answerId` of `conversationId` ended, and ends the live run.
+    void finishTurn(const std::string& conversationId, const std::string& answerId,
+                    const AnswerRecord& answer);
+    // Makes the branch through `messageId` the visible one (its latest continuation below it); false
+    // when the conversation or the message is unknown.
+    bool activate(const std::string& id, const std::string& messageId);
+    // A message written elsewhere (another device): `text` under `role` after the last visible message,
+    // a complete message "msg_elsewhere_<n>"; its id, none for an unknown conversation.
+    std::optional<std::string> appendMessage(const std::string& id, const std::string& role,
+                                             const std::string& text);
+    // The detail's draft of a conversation (none clears it); nothing for an unknown id.
+    void setDraft(const std::string& id, const std::optional<std::string>& text);
     size_t size() const;
     // Adds or replaces a conversation (tests build their own cases).
     void put(DevConversation conversation);
@@ -118,11 +187,14 @@ private:
     void setProject(DevConversation& conversation, const std::optional<std::string>& projectId) const;
     // Every conversation, pinned first, then the latest activity first (ties by id); lock held.
     std::vector<const DevConversation*> inListOrder() const;
+    DevConversation& newConversation(const TurnRequest& request);
 
     mutable std::mutex m_lock;
     std::map<std::string, DevConversation> m_conversations;
     std::map<std::string, std::pair<std::string, std::string>> m_projects; // id → name, colour
     long long m_branches = 0;
+    long long m_created = 0;
+    long long m_appended = 0;
 };
 
 } // namespace devserver

@@ -22,8 +22,12 @@ class Server;
 
 namespace devserver {
 
+class CatalogArea;
 class ChatArea;
+class CompareArea;
 class ConstellationArea;
+class UsageArea;
+class MediaArea;
 
 class DevServer {
 public:
@@ -45,8 +49,16 @@ public:
     DevState& state() { return m_state; }
     // The scripted model: its script, pace and stream faults.
     ChatArea& chat() { return *m_chat; }
+    // The Arena's comparison runs and stored comparisons: script, stream faults, answers' forms.
+    CompareArea& compare() { return *m_compare; }
     // The constellation's fixtures and what its requests asked for.
     ConstellationArea& constellation() { return *m_constellation; }
+    // The catalogue's fixtures.
+    CatalogArea& catalog() { return *m_catalog; }
+    // The usage report's fixtures and the saved spending limits.
+    UsageArea& usage() { return *m_usage; }
+    // Speech (what read-aloud asked for, how it answers) and images.
+    MediaArea& media() { return *m_media; }
 
 private:
     DevState m_state;
@@ -56,7 +68,11 @@ private:
     std::thread m_thread;
     int m_port = 0;
     ChatArea* m_chat = nullptr;
+    CompareArea* m_compare = nullptr;
+    CatalogArea* m_catalog = nullptr;
     ConstellationArea* m_constellation = nullptr;
+    UsageArea* m_usage = nullptr;
+    MediaArea* m_media = nullptr;
 };
 
 } // namespace devserver

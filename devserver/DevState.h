@@ -4,6 +4,7 @@
 // reads and scripts from its own.
 #include "ChangeFeed.h"
 #include "DevConversations.h"
+#include "DevDrafts.h"
 #include "Fault.h"
 
 #include <chrono>
@@ -36,6 +37,8 @@ struct RecordedRequest {
     // The body bytes; empty for multipart bodies, whose parts are in `parts`.
     std::string body;
     std::vector<RecordedPart> parts;
+    // The client's port: requests with the same one came over one kept-alive connection.
+    int remotePort = -1;
 
     // Case-insensitive; every value of a repeated header joined by ", ".
     std::optional<std::string> header(const std::string& name) const;
@@ -71,6 +74,8 @@ public:
 
     // ---- the owner's conversations (thread-safe on their own) ----
     DevConversations& conversations() { return m_conversations; }
+    // ---- the composer drafts, by scope (thread-safe on their own) ----
+    DevDrafts& drafts() { return m_drafts; }
 
     // ---- lifecycle ----
     // Sleeps up to `duration`; false when the server began stopping meanwhile.
@@ -88,6 +93,7 @@ private:
     std::string m_setupCode;
     ChangeFeed m_changes;
     DevConversations m_conversations;
+    DevDrafts m_drafts;
 };
 
 } // namespace devserver

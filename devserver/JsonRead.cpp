@@ -1,5 +1,7 @@
 #include "JsonRead.h"
 
+#include "JsonText.h"
+
 #include <cstdlib>
 
 namespace devserver {
@@ -255,6 +257,34 @@ std::optional<bool> JsonNode::boolean_(const std::string& key) const {
 
 std::optional<JsonNode> readJson(const std::string& text) {
     return Reader(text).document();
+}
+
+std::string writeJson(const JsonNode& node) {
+    switch (node.kind) {
+    case JsonNode::Kind::Null:
+        return "null";
+    case JsonNode::Kind::Bool:
+        return node.boolean ? "true" : "false";
+    case JsonNode::Kind::Number:
+        return node.text;
+    case JsonNode::Kind::String:
+        return jsonString(node.text);
+    case JsonNode::Kind::Array: {
+        std::vector<std::string> elements;
+        for (const JsonNode& element : node.elements) {
+            elements.push_back(writeJson(element));
+        }
+        return jsonArray(elements);
+    }
+    case JsonNode::Kind::Object: {
+        JsonObject object;
+        for (const auto& [key, member] : node.members) {
+            object.raw(key, writeJson(member));
+        }
+        return object.str();
+    }
+    }
+    return "null";
 }
 
 } // namespace devserver

@@ -1,5 +1,7 @@
 #include "JsonText.h"
 
+#include "JsonRead.h"
+
 #include <cstdio>
 
 namespace devserver {
@@ -68,6 +70,34 @@ std::string jsonArray(const std::vector<std::string>& elements) {
         out += (i ? "," : "") + elements[i];
     }
     return out + "]";
+}
+
+std::string jsonText(const JsonNode& node) {
+    switch (node.kind) {
+    case JsonNode::Kind::Null:
+        return "null";
+    case JsonNode::Kind::Bool:
+        return node.boolean ? "true" : "false";
+    case JsonNode::Kind::Number:
+        return node.text;
+    case JsonNode::Kind::String:
+        return jsonString(node.text);
+    case JsonNode::Kind::Array: {
+        std::vector<std::string> elements;
+        for (const JsonNode& element : node.elements) {
+            elements.push_back(jsonText(element));
+        }
+        return jsonArray(elements);
+    }
+    case JsonNode::Kind::Object: {
+        JsonObject object;
+        for (const auto& [key, member] : node.members) {
+            object.raw(key, jsonText(member));
+        }
+        return object.str();
+    }
+    }
+    return "null";
 }
 
 } // namespace devserver

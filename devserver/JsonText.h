@@ -26,4 +26,8 @@ private:
 // `[a,b,…]` from raw JSON elements.
 std::string jsonArray(const std::vector<std::string>& elements);
 
+struct JsonNode;
+// A read document written back: numbers as they were read, object members in key order.
+std::string jsonText(const JsonNode& node);
+
 } // namespace devserver

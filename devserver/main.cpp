@@ -1,5 +1,7 @@
-// parlane-devserver [--port N]: runs the development server alone until interrupted.
+// parlane-devserver [--port N] [--catalogue demo|generated|empty]: runs the development server alone
+// until interrupted; the generated catalogue holds 2,000 models.
 #include "DevServer.h"
+#include "areas/CatalogArea.h"
 
 #include <csignal>
 #include <cstring>
@@ -18,6 +20,7 @@ void onSignal(int) {
 
 int main(int argc, char** argv) {
     int port = 8787;
+    devserver::CatalogArea::Catalogue catalogue;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc) {
             try {
@@ -26,12 +29,15 @@ int main(int argc, char** argv) {
                 std::cerr << "parlane-devserver: invalid port\n";
                 return 2;
             }
+        } else if (std::strcmp(argv[i], "--catalogue") == 0 && i + 1 < argc) {
+            catalogue.fixture = argv[++i];
         } else {
-            std::cerr << "usage: parlane-devserver [--port N]\n";
+            std::cerr << "usage: parlane-devserver [--port N] [--catalogue demo|generated|empty]\n";
             return 2;
         }
     }
     devserver::DevServer server;
+    server.catalog().serve(catalogue);
     if (!server.start(port)) {
         std::cerr << "parlane-devserver: cannot listen on 127.0.0.1:" << port << "\n";
         return 1;

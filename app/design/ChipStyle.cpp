@@ -1,6 +1,7 @@
 #include "design/ChipStyle.h"
 
 #include "design/DesignTokens.h"
+#include "design/IconTable.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -16,9 +17,8 @@ QSize ChipStyle::sizeFor(const QString& label) const {
                  int(std::ceil(metrics.height())) + 2 * paddingY);
 }
 
-void ChipStyle::paint(QPainter& painter, const QRectF& rect, const QString& label, bool pressed) const {
+QColor ChipStyle::paintCapsule(QPainter& painter, const QRectF& rect, bool pressed) const {
     const DesignTokens& tokens = DesignTokens::shared();
-    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     if (pressed) {
         painter.setOpacity(painter.opacity() * pressedOpacity);
@@ -39,10 +39,15 @@ void ChipStyle::paint(QPainter& painter, const QRectF& rect, const QString& labe
     }
     painter.setPen(QPen(outline, 1));
     painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+    return tokens.color(selected ? ColorRole::accent : ColorRole::text2);
+}
 
+void ChipStyle::paint(QPainter& painter, const QRectF& rect, const QString& label, bool pressed) const {
+    painter.save();
+    const QColor labelColor = paintCapsule(painter, rect, pressed);
     const QFont& font = DesignTokens::font(FontRole::label);
     painter.setFont(font);
-    painter.setPen(tokens.color(selected ? ColorRole::accent : ColorRole::text2));
+    painter.setPen(labelColor);
     const QRectF text = rect.adjusted(paddingX, 0, -paddingX, 0);
     const QString shown = QFontMetricsF(font).elidedText(label, Qt::ElideRight, text.width());
     painter.drawText(text, Qt::AlignCenter, shown);
@@ -73,13 +78,45 @@ void ChipButton::setSelected(bool selected) {
     setChipStyle(next);
 }
 
+void ChipButton::setSystemImage(const QString& systemImage) {
+    if (m_systemImage != systemImage) {
+        m_systemImage = systemImage;
+        updateGeometry();
+        update();
+    }
+}
+
+namespace {
+
+int chipSymbolSize() {
+    return int(std::ceil(QFontMetricsF(DesignTokens::font(FontRole::label)).height() * 0.85));
+}
+
+} // namespace
+
 QSize ChipButton::sizeHint() const {
-    return m_style.sizeFor(m_label);
+    QSize size = m_style.sizeFor(m_label);
+    if (!m_systemImage.isEmpty()) {
+        size.rwidth() += chipSymbolSize() + symbolSpacing;
+    }
+    return size;
 }
 
 void ChipButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    m_style.paint(painter, QRectF(rect()), m_label, isDown());
+    if (m_systemImage.isEmpty()) {
+        m_style.paint(painter, QRectF(rect()), m_label, isDown());
+        return;
+    }
+    const QColor labelColor = m_style.paintCapsule(painter, QRectF(rect()), isDown());
+    const int symbol = chipSymbolSize();
+    const QRectF content = QRectF(rect()).adjusted(ChipStyle::paddingX, 0, -ChipStyle::paddingX, 0);
+    IconTable::paint(painter, QRectF(content.left(), content.center().y() - symbol / 2.0, symbol, symbol),
+                     m_systemImage, labelColor);
+    painter.setFont(DesignTokens::font(FontRole::label));
+    painter.setPen(labelColor);
+    painter.drawText(content.adjusted(symbol + symbolSpacing, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                     m_label);
 }
 
 } // namespace parlane

@@ -20,14 +20,20 @@ struct ChipStyle {
 
     QSize sizeFor(const QString& label) const;
     void paint(QPainter& painter, const QRectF& rect, const QString& label, bool pressed) const;
+    // The capsule alone, for chips that lay out their own label: leaves the painter dimmed and
+    // scaled while pressed (the caller saves and restores it) and gives the label's colour.
+    QColor paintCapsule(QPainter& painter, const QRectF& rect, bool pressed) const;
 
     bool operator==(const ChipStyle&) const = default;
 };
 
+// A chip with a label and, optionally, a symbol before it (4 pixels apart, at the label's height).
 class ChipButton : public QAbstractButton {
     Q_OBJECT
 
 public:
+    static constexpr int symbolSpacing = 4;
+
     explicit ChipButton(const QString& label, ChipStyle style = {}, QWidget* parent = nullptr);
 
     // Kept apart from QAbstractButton's text, which would turn an "&" into a shortcut.
@@ -35,6 +41,8 @@ public:
     ChipStyle chipStyle() const { return m_style; }
     void setChipStyle(ChipStyle style);
     void setSelected(bool selected);
+    QString systemImage() const { return m_systemImage; }
+    void setSystemImage(const QString& systemImage);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -44,6 +52,7 @@ protected:
 
 private:
     QString m_label;
+    QString m_systemImage;
     ChipStyle m_style;
 };
 

@@ -8,6 +8,7 @@
 #include <unicode/unum.h>
 
 #include <array>
+#include <charconv>
 #include <cmath>
 
 namespace parlane {
@@ -43,6 +44,27 @@ UNumberFormat* openNumberFormat(UNumberFormatStyle style, int fractionDigits) {
 const UNumberFormat* integerFormat() {
     static UNumberFormat* const format = openNumberFormat(UNUM_DECIMAL, 0);
     return format;
+}
+
+// A decimal format with no minimum and `maxFractionDigits` maximum fraction digits, rounding half to
+// even (ICU's default); one per maximum, kept.
+const UNumberFormat* decimalFormat(int maxFractionDigits) {
+    static auto* formats = new QHash<int, UNumberFormat*>;
+    if (auto found = formats->constFind(maxFractionDigits); found != formats->constEnd()) {
+        return *found;
+    }
+    UNumberFormat* format = openNumberFormat(UNUM_DECIMAL, 0);
+    if (format != nullptr) {
+        unum_setAttribute(format, UNUM_MAX_FRACTION_DIGITS, maxFractionDigits);
+    }
+    formats->insert(maxFractionDigits, format);
+    return format;
+}
+
+QString shortestPlainText(double value) {
+    std::array<char, 64> buffer{};
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return error == std::errc() ? QString::fromLatin1(buffer.data(), end - buffer.data()) : QString();
 }
 
 const UNumberFormat* percentFormat(int fractionDigits) {
@@ -81,7 +103,7 @@ const UDateFormat* dateFormat(const QString& skeleton, const QTimeZone& zone) {
     return format;
 }
 
-QString formatDate(const QDateTime& date, const QString& skeleton, const QTimeZone& zone) {
+QString formatBySkeleton(const QDateTime& date, const QString& skeleton, const QTimeZone& zone) {
     if (!date.isValid()) {
         return {};
     }
@@ -134,15 +156,47 @@ QString formatPanelPercent(std::optional<double> percent) {
 }
 
 QString formatPanelTime(const QDateTime& date, const QTimeZone& zone) {
-    return formatDate(date, QStringLiteral("jms"), zone);
+    return formatBySkeleton(date, QStringLiteral("jms"), zone);
 }
 
 QString formatPanelDateTime(const QDateTime& date, const QTimeZone& zone) {
-    return formatDate(date, QStringLiteral("dMMMjm"), zone);
+    return formatBySkeleton(date, QStringLiteral("dMMMjm"), zone);
 }
 
 QString formatPanelDay(const QDateTime& date, const QTimeZone& zone) {
-    return formatDate(date, QStringLiteral("dMMMy"), zone);
+    return formatBySkeleton(date, QStringLiteral("dMMMy"), zone);
+}
+
+QString formatDecimal(double value, int maxFractionDigits) {
+    // NaN is not whole; std::round rounds halves away from zero.
+    const bool whole = std::isfinite(value) && value == std::round(value);
+    const UNumberFormat* format = decimalFormat(whole ? 0 : std::max(0, maxFractionDigits));
+    if (format != nullptr) {
+        UErrorCode status = U_ZERO_ERROR;
+        std::array<UChar, 128> buffer{};
+        const int32_t length =
+            unum_formatDouble(format, value, buffer.data(), int32_t(buffer.size()), nullptr, &status);
+        if (QString text = fromBuffer(buffer, length, status); !text.isEmpty()) {
+            return text;
+        }
+    }
+    return shortestPlainText(value);
+}
+
+QString formatDateTime(const QDateTime& date, const QTimeZone& zone) {
+    return formatBySkeleton(date, QStringLiteral("yMMMdjm"), zone);
+}
+
+QString formatDate(const QDateTime& date, const QTimeZone& zone) {
+    return formatPanelDay(date, zone);
+}
+
+QString formatDayMonth(const QDateTime& date, const QTimeZone& zone) {
+    return formatBySkeleton(date, QStringLiteral("dMMM"), zone);
+}
+
+QString formatMonthYear(const QDateTime& date, const QTimeZone& zone) {
+    return formatBySkeleton(date, QStringLiteral("yMMMM"), zone);
 }
 
 QString messageCountText(qint64 count) {

@@ -1,7 +1,8 @@
 #pragma once
 // Figures and dates written as the fr_CA locale writes them, through ICU (Qt's own locale data rounds,
-// groups and abbreviates differently). The side panels format their counts, percentages and dates
-// here. Main thread only: the formatters are built on first use and kept.
+// groups and abbreviates differently). The side panels and the model catalogue screens format their
+// counts, decimals, percentages and dates here. Main thread only: the formatters are built on first
+// use and kept.
 #include <QDateTime>
 #include <QString>
 #include <QTimeZone>
@@ -23,6 +24,21 @@ QString formatPanelTime(const QDateTime& date, const QTimeZone& zone = QTimeZone
 QString formatPanelDateTime(const QDateTime& date, const QTimeZone& zone = QTimeZone::systemTimeZone());
 // Day, abbreviated month and year ("10 juin 2024").
 QString formatPanelDay(const QDateTime& date, const QTimeZone& zone = QTimeZone::systemTimeZone());
+
+// A decimal with at most `maxFractionDigits` fraction digits, none for a whole value (one equal to
+// its nearest integer): surplus digits rounded half to even, trailing zeros dropped, thousands
+// grouped ("2,2" for 2.25 with one digit, "1 234,5", "3"). A value ICU cannot write reads as its
+// shortest plain form with a point.
+QString formatDecimal(double value, int maxFractionDigits);
+
+// Day, abbreviated month, year, hour and minute, in the locale's order ("10 juin 2024, 06 h 13").
+QString formatDateTime(const QDateTime& date, const QTimeZone& zone = QTimeZone::systemTimeZone());
+// The same as formatPanelDay, under the name the catalogue's screens use ("10 juin 2024").
+QString formatDate(const QDateTime& date, const QTimeZone& zone = QTimeZone::systemTimeZone());
+// Day and abbreviated month ("17 sept.").
+QString formatDayMonth(const QDateTime& date, const QTimeZone& zone);
+// Wide month and year ("novembre 2026").
+QString formatMonthYear(const QDateTime& date, const QTimeZone& zone);
 
 // "1 message" for one; otherwise the grouped count followed by " messages" ("0 messages").
 QString messageCountText(qint64 count);

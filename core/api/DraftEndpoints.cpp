@@ -27,20 +27,22 @@ Call draft(APIClient& client, const QString& scope, QObject* context,
                               });
 }
 
-APIRequest saveDraftRequest(const QString& scope, const QString& text, const QStringList& attachmentIds) {
+APIRequest saveDraftRequest(const QString& scope, const QString& text, const QStringList& attachmentIds,
+                            const QDateTime& updatedAt) {
     APIRequest request{HTTPMethod::Put, draftsPath};
     request.body = KeyedEncoder()
                        .set(QStringLiteral("scope"), scope)
                        .set(QStringLiteral("text"), text)
                        .set(QStringLiteral("attachmentIds"), QList<QString>(attachmentIds))
+                       .set(QStringLiteral("updatedAt"), updatedAt)
                        .value();
     return request;
 }
 
 Call saveDraft(APIClient& client, const QString& scope, const QString& text, const QStringList& attachmentIds,
-               QObject* context, APIClient::Done<void> done) {
-    return EndpointCall::withoutAnswer(client, saveDraftRequest(scope, text, attachmentIds), context,
-                                       std::move(done));
+               const QDateTime& updatedAt, QObject* context, APIClient::Done<void> done) {
+    return EndpointCall::withoutAnswer(client, saveDraftRequest(scope, text, attachmentIds, updatedAt),
+                                       context, std::move(done));
 }
 
 } // namespace parlane::DraftEndpoints

@@ -3,6 +3,7 @@
 #include "api/APIClient.h"
 #include "models/ServerDraft.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -16,10 +17,13 @@ APIRequest draftRequest(const QString& scope);
 Call draft(APIClient& client, const QString& scope, QObject* context,
            APIClient::Done<std::optional<ServerDraft>> done);
 
-// Replaces the server's draft of `scope`: "scope", "text" (even empty) and "attachmentIds" (in order,
-// an empty array when none) are always sent. The ids must be the draft's complete list.
-APIRequest saveDraftRequest(const QString& scope, const QString& text, const QStringList& attachmentIds);
+// Replaces the server's draft of `scope`: "scope", "text" (even empty), "attachmentIds" (in order, an
+// empty array when none) and "updatedAt" are always sent. The ids must be the draft's complete list.
+// `updatedAt` is when the owner made this text, not when it is sent: a server that dates drafts by it
+// keeps the later of two saves that cross (a save held up in the network, a draft queued offline).
+APIRequest saveDraftRequest(const QString& scope, const QString& text, const QStringList& attachmentIds,
+                            const QDateTime& updatedAt);
 Call saveDraft(APIClient& client, const QString& scope, const QString& text, const QStringList& attachmentIds,
-               QObject* context, APIClient::Done<void> done);
+               const QDateTime& updatedAt, QObject* context, APIClient::Done<void> done);
 
 } // namespace parlane::DraftEndpoints

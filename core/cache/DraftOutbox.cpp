@@ -183,8 +183,8 @@ void DraftOutbox::checked(const PendingDraft& draft, const std::optional<QDateTi
         flushNext();
         return;
     }
-    m_call = DraftEndpoints::saveDraft(*m_api, draft.scope, draft.text, draft.attachmentIds, this,
-                                       [this, draft](Result<void, APIError> saved) {
+    m_call = DraftEndpoints::saveDraft(*m_api, draft.scope, draft.text, draft.attachmentIds, draft.updatedAt,
+                                       this, [this, draft](Result<void, APIError> saved) {
                                            if (!saved) {
                                                failed(draft, saved.error());
                                                return;

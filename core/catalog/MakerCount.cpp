@@ -1,5 +1,7 @@
 #include "catalog/MakerCount.h"
 
+#include "catalog/CodePointOrder.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -7,18 +9,7 @@
 namespace parlane {
 namespace {
 
-// Code point order. QString's operator< compares UTF-16 units, which puts a character beyond U+FFFF
-// (a surrogate pair) before U+E000–U+FFFF.
-bool beforeByCodePoints(const QString& left, const QString& right) {
-    const QList<uint> leftPoints = left.toUcs4();
-    const QList<uint> rightPoints = right.toUcs4();
-    return std::lexicographical_compare(leftPoints.begin(), leftPoints.end(), rightPoints.begin(),
-                                        rightPoints.end());
-}
-
-} // namespace
-
-QList<MakerCount> makerCounts(const QList<AIModel>& models) {
+template <typename Models> QList<MakerCount> countMakers(const Models& models) {
     QList<MakerCount> counts;
     QHash<QString, qsizetype> positionBySlug;
     for (const AIModel& model : models) {
@@ -41,6 +32,16 @@ QList<MakerCount> makerCounts(const QList<AIModel>& models) {
         return beforeByCodePoints(left.name, right.name);
     });
     return counts;
+}
+
+} // namespace
+
+QList<MakerCount> makerCounts(const QList<AIModel>& models) {
+    return countMakers(models);
+}
+
+QList<MakerCount> makerCountsOf(const ModelSearchIndex::Results& models) {
+    return countMakers(models);
 }
 
 } // namespace parlane

@@ -1,5 +1,6 @@
 #pragma once
 // MakerCount: how many models of a list one maker has, for the catalogue screen's maker facets.
+#include "catalog/ModelSearchIndex.h"
 #include "models/AIModel.h"
 
 #include <QList>
@@ -22,5 +23,7 @@ struct MakerCount {
 // order (not localized: "Zeta" before "alpha"); makers whose counts and names tie keep the order in
 // which the list first shows them.
 QList<MakerCount> makerCounts(const QList<AIModel>& models);
+// The same over a search's results, in their order, without copying a model.
+QList<MakerCount> makerCountsOf(const ModelSearchIndex::Results& models);
 
 } // namespace parlane

@@ -195,6 +195,21 @@ QList<AIModel> ModelSearchIndex::search(const QList<AIModel>& models, const Mode
     return ModelSearchIndex(models).search(query).toList();
 }
 
+bool ModelSearchIndex::Results::operator==(const Results& other) const {
+    if (m_positions.size() != other.m_positions.size()) {
+        return false;
+    }
+    if (m_entries.isSharedWith(other.m_entries) && m_positions == other.m_positions) {
+        return true;
+    }
+    for (qsizetype i = 0; i < size(); ++i) {
+        if (!(at(i) == other.at(i))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 QList<AIModel> ModelSearchIndex::Results::toList() const {
     QList<AIModel> models;
     models.reserve(size());

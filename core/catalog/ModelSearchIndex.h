@@ -35,6 +35,35 @@ public:
         // Copies of the models, for a caller that keeps them.
         QList<AIModel> toList() const;
 
+        // The same view without the models `drop` picks; the others keep their order.
+        template <typename Predicate> Results without(Predicate drop) const {
+            Results kept;
+            kept.m_entries = m_entries;
+            kept.m_positions.reserve(m_positions.size());
+            for (const int position : m_positions) {
+                if (!drop(m_entries[position].model)) {
+                    kept.m_positions.push_back(position);
+                }
+            }
+            return kept;
+        }
+        // The same view with the models `last` picks moved after all the others; both groups keep
+        // their order (a stable partition).
+        template <typename Predicate> Results withLast(Predicate last) const {
+            Results moved;
+            moved.m_entries = m_entries;
+            moved.m_positions.reserve(m_positions.size());
+            std::vector<int> trailing;
+            for (const int position : m_positions) {
+                (last(m_entries[position].model) ? trailing : moved.m_positions).push_back(position);
+            }
+            moved.m_positions.insert(moved.m_positions.end(), trailing.begin(), trailing.end());
+            return moved;
+        }
+
+        // Model by model, by the models' equality. Two views over one index compare their positions.
+        bool operator==(const Results& other) const;
+
         // Range-for over the found models.
         class Iterator {
         public:

@@ -74,7 +74,13 @@ void ChatViewModel::setSuggestion(std::optional<RouteSuggestion> suggestion) {
     assign(m_suggestion, std::move(suggestion), &ChatViewModel::suggestionChanged);
 }
 void ChatViewModel::setDraft(const QString& draft) {
-    assign(m_draft, draft, &ChatViewModel::draftChanged);
+    if (m_draft == draft) {
+        return;
+    }
+    m_draft = draft;
+    emit draftChanged();
+    scheduleDraftSave();
+    updateSuggestion();
 }
 void ChatViewModel::setPending(QList<PendingAttachment> pending) {
     assign(m_pending, std::move(pending), &ChatViewModel::pendingChanged);
@@ -141,29 +147,6 @@ void ChatViewModel::setModel(const AIModel& model) {
     if (m_suggestion && m_suggestion->decision && m_suggestion->decision->selected == model.id) {
         setSuggestion(std::nullopt);
     }
-}
-
-// ---- drafts ----
-
-QString ChatViewModel::draftScope() const {
-    if (m_conversationId) {
-        return *m_conversationId;
-    }
-    return m_projectId ? QStringLiteral("new:") + *m_projectId : QStringLiteral("new");
-}
-
-void ChatViewModel::applyDraftAttachments(const QList<Attachment>& attachments) {
-    QList<PendingAttachment> next = m_pending;
-    for (const Attachment& attachment : attachments) {
-        const bool held =
-            std::any_of(next.cbegin(), next.cend(), [&attachment](const PendingAttachment& entry) {
-                return entry.attachment() != nullptr && entry.attachment()->id == attachment.id;
-            });
-        if (!held) {
-            next.append(PendingAttachment::ready(attachment));
-        }
-    }
-    setPending(std::move(next));
 }
 
 // ---- derived ----

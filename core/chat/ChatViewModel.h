@@ -13,28 +13,51 @@
 // stored. `finished` callbacks of superseded loads run when the newest one ends. A load that ends
 // without an answer (aborted, or cancelled underneath) changes nothing but isLoading, and lets
 // start() run again when no load has answered since.
+//
+// Turns: send() and the message operations (regenerate, edit, approve, follow-up) start one turn at a
+// time, only while `phase` is idle. The user message shows at once under a "tmp_" id; the engine's
+// updates are handled strictly in order (an update whose handling waits — a resync's reload — holds
+// the later ones), folded into the answer and published into `live` at most every 33 ms. Every end
+// brings the chat to rest and reconciles with the server: the answer kept, the conversation reloaded,
+// an unsent message and what it replaced put back, the list refreshed, a completion notice. stop()
+// ends a turn early; told to the server, it cancels the run once the stream has named it.
+//
+// Drafts: each change of `draft` by the owner is saved on the server 0.9 s later under draftScope()
+// (queued in the outbox when the network is down) and, past 1.4 s, asks for a model suggestion.
 #include "api/Call.h"
 #include "chat/ChatServices.h"
 #include "chat/PendingAttachment.h"
 #include "chat/TurnSettings.h"
 #include "models/AIModel.h"
 #include "models/AppliedParameters.h"
+#include "models/ClockTimer.h"
 #include "models/Conversation.h"
 #include "models/ConversationDetail.h"
 #include "models/Message.h"
 #include "models/RouteSuggestion.h"
+#include "models/ServerDraft.h"
+#include "streaming/ChatEvent.h"
 #include "streaming/GenerationPhase.h"
+#include "streaming/GenerationUpdate.h"
+#include "streaming/MessageAccumulator.h"
+#include "streaming/TurnEndpoint.h"
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 
+#include <chrono>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace parlane {
 
 struct APIError;
+class GenerationTurn;
 
 class ChatViewModel final : public QObject {
     Q_OBJECT
@@ -44,6 +67,20 @@ class ChatViewModel final : public QObject {
 
 public:
     using Finished = std::function<void()>;
+    // Gives the new conversation's id, or none when the branch could not be made.
+    using Forked = std::function<void(const std::optional<QString>& conversationId)>;
+
+    // The throttle of `live` and the pauses before a draft save, a model suggestion and the reload
+    // after a stop told to the server.
+    static constexpr std::chrono::milliseconds flushInterval{33};
+    static constexpr std::chrono::milliseconds draftSaveDelay{900};
+    static constexpr std::chrono::milliseconds suggestionDelay{1400};
+    static constexpr std::chrono::milliseconds reloadAfterCancel{600};
+    // How long a turn stopped before the server named its run (and conversation) is still read,
+    // unapplied, for those names.
+    static constexpr std::chrono::milliseconds stopNamingLimit{10'000};
+    // A text shorter than this (in characters) asks for no model suggestion.
+    static constexpr qsizetype suggestionMinimumCharacters = 24;
 
     // The texts shown instead of the transcript after a failed load.
     static QString offlineText(); // "Hors ligne : cette conversation n'est pas dans le cache local."
@@ -90,7 +127,7 @@ public:
     void setIgnoredNotice(QList<AppliedParameters::Ignored> ignored);
     const std::optional<RouteSuggestion>& suggestion() const { return m_suggestion; }
     void setSuggestion(std::optional<RouteSuggestion> suggestion);
-    // The composer's text.
+    // The composer's text. A change saves it (scheduleDraftSave) and updates the suggestion.
     const QString& draft() const { return m_draft; }
     void setDraft(const QString& draft);
     // The attachments of the next turn.
@@ -125,7 +162,10 @@ public:
     // Asks the server for the conversation's detail and applies it (nothing without a conversation id).
     // With `resumeLive`, a run the server is still producing is followed when the chat is idle.
     void load(bool resumeLive, QObject* context = nullptr, Finished finished = {});
-    // Aborts the running start or load: isLoading clears, nothing else changes.
+    // Aborts the chat's own requests in flight: the running start or load, the server draft being
+    // read, the draft saves waiting or on their way (so none lands in the outbox after a sign-out), the
+    // suggestion request, a stopped turn still read for its names and the reload after a cancel.
+    // isLoading clears; nothing else changes. For sign-out and a deleted conversation, after stop().
     void stopLoading();
     // Shows `detail`: every branch, the visible one as the transcript (during a turn without the answer
     // being streamed), its model for the next turn; from the server also its draft into an empty
@@ -140,11 +180,67 @@ public:
     // offer is cleared, and a suggestion naming this model is dismissed.
     void setModel(const AIModel& model);
 
-    // ---- drafts ----
+    // ---- turns ----
+    // Whether the composer may send: idle, no attachment uploading, and a text or a ready attachment.
+    bool canSend() const;
+    // Some pending attachment is still uploading.
+    bool isUploading() const;
+    // Sends the composer's trimmed text and ready attachments as a new turn (nothing unless canSend):
+    // the user message shows at once, the composer empties (without a draft save, and the scope's
+    // queued draft is dropped), failed attachments stay, the settings become the new chats' defaults.
+    void send();
+    // Ends the running turn now (nothing while idle): the partial answer stays, marked cancelled.
+    // With `notifyServer` the run is cancelled on the server and the chat reloads 0.6 s later; a
+    // turn stopped before the server named its run (and, for a new chat, its conversation) is read
+    // on, unapplied, until it has (at most stopNamingLimit), so the cancel names the run and a new
+    // chat keeps its conversation. Without it (sign-out, a deleted conversation, sync) nothing is
+    // sent.
+    void stop(bool notifyServer);
+    // The three operations on a message take a copy of it: the message given is usually one of
+    // `messages`, which they change.
+    //
+    // Asks again for `answer` (an assistant message), with `modelId` instead of the chat's model when
+    // given; the answer and what follows it leave the transcript. The chat's settings do not change.
+    void regenerate(Message answer, const std::optional<QString>& modelId = std::nullopt);
+    // Sends `text` (trimmed, not empty) in place of the user message `message`, keeping its other
+    // parts; the message and what follows it leave the transcript.
+    void editAndResend(Message message, const QString& text);
+    // Decides on the tool calls `answer` asks to run; what follows the answer leaves the transcript and
+    // the continuation streams under it.
+    void approve(Message answer, const QStringList& approved, const QStringList& denied);
+    // Sends a proposed follow-up question as a turn of its own: the composer's text and attachments
+    // stay where they are.
+    void followUp(const QString& text);
+    // Makes `message`'s branch the visible one on the server, then reloads; a failure is shown as an
+    // error. Nothing for a new chat or during a turn. `finished` runs at the end, while `context` lives.
+    void activateBranch(const Message& message, QObject* context = nullptr, Finished finished = {});
+    // A new conversation copying this one up to `message`, with an optional label; once the
+    // conversation list is refreshed `done` gets its id (none after a failure, shown as an error, or
+    // for a new chat). Allowed during a turn.
+    void fork(const Message& message, const std::optional<QString>& label, QObject* context, Forked done);
+    // Applies one event of the running turn's stream and publishes the answer within flushInterval.
+    // The turn calls it for each event, in order; it is public so a recorded stream can be replayed
+    // into a chat. A resync reloads first and starts the answer over when the reload is done.
+    void handleEvent(const ChatEvent& event);
+
+    // ---- drafts and the model suggestion ----
     // The key of the chat's draft on the server: the conversation id, "new:" + the project id, or "new".
     QString draftScope() const;
     // Appends each attachment not already ready in `pending`, as ready.
     void applyDraftAttachments(const QList<Attachment>& attachments);
+    // Saves the composer (text as typed, ready attachments) draftSaveDelay from now, replacing a save
+    // not yet made; a save that fails for want of network waits in the outbox. Nothing while the view
+    // model writes the draft itself. Runs on every owner's change of `draft`.
+    void scheduleDraftSave();
+    // Takes the server's draft of the scope into a composer still empty, with its attachments, without
+    // saving it back (after start(), while idle). `finished` runs at the end, while `context` lives.
+    void pullServerDraft(QObject* context = nullptr, Finished finished = {});
+    // Puts `text` into the composer, on a line of its own after what it holds.
+    void insertText(const QString& text);
+    // Asks which model suits the composer's text, suggestionDelay after its last change, in manual
+    // routing without a preset, for texts of suggestionMinimumCharacters or more that are not a slash
+    // command; otherwise dismisses the suggestion. Runs on every change of `draft`.
+    void updateSuggestion();
 
     // ---- derived ----
     bool isEmpty() const { return m_messages.isEmpty() && !m_live; }
@@ -189,8 +285,82 @@ private:
     // The conversation's model becomes the next turn's when usable and chosen by hand.
     void adoptModel(const Conversation& conversation);
     void updateList(const Conversation& conversation);
-    // Follows a run the server is still producing.
+    // Upserts `conversation` into the list with the list's project name and colour.
+    void upsertListed(Conversation conversation);
+    // While the server has not named the optimistic user message, a detail keeps it in the transcript.
+    void keepOptimisticMessage(QList<Message>& visible) const;
+
+    // ---- turns (one file per family: send, events, end, stop, operations) ----
+    // What send() took out of the composer (or the text an edit or follow-up sent), put back when the
+    // turn does not reach the server.
+    struct FailedDraft {
+        QString text;
+        QList<PendingAttachment> attachments;
+    };
+    // A turn stopped before the server named its run or conversation, read on until it has.
+    struct StoppedTurn {
+        QPointer<GenerationTurn> turn;
+        std::optional<QString> runId;
+        std::optional<QString> answerId;
+        // What the turn would put back were it not sent after all.
+        std::optional<QString> optimisticId;
+        std::optional<FailedDraft> failedDraft;
+        QList<Message> removed;
+    };
+    // A queued update of the turn; none stands for the turn's stopped() (no end state).
+    using TurnUpdate = std::optional<GenerationUpdate>;
+
+    // The id of a user message shown before the server names it: "tmp_" and an upper-case UUID.
+    static QString temporaryMessageId();
+    void sendTurn(const QString& text, const QList<PendingAttachment>& ready, bool fromComposer);
+    Message optimisticMessage(const QString& id, const std::optional<QString>& parentId,
+                              QList<MessagePart> parts) const;
+    void rememberSettings();
+    // Forgets what a previous turn left to put back, before a turn that is not a send.
+    void beginOperation(QList<Message> removed);
+    void startStream(TurnEndpoint kind, JSONValue::Object body, const std::optional<QString>& parentId);
+    // Follows a run the server is still producing, from its first event.
     void resumeRun(const QString& runId);
+    void follow(GenerationTurn* turn);
+    void dropTurn();
+    // The update queue.
+    void enqueue(quint64 generation, TurnUpdate update);
+    void runUpdates();
+    // A resync holds the queue until its reload is done.
+    void applyUpdate(const TurnUpdate& update);
+    void fold(const ChatEvent& event);
+    void resync(std::function<void()> done);
+    void scheduleFlush();
+    void flushNow();
+    // The server named the conversation: adopted by a new chat; the optimistic message takes its id.
+    void adoptConversation(const QString& id, bool provisional);
+    // True when the optimistic message was found (and renamed, or dropped for the server's copy).
+    bool nameUserMessage(std::optional<QString>& optimisticId, const QString& userMessageId,
+                         const QString& conversationId);
+    void renameConversation(const QString& title);
+    // Ending.
+    void finishTurn(const GenerationEnd& end);
+    void finishAnswered(const std::optional<Message>& answer);
+    void restoreUnsentTurn(const std::optional<QString>& optimisticId, std::optional<FailedDraft> failed,
+                           const QList<Message>& removed);
+    void restoreComposer(const FailedDraft& failed);
+    void endTurnState();
+    void refreshListAfterTurn();
+    // Stopping.
+    void comeToRest(bool notifyServer);
+    void cancelOnServer(const std::optional<QString>& runId, const std::optional<QString>& answerId,
+                        bool reload);
+    void readStoppedTurn(const TurnUpdate& update);
+    // The names are known, or the wait is over: the stopped turn is dropped, the run cancelled.
+    void settleStoppedTurn();
+    std::unique_ptr<StoppedTurn> releaseStoppedTurn();
+    // Operations.
+    QList<Message> cutTranscript(const QString& messageId, bool keepMessage);
+    JSONValue::Object withOptions(JSONValue::Object body, const TurnSettings& settings) const;
+    // Drafts and suggestions.
+    void keepUnreadDraftAttachments(const ServerDraft& draft);
+    void takeServerDraft(const ServerDraft& draft);
+    void askForSuggestion(const QString& text);
 
     ChatServices m_services;
 
@@ -227,6 +397,34 @@ private:
     bool m_loadAnswered = false; // a load has answered since start()
     bool m_resumeWanted = false; // a running load, or one it superseded, asked to follow a live run
     QList<std::function<void()>> m_loadWaiters;
+
+    // ---- the turn ----
+    QPointer<GenerationTurn> m_turn;
+    quint64 m_turnGeneration = 0; // moves at every start and rest, so late continuations drop out
+    std::deque<TurnUpdate> m_updates;
+    bool m_updatesHeld = false; // an update's handling is waiting (a resync's reload)
+    bool m_handlingUpdates = false;
+    MessageAccumulator m_accumulator;
+    std::optional<QString> m_runId;
+    std::optional<QString> m_optimisticId;
+    std::optional<FailedDraft> m_failedDraft;
+    QList<Message> m_removed;    // what a regenerate, edit or approve took out of the transcript
+    bool m_composerKept = false; // the turn left the composer alone (a follow-up)
+    ClockTimer m_flushTimer{m_services.clock};
+    std::unique_ptr<StoppedTurn> m_stopped;
+    ClockTimer m_stopDeadline{m_services.clock};
+    ClockTimer m_reloadAfterCancel{m_services.clock};
+
+    // ---- drafts and the suggestion ----
+    ClockTimer m_draftTimer{m_services.clock};
+    QList<Call> m_draftSaves; // saves on their way; a newer one does not abort an older one
+    // Attachment ids of the scope's server draft this client could not read: kept in every save of
+    // that scope, so a save never deletes them.
+    QString m_unreadDraftScope;
+    QStringList m_unreadDraftAttachmentIds;
+    ClockTimer m_suggestionTimer{m_services.clock};
+    Call m_suggestionCall;
+    QString m_suggestionFor;
 };
 
 } // namespace parlane

@@ -50,9 +50,7 @@ void ChatViewModel::startNewChat(std::optional<QString> launchText) {
                                             if (!answer.ok() || !answer.value() || !m_draft.isEmpty()) {
                                                 return;
                                             }
-                                            const ServerDraft& draft = *answer.value();
-                                            setDraftQuietly(draft.text);
-                                            applyDraftAttachments(draft.attachments);
+                                            takeServerDraft(*answer.value());
                                         });
 }
 
@@ -77,6 +75,16 @@ void ChatViewModel::load(bool resumeLive, QObject* context, Finished finished) {
 }
 
 void ChatViewModel::stopLoading() {
+    m_draftCall.abort();
+    m_draftTimer.stop();
+    for (Call& save : m_draftSaves) {
+        save.abort();
+    }
+    m_draftSaves.clear();
+    m_suggestionTimer.stop();
+    m_suggestionCall.abort();
+    releaseStoppedTurn(); // its cancel and reload too
+    m_reloadAfterCancel.stop();
     if (!m_loadRunning) {
         return;
     }
@@ -168,12 +176,6 @@ void ChatViewModel::endLoad(bool answered) {
     }
 }
 
-void ChatViewModel::resumeRun(const QString& runId) {
-    // Following the run's events is the turn machinery's work; until it attaches here the chat shows
-    // what the server has stored of the answer so far.
-    Q_UNUSED(runId);
-}
-
 // ---- applying a detail ----
 
 void ChatViewModel::applyDetail(const ConversationDetail& detail, bool fromCache) {
@@ -190,6 +192,8 @@ void ChatViewModel::applyDetail(const ConversationDetail& detail, bool fromCache
                    message.status.kind() == MessageStatus::Kind::Streaming;
         });
     }
+    // The user message of a turn in progress stays until the server names it.
+    keepOptimisticMessage(visible);
     setMessages(std::move(visible));
     if (idle) {
         setLive(std::nullopt);
@@ -205,19 +209,32 @@ void ChatViewModel::applyDetail(const ConversationDetail& detail, bool fromCache
 }
 
 void ChatViewModel::updateList(const Conversation& conversation) {
-    ConversationStore& list = m_services.conversations;
-    const std::optional<Conversation> listed = list.findConversation(conversation.id);
     // An empty conversation the list does not show stays out of it.
-    if (!listed && conversation.messageCount <= 0) {
+    if (conversation.messageCount <= 0 && !m_services.conversations.findConversation(conversation.id)) {
         return;
     }
-    Conversation copy = conversation;
-    if (listed) {
+    upsertListed(conversation);
+}
+
+void ChatViewModel::upsertListed(Conversation conversation) {
+    ConversationStore& list = m_services.conversations;
+    if (const std::optional<Conversation> listed = list.findConversation(conversation.id)) {
         // The list's project name and colour come from the list call; the detail may lack them.
-        copy.projectName = listed->projectName;
-        copy.projectColor = listed->projectColor;
+        conversation.projectName = listed->projectName;
+        conversation.projectColor = listed->projectColor;
     }
-    list.upsert(copy);
+    list.upsert(conversation);
+}
+
+void ChatViewModel::keepOptimisticMessage(QList<Message>& visible) const {
+    if (!m_optimisticId) {
+        return;
+    }
+    const auto named = [this](const Message& message) { return message.id == *m_optimisticId; };
+    const auto shown = std::find_if(m_messages.cbegin(), m_messages.cend(), named);
+    if (shown != m_messages.cend() && std::none_of(visible.cbegin(), visible.cend(), named)) {
+        visible.append(*shown);
+    }
 }
 
 } // namespace parlane

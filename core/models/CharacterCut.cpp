@@ -17,4 +17,8 @@ QString leadingCharacters(const QString& text, qsizetype count) {
     return characters < count ? text : text.left(finder.position());
 }
 
+bool hasAtLeastCharacters(const QString& text, qsizetype count) {
+    return count <= 0 || leadingCharacters(text, count - 1).size() < text.size();
+}
+
 } // namespace parlane

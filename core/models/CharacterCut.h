@@ -7,5 +7,7 @@ namespace parlane {
 
 // The first `count` characters of `text`; the whole text when it is not longer.
 QString leadingCharacters(const QString& text, qsizetype count);
+// Whether `text` holds `count` characters or more.
+bool hasAtLeastCharacters(const QString& text, qsizetype count);
 
 } // namespace parlane

@@ -3,7 +3,9 @@
 #include "DevData.h"
 #include "JsonRead.h"
 #include "JsonText.h"
+#include "areas/GeneratedCatalogue.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace devserver {
@@ -52,10 +54,61 @@ void installProviders(Routes& routes) {
 
 } // namespace
 
+std::string CatalogArea::body(const Catalogue& catalogue) {
+    if (catalogue.fixture == "generated") {
+        return GeneratedCatalogue::json(catalogue.models, catalogue.without);
+    }
+    if (catalogue.fixture == "empty") {
+        return R"({"models":[],"dock":[]})";
+    }
+    const std::string demo = DevData::load("models.json");
+    std::optional<JsonNode> document = readJson(demo);
+    if (catalogue.without.empty() || !document) {
+        return demo;
+    }
+    const auto models = document->members.find("models");
+    if (models != document->members.end()) {
+        std::vector<JsonNode>& list = models->second.elements;
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [&](const JsonNode& model) {
+                                      const std::optional<std::string> id = model.string("id");
+                                      return id &&
+                                             std::find(catalogue.without.begin(), catalogue.without.end(),
+                                                       *id) != catalogue.without.end();
+                                  }),
+                   list.end());
+    }
+    return jsonText(*document);
+}
+
+void CatalogArea::serve(Catalogue catalogue) {
+    const std::lock_guard lock(m_lock);
+    m_standing = std::move(catalogue);
+}
+
+void CatalogArea::serveNext(Catalogue catalogue) {
+    const std::lock_guard lock(m_lock);
+    m_queued.push_back(std::move(catalogue));
+}
+
+CatalogArea::Catalogue CatalogArea::take() {
+    const std::lock_guard lock(m_lock);
+    if (m_queued.empty()) {
+        return m_standing;
+    }
+    Catalogue next = std::move(m_queued.front());
+    m_queued.pop_front();
+    return next;
+}
+
 void CatalogArea::installCatalogue(Routes& routes) {
-    routes.get("/api/models",
-               DevData::signedIn(routes, [](const httplib::Request&, httplib::Response& response) {
-                   DevData::serve(response, "models.json");
+    routes.get("/api/models", DevData::signedIn(routes, [this, &routes](const httplib::Request&,
+                                                                        httplib::Response& response) {
+                   const Catalogue chosen = take();
+                   if (chosen.delay.count() > 0 && !routes.state().pause(chosen.delay)) {
+                       return;
+                   }
+                   Routes::json(response, 200, body(chosen));
                }));
     routes.patch("/api/models", DevData::signedIn(routes, [this](const httplib::Request& request,
                                                                  httplib::Response& response) {

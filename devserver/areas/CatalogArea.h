@@ -1,9 +1,13 @@
 #pragma once
 // The model catalogue, a model's detail page, route suggestions and the providers with their keys:
-//   GET    /api/models                 data/models.json (42 models: direct, OpenRouter, local; every
-//                                      facet: makers, capabilities, categories, free and variable
-//                                      prices, context windows, catalogue-only, hidden, unavailable,
-//                                      non-chat kinds, recent uses, a dock of four)
+//   GET    /api/models                 the catalogue chosen for the request (serve / serveNext):
+//                                      "demo" data/models.json (42 models: direct, OpenRouter, local;
+//                                      every facet: makers, capabilities, categories, free and
+//                                      variable prices, context windows, catalogue-only, hidden,
+//                                      unavailable, non-chat kinds, recent uses, a dock of four),
+//                                      "generated" (GeneratedCatalogue: `models` models over 40
+//                                      makers) or "empty" (no model); any of them without the ids of
+//                                      `without`, after `delay`
 //   PATCH  /api/models                 204 ({"dock"} or {"id", flags…}; 400 otherwise); a dock of
 //                                      more than 8 ids or with a repeated id: 400 "Le dock contient
 //                                      déjà 8 modèles." / "dock_invalid"; a refused target: 409
@@ -15,23 +19,44 @@
 // again without it.
 //   GET    /api/models/detail?id=…     data/details/<id as a file name>.json, else 404
 //   POST   /api/models/route-suggest   data/route-suggest.json
-//   GET    /api/providers              data/providers.json
+//   GET    /api/providers              data/providers.json (with category rules); tests script
+//                                      variants/providers-no-rules.json, providers-malformed.json
 //   PUT    /api/providers/<id>/key     204; 422 for a key beginning "bad" (no message) or for "xai"
 //   DELETE /api/providers/<id>/key     {"removed","fallback"} ("openai" falls back to its env key)
 //   POST   /api/providers/<id>/test    {"ok","message","info"}
 #include "DevArea.h"
 
+#include <chrono>
+#include <deque>
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace devserver {
 
 class CatalogArea final : public DevArea {
 public:
+    // The catalogue "/api/models" answers.
+    struct Catalogue {
+        std::string fixture = "demo"; // "demo", "generated" or "empty"
+        int models = 2000;            // for "generated"
+        std::vector<std::string> without;
+        std::chrono::milliseconds delay{0};
+    };
+
     void install(Routes& routes) override;
 
+    // ---- test controls (thread-safe) ----
+    // The standing answer, and answers queued in order for the next requests.
+    void serve(Catalogue catalogue);
+    void serveNext(Catalogue catalogue);
+    // The body of a catalogue answer.
+    static std::string body(const Catalogue& catalogue);
+
 private:
+    Catalogue take();
+
     void installCatalogue(Routes& routes);
     // Whether `target` (a model id or "dock") is refused.
     bool isRefused(const std::string& target);
@@ -39,6 +64,8 @@ private:
 
     std::mutex m_lock;
     std::set<std::string> m_refused;
+    Catalogue m_standing;
+    std::deque<Catalogue> m_queued;
 };
 
 } // namespace devserver

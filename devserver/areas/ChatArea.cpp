@@ -1,8 +1,10 @@
 #include "areas/ChatArea.h"
 
+#include "JsonRead.h"
 #include "JsonText.h"
 #include "areas/ChatScript.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace devserver {
@@ -11,9 +13,12 @@ struct ChatArea::Run {
     std::mutex lock;
     std::string id;
     std::string conversationId;
+    std::string answerId; // empty for a lens run, which stores nothing
     std::vector<std::string> events;
+    AnswerRecord answer;  // as the last event leaves it
     size_t delivered = 0; // one past the highest index written on any stream
     bool expired = false;
+    bool recorded = false; // the answer is stored: the run is over
 };
 
 namespace {
@@ -45,6 +50,73 @@ std::optional<std::string> stringMember(const std::string& body, const std::stri
         }
     }
     return std::nullopt;
+}
+
+// A scalar member as JSON text (other kinds as null): enough to echo what a turn asked for.
+std::string scalarJson(const JsonNode& node) {
+    switch (node.kind) {
+    case JsonNode::Kind::String:
+        return jsonString(node.text);
+    case JsonNode::Kind::Number:
+        return node.text;
+    case JsonNode::Kind::Bool:
+        return node.boolean ? "true" : "false";
+    default:
+        return "null";
+    }
+}
+
+// What the scripted model applies of the turn's settings, and what it ignores.
+std::string appliedFor(const JsonNode& body) {
+    JsonObject applied;
+    std::vector<std::string> ignored;
+    if (const JsonNode* settings = body.member("settings")) {
+        if (const JsonNode* temperature = settings->member("temperature")) {
+            applied.raw("temperature", scalarJson(*temperature));
+        }
+        for (const char* key : {"effort", "reasoningSummary"}) {
+            if (const JsonNode* asked = settings->member(key)) {
+                ignored.push_back(JsonObject()
+                                      .text("param", key)
+                                      .raw("requested", scalarJson(*asked))
+                                      .text("reason", "Non pris en charge par le modèle scripté.")
+                                      .str());
+            }
+        }
+    }
+    return JsonObject().raw("applied", applied.str()).raw("ignored", jsonArray(ignored)).str();
+}
+
+// The parts a sent message's attachments make, as the attachment files name them.
+std::optional<std::string> attachmentParts(const JsonNode& body, const std::string& text) {
+    const JsonNode* ids = body.member("attachmentIds");
+    if (ids == nullptr || ids->kind != JsonNode::Kind::Array || ids->elements.empty()) {
+        return std::nullopt;
+    }
+    std::vector<std::string> parts;
+    for (const JsonNode& id : ids->elements) {
+        if (id.kind == JsonNode::Kind::String) {
+            parts.push_back(JsonObject()
+                                .text("type", "file")
+                                .text("attachmentId", id.text)
+                                .text("mime", "application/pdf")
+                                .text("name", id.text + ".pdf")
+                                .str());
+        }
+    }
+    if (!text.empty()) {
+        parts.push_back(JsonObject().text("type", "text").text("text", text).str());
+    }
+    return jsonArray(parts);
+}
+
+// The draft scope a sent turn was written in.
+std::string draftScopeOf(const JsonNode& body) {
+    if (const auto conversation = body.string("conversationId")) {
+        return *conversation;
+    }
+    const auto project = body.string("projectId");
+    return project ? "new:" + *project : "new";
 }
 
 std::vector<std::string> lensEvents(const std::string& runId, const std::string& lens,
@@ -98,7 +170,15 @@ void ChatArea::install(Routes& routes) {
                 return;
             }
             bool expired = false;
-            std::shared_ptr<Run> run = findRun(request.get_param_value("run"), expired);
+            const std::string runId = request.get_param_value("run");
+            std::shared_ptr<Run> run = findRun(runId, expired);
+            if (!run && !expired) {
+                for (RunHost* host : hosts()) {
+                    if (host->serveRun(routes, runId, Routes::numberParam(request, "after", -1), response)) {
+                        return;
+                    }
+                }
+            }
             if (!run) {
                 Routes::error(response, expired ? 410 : 404, "Cette génération n'existe plus.", "run_gone");
                 return;
@@ -111,16 +191,26 @@ void ChatArea::install(Routes& routes) {
                 return;
             }
             bool expired = false;
-            std::shared_ptr<Run> run = findRun(stringMember(request.body, "runId").value_or(""), expired);
+            const std::string runId = stringMember(request.body, "runId").value_or("");
+            std::shared_ptr<Run> run = findRun(runId, expired);
+            bool hosted = false;
+            if (!run) {
+                const std::vector<RunHost*> others = hosts();
+                hosted = std::any_of(others.begin(), others.end(),
+                                     [&runId](RunHost* host) { return host->cancelRun(runId); });
+            }
             if (run) {
                 std::lock_guard locker(run->lock);
-                // The run ends right after what was delivered; later replays see the same end.
-                run->events.resize(std::min(run->events.size(), run->delivered));
-                const auto next = static_cast<long long>(run->events.size());
-                run->events.push_back(ChatScript::block(next, "done", R"({"status":"cancelled"})"));
-                run->events.push_back(ChatScript::block(next + 1, "end", "{}"));
+                if (!run->recorded) {
+                    // The run ends right after what was delivered; later replays see the same end.
+                    record(routes.state(), *run, run->delivered);
+                    run->events.resize(std::min(run->events.size(), run->delivered));
+                    const auto next = static_cast<long long>(run->events.size());
+                    run->events.push_back(ChatScript::block(next, "done", R"({"status":"cancelled"})"));
+                    run->events.push_back(ChatScript::block(next + 1, "end", "{}"));
+                }
             }
-            Routes::json(response, 200, JsonObject().boolean("ok", run != nullptr).str());
+            Routes::json(response, 200, JsonObject().boolean("ok", run != nullptr || hosted).str());
         });
     routes.post("/api/lens", [this, &routes](const httplib::Request& request, httplib::Response& response) {
         if (!routes.requireSession(request, response)) {
@@ -137,12 +227,17 @@ void ChatArea::install(Routes& routes) {
     });
 }
 
-void ChatArea::startTurn(Routes& routes, const std::string& endpoint, const std::string& body,
+void ChatArea::startTurn(Routes& routes, const std::string& endpoint, const std::string& bodyText,
                          httplib::Response& response) {
-    const std::optional<std::string> requestId = stringMember(body, "clientRequestId");
-    auto run = std::make_shared<Run>();
+    const std::optional<JsonNode> parsed = readJson(bodyText);
+    if (!parsed || parsed->kind != JsonNode::Kind::Object) {
+        Routes::error(response, 400, "Requête invalide.", "bad_request");
+        return;
+    }
+    const JsonNode& body = *parsed;
+    const std::optional<std::string> requestId = body.string("clientRequestId");
+    std::string number;
     std::string script;
-    ChatTurn turn;
     {
         std::lock_guard locker(m_lock);
         if (requestId) {
@@ -154,24 +249,70 @@ void ChatArea::startTurn(Routes& routes, const std::string& endpoint, const std:
                 return;
             }
         }
-        const std::string number = std::to_string(++m_counter);
-        turn.runId = "run-" + number;
-        turn.conversationId = stringMember(body, "conversationId").value_or("conv-" + number);
-        turn.created = !stringMember(body, "conversationId").has_value();
-        turn.userMessageId = "msg-user-" + number;
-        turn.messageId = "msg-" + number;
-        turn.endpoint = endpoint;
-        turn.parentId = stringMember(body, "messageId").value_or("");
-        script = endpoint == "approve" ? "answer" : m_script;
+        number = std::to_string(++m_counter);
+        script = endpoint == "approve" ? "continue" : m_script;
+    }
+    TurnRequest request;
+    request.endpoint = endpoint;
+    request.conversationId = body.string("conversationId");
+    request.projectId = body.string("projectId");
+    request.modelId = body.string("modelId");
+    request.text = body.string("text").value_or("");
+    request.messageId = body.string("messageId").value_or("");
+    request.userPartsJson = attachmentParts(body, request.text);
+    request.runId = "run-" + number;
+    request.userMessageId = "msg-user-" + number;
+    request.answerId = "msg-" + number;
+    const JsonNode* approved = body.member("approve");
+    request.approved = approved != nullptr && !approved->elements.empty();
+    DevState& state = routes.state();
+    const std::optional<TurnRecord> stored = state.conversations().beginTurn(request);
+    if (!stored) {
+        Routes::error(response, 404, "Conversation ou message introuvable.", "not_found");
+        return;
+    }
+    if (endpoint == "send") {
+        // The text is sent: it is no longer a draft.
+        const std::string scope = draftScopeOf(body);
+        state.drafts().clear(scope);
+        state.conversations().setDraft(scope, std::nullopt);
+    }
+    ChatTurn turn;
+    turn.runId = request.runId;
+    turn.conversationId = stored->conversationId;
+    turn.created = stored->created;
+    turn.userMessageId = stored->userMessageId;
+    turn.messageId = request.answerId;
+    turn.endpoint = endpoint;
+    turn.parentId = request.messageId;
+    turn.prompt = stored->prompt;
+    turn.appliedJson = appliedFor(body);
+    turn.approved = request.approved;
+    ScriptedRun played = ChatScript::play(script, turn);
+    auto run = std::make_shared<Run>();
+    run->id = turn.runId;
+    run->conversationId = turn.conversationId;
+    run->answerId = turn.messageId;
+    run->events = std::move(played.events);
+    run->answer = std::move(played.answer);
+    {
+        std::lock_guard locker(m_lock);
         if (requestId) {
             m_requestConversations[*requestId] = turn.conversationId;
         }
-        run->id = turn.runId;
-        run->conversationId = turn.conversationId;
         m_runs[run->id] = run;
     }
-    run->events = ChatScript::events(script, turn);
     serve(routes, run, -1, response);
+}
+
+void ChatArea::record(DevState& state, Run& run, size_t delivered) {
+    if (run.recorded || run.answerId.empty()) {
+        return;
+    }
+    run.recorded = true;
+    const AnswerRecord answer =
+        delivered >= run.events.size() ? run.answer : ChatScript::delivered(run.events, delivered);
+    state.conversations().finishTurn(run.conversationId, run.answerId, answer);
 }
 
 void ChatArea::serve(Routes& routes, std::shared_ptr<Run> run, long long after, httplib::Response& response) {
@@ -200,6 +341,10 @@ void ChatArea::serve(Routes& routes, std::shared_ptr<Run> run, long long after, 
                     return true;
                 }
                 event = run->events[static_cast<size_t>(progress->next)];
+                if (static_cast<size_t>(progress->next) + 1 == run->events.size()) {
+                    // The end goes out: the answer is stored first, so a reload after it finds it.
+                    record(state, *run, run->events.size());
+                }
             }
             if (progress->written == fault.afterEvents) {
                 if (fault.drop) {
@@ -244,6 +389,16 @@ ChatArea::StreamFault ChatArea::takeFault() {
     StreamFault fault = m_faults.front();
     m_faults.pop_front();
     return fault;
+}
+
+void ChatArea::addRunHost(RunHost* host) {
+    std::lock_guard locker(m_lock);
+    m_hosts.push_back(host);
+}
+
+std::vector<RunHost*> ChatArea::hosts() const {
+    std::lock_guard locker(m_lock);
+    return m_hosts;
 }
 
 void ChatArea::setScript(const std::string& script) {

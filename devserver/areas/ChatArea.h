@@ -1,16 +1,25 @@
 #pragma once
 // The scripted model behind the chat turn endpoints:
-//   POST /api/chat, /api/chat/regenerate, /api/chat/edit, /api/chat/approve  (JSON body with
-//        "clientRequestId") → a new run streamed as "text/event-stream"; a repeated client request
-//        id answers {"deduplicated":true,"conversationId":…} instead
+//   POST /api/chat {"text","conversationId"?|"projectId"?,"attachmentIds"?,"modelId"?,…},
+//        /api/chat/regenerate {"messageId",…}, /api/chat/edit {"messageId","text",…},
+//        /api/chat/approve {"messageId","approve","deny"}  (each with "clientRequestId")
+//        → a new run streamed as "text/event-stream"; a repeated client request id answers
+//        {"deduplicated":true,"conversationId":…} instead; 404 for an unknown conversation or message
+//        (a regenerate, edit or approve finds its conversation by its message)
 //   GET  /api/chat/stream?run=R&after=N → the run's events after index N (−1: all), replayed exactly;
 //        404 for an unknown run, 410 for a run that expired
 //   POST /api/chat/cancel {"runId"} → the run ends with done "cancelled" after what was delivered
 //   POST /api/lens {"messageId","lens","modelId"?} → a lens run's event stream
+// Runs of other areas (RunHost) are re-attached to and cancelled through the same two routes.
+// Turns write into the conversation store (DevState::conversations()): a send without a conversation
+// makes one, "conv_<n>"; the answer is stored "streaming" under a live run, and as it ended when its
+// last event goes out or the run is cancelled. An accepted send clears its scope's draft (the
+// conversation id, "new:<project>" or "new"). Approvals continue with the "continue" script.
 // Every request needs a session. Events are paced (a realistic 15 ms by default) with a keep-alive
 // comment every 8 events. Tests choose the script and ask for stream faults here; answer-level
 // faults (refusals, JSON instead of a stream) go through DevState::script as for every route.
 #include "DevArea.h"
+#include "RunHost.h"
 
 #include <chrono>
 #include <deque>
@@ -27,7 +36,8 @@ public:
     void install(Routes& routes) override;
 
     // ---- test controls (thread-safe) ----
-    // The script of the next turns: "answer" (default), "tools" or "trouble".
+    // The script of the next turns (see ChatScript): "auto" (the default, chosen by the prompt's
+    // words), "answer", "tools", "approval", "trouble" or "fail-early".
     void setScript(const std::string& script);
     void setPace(std::chrono::milliseconds pace);
     // The next `times` streams served (turns or reattaches) cut the connection after writing
@@ -38,6 +48,8 @@ public:
     void silenceAfter(int events, std::chrono::milliseconds silence, int times = 1);
     // Every run kept so far expires: reattaching answers 410.
     void expireRuns();
+    // Another area's runs, served by the stream and cancel routes when no chat run has the id.
+    void addRunHost(RunHost* host);
     // The events of a run as served, for comparing replays.
     std::vector<std::string> runEvents(const std::string& runId) const;
 
@@ -51,16 +63,20 @@ public:
 private:
     void startTurn(Routes& routes, const std::string& endpoint, const std::string& body,
                    httplib::Response& response);
+    // Stores the answer of `run` as the first `delivered` events left it (all: as it ended).
+    static void record(DevState& state, Run& run, size_t delivered);
     void serve(Routes& routes, std::shared_ptr<Run> run, long long after, httplib::Response& response);
     std::shared_ptr<Run> findRun(const std::string& id, bool& expired) const;
     StreamFault takeFault();
+    std::vector<RunHost*> hosts() const;
 
     mutable std::mutex m_lock;
-    std::string m_script = "answer";
+    std::string m_script = "auto";
     std::chrono::milliseconds m_pace{15};
     std::deque<StreamFault> m_faults;
     std::map<std::string, std::shared_ptr<Run>> m_runs;
     std::map<std::string, std::string> m_requestConversations; // client request id → conversation
+    std::vector<RunHost*> m_hosts;
     long long m_counter = 0;
 };
 

@@ -1,7 +1,26 @@
 #pragma once
-// ChatScript: the scripted model's answers, as the list of server-sent events one run streams.
-// Answer texts come from the fixture files in devserver/fixtures/chat/; the events around them
-// cover every kind a chat stream may carry. Event i carries "id: i".
+// ChatScript: the scripted model's answers, as the list of server-sent events one run streams and
+// the answer the conversation keeps once the run is over. Answer texts come from the fixture files in
+// devserver/fixtures/chat/; the events around them cover every kind a chat stream may carry. Event i
+// carries "id: i".
+//
+// Scripts:
+//   "auto"       (the default) chosen by the prompt's words, so a person can ask for each kind:
+//                "outil"/"tool"/"recherche" → "approval"; otherwise the sections asked for —
+//                "code"/"programme", "tableau"/"table", "math"/"formule"/"équation",
+//                "raisonne"/"réfléchi"/"reasoning", "source"/"citation", "suggestion"/"relance"/"follow"
+//                — and the whole demonstration ("answer") when the prompt names none
+//   "answer"     reasoning, Markdown with code, a table and math, a citation, an artifact, usage,
+//                follow-ups, a provider retry (meta "retrying"); a title for a new conversation
+//   "tools"      a tool call run at once, then its result and the answer
+//   "approval"   a tool call waiting for the owner's approval; the turn ends there
+//   "continue"   what an approval continues with (the answer with the search, or without it)
+//   "trouble"    a warning, a resync, then an answer the provider cuts (an error after `start`)
+//   "fail-early" an error before any `start`: the turn has no answer
+// Every `start` lists, under "applied", the parameters the turn asked for that the scripted model
+// ignores ("effort", "reasoningSummary").
+#include "DevConversations.h"
+
 #include <string>
 #include <vector>
 
@@ -16,14 +35,27 @@ struct ChatTurn {
     // "send", "regenerate", "edit" or "approve": how the conversation event describes the turn.
     std::string endpoint = "send";
     std::string parentId;
+    // The text the answer answers (its words choose the "auto" script).
+    std::string prompt;
+    // The `start` event's "applied" object.
+    std::string appliedJson = R"({"applied":{"temperature":0.7},"ignored":[]})";
+    // An approval's decision: at least one tool call approved.
+    bool approved = true;
+};
+
+struct ScriptedRun {
+    std::vector<std::string> events;
+    // The answer as the conversation keeps it once every event was delivered.
+    AnswerRecord answer;
 };
 
 class ChatScript {
 public:
-    // "answer" (reasoning, Markdown with code, a table and math, citation, artifact, usage,
-    // follow-ups, title), "tools" (a tool call awaiting approval, then its result), "trouble" (a
-    // warning, a resync, a partial error). An unknown name plays "answer".
+    static ScriptedRun play(const std::string& script, const ChatTurn& turn);
     static std::vector<std::string> events(const std::string& script, const ChatTurn& turn);
+    // The answer as far as the first `count` events delivered it (a cancelled run): its text and
+    // reasoning, marked cancelled.
+    static AnswerRecord delivered(const std::vector<std::string>& events, size_t count);
     // The Markdown text the script streams as text deltas (after a resync, for "trouble").
     static std::string answerText(const std::string& script);
     // One server-sent event block, blank line included.

@@ -121,7 +121,13 @@ void ConversationsArea::answerBranch(Routes& routes, const httplib::Request& req
     const std::string id = idAndSuffix(request).first;
     const std::optional<JsonNode> body = readJson(request.body);
     if (body && body->member("activate") != nullptr) {
-        DevData::noContent(response);
+        const std::optional<std::string> messageId = body->string("activate");
+        if (routes.state().conversations().contains(id) &&
+            !(messageId && routes.state().conversations().activate(id, *messageId))) {
+            Routes::error(response, 404, "Message introuvable.", "not_found");
+            return;
+        }
+        DevData::noContent(response); // the fixed conversations have no branches to switch
         return;
     }
     if (routes.state().conversations().contains(id)) {

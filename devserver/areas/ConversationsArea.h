@@ -1,7 +1,7 @@
 #pragma once
 // Conversations (signed in only), answered from the conversation store of DevState
-// (DevConversations, seeded from data/conversations/seed.json), which the patches, deletions and
-// branches change:
+// (DevConversations, seeded from data/conversations/seed.json), which the patches, deletions,
+// branches and chat turns change:
 //   GET    /api/conversations                 → {"conversations":[…]}: "favorite", "pinned" or
 //                                                "archived" = 1, "q", "project" ("" = outside any
 //                                                project), "limit" (50 when absent, at most 500)
@@ -11,7 +11,10 @@
 //   DELETE /api/conversations/<id>            → 204, 404 for an unknown id
 //   GET    /api/conversations/<id>/timeline | /tree | /context → the report
 //   GET    /api/conversations/<id>/export     → a Markdown download
-//   POST   /api/conversations/<id>/branch     → 204 for {"activate":…}, else {"conversation":{…}}
+//   POST   /api/conversations/<id>/branch     → {"activate":<message id>}: 204, the branch through
+//                                                that message becomes the visible one (404 for a
+//                                                message the conversation lacks); else
+//                                                {"conversation":{…}}, a new branch
 // Fixed files of data/conversations still answer what the store does not hold: the awkward id "a/b c"
 // (detail, patch, delete, branch and the reports), "conv_bad" (a JSON array where an object is
 // expected), and the lists "q=malformé" (one bad conversation) and "project=proj_voyage".

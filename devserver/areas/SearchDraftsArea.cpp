@@ -1,6 +1,5 @@
 #include "areas/SearchDraftsArea.h"
 
-#include "ChangeFeed.h"
 #include "JsonRead.h"
 #include "JsonText.h"
 
@@ -36,23 +35,22 @@ void SearchDraftsArea::install(Routes& routes) {
         }
         const std::string scope =
             request.has_param("scope") ? request.get_param_value("scope") : std::string();
-        {
-            std::lock_guard locker(m_lock);
-            if (const auto saved = m_drafts.find(scope); saved != m_drafts.end()) {
-                Routes::json(response, 200, JsonObject().raw("draft", saved->second).str());
-                return;
-            }
+        bool cleared = false;
+        if (const auto saved = routes.state().drafts().find(scope, cleared)) {
+            Routes::json(response, 200, JsonObject().raw("draft", *saved).str());
+            return;
         }
-        Routes::json(response, 200, m_data.find("draft", scope).value_or("{\"draft\":null}"));
+        const std::string none = "{\"draft\":null}";
+        Routes::json(response, 200, cleared ? none : m_data.find("draft", scope).value_or(none));
     });
     routes.put("/api/drafts", [this, &routes](const httplib::Request& request, httplib::Response& response) {
         if (routes.requireSession(request, response)) {
-            save(request, response);
+            save(routes, request, response);
         }
     });
 }
 
-void SearchDraftsArea::save(const httplib::Request& request, httplib::Response& response) {
+void SearchDraftsArea::save(Routes& routes, const httplib::Request& request, httplib::Response& response) {
     const std::optional<JsonNode> body = readJson(request.body);
     const std::optional<std::string> scope = body ? body->string("scope") : std::nullopt;
     if (!scope || scope->empty()) {
@@ -76,15 +74,10 @@ void SearchDraftsArea::save(const httplib::Request& request, httplib::Response& 
             }
         }
     }
-    const std::string draft = JsonObject()
-                                  .text("scope", *scope)
-                                  .text("text", body->string("text").value_or(""))
-                                  .raw("attachments", "[]")
-                                  .raw("attachmentIds", jsonArray(ids))
-                                  .text("updatedAt", ChangeFeed::nowText())
-                                  .str();
-    std::lock_guard locker(m_lock);
-    m_drafts[*scope] = draft;
+    const std::string text = body->string("text").value_or("");
+    if (routes.state().drafts().save(*scope, text, ids, body->string("updatedAt"))) {
+        routes.state().conversations().setDraft(*scope, text.empty() ? std::nullopt : std::optional(text));
+    }
     response.status = 204;
 }
 

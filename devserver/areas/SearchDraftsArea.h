@@ -5,18 +5,19 @@
 //                                 "favorite"=1 narrow it), unless a data file of
 //                                 devserver/data/conversations is named by "q" ("tourtière";
 //                                 "malformé": one hit without id; "sans résultats": no "results")
-//   GET /api/drafts?scope=…    → the draft last saved for the scope: {"draft":{"scope","text",
-//                                 "attachments":[],"attachmentIds","updatedAt"}}; else from the file
-//                                 named by the scope, else {"draft":null} ("tableau": a JSON array;
-//                                 "illisible": not JSON)
-//   PUT /api/drafts {"scope","text","attachmentIds"} → 204, saved with the server's time as
-//                                 "updatedAt"; 400 without a scope; a scope "status:<code>" is refused
-//                                 with that status (for tests of refused saves)
+//   GET /api/drafts?scope=…    → the draft kept for the scope (DevState::drafts()): {"draft":{"scope",
+//                                 "text","attachments":[],"attachmentIds","updatedAt"}}; {"draft":null}
+//                                 once an accepted turn cleared it; else from the file named by the
+//                                 scope, else {"draft":null} ("tableau": a JSON array; "illisible": not
+//                                 JSON)
+//   PUT /api/drafts {"scope","text","attachmentIds","updatedAt"?} → 204; kept unless the kept draft
+//                                 is later (a save without "updatedAt" takes the server's time); a
+//                                 conversation's scope also becomes its detail's "draft"; 400 without a
+//                                 scope; a scope "status:<code>" is refused with that status (for
+//                                 tests of refused saves)
 #include "DataFiles.h"
 #include "DevArea.h"
 
-#include <map>
-#include <mutex>
 #include <string>
 
 namespace devserver {
@@ -27,11 +28,9 @@ public:
     void install(Routes& routes) override;
 
 private:
-    void save(const httplib::Request& request, httplib::Response& response);
+    void save(Routes& routes, const httplib::Request& request, httplib::Response& response);
 
     const DataFiles m_data;
-    std::mutex m_lock;
-    std::map<std::string, std::string> m_drafts; // scope → the draft object's JSON
 };
 
 } // namespace devserver

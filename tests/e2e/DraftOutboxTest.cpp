@@ -81,6 +81,12 @@ protected:
         }
         return out;
     }
+    bool save(const QString& scope, const QString& text, const QDateTime& editedAt) {
+        std::optional<Result<void, APIError>> outcome;
+        DraftEndpoints::saveDraft(*client, scope, text, {}, editedAt, &context,
+                                  [&](auto result) { outcome = std::move(result); });
+        return wait(outcome).ok();
+    }
     std::optional<DraftRecord> serverDraft(const QString& scope) {
         std::optional<Result<std::optional<DraftRecord>, APIError>> outcome;
         SyncEndpoints::draftRecord(*client, scope, &context,
@@ -243,6 +249,31 @@ TEST_F(DraftOutboxE2ETest, SendsOldestFirstAndLetsAServerCopyAsNewWin) {
     EXPECT_EQ(flush(), 1);
     EXPECT_EQ(saves(), QStringList{u"c10=plus récent"_s});
     EXPECT_EQ(serverDraft(u"c10"_s)->text, u"plus récent"_s);
+}
+
+// The save of an older edit, held up in the network, lands after a newer draft was queued offline.
+// Drafts are dated by the edit, not by their arrival, so the queued draft still wins at the flush.
+TEST_F(DraftOutboxE2ETest, ANewerQueuedDraftWinsOverAnOlderSaveThatLandedLater) {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    outbox->set(draft(u"conv-late"_s, u"Nouveau"_s, now.addSecs(-30)));
+    EXPECT_TRUE(save(u"conv-late"_s, u"Ancien"_s, now.addSecs(-60)));
+    EXPECT_EQ(flush(), 1);
+    EXPECT_EQ(serverDraft(u"conv-late"_s)->text, u"Nouveau"_s);
+    EXPECT_TRUE(outbox->drafts().isEmpty());
+}
+
+TEST_F(DraftOutboxE2ETest, TheServerKeepsTheLaterOfTwoCrossingSaves) {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    EXPECT_TRUE(save(u"conv-x"_s, u"Plus récent"_s, now.addSecs(-10)));
+    EXPECT_TRUE(save(u"conv-x"_s, u"Plus ancien"_s, now.addSecs(-20))); // accepted, not kept
+    EXPECT_EQ(serverDraft(u"conv-x"_s)->text, u"Plus récent"_s);
+    EXPECT_EQ(serverDraft(u"conv-x"_s)->updatedAt, now.addSecs(-10));
+    // A client that sends no date is dated by the server, as before.
+    APIRequest undated{HTTPMethod::Put, u"/api/drafts"_s};
+    undated.body = JSONValue(JSONValue::Object{
+        {u"scope"_s, u"conv-x"_s}, {u"text"_s, u"Sans date"_s}, {u"attachmentIds"_s, JSONValue::Array()}});
+    ASSERT_TRUE(send(undated).ok());
+    EXPECT_EQ(serverDraft(u"conv-x"_s)->text, u"Sans date"_s);
 }
 
 TEST_F(DraftOutboxE2ETest, EmptyFlushWritesAnEmptyOutboxOnlyWithACache) {

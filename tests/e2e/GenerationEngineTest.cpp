@@ -10,9 +10,9 @@
 #include "streaming/MessageAccumulator.h"
 #include "support/ManualClock.h"
 
-#include <limits>
 #include <QTimeZone>
 #include <QUrlQuery>
+#include <limits>
 
 using namespace std::chrono_literals;
 
@@ -212,7 +212,7 @@ TEST_F(GenerationEngineE2ETest, RepeatedRequestIdIsDeduplicated) {
     send(requestId);
     ASSERT_TRUE(waitEnded());
     EXPECT_EQ(updates, (QList<Update>{Update::phase(GenerationPhase::Sending),
-                                      Update::ended(GenerationEnd::Deduplicated{QStringLiteral("conv-1")})}));
+                                      Update::ended(GenerationEnd::Deduplicated{QStringLiteral("conv_1")})}));
 }
 
 TEST_F(GenerationEngineE2ETest, EndStatesOfRefusalsGoneRunsAndLockedSessions) {

@@ -128,7 +128,7 @@ TEST_F(SearchDraftCalls, DraftShapesWithoutADraft) {
     EXPECT_EQ(unreadable.error(), APIError::unreadable());
 }
 
-TEST_F(SearchDraftCalls, SaveDraftAlwaysSendsTheThreeKeys) {
+TEST_F(SearchDraftCalls, SaveDraftAlwaysSendsTheFourKeys) {
     struct Case {
         const char* name;
         QString text;
@@ -136,15 +136,19 @@ TEST_F(SearchDraftCalls, SaveDraftAlwaysSendsTheThreeKeys) {
         std::string body;
     };
     const Case cases[] = {
-        {"empty", QString(), {}, R"({"attachmentIds":[],"scope":"a/b c","text":""})"},
+        {"empty",
+         QString(),
+         {},
+         R"({"attachmentIds":[],"scope":"a/b c","text":"","updatedAt":"2026-03-01T09:00:00.250Z"})"},
         {"ids in order",
          QStringLiteral("Bonjour"),
          {QStringLiteral("att_2"), QStringLiteral("att_1")},
-         R"({"attachmentIds":["att_2","att_1"],"scope":"a/b c","text":"Bonjour"})"},
+         R"({"attachmentIds":["att_2","att_1"],"scope":"a/b c","text":"Bonjour","updatedAt":"2026-03-01T09:00:00.250Z"})"},
     };
+    const QDateTime editedAt = QDateTime(QDate(2026, 3, 1), QTime(9, 0, 0, 250), Qt::UTC);
     for (const Case& row : cases) {
         std::optional<Result<void, APIError>> outcome;
-        DraftEndpoints::saveDraft(*client, QStringLiteral("a/b c"), row.text, row.ids, &context,
+        DraftEndpoints::saveDraft(*client, QStringLiteral("a/b c"), row.text, row.ids, editedAt, &context,
                                   [&](auto result) { outcome = std::move(result); });
         ASSERT_TRUE(wait(outcome).ok()) << row.name;
         EXPECT_EQ(last().method, "PUT") << row.name;

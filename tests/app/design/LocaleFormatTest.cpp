@@ -56,8 +56,50 @@ TEST(LocaleFormat, DatesInTheGivenZone) {
          formatPanelDay(QDateTime(QDate(2024, 1, 1), QTime(2, 0), Qt::UTC), montreal),
          QStringLiteral("31 déc. 2023")},
         {"invalid date", formatPanelDay(QDateTime(), utc), QString()},
+        {"day and month", formatDayMonth(date, utc), QStringLiteral("10 juin")},
+        {"day and month, before midnight west",
+         formatDayMonth(QDateTime(QDate(2024, 9, 1), QTime(2, 0), Qt::UTC), montreal),
+         QStringLiteral("31 août")},
+        {"month and year", formatMonthYear(date, utc), QStringLiteral("juin 2024")},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(row.actual, row.expected) << row.name;
     }
+}
+
+// The catalogue screens' decimals and dates, pinned for ICU 72's fr_CA data.
+TEST(LocaleFormat, DecimalsRoundHalfToEvenAndDropTrailingZeros) {
+    struct Row {
+        double value;
+        int digits;
+        QString expected;
+    };
+    const QList<Row> rows = {
+        {3.0, 1, QStringLiteral("3")},
+        {2.5, 1, QStringLiteral("2,5")},
+        {2.25, 1, QStringLiteral("2,2")}, // a tie goes to the even digit
+        {2.35, 1, QStringLiteral("2,4")},
+        {99.25, 1, QStringLiteral("99,2")},
+        {0.7, 0, QStringLiteral("1")},
+        {2.5, 0, QStringLiteral("2")},
+        {-2.5, 1, QStringLiteral("-2,5")},
+        {1234.5, 1, QStringLiteral("1\u00A0234,5")},
+        {1234567.0, 1, QStringLiteral("1\u00A0234\u00A0567")},
+        {0.05, 1, QStringLiteral("0")},
+        {std::nan(""), 1, QStringLiteral("NaN")},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(formatDecimal(row.value, row.digits), row.expected) << row.value << " / " << row.digits;
+    }
+}
+
+TEST(LocaleFormat, CatalogueDatesWithAndWithoutTheTime) {
+    const QDateTime date(QDate(2024, 6, 10), QTime(6, 13, 20), Qt::UTC);
+    EXPECT_EQ(formatDateTime(date, QTimeZone::utc()), QStringLiteral("10 juin 2024, 06 h 13"));
+    EXPECT_EQ(formatDate(date, QTimeZone::utc()), QStringLiteral("10 juin 2024"));
+    const QTimeZone toronto("America/Toronto");
+    ASSERT_TRUE(toronto.isValid());
+    EXPECT_EQ(formatDate(QDateTime(QDate(2024, 1, 1), QTime(2, 0), Qt::UTC), toronto),
+              QStringLiteral("31 déc. 2023"));
+    EXPECT_EQ(formatDateTime(QDateTime(), QTimeZone::utc()), QString());
 }

@@ -1,0 +1,12 @@
+#include "arena/ArenaServices.h"
+
+#include "shell/AppEnvironment.h"
+
+namespace parlane {
+
+ArenaServices ArenaServices::of(AppEnvironment& environment) {
+    return ArenaServices{environment.api(), environment.catalog(), environment.conversations(),
+                         environment.toasts(), environment.clock()};
+}
+
+} // namespace parlane

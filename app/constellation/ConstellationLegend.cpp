@@ -1,0 +1,113 @@
+#include "constellation/ConstellationLegend.h"
+
+#include "constellation/LinkSample.h"
+#include "design/DesignTokens.h"
+#include "design/ElidedLabel.h"
+#include "design/WidgetVisibility.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace parlane {
+
+const QList<ConstellationLegend::Row>& ConstellationLegend::rows() {
+    static const QList<Row> rows{
+        {QStringLiteral("branch"), QStringLiteral("Bifurcation")},
+        {QStringLiteral("project"), QStringLiteral("Projet")},
+        {QStringLiteral("topic"), QStringLiteral("Sujet")},
+    };
+    return rows;
+}
+
+const QString& ConstellationLegend::nodesTitle() {
+    static const QString title = QStringLiteral("Nœuds");
+    return title;
+}
+
+const QString& ConstellationLegend::nodesText() {
+    static const QString text = QStringLiteral(
+        "Taille : nombre de messages. Couleur : celle du projet quand il en a une, neutre sinon. "
+        "Point central : épinglée ou favorite.");
+    return text;
+}
+
+ConstellationLegend::ConstellationLegend(QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("constellation-legend"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+    for (const Row& kind : rows()) {
+        m_entries.append(addEntry(new LinkSample(kind.kind)));
+    }
+    Entry nodes = addEntry(nullptr);
+    nodes.caption->setText(nodesTitle());
+    nodes.explanation->setText(nodesText());
+    nodes.box->setAccessibleName(nodesTitle() + QStringLiteral(". ") + nodesText());
+    m_entries.append(nodes);
+    for (const Entry& entry : m_entries) {
+        row->addWidget(entry.box, 1, Qt::AlignTop);
+    }
+    setGraph({});
+}
+
+ConstellationLegend::Entry ConstellationLegend::addEntry(QWidget* sample) {
+    Entry entry;
+    entry.box = new QWidget(this);
+    auto* line = new QHBoxLayout(entry.box);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    if (sample != nullptr) {
+        sample->setParent(entry.box);
+        line->addWidget(sample, 0, Qt::AlignTop);
+    }
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    entry.caption = new ElidedLabel({}, 1, entry.box);
+    entry.caption->setFont(DesignTokens::font(FontRole::label));
+    entry.caption->setColorRole(ColorRole::text);
+    texts->addWidget(entry.caption);
+    entry.explanation = new ElidedLabel({}, 8, entry.box);
+    entry.explanation->setFont(DesignTokens::font(FontRole::caption2));
+    entry.explanation->setColorRole(ColorRole::muted);
+    texts->addWidget(entry.explanation);
+    texts->addStretch(1);
+    line->addLayout(texts, 1);
+    return entry;
+}
+
+QString ConstellationLegend::caption(const Constellation& graph, const Row& row) {
+    return row.name + QStringLiteral(" · ") + QString::number(graph.linksOfKind(row.kind).size());
+}
+
+void ConstellationLegend::setGraph(const Constellation& graph) {
+    for (qsizetype index = 0; index < rows().size(); ++index) {
+        const Row& row = rows().at(index);
+        const Entry& entry = m_entries.at(index);
+        const QString caption = ConstellationLegend::caption(graph, row);
+        const auto basis = graph.basis.constFind(row.kind);
+        const bool explained = basis != graph.basis.cend();
+        entry.caption->setText(caption);
+        entry.explanation->setText(explained ? *basis : QString());
+        setShown(entry.explanation, explained);
+        entry.box->setAccessibleName(explained ? caption + QStringLiteral(". ") + *basis : caption);
+    }
+}
+
+QStringList ConstellationLegend::captionsShown() const {
+    QStringList captions;
+    for (const Entry& entry : m_entries) {
+        captions.append(entry.caption->text());
+    }
+    return captions;
+}
+
+QStringList ConstellationLegend::explanationsShown() const {
+    QStringList explanations;
+    for (const Entry& entry : m_entries) {
+        explanations.append(entry.explanation->isHidden() ? QString() : entry.explanation->text());
+    }
+    return explanations;
+}
+
+} // namespace parlane

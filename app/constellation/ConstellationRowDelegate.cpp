@@ -1,0 +1,87 @@
+#include "constellation/ConstellationRowDelegate.h"
+
+#include "constellation/ConstellationListModel.h"
+#include "design/DesignTokens.h"
+#include "design/FigureText.h"
+#include "design/StaticTextCache.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace parlane {
+
+namespace {
+
+constexpr qreal kVerticalPadding = 7;
+constexpr qreal kLineGap = 1;
+constexpr qreal kDotGap = 8;
+
+const QFont& titleFont() {
+    return DesignTokens::font(FontRole::body);
+}
+
+const QFont& captionFont() {
+    static const QFont font = DesignTokens::uiFont(10.5);
+    return font;
+}
+
+} // namespace
+
+int ConstellationRowDelegate::rowHeight() {
+    const qreal height = kVerticalPadding + QFontMetricsF(titleFont()).height() + kLineGap +
+                         QFontMetricsF(captionFont()).height() + kVerticalPadding;
+    return int(std::ceil(height));
+}
+
+QSize ConstellationRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+    return {option.rect.width(), rowHeight()};
+}
+
+void ConstellationRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                     const QModelIndex& index) const {
+    const DesignTokens& tokens = DesignTokens::shared();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRectF row = QRectF(option.rect).adjusted(rowInset, 0, -rowInset, 0);
+    const bool selected = option.state & QStyle::State_Selected;
+    const bool hovered = option.state & QStyle::State_MouseOver;
+    if (selected || hovered) {
+        QPainterPath background;
+        background.addRoundedRect(row.adjusted(0, 1, 0, -1), 8, 8);
+        painter->fillPath(background, tokens.color(selected ? ColorRole::accentSoft : ColorRole::surface2));
+    }
+
+    const qreal middle = row.center().y();
+    qreal x = option.rect.left() + textInset;
+    QColor dot = index.data(ConstellationListModel::ProjectColorRole).value<QColor>();
+    if (!dot.isValid()) {
+        dot = tokens.color(ColorRole::text2);
+    }
+    dot.setAlphaF(index.data(ConstellationListModel::ProjectTintedRole).toBool() ? 0.9f : 0.62f);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(dot);
+    painter->drawEllipse(QRectF(x, middle - dotSize / 2.0, dotSize, dotSize));
+    x += dotSize + kDotGap;
+
+    const qreal right = option.rect.right() + 1 - textInset;
+    const qreal width = std::max<qreal>(0, right - x);
+    const qreal titleHeight = QFontMetricsF(titleFont()).height();
+    const qreal captionHeight = QFontMetricsF(captionFont()).height();
+    const qreal top = middle - (titleHeight + kLineGap + captionHeight) / 2;
+
+    const QString title =
+        QFontMetricsF(titleFont()).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, width);
+    painter->setPen(tokens.color(ColorRole::text));
+    StaticTextCache::draw(*painter, QRectF(x, top, width, titleHeight), title, titleFont());
+
+    const QString caption = index.data(ConstellationListModel::CaptionRole).toString();
+    painter->setPen(tokens.color(ColorRole::muted));
+    FigureText::draw(*painter, QRectF(x, top + titleHeight + kLineGap, width, captionHeight),
+                     FigureText::elided(caption, captionFont(), width), captionFont());
+    painter->restore();
+}
+
+} // namespace parlane

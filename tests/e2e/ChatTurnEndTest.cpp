@@ -1,0 +1,251 @@
+// How a chat's turn ends against the devserver: each end state brings the chat to rest and reconciles
+// as it calls for (answer kept, reload, text put back, banner, notice); stopping, also before the
+// server has named the run; and the faults of ending that lost or resurrected the owner's text.
+#include "TurnFixture.h"
+
+#include "cache/DraftOutbox.h"
+
+using namespace parlane;
+using namespace parlane::test;
+using devserver::Fault;
+
+namespace {
+
+const QString alpha = QStringLiteral("conv_alpha");
+const std::string alphaPath = "/api/conversations/conv_alpha";
+
+bool showsTemporary(const ChatViewModel& chat) {
+    return std::any_of(chat.messages().cbegin(), chat.messages().cend(),
+                       [](const Message& message) { return message.isTemporary(); });
+}
+
+class ChatTurnEndTest : public TurnFixture {
+protected:
+    // Every attempt of the next turn fails on the network.
+    void unreachable(const std::string& path) {
+        server.state().script(path, Fault::redirect("http://127.0.0.1:9/x"), GenerationTiming{}.postAttempts);
+    }
+};
+
+} // namespace
+
+TEST_F(ChatTurnEndTest, EachEndReconcilesAsItCallsFor) {
+    struct Case {
+        const char* name;
+        std::function<void()> script;
+        bool textBack;      // the sent text returns to the composer
+        const char* banner; // none, "" for any text, or the text
+        size_t reloads;
+        bool announced;
+        bool temporaryStays; // nothing replaced the optimistic message
+    };
+    const Case cases[] = {
+        {"completed", [] {}, false, nullptr, 1, true, false},
+        {"run gone",
+         [this] {
+             server.chat().dropAfter(8);
+             server.state().script("/api/chat/stream", Fault::serverError(410, "r"));
+         },
+         false, nullptr, 1, true, false},
+        {"deduplicated",
+         [this] {
+             server.state().script("/api/chat",
+                                   Fault::json(R"({"deduplicated":true,"conversationId":"conv_s3"})"));
+         },
+         false, nullptr, 1, false, false},
+        {"not sent", [this] { unreachable("/api/chat"); }, true, "", 0, false, false},
+        {"refused 409",
+         [this] {
+             server.state().script(
+                 "/api/chat", Fault::json(R"({"error":"Conversation verrouillée.","code":"conflict"})", 409));
+         },
+         true, "Conversation verrouillée.", 1, false, false},
+        {"refused 500", [this] { server.state().script("/api/chat", Fault::serverError(500, "r")); }, true,
+         "Erreur interne.", 1, false, false},
+        {"session ended", [this] { server.state().script("/api/chat", Fault::locked()); }, false, nullptr, 0,
+         false, true},
+    };
+    int number = 0;
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        signIn();
+        notices.clear();
+        // A conversation of its own per row: a run one row leaves going on is not another's.
+        const QString id = QStringLiteral("conv_s%1").arg(++number);
+        ChatViewModel& chat = loadedChat(id);
+        const size_t before = detailLoads(id);
+        row.script();
+        chat.setDraft(QStringLiteral("Bonjour"));
+        chat.send();
+        finish(chat);
+        EXPECT_EQ(chat.phase(), GenerationPhase::Idle);
+        EXPECT_FALSE(chat.live().has_value());
+        EXPECT_EQ(chat.draft(), row.textBack ? QStringLiteral("Bonjour") : QString());
+        if (row.banner == nullptr) {
+            EXPECT_FALSE(chat.errorBanner().has_value());
+        } else if (*row.banner == '\0') {
+            EXPECT_FALSE(chat.errorBanner().value_or(QString()).isEmpty());
+        } else {
+            EXPECT_EQ(chat.errorBanner(), QString::fromUtf8(row.banner));
+        }
+        EXPECT_EQ(detailLoads(id) - before, row.reloads);
+        EXPECT_EQ(notices.size(), row.announced ? 1 : 0);
+        EXPECT_EQ(showsTemporary(chat), row.temporaryStays);
+        if (row.reloads > 0) {
+            EXPECT_EQ(chat.messages(), serverDetail(id).activePath());
+        }
+    }
+}
+
+TEST_F(ChatTurnEndTest, AFailedSendComesBackAfterWhatTheOwnerTypedMeanwhile) {
+    ChatViewModel& chat = loadedChat(alpha);
+    const PendingAttachment sent =
+        readyFile(QStringLiteral("att_1"), QStringLiteral("application/pdf"), QStringLiteral("devis.pdf"));
+    const PendingAttachment added =
+        readyFile(QStringLiteral("att_2"), QStringLiteral("image/png"), QStringLiteral("plan.png"));
+    unreachable("/api/chat");
+    chat.setPending({sent});
+    chat.setDraft(QStringLiteral("Premier message"));
+    chat.send();
+    ASSERT_TRUE(waitFor([&] { return !posts("/api/chat").empty(); }));
+    chat.setDraft(QStringLiteral("Nouveau texte"));
+    chat.setPending({added});
+    finish(chat);
+    EXPECT_EQ(chat.draft(), QStringLiteral("Nouveau texte\n\nPremier message"));
+    EXPECT_EQ(chat.pending(), (QList<PendingAttachment>{sent, added}));
+    EXPECT_FALSE(showsTemporary(chat));
+}
+
+// A turn the server answered as a duplicate leaves nothing to put back: a later failed regenerate must
+// not bring the old, sent text back into the composer.
+TEST_F(ChatTurnEndTest, NothingOfAnEarlierTurnIsPutBackByALaterFailure) {
+    ChatViewModel& chat = loadedChat(alpha);
+    server.state().script("/api/chat", Fault::json(R"({"deduplicated":true,"conversationId":"conv_alpha"})"));
+    chat.setDraft(QStringLiteral("Déjà envoyé"));
+    chat.send();
+    finish(chat);
+    ASSERT_TRUE(chat.draft().isEmpty());
+    unreachable("/api/chat/regenerate");
+    chat.regenerate(chat.messages().last());
+    finish(chat);
+    EXPECT_TRUE(chat.errorBanner().has_value());
+    EXPECT_TRUE(chat.draft().isEmpty());
+}
+
+TEST_F(ChatTurnEndTest, AReloadDuringATurnKeepsTheUserMessage) {
+    ChatViewModel& chat = loadedChat(alpha);
+    server.chat().silenceAfter(0, 800ms); // the server holds the turn's first event back
+    chat.setDraft(QStringLiteral("Bonjour"));
+    chat.send();
+    ASSERT_TRUE(waitFor([&] { return !posts("/api/chat").empty(); }));
+    const Message optimistic = chat.messages().last();
+    ASSERT_TRUE(optimistic.isTemporary());
+    load(chat); // sync, say
+    ASSERT_NE(chat.phase(), GenerationPhase::Idle);
+    EXPECT_EQ(chat.messages().last(), optimistic);
+    finish(chat);
+    EXPECT_FALSE(showsTemporary(chat));
+    EXPECT_EQ(chat.messages(), serverDetail(alpha).activePath());
+}
+
+// Stopped before the server named the run and the conversation: the chat rests at once; the stream
+// is read on, unapplied, until both are named; then the run is cancelled by its id, the conversation
+// kept, and the chat reloaded. The next turn goes to the same conversation.
+TEST_F(ChatTurnEndTest, AStopBeforeTheRunIsNamedCancelsItOnceNamed) {
+    ChatViewModel& chat = turnChat(std::nullopt);
+    server.chat().silenceAfter(0, 800ms);
+    chat.setDraft(QStringLiteral("Bonjour"));
+    chat.send();
+    ASSERT_TRUE(waitFor([&] { return !posts("/api/chat").empty(); }));
+    chat.stop(true);
+    EXPECT_EQ(chat.phase(), GenerationPhase::Idle);
+    EXPECT_FALSE(chat.live().has_value());
+    EXPECT_TRUE(posts("/api/chat/cancel").empty());
+    QSignalSpy phases(&chat, &ChatViewModel::phaseChanged);
+
+    ASSERT_TRUE(waitFor([&] { return !posts("/api/chat/cancel").empty(); }));
+    ASSERT_TRUE(waitFor([&] { return chat.conversationId().has_value() && !showsTemporary(chat); }));
+    settleVirtually();
+    EXPECT_EQ(posts("/api/chat/cancel").size(), 1u);
+    const devserver::JsonNode cancel = lastBody("/api/chat/cancel");
+    EXPECT_EQ(cancel.string("runId"), "run-1");
+    const QString id = *chat.conversationId();
+    EXPECT_EQ(filedUnder, QStringList{id});
+    EXPECT_EQ(chat.messages(), serverDetail(id).activePath());
+    EXPECT_EQ(chat.messages().last().status.kind(), MessageStatus::Kind::Cancelled);
+    EXPECT_EQ(phases.count(), 0) << "the stopped turn's phases show nothing";
+
+    chat.setDraft(QStringLiteral("Et ensuite ?"));
+    chat.send();
+    finish(chat);
+    EXPECT_EQ(lastBody("/api/chat").string("conversationId"), id.toStdString());
+}
+
+TEST_F(ChatTurnEndTest, AStopGivesUpWaitingForTheNamesAfterTenSeconds) {
+    ChatViewModel& chat = turnChat(std::nullopt);
+    server.chat().silenceAfter(0, 1500ms);
+    chat.setDraft(QStringLiteral("Bonjour"));
+    chat.send();
+    ASSERT_TRUE(waitFor([&] { return !posts("/api/chat").empty(); }));
+    chat.stop(true);
+    clock.advance(ChatViewModel::stopNamingLimit);
+    QTest::qWait(2000);
+    // Nothing could name the run: no cancel at all, rather than an empty one the server cannot act on.
+    EXPECT_TRUE(posts("/api/chat/cancel").empty());
+    EXPECT_EQ(chat.phase(), GenerationPhase::Idle);
+}
+
+TEST_F(ChatTurnEndTest, AStopOfANamedRunCancelsItAndReloadsLater) {
+    server.chat().setPace(30ms);
+    ChatViewModel& chat = loadedChat(alpha);
+    chat.setDraft(QStringLiteral("Bonjour"));
+    chat.send();
+    ASSERT_TRUE(waitFor([&] { return chat.live() && !chat.live()->visibleText().isEmpty(); }));
+    const QString partialId = chat.live()->id;
+    const size_t before = detailLoads(alpha);
+    chat.stop(true);
+    EXPECT_EQ(chat.messages().last().id, partialId);
+    EXPECT_EQ(chat.messages().last().status.kind(), MessageStatus::Kind::Cancelled);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !posts("/api/chat/cancel").empty(); }));
+    const devserver::JsonNode cancel = lastBody("/api/chat/cancel");
+    EXPECT_TRUE(cancel.string("runId").has_value());
+    EXPECT_EQ(cancel.string("messageId"), partialId.toStdString());
+    QTest::qWait(200);
+    EXPECT_EQ(detailLoads(alpha), before) << "the reload waits 0.6 s";
+    clock.advance(ChatViewModel::reloadAfterCancel);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return detailLoads(alpha) > before; }));
+    settleVirtually();
+    EXPECT_EQ(chat.messages(), serverDetail(alpha).activePath());
+    EXPECT_EQ(chat.messages().last().status.kind(), MessageStatus::Kind::Cancelled);
+
+    // Stopping while idle, or without telling the server, sends nothing.
+    server.state().clearRequests();
+    chat.stop(true);
+    chat.setDraft(QStringLiteral("Encore"));
+    chat.send();
+    ASSERT_TRUE(waitFor([&] { return chat.live().has_value(); }));
+    chat.stop(false);
+    clock.advance(2s);
+    QTest::qWait(200);
+    EXPECT_TRUE(posts("/api/chat/cancel").empty());
+}
+
+// The owner's draft was saved on the server; once sent, the end-of-turn reload must not bring it back
+// into the composer, nor may a copy queued offline.
+TEST_F(ChatTurnEndTest, ASentTextDoesNotComeBackAsTheDraft) {
+    ChatViewModel& chat = loadedChat(QStringLiteral("conv_draft"));
+    ASSERT_FALSE(chat.draft().isEmpty());
+    chat.setDraft(QStringLiteral("Texte envoyé"));
+    clock.advance(ChatViewModel::draftSaveDelay);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return serverDetail(QStringLiteral("conv_draft")).draft ==
+               std::optional<QString>(QStringLiteral("Texte envoyé"));
+    }));
+    outbox->set(PendingDraft{
+        QStringLiteral("conv_draft"), QStringLiteral("Texte envoyé"), {}, QDateTime::currentDateTimeUtc()});
+    chat.send();
+    finish(chat);
+    EXPECT_TRUE(chat.draft().isEmpty());
+    EXPECT_FALSE(serverDetail(QStringLiteral("conv_draft")).draft.has_value());
+    EXPECT_TRUE(outbox->drafts().isEmpty());
+}
