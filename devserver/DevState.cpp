@@ -92,6 +92,11 @@ std::optional<Fault> DevState::takeFault(const std::string& path) {
     return taken;
 }
 
+void DevState::unscript(const std::string& path) {
+    std::lock_guard locker(m_lock);
+    m_faults.erase(path);
+}
+
 std::string DevState::issueSession() {
     std::lock_guard locker(m_lock);
     std::string token = randomHex(43);

@@ -59,6 +59,8 @@ public:
     // The next `times` requests to `path` (decoded path, no query) get `fault`; times < 0: all of them.
     void script(const std::string& path, Fault fault, int times = 1);
     std::optional<Fault> takeFault(const std::string& path);
+    // Drops every fault still scripted for `path`.
+    void unscript(const std::string& path);
 
     // ---- sessions ----
     // A new valid session token, as the sign-in shortcut gives it.

@@ -32,9 +32,13 @@ void ComposerView::setCommandIndex(int index) {
 bool ComposerView::handleCommandKey(ComposerCommandKey key) {
     const ComposerTrigger active = trigger();
     const int count = commandCount();
-    // Without entries there is no list to steer: every key keeps its ordinary effect, so a draft that
-    // merely starts with "/" ("/usr/lib manque…") sends, moves its caret and passes Escape on.
-    if (!active.isActive() || count == 0) {
+    if (!active.isActive()) {
+        return false;
+    }
+    // Without entries there is no list to steer: the other keys keep their ordinary effect, so a draft
+    // that merely starts with "/" ("/usr/lib manque…") sends and moves its caret; Escape still closes
+    // the list's "nothing matches".
+    if (count == 0 && key != ComposerCommandKey::cancel) {
         return false;
     }
     switch (key) {

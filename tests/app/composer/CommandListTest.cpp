@@ -70,7 +70,7 @@ TEST_F(CommandListTest, ShowsSectionsTheHighlightAndItsEmptyText) {
 TEST_F(CommandListTest, APromptWithVariablesIsFilledInTheSheetThenInserted) {
     useCommandData();
     open({}, QSize(720, 560));
-    type(QStringLiteral("/résumer"));
+    type(QStringLiteral("/resumer")); // accents are folded away
     ASSERT_FALSE(list().items().isEmpty());
     ASSERT_EQ(list().items().first().id, "prompt:prompt_resume");
     server.state().clearRequests();

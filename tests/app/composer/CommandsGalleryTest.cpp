@@ -92,9 +92,8 @@ TEST_P(CommandsGallery, FillSheet) {
     paintBackground(sheet, ColorRole::bgElev);
     sheet.show();
     QTest::keyClicks(sheet.fields()[0], QStringLiteral("5"));
-    QTest::keyClicks(sheet.fields()[2], QStringLiteral("Une longue ligne de texte à résumer"));
-    QTest::keyClick(sheet.fields()[2], Qt::Key_Return);
-    QTest::keyClicks(sheet.fields()[2], QStringLiteral("et une deuxième ligne."));
+    sheet.fields()[2]->setPlainText(
+        QStringLiteral("Une longue ligne de texte à résumer\net une deuxième ligne."));
     save(sheet, QStringLiteral("fill-sheet"));
 }
 

@@ -19,6 +19,7 @@ protected:
         ASSERT_TRUE(waitFor([&] { return prompts; }));
     }
     void useSettings(const char* settings) {
+        server.state().unscript("/api/settings");
         server.state().script("/api/settings", devserver::DevData::answer(settings), -1);
         bool done = false;
         environment->catalog().refreshSettings(&context, [&] { done = true; });

@@ -10,6 +10,7 @@
 #include "chat/ToolsPopover.h"
 #include "chat/WebToggle.h"
 #include "design/ChipStyle.h"
+#include "design/PlainText.h"
 #include "design/SwitchButton.h"
 #include "design/TextButton.h"
 #include "design/TokenLabel.h"
@@ -59,16 +60,18 @@ TEST_F(ComposerControlsTest, TheWebToggleFollowsTheSettingAndCanOnlyBeTurnedOffW
     WebToggle& toggle = *composer->webToggle();
     change([](TurnSettings& settings) { settings.webSearch = false; });
     ASSERT_TRUE(toggle.isAvailable());
-    EXPECT_EQ(toggle.toolTip(), "Activer la recherche web pour ce tour");
+    EXPECT_EQ(toggle.toolTip(), PlainText::toolTip(QStringLiteral("Activer la recherche web pour ce tour")));
     QTest::mouseClick(&toggle, Qt::LeftButton);
     EXPECT_TRUE(chat().settings().webSearch);
-    EXPECT_EQ(toggle.toolTip(), "Recherche web activée : le modèle cherche avant de répondre");
+    EXPECT_EQ(toggle.toolTip(), PlainText::toolTip(WebToggle::helpText(true, true)));
+    EXPECT_EQ(WebToggle::helpText(true, true), "Recherche web activée : le modèle cherche avant de répondre");
 
     useSettings("variants/settings-web-search-off.json");
     EXPECT_FALSE(toggle.isAvailable());
     EXPECT_TRUE(toggle.isOn()) << "keeps its on look";
     EXPECT_TRUE(toggle.isEnabled()) << "so that it can be turned off";
-    EXPECT_TRUE(toggle.toolTip().startsWith(QStringLiteral("Recherche web indisponible")));
+    EXPECT_EQ(toggle.toolTip(), PlainText::toolTip(WebToggle::helpText(true, false)));
+    EXPECT_TRUE(WebToggle::helpText(false, false).startsWith(QStringLiteral("Recherche web indisponible")));
     QTest::mouseClick(&toggle, Qt::LeftButton);
     EXPECT_FALSE(chat().settings().webSearch);
     EXPECT_FALSE(toggle.isEnabled()) << "never on while unavailable";
@@ -268,6 +271,7 @@ TEST_F(ComposerControlsTest, TheAttachMenuOffersAtMostThirtyPromptsAndInsertsOrF
                     R"(","title":"Prompt & )" + std::to_string(index) + R"(","body":"Corps )" +
                     std::to_string(index) + (index == 1 ? " {{x}}" : "") + R"("})";
         }
+        server.state().unscript("/api/prompts");
         server.state().script("/api/prompts", devserver::Fault::json(json + "]}"), -1);
         bool done = false;
         catalog().refreshPrompts(&context, [&] { done = true; });

@@ -149,7 +149,7 @@ TEST_F(DictationTest, TheMicrophoneButtonPutsTheTextIntoTheDraft) {
     ComposerBarButton& mic = *composer->micButton();
     QTest::mouseClick(&mic, Qt::LeftButton);
     EXPECT_EQ(mic.symbol(), "mic.fill");
-    EXPECT_EQ(mic.toolTip(), "Arrêter la dictée");
+    EXPECT_EQ(mic.accessibleName(), "Arrêter la dictée");
     QTest::qWait(450);
     server.media().setTranscriptDelay(300);
     QTest::mouseClick(&mic, Qt::LeftButton);
