@@ -173,6 +173,8 @@ private:
 CommandList::CommandList(QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("command-list"));
+    // As tall as its entries (at most 300 px of them), never taller.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     m_surface = new FloatSurface(FloatSurface::Style{14, ColorRole::border, 1, true}, this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -163,6 +163,7 @@ void ComposerView::buildLayout() {
 
     m_commandHost = new QWidget(m_column);
     m_commandHost->setObjectName(QStringLiteral("command-list-host"));
+    m_commandHost->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* hostLayout = new QVBoxLayout(m_commandHost);
     hostLayout->setContentsMargins(0, 0, 0, 0);
     m_list = new CommandList(m_commandHost);

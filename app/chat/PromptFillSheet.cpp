@@ -97,7 +97,6 @@ PromptFillSheet::PromptFillSheet(Prompt prompt, Insert insert, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(14);
-    column->setSizeConstraint(QLayout::SetMinAndMaxSize);
 
     auto* title = new TokenLabel(ColorRole::text, DesignTokens::uiFont(16, QFont::DemiBold), this);
     title->setPlainText(m_prompt.title);
@@ -112,6 +111,7 @@ PromptFillSheet::PromptFillSheet(Prompt prompt, Insert insert, QWidget* parent)
     previewColumn->setSpacing(4);
     previewColumn->addWidget(new SectionCaption(QStringLiteral("Aperçu"), this));
     auto* panel = new PreviewPanel(this);
+    panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* panelLayout = new QVBoxLayout(panel);
     panelLayout->setContentsMargins(10, 10, 10, 10);
     auto* scroll = new QScrollArea(panel);
@@ -168,6 +168,8 @@ QWidget* PromptFillSheet::buildField(const QString& name) {
     connect(field, &QPlainTextEdit::textChanged, this, [this, field, name] {
         m_values.insert(name, field->toPlainText());
         refreshPreview();
+        // Once the field has grown or shrunk to its lines.
+        QTimer::singleShot(0, this, &PromptFillSheet::fitHeight);
     });
     layout->addWidget(label);
     layout->addWidget(field);
@@ -204,7 +206,17 @@ bool PromptFillSheet::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+void PromptFillSheet::fitHeight() {
+    // The sheet is as tall as its content at its fixed width; word-wrapped texts would otherwise
+    // size it for a narrower width, and the preview would take the surplus.
+    QLayout* column = layout();
+    const int height = column->hasHeightForWidth() ? column->totalHeightForWidth(sheetWidth)
+                                                   : column->totalSizeHint().height();
+    setFixedHeight(height);
+}
+
 void PromptFillSheet::showEvent(QShowEvent* event) {
+    fitHeight();
     QDialog::showEvent(event);
     if (!event->spontaneous() && !m_fields.isEmpty()) {
         QPlainTextEdit* first = m_fields.first();

@@ -52,6 +52,7 @@ protected:
 private:
     QWidget* buildField(const QString& name);
     void refreshPreview();
+    void fitHeight();
 
     Prompt m_prompt;
     Insert m_insert;
