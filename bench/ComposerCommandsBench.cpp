@@ -142,8 +142,8 @@ void BM_ComposerCommandsPerKeystroke(benchmark::State& state) {
     for (auto _ : state) {
         const QString& query = keystrokes()[keystroke++ % keystrokes().size()];
         const QList<ComposerCommand> built =
-            ComposerCommands::build(ComposerTrigger::command(query), *owner.chat,
-                                    owner.environment->catalog(), owner.environment->api(), {});
+            composerCommands(ComposerTrigger::command(query), *owner.chat, owner.environment->catalog(),
+                             owner.environment->api(), {});
         entries += built.size();
         benchmark::DoNotOptimize(built.size());
     }

@@ -15,7 +15,9 @@
 #include <QPointer>
 #include <QSet>
 
-namespace parlane::ComposerCommands {
+namespace parlane {
+
+namespace ComposerCommands {
 
 namespace {
 
@@ -190,8 +192,12 @@ void markPromptUsed(APIClient& api, const QString& promptId, QObject* context) {
     PromptEndpoints::updatePrompt(api, promptId, patch, context, [](const Result<void, APIError>&) {});
 }
 
-QList<ComposerCommand> build(const ComposerTrigger& trigger, ChatViewModel& chat, CatalogStore& catalog,
-                             APIClient& api, std::function<void(const Prompt&)> onPrompt) {
+} // namespace ComposerCommands
+
+QList<ComposerCommand> composerCommands(const ComposerTrigger& trigger, ChatViewModel& chat,
+                                        CatalogStore& catalog, APIClient& api,
+                                        std::function<void(const Prompt&)> onPrompt) {
+    using namespace ComposerCommands;
     if (!trigger.isActive()) {
         return {};
     }
@@ -221,4 +227,4 @@ QList<ComposerCommand> build(const ComposerTrigger& trigger, ChatViewModel& chat
     return entries;
 }
 
-} // namespace parlane::ComposerCommands
+} // namespace parlane

@@ -33,11 +33,6 @@ inline constexpr qsizetype recentShown = 6;
 // A prompt without variables is summed up by the start of its body.
 inline constexpr qsizetype promptSubtitleCharacters = 70;
 
-// `onPrompt` receives a saved prompt with variables, for the fill sheet; nothing is inserted then.
-// `api` marks a prompt inserted as it stands as used (in the background, its answer ignored).
-QList<ComposerCommand> build(const ComposerTrigger& trigger, ChatViewModel& chat, CatalogStore& catalog,
-                             APIClient& api, std::function<void(const Prompt&)> onPrompt);
-
 // The query of a command: spaces and tabs trimmed from both ends (a mention's query is kept as is).
 QString trimmedQuery(const QString& query);
 
@@ -45,5 +40,12 @@ QString trimmedQuery(const QString& query);
 void markPromptUsed(APIClient& api, const QString& promptId, QObject* context);
 
 } // namespace ComposerCommands
+
+// The entries for `trigger`. `onPrompt` receives a saved prompt with variables, for the fill sheet;
+// nothing is inserted then. `api` marks a prompt inserted as it stands as used (in the background,
+// its answer ignored).
+QList<ComposerCommand> composerCommands(const ComposerTrigger& trigger, ChatViewModel& chat,
+                                        CatalogStore& catalog, APIClient& api,
+                                        std::function<void(const Prompt&)> onPrompt);
 
 } // namespace parlane

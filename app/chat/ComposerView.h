@@ -11,7 +11,7 @@
 // quick chat (`compact`: no suggestion row, "Pose ta question…", no explorer). Main thread only.
 //
 // Commands: the list's entries come from a `CommandSource` (by default the saved prompts, presets,
-// models and tools of `ComposerCommands::build`) and are shown by the `CommandList` in
+// models and tools of `composerCommands`) and are shown by the `CommandList` in
 // `commandListHost()`, with its empty text when nothing matches. A saved prompt with variables opens
 // the prompt fill sheet. Escape closes the list until the next edit of the draft; it never changes the
 // draft. Choosing an entry removes the trigger's text (the whole draft for a command, the "@" and its

@@ -141,12 +141,12 @@ ComposerView::CommandSource ComposerView::defaultCommands() {
             return QList<ComposerCommand>();
         }
         const QPointer<ComposerView> self(this);
-        return ComposerCommands::build(trigger, *m_chat, m_environment.catalog(), m_environment.api(),
-                                       [self](const Prompt& prompt) {
-                                           if (self) {
-                                               self->openPromptFill(prompt);
-                                           }
-                                       });
+        return composerCommands(trigger, *m_chat, m_environment.catalog(), m_environment.api(),
+                                [self](const Prompt& prompt) {
+                                    if (self) {
+                                        self->openPromptFill(prompt);
+                                    }
+                                });
     };
     source.count = [this](const ComposerTrigger& trigger) { return int(commandEntries(trigger).size()); };
     // Runs on the list built for the trigger the entry was chosen from: the draft no longer holds it.

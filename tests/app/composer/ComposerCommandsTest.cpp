@@ -15,8 +15,8 @@ namespace {
 class ComposerCommandsTest : public ComposerCommandsFixture {
 protected:
     QList<ComposerCommand> build(const ComposerTrigger& trigger) {
-        return ComposerCommands::build(trigger, chat(), catalog(), environment->api(),
-                                       [this](const Prompt& prompt) { prompted.append(prompt.id); });
+        return composerCommands(trigger, chat(), catalog(), environment->api(),
+                                [this](const Prompt& prompt) { prompted.append(prompt.id); });
     }
     static QStringList ids(const QList<ComposerCommand>& entries) {
         QStringList list;
