@@ -1,5 +1,6 @@
 #include "shell/ParlaneApp.h"
 
+#include "catalog/ExplorerSheets.h"
 #include "catalog/ModelsScreen.h"
 #include "constellation/ConstellationScreen.h"
 #include "design/DesignTokens.h"
@@ -74,6 +75,7 @@ int ParlaneApp::run(const QStringList& arguments) {
     m_services = std::make_unique<MainWindow::Services>(
         MainWindow::Services{environment, WindowCommandBus::shared(), *m_windowState});
     ModelsScreen::install(environment);
+    ExplorerSheets::install();
     m_delegate = std::make_unique<AppDelegate>(*m_services);
     AppDelegate* delegate = m_delegate.get();
     WindowCommandBus::shared().setOpenMainWindow([delegate] { delegate->openMainWindow(); });
