@@ -63,8 +63,17 @@ QWidget* modelHeaderCell(const AIModel& model, QWidget* parent) {
     if (model.status == u"catalog") {
         column->addWidget(new CatalogNotice(true, QStringLiteral("openrouter"), cell), 0, Qt::AlignLeft);
     }
-    column->addStretch(1);
     cell->setAccessibleName(model.displayName);
+    // Fixed to the height its parts ask for at the column's width (the name wraps on two lines).
+    const int width = ModelCompareView::columnWidth - kGutter;
+    int height = column->contentsMargins().top() + column->contentsMargins().bottom();
+    for (int index = 0; index < column->count(); ++index) {
+        QWidget* part = column->itemAt(index)->widget();
+        const int partHeight =
+            part->hasHeightForWidth() ? part->heightForWidth(width) : part->sizeHint().height();
+        height += std::min(partHeight, part->maximumHeight()) + (index > 0 ? column->spacing() : 0);
+    }
+    cell->setFixedHeight(height);
     return cell;
 }
 
@@ -86,7 +95,16 @@ ModelCompareView::ModelCompareView(const QList<AIModel>& models, const std::opti
     column->addWidget(new Hairline(this));
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidget(buildTable());
+    QWidget* table = buildTable();
+    // Wrapped labels make the grid's height depend on its width: size it for its natural width.
+    QLayout* grid = table->layout();
+    const int tableWidth = grid->totalSizeHint().width();
+    int tableHeight = std::max(grid->totalSizeHint().height(), grid->totalMinimumSize().height());
+    if (grid->hasHeightForWidth()) {
+        tableHeight = std::max(tableHeight, grid->totalHeightForWidth(tableWidth));
+    }
+    table->setFixedSize(tableWidth, tableHeight);
+    m_scroll->setWidget(table);
     m_scroll->viewport()->setAutoFillBackground(false);
     column->addWidget(m_scroll, 1);
     column->addWidget(new Hairline(this));
@@ -170,10 +188,9 @@ QWidget* ModelCompareView::buildTable() {
         cell->setContentsMargins(0, 0, kGutter, 0);
         cell->setFixedWidth(columnWidth);
         grid->addWidget(cell, 0, index + 1, Qt::AlignTop | Qt::AlignLeft);
+        grid->setRowMinimumHeight(0, std::max(grid->rowMinimumHeight(0), cell->height()));
     }
     int row = 1;
-    const DesignTokens& tokens = DesignTokens::shared();
-    Q_UNUSED(tokens);
     for (const CompareLine& line : m_lines) {
         grid->addWidget(new RowRule(table), row++, 0, 1, columns + 1);
         auto* label = new TokenLabel(ColorRole::muted, DesignTokens::uiFont(12), table);
@@ -205,7 +222,6 @@ QWidget* ModelCompareView::buildTable() {
         }
         ++row;
     }
-    table->adjustSize();
     return table;
 }
 

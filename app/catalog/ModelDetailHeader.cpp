@@ -52,7 +52,8 @@ QIcon symbolIcon(const QString& symbol, ColorRole color) {
 }
 
 QPushButton* actionButton(const QString& text, const QString& symbol, bool prominent, QWidget* parent) {
-    auto* button = new QPushButton(PlainText::menuText(text), parent);
+    // A thin space keeps the symbol off the first letter.
+    auto* button = new QPushButton(QStringLiteral("\u2009") + PlainText::menuText(text), parent);
     button->setIcon(symbolIcon(symbol, prominent ? ColorRole::bg : ColorRole::text2));
     button->setIconSize(QSize(14, 14));
     if (prominent) {

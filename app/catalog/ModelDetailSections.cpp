@@ -108,6 +108,10 @@ QWidget* pricesBody(const PriceInputs& inputs) {
                                     QStringLiteral("Unité\u00A0: ") + *inputs.unitName, body));
     }
     for (const JSONValue& tier : inputs.tiers) {
+        // A tier that is not an object reads as an empty line: it takes no room.
+        if (tierLine(tier).isEmpty()) {
+            continue;
+        }
         auto* line = paragraph(ColorRole::text2, DesignTokens::uiFont(12), tierLine(tier), body);
         line->setObjectName(QStringLiteral("detail-tier"));
         column->addWidget(line);

@@ -37,7 +37,15 @@ void FactValue::paintEvent(QPaintEvent* event) {
     const qreal height = std::ceil(QFontMetricsF(font()).height());
     qreal y = 0;
     for (const QString& line : lines(width())) {
-        FigureText::draw(painter, QRectF(0, y, width(), height), line, font());
+        const QRectF box(0, y, width(), height);
+        // Lines are broken by the font's own advances; one that the figure shaping would widen past
+        // the edge is drawn as plain text rather than cut.
+        if (FigureText::width(line, font()) <= width()) {
+            FigureText::draw(painter, box, line, font());
+        } else {
+            painter.setFont(font());
+            painter.drawText(box, int(Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextSingleLine, line);
+        }
         y += height;
     }
 }

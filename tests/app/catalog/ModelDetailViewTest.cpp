@@ -127,7 +127,7 @@ TEST_F(ModelDetailViewTest, TwinThenBackRefetchesAndAFailedTwinLeavesNothingBehi
     server.state().script("/api/models/detail", devserver::Fault::serverError(500, "req_detail"));
     detail.openTwin(u"or:openai/gpt-4.1"_s);
     EXPECT_TRUE(detail.backButton()->isVisible());
-    EXPECT_EQ(detail.backButton()->text(), u"GPT-4.1"_s);
+    EXPECT_EQ(detail.backButton()->text().trimmed(), u"GPT-4.1"_s);
     ASSERT_TRUE(waitFor([&] { return detail.loadError().has_value(); }));
     EXPECT_TRUE(detail.sectionNames().contains(u"load-error"_s));
 
@@ -211,16 +211,16 @@ TEST_F(ModelDetailViewTest, HeaderActions) {
     const bool favourite = catalog().findModel(u"gpt-4.1"_s)->favorite;
     const QString favouriteText = favourite ? u"Favori"_s : u"Mettre en favori"_s;
     const QString flippedText = favourite ? u"Mettre en favori"_s : u"Favori"_s;
-    EXPECT_EQ(header()->favoriteButton()->text(), favouriteText);
+    EXPECT_EQ(header()->favoriteButton()->text().trimmed(), favouriteText);
     EXPECT_FALSE(header()->compareButton()->isEnabled()); // four compared
-    EXPECT_EQ(header()->dockButton()->text(), u"Dans le dock"_s);
+    EXPECT_EQ(header()->dockButton()->text().trimmed(), u"Dans le dock"_s);
 
     // The favourite flips at once; a refusal flips it back with an error toast.
     refuse("gpt-4.1");
     header()->favoriteButton()->click();
-    EXPECT_EQ(header()->favoriteButton()->text(), flippedText);
+    EXPECT_EQ(header()->favoriteButton()->text().trimmed(), flippedText);
     ASSERT_TRUE(waitFor([&] { return toastIsError(); }));
-    EXPECT_EQ(header()->favoriteButton()->text(), favouriteText);
+    EXPECT_EQ(header()->favoriteButton()->text().trimmed(), favouriteText);
 
     // Hide from the menu: the "masqué" tag and the other item.
     QMenu* menu = header()->moreMenu();
@@ -237,7 +237,7 @@ TEST_F(ModelDetailViewTest, HeaderActions) {
     ASSERT_TRUE(header()->compareButton()->isEnabled());
     header()->compareButton()->click();
     EXPECT_EQ(explorer.compare(), (QStringList{u"gpt-4.1"_s}));
-    EXPECT_EQ(header()->compareButton()->text(), u"Dans la comparaison"_s);
+    EXPECT_EQ(header()->compareButton()->text().trimmed(), u"Dans la comparaison"_s);
 
     // Starting a chat closes the page, then opens the chat.
     header()->startButton()->click();
