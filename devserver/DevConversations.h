@@ -167,6 +167,10 @@ public:
     // Makes the branch through `messageId` the visible one (its latest continuation below it); false
     // when the conversation or the message is unknown.
     bool activate(const std::string& id, const std::string& messageId);
+    // A message written elsewhere (another device): `text` under `role` after the last visible message,
+    // a complete message "msg_elsewhere_<n>"; its id, none for an unknown conversation.
+    std::optional<std::string> appendMessage(const std::string& id, const std::string& role,
+                                             const std::string& text);
     // The detail's draft of a conversation (none clears it); nothing for an unknown id.
     void setDraft(const std::string& id, const std::optional<std::string>& text);
     size_t size() const;
@@ -190,6 +194,7 @@ private:
     std::map<std::string, std::pair<std::string, std::string>> m_projects; // id → name, colour
     long long m_branches = 0;
     long long m_created = 0;
+    long long m_appended = 0;
 };
 
 } // namespace devserver

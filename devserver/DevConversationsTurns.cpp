@@ -224,6 +224,35 @@ void DevConversations::finishTurn(const std::string& conversationId, const std::
     conversation.updatedAt = *conversation.lastMessageAt;
 }
 
+std::optional<std::string> DevConversations::appendMessage(const std::string& id, const std::string& role,
+                                                           const std::string& text) {
+    std::lock_guard locker(m_lock);
+    const auto found = m_conversations.find(id);
+    if (found == m_conversations.end()) {
+        return std::nullopt;
+    }
+    DevConversation& conversation = found->second;
+    DevMessage message;
+    message.id = "msg_elsewhere_" + std::to_string(++m_appended);
+    for (auto last = conversation.messages.rbegin(); last != conversation.messages.rend(); ++last) {
+        if (last->active) {
+            message.parentId = last->id;
+            break;
+        }
+    }
+    message.role = role;
+    message.text = text;
+    if (role == "assistant") {
+        message.modelId = "demo/scripted";
+        message.provider = "devserver";
+    }
+    message.createdAt = ChangeFeed::nowText();
+    conversation.messages.push_back(message);
+    conversation.lastMessageAt = message.createdAt;
+    conversation.updatedAt = message.createdAt;
+    return message.id;
+}
+
 bool DevConversations::activate(const std::string& id, const std::string& messageId) {
     std::lock_guard locker(m_lock);
     const auto found = m_conversations.find(id);

@@ -16,6 +16,7 @@
 #include "areas/SearchDraftsArea.h"
 #include "areas/StreamsArea.h"
 #include "areas/SyncArea.h"
+#include "areas/UsageArea.h"
 
 #include <httplib.h>
 
@@ -26,6 +27,12 @@ DevServer::DevServer()
     m_routes = std::make_unique<Routes>(*m_server, m_state);
     // Idle keep-alive connections would otherwise hold stop() for the default five seconds.
     m_server->set_keep_alive_timeout(1);
+    // Nagle's algorithm stays on, although it holds an answer's body until the client acknowledges
+    // the head (about 40 ms on some kept-alive requests): without it, a stream the server cuts is
+    // far more often ended by Qt 6.4 as if complete while Qt sends the same request again on a new
+    // connection, which the tests that count openings after a cut would see.
+    // The default closes a connection after five requests; tests make hundreds in a row.
+    m_server->set_keep_alive_max_count(1000);
     add(std::make_unique<AuthArea>());
     add(std::make_unique<ConversationsArea>());
     add(std::make_unique<FilesArea>());
@@ -37,7 +44,12 @@ DevServer::DevServer()
     add(std::make_unique<LibraryArea>());
     add(std::make_unique<AttachmentsArea>());
     add(std::make_unique<AccountArea>());
-    add(std::make_unique<MediaArea>());
+    auto usage = std::make_unique<UsageArea>();
+    m_usage = usage.get();
+    add(std::move(usage));
+    auto media = std::make_unique<MediaArea>();
+    m_media = media.get();
+    add(std::move(media));
     add(std::make_unique<SearchDraftsArea>());
     add(std::make_unique<LensArea>());
     add(std::make_unique<SyncArea>());

@@ -26,6 +26,8 @@ class CatalogArea;
 class ChatArea;
 class CompareArea;
 class ConstellationArea;
+class UsageArea;
+class MediaArea;
 
 class DevServer {
 public:
@@ -53,6 +55,10 @@ public:
     ConstellationArea& constellation() { return *m_constellation; }
     // The catalogue's fixtures.
     CatalogArea& catalog() { return *m_catalog; }
+    // The usage report's fixtures and the saved spending limits.
+    UsageArea& usage() { return *m_usage; }
+    // Speech (what read-aloud asked for, how it answers) and images.
+    MediaArea& media() { return *m_media; }
 
 private:
     DevState m_state;
@@ -65,6 +71,8 @@ private:
     CompareArea* m_compare = nullptr;
     CatalogArea* m_catalog = nullptr;
     ConstellationArea* m_constellation = nullptr;
+    UsageArea* m_usage = nullptr;
+    MediaArea* m_media = nullptr;
 };
 
 } // namespace devserver

@@ -37,6 +37,8 @@ struct RecordedRequest {
     // The body bytes; empty for multipart bodies, whose parts are in `parts`.
     std::string body;
     std::vector<RecordedPart> parts;
+    // The client's port: requests with the same one came over one kept-alive connection.
+    int remotePort = -1;
 
     // Case-insensitive; every value of a repeated header joined by ", ".
     std::optional<std::string> header(const std::string& name) const;

@@ -91,4 +91,15 @@ Fault Fault::after(int milliseconds) const {
     return late;
 }
 
+Fault Fault::flood(long long bytes, bool announced) {
+    Fault fault;
+    fault.kind = Kind::Flood;
+    // A type cpp-httplib never compresses: every byte crosses the connection.
+    fault.contentType = "application/octet-stream";
+    fault.floodBytes = bytes;
+    fault.floodAnnounced = announced;
+    fault.meter = std::make_shared<FloodMeter>();
+    return fault;
+}
+
 } // namespace devserver

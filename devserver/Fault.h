@@ -1,6 +1,8 @@
 #pragma once
 // Fault: a scripted misbehaviour, answered in place of a route's normal answer. Tests script them
 // per path through DevState::script().
+#include <atomic>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +17,13 @@ struct Fault {
         Stall,    // status 200, `body` written, then nothing until the client gives up or the server stops
         Hang,     // nothing at all, not even a head, until the client gives up or the server stops
         Delay,    // the route's own answer, after `delayMs` (so a test can order overlapping answers)
+        Flood,    // status 200 and `floodBytes` of filler, with a length or chunked, while the client reads
+    };
+
+    // How far a flood got: bytes written, and whether it is over (all sent, or the client left).
+    struct FloodMeter {
+        std::atomic<long long> written{0};
+        std::atomic<bool> over{false};
     };
 
     Kind kind = Kind::Answer;
@@ -24,6 +33,9 @@ struct Fault {
     std::string body;
     std::string location;
     int delayMs = 0; // Delay: before the route's answer; other kinds: before the fault's own
+    long long floodBytes = 0;
+    bool floodAnnounced = false;
+    std::shared_ptr<FloodMeter> meter;
 
     // 401 with "x-pln-locked" and a server message.
     static Fault locked();
@@ -47,6 +59,9 @@ struct Fault {
     static Fault json(const std::string& body, int status = 200);
     // This fault, answered `milliseconds` late: an old answer made to arrive after a newer one.
     Fault after(int milliseconds) const;
+    // An answer far larger than any client should take whole: `bytes` of filler, announced by a
+    // Content-Length or sent chunked. Keep the fault's `meter` to see where the server stopped.
+    static Fault flood(long long bytes, bool announced);
 };
 
 } // namespace devserver

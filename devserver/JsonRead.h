@@ -1,6 +1,7 @@
 #pragma once
 // A small JSON reader for request bodies, independent of the client's JSON layer: objects, arrays,
-// strings (with \u escapes, surrogate pairs joined), numbers kept as their text, booleans, null.
+// strings (with \u escapes, surrogate pairs joined), numbers kept as their text, booleans, null; and
+// its writer, for answers edited after reading.
 #include <map>
 #include <memory>
 #include <optional>
@@ -26,6 +27,9 @@ struct JsonNode {
 // Absent when `text` is not one complete JSON value.
 std::optional<JsonNode> readJson(const std::string& text);
 // `node` written back as JSON (members in key order, numbers as they were read).
+std::string writeJson(const JsonNode& node);
+
+// `node` as compact JSON: members in key order, numbers as the text they were read from.
 std::string writeJson(const JsonNode& node);
 
 } // namespace devserver

@@ -2,6 +2,7 @@
 
 #include "JsonText.h"
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 
@@ -19,6 +20,7 @@ RecordedRequest recordOf(const httplib::Request& request) {
         recorded.headers.emplace_back(name, value);
     }
     recorded.body = request.body;
+    recorded.remotePort = request.remote_port;
     for (const auto& [name, part] : request.files) {
         recorded.parts.push_back({part.name, part.filename, part.content_type, part.content});
     }
@@ -82,6 +84,9 @@ void Routes::answerFault(const Fault& fault, httplib::Response& response) {
         while (m_state.pause(std::chrono::milliseconds(20))) {
         }
         response.status = 503;
+        return;
+    case Fault::Kind::Flood:
+        answerFlood(fault, response);
         return;
     case Fault::Kind::Drop:
     case Fault::Kind::Stall:
@@ -192,6 +197,46 @@ bool Routes::requireSession(const httplib::Request& request, httplib::Response& 
     }
     error(response, 401, "Non connecté.", "unauthenticated");
     return false;
+}
+
+void Routes::answerFlood(const Fault& fault, httplib::Response& response) {
+    // Blocks of '[' make a body that is never valid JSON, however much of it a client reads.
+    auto block = std::make_shared<const std::string>(64 * 1024, '[');
+    std::shared_ptr<Fault::FloodMeter> meter =
+        fault.meter ? fault.meter : std::make_shared<Fault::FloodMeter>();
+    const long long total = fault.floodBytes;
+    auto write = [block, meter, total](size_t offset, httplib::DataSink& sink) {
+        const long long left = total - static_cast<long long>(offset);
+        if (left <= 0) {
+            meter->over = true;
+            return false;
+        }
+        const size_t size =
+            static_cast<size_t>(std::min<long long>(left, static_cast<long long>(block->size())));
+        if (!sink.write(block->data(), size)) {
+            meter->over = true;
+            return false;
+        }
+        meter->written += static_cast<long long>(size);
+        return true;
+    };
+    if (fault.floodAnnounced) {
+        response.set_content_provider(
+            static_cast<size_t>(total), fault.contentType,
+            [write](size_t offset, size_t, httplib::DataSink& sink) { return write(offset, sink); },
+            [meter](bool) { meter->over = true; });
+        return;
+    }
+    response.set_chunked_content_provider(
+        fault.contentType,
+        [write, total](size_t offset, httplib::DataSink& sink) {
+            if (static_cast<long long>(offset) >= total) {
+                sink.done();
+                return true;
+            }
+            return write(offset, sink);
+        },
+        [meter](bool) { meter->over = true; });
 }
 
 } // namespace devserver

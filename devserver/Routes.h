@@ -46,6 +46,7 @@ public:
 private:
     Handler wrap(Handler handler);
     void answerFault(const Fault& fault, httplib::Response& response);
+    static void answerFlood(const Fault& fault, httplib::Response& response);
 
     httplib::Server& m_server;
     DevState& m_state;

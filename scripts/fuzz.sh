@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs one for a given time.
-# Usage: scripts/fuzz.sh [seconds=600] [target=markdown] [extra libFuzzer flags…]
+# Usage: scripts/fuzz.sh [seconds=600] [target=markdown] [extra libFuzzer flags…]; a target is any
+# fuzz/<target>_fuzzer.cpp, its seeds in fuzz/corpus/<target>/.
 # Findings (crash-*, timeout-*, slow-unit-*) are written to build/fuzz/findings/.
 set -euo pipefail
 cd "$(dirname "$0")/.."

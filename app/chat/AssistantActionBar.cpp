@@ -1,7 +1,9 @@
 #include "chat/AssistantActionBar.h"
 
+#include "catalog/CatalogIdentity.h"
 #include "catalog/CatalogStore.h"
 #include "chat/CopyMessageText.h"
+#include "chat/DetailsButton.h"
 #include "chat/IgnoredParametersBadge.h"
 #include "chat/RegenerateButton.h"
 #include "chat/VersionSwitcher.h"
@@ -28,17 +30,26 @@ AssistantActionBar::AssistantActionBar(const CatalogStore& catalog, ToastCenter&
     , m_fork(new IconButton(
           QStringLiteral("arrow.triangle.branch"), QStringLiteral("Créer une branche à partir d'ici"),
           IconButton::Role::none, [this] { callDetached(m_input.actions.fork, m_input.message); }, this))
-    , m_ignored(new IgnoredParametersBadge(this)) {
+    , m_speak(new IconButton(
+          QStringLiteral("speaker.wave.2"), QStringLiteral("Lire à voix haute"), IconButton::Role::none,
+          [this] { callDetached(m_input.actions.speak, m_input.message); }, this))
+    , m_ignored(new IgnoredParametersBadge(this))
+    , m_details(new DetailsButton(this)) {
     setObjectName(QStringLiteral("answer-actions"));
     row()->setSpacing(4);
     addControl(m_versions);
     addControl(m_copy);
     addControl(m_regenerate);
     addControl(m_fork);
+    addControl(m_speak);
+    m_speak->setObjectName(QStringLiteral("speak-button"));
     row()->addStretch(1);
     row()->addSpacing(8);
     row()->addWidget(m_ignored, 0, Qt::AlignVCenter);
     m_ignored->hide();
+    addControl(m_details);
+    m_details->hide();
+    connect(m_details, &DetailsButton::openChanged, this, [this] { updateRaised(); });
     connect(m_regenerate, &QToolButton::clicked, this,
             [this] { callDetached(m_input.actions.regenerate, m_input.message, std::optional<QString>()); });
     QMenu* menu = m_regenerate->menu();
@@ -52,11 +63,18 @@ void AssistantActionBar::setInput(const RowInput& input) {
     m_copy->setEnabled(!message.visibleText().isEmpty());
     m_regenerate->setEnabled(!input.isBusy);
     m_fork->setEnabled(!input.isBusy);
+    m_speak->setEnabled(!message.visibleText().isEmpty());
     const std::optional<AppliedParameters> applied = message.appliedParameters();
     const bool hasIgnored = applied && !applied->ignored.isEmpty();
     setShown(m_ignored, hasIgnored);
     if (hasIgnored) {
         m_ignored->setIgnored(applied->ignored);
+    }
+    const ModelIdentity identity = CatalogIdentity::identity(m_catalog, message.modelId);
+    const bool details = DetailsButton::isShown(message, identity.route);
+    setShown(m_details, details);
+    if (details) {
+        m_details->setMessage(message, identity);
     }
     updateRaised();
 }
@@ -67,7 +85,7 @@ void AssistantActionBar::setHovering(bool hovering) {
 }
 
 void AssistantActionBar::updateRaised() {
-    setRaised(m_hovering || m_input.versions.size() > 1);
+    setRaised(m_hovering || m_input.versions.size() > 1 || m_details->isOpen());
 }
 
 void AssistantActionBar::copyAnswer(bool announce) {

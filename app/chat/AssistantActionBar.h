@@ -1,9 +1,10 @@
 #pragma once
 // The bar under an answer once it has stopped streaming: versions, copy, regenerate (a long press
-// offers another model or the catalogue), branch, and the warning about parameters the server did not
-// apply. It rests at half opacity and comes up fully while the pointer is over the answer or when the
-// answer has several versions. Actions that would start a turn are disabled while one runs; the copy
-// is disabled for an answer without text. Main thread only.
+// offers another model or the catalogue), branch, read-aloud, the warning about parameters the server
+// did not apply and the details button (tokens, cost, duration; its popover keeps the bar up). It rests at
+// half opacity and comes up fully while the pointer is over the answer or when the answer has several
+// versions. Actions that would start a turn are disabled while one runs; the copy is disabled for an answer
+// without text. Main thread only.
 #include "chat/FadingBar.h"
 #include "chat/RowInput.h"
 
@@ -12,6 +13,7 @@ class QMenu;
 namespace parlane {
 
 class CatalogStore;
+class DetailsButton;
 class IconButton;
 class IgnoredParametersBadge;
 class RegenerateButton;
@@ -42,6 +44,8 @@ public:
     RegenerateButton* regenerateButton() const { return m_regenerate; }
     IconButton* forkButton() const { return m_fork; }
     IgnoredParametersBadge* ignoredBadge() const { return m_ignored; }
+    IconButton* speakButton() const { return m_speak; }
+    DetailsButton* detailsButton() const { return m_details; }
 
 private:
     void updateRaised();
@@ -54,7 +58,9 @@ private:
     IconButton* m_copy;
     RegenerateButton* m_regenerate;
     IconButton* m_fork;
+    IconButton* m_speak;
     IgnoredParametersBadge* m_ignored;
+    DetailsButton* m_details;
 };
 
 } // namespace parlane

@@ -10,6 +10,9 @@
 #include "chat/MarkdownView.h"
 #include "chat/ReasoningView.h"
 #include "chat/SegmentLayout.h"
+#include "chat/SourceCards.h"
+#include "chat/ToolCallGroup.h"
+#include "chat/ToolCallView.h"
 #include "design/DesignTokens.h"
 #include "design/TokenLabel.h"
 #include "design/WidgetVisibility.h"
@@ -81,6 +84,7 @@ void AssistantMessageView::setInput(const RowInput& input) {
     const Message& message = input.message;
     m_header->setMessage(message);
     updateSegments();
+    updateSources();
     setShown(m_thinking, isStreaming() && message.parts.isEmpty());
     updateEndState();
     setShown(m_actionBar, !isStreaming());
@@ -101,6 +105,10 @@ void AssistantMessageView::setFontSize(qreal fontSize) {
             markdown->setFontSize(fontSize);
         } else if (auto* reasoning = qobject_cast<ReasoningView*>(widget)) {
             reasoning->setFontSize(fontSize);
+        } else if (auto* group = qobject_cast<ToolCallGroup*>(widget)) {
+            group->setFontSize(fontSize);
+        } else if (auto* call = qobject_cast<ToolCallView*>(widget)) {
+            call->setFontSize(fontSize);
         }
     }
 }
@@ -149,9 +157,13 @@ void AssistantMessageView::updateSegments() {
 
 QWidget* AssistantMessageView::makeSegmentWidget(const AssistantSegment& segment) {
     if (segment.kind == AssistantSegment::Kind::tools) {
-        return nullptr; // a group of tool calls
+        return new ToolCallGroup(segment.calls, {}, m_input.message, m_input.isBusy, m_input.actions,
+                                 m_fontSize, m_segmentBox);
     }
     switch (segment.part.kind()) {
+    case MessagePart::Kind::ToolCall:
+        return new ToolCallView(*segment.part.as<ToolCall>(), m_input.message, m_input.isBusy,
+                                m_input.actions, m_fontSize, m_segmentBox);
     case MessagePart::Kind::Text:
         return new MarkdownView(m_fontSize, m_segmentBox);
     case MessagePart::Kind::Reasoning:
@@ -161,7 +173,7 @@ QWidget* AssistantMessageView::makeSegmentWidget(const AssistantSegment& segment
             *segment.part.as<MessagePart::ArtifactRef>(),
             [this](const QString& id) { callDetached(m_input.actions.openArtifact, id); }, m_segmentBox);
     default:
-        // Tool calls, pictures and files; citations are shown as sources and unknown parts not at all.
+        // Pictures and files; citations are shown as sources and unknown parts not at all.
         return nullptr;
     }
 }
@@ -179,6 +191,26 @@ void AssistantMessageView::updateSegmentWidget(QWidget* widget, const AssistantS
         setShown(reasoning, m_input.showReasoning && !text.isEmpty());
     } else if (auto* card = qobject_cast<ArtifactCard*>(widget)) {
         card->setArtifact(*segment.part.as<MessagePart::ArtifactRef>());
+    } else if (auto* group = qobject_cast<ToolCallGroup*>(widget)) {
+        group->setInput(segment.calls, m_input.showReasoning ? segment.reasoning : QStringList(),
+                        m_input.message, m_input.isBusy, m_input.actions);
+    } else if (auto* call = qobject_cast<ToolCallView*>(widget)) {
+        call->setInput(*segment.part.as<ToolCall>(), m_input.message, m_input.isBusy, m_input.actions);
+    }
+}
+
+void AssistantMessageView::updateSources() {
+    const QList<Citation> citations = m_input.message.citations();
+    if (citations.isEmpty()) {
+        discard(m_sources);
+        m_sources = nullptr;
+        return;
+    }
+    if (m_sources == nullptr) {
+        m_sources = new SourceCards(citations, this);
+        m_column->insertWidget(m_column->indexOf(m_segmentBox) + 1, m_sources);
+    } else {
+        m_sources->setCitations(citations);
     }
 }
 
@@ -231,6 +263,8 @@ QMenu* AssistantMessageView::contextMenu(QWidget* parent) {
     add(QStringLiteral("Régénérer"), idle, [this] { regenerate(); });
     add(QStringLiteral("Régénérer avec un autre modèle…"), idle,
         [this] { callDetached(m_input.actions.regenerateWithPicker, m_input.message); });
+    add(QStringLiteral("Lire à voix haute"), hasText,
+        [this] { callDetached(m_input.actions.speak, m_input.message); });
     add(QStringLiteral("Créer une branche à partir d'ici"), idle,
         [this] { callDetached(m_input.actions.fork, m_input.message); });
     return menu;

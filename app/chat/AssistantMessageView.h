@@ -1,10 +1,10 @@
 #pragma once
 // One answer of the assistant (and every message that is not the owner's): the header with the model,
-// the answer's parts in order (Markdown, reasoning, artifact cards; tool calls and files take their
-// places as segments), "…" while the model thinks, the end state of an answer stopped, cut short or
-// failed, the action bar once it has stopped streaming, and the suggested follow-ups under the last
-// answer. A new input updates the parts in place: a Markdown text rebuilds only its changed chunks and
-// a reasoning view keeps its state, so a streaming answer costs its last chunk. Main thread only.
+// the answer's parts in order (Markdown, reasoning, tool calls alone or grouped, artifact cards; files take
+// their places as segments), the source cards, "…" while the model thinks, the end state of an answer
+// stopped, cut short or failed, the action bar once it has stopped streaming, and the suggested follow-ups
+// under the last answer. A new input updates the parts in place: a Markdown text rebuilds only its changed
+// chunks and a reasoning view keeps its state, so a streaming answer costs its last chunk. Main thread only.
 #include "chat/AssistantSegment.h"
 #include "chat/RowInput.h"
 
@@ -21,6 +21,7 @@ class AssistantHeader;
 class CatalogStore;
 class FollowUpChips;
 class SegmentLayout;
+class SourceCards;
 class TokenLabel;
 class ToastCenter;
 
@@ -46,6 +47,7 @@ public:
     AnswerEndState* endState() const { return m_endState; }
     AssistantActionBar* actionBar() const { return m_actionBar; }
     FollowUpChips* followUps() const { return m_followUps; }
+    SourceCards* sources() const { return m_sources; }
 
     // No height: a row's height depends on the width it is given (heightForWidth); a height for some
     // nominal width would lay a long answer out a second time.
@@ -61,6 +63,7 @@ private:
     void updateSegments();
     QWidget* makeSegmentWidget(const AssistantSegment& segment);
     void updateSegmentWidget(QWidget* widget, const AssistantSegment& segment);
+    void updateSources();
     void updateEndState();
     void updateFollowUps();
     void regenerate();
@@ -78,6 +81,7 @@ private:
     AnswerEndState* m_endState;
     AssistantActionBar* m_actionBar;
     FollowUpChips* m_followUps = nullptr;
+    SourceCards* m_sources = nullptr;
 };
 
 } // namespace parlane

@@ -213,7 +213,15 @@ QString formatDateTime(const QDateTime& date, const QTimeZone& zone) {
 }
 
 QString formatDate(const QDateTime& date, const QTimeZone& zone) {
-    return formatBySkeleton(date, QStringLiteral("yMMMd"), zone);
+    return formatPanelDay(date, zone);
+}
+
+QString formatDayMonth(const QDateTime& date, const QTimeZone& zone) {
+    return formatBySkeleton(date, QStringLiteral("dMMM"), zone);
+}
+
+QString formatMonthYear(const QDateTime& date, const QTimeZone& zone) {
+    return formatBySkeleton(date, QStringLiteral("yMMMM"), zone);
 }
 
 QString messageCountText(qint64 count) {

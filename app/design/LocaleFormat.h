@@ -37,8 +37,12 @@ QString formatDecimal(double value, int maxFractionDigits);
 QString formatSignificant(double value, int maxSignificantDigits);
 // Day, abbreviated month, year, hour and minute, in the locale's order ("10 juin 2024, 06 h 13").
 QString formatDateTime(const QDateTime& date, const QTimeZone& zone = QTimeZone::systemTimeZone());
-// Day, abbreviated month and year ("10 juin 2024").
+// The same as formatPanelDay, under the name the catalogue's screens use ("10 juin 2024").
 QString formatDate(const QDateTime& date, const QTimeZone& zone = QTimeZone::systemTimeZone());
+// Day and abbreviated month ("17 sept.").
+QString formatDayMonth(const QDateTime& date, const QTimeZone& zone);
+// Wide month and year ("novembre 2026").
+QString formatMonthYear(const QDateTime& date, const QTimeZone& zone);
 
 // "1 message" for one; otherwise the grouped count followed by " messages" ("0 messages").
 QString messageCountText(qint64 count);

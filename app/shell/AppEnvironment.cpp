@@ -8,8 +8,8 @@
 #include "auth/LibFido2Device.h"
 #include "auth/SystemPasskeyAuthenticator.h"
 #include "models/CharacterCut.h"
+#include "platform/PrivateFolder.h"
 #include "shell/PasskeyCodeDialog.h"
-#include "shell/PrivateFolder.h"
 #include "shell/QSettingsStore.h"
 #include "shell/SecurityKeyDialog.h"
 
@@ -76,6 +76,7 @@ AppEnvironment::AppEnvironment(LaunchOptions options, Replacements replacements,
     m_outbox = built("outbox", std::make_unique<DraftOutbox>(m_cache.get()));
     m_syncClient = built("syncClient", std::make_unique<SyncClient>(*m_api, SyncTiming{},
                                                                     m_connectivity->onlineTest(), *m_clock));
+    m_sync = built("sync", std::make_unique<SyncCoordinator>(*m_syncClient, *m_preferences, *m_clock));
 
     // The session's writers are stopped before the cache is wiped, in the order of their steps:
     // chats, conversation list, catalogue, attachment cache, sync, draft outbox. Each member of the
@@ -92,7 +93,7 @@ AppEnvironment::AppEnvironment(LaunchOptions options, Replacements replacements,
     });
     addSignOutStep(QStringLiteral("conversations"), [this] { m_conversations->reset(); });
     addSignOutStep(QStringLiteral("catalog"), [this] { m_catalog->reset(); });
-    addSignOutStep(QStringLiteral("sync"), [this] { m_syncClient->stop(); });
+    addSignOutStep(QStringLiteral("sync"), [this] { m_sync->stop(true); });
     addSignOutStep(QStringLiteral("outbox"), [this] { m_outbox->clear(); });
 
     // Last: the session runs the handler while the environment exists.
@@ -103,6 +104,7 @@ AppEnvironment::AppEnvironment(LaunchOptions options, Replacements replacements,
         }
     });
     m_buildOrder.append(QStringLiteral("signOutHook"));
+    m_sync->setEnvironment(this);
 }
 
 AppEnvironment::~AppEnvironment() {
@@ -148,6 +150,25 @@ std::unique_ptr<Preferences> AppEnvironment::makePreferences() const {
     // A throw-away store for in-memory and test runs: never the owner's own settings.
     return std::make_unique<Preferences>(m_options.keepsSecretsInMemory() ? QSettingsStore::throwAway()
                                                                           : QSettingsStore::standard());
+}
+
+void AppEnvironment::applicationBecameActive(std::function<void()> done) {
+    QPointer<AppEnvironment> self(this);
+    m_session->validate([self, done = std::move(done)] {
+        if (self && self->session().phase() == SessionStore::Phase::SignedIn) {
+            SyncCoordinator& sync = self->sync();
+            if (sync.isFollowing()) {
+                sync.catchUp(self, done);
+                return;
+            }
+            sync.start();
+            self->conversations().refresh(self, done);
+            return;
+        }
+        if (done) {
+            done();
+        }
+    });
 }
 
 // ---- one-shot requests ----

@@ -36,6 +36,7 @@
 #include "shell/Preferences.h"
 #include "shell/SessionStore.h"
 #include "streaming/GenerationEngine.h"
+#include "sync/SyncCoordinator.h"
 
 #include <QHash>
 #include <QList>
@@ -109,8 +110,9 @@ public:
     ConversationStore& conversations() const { return *m_conversations; }
     CatalogStore& catalog() const { return *m_catalog; }
     DraftOutbox& outbox() const { return *m_outbox; }
-    // The live sync client; the sync coordinator will hold it once the conversation list exists.
     SyncClient& syncClient() const { return *m_syncClient; }
+    // Live sync: started at launch and by the windows, stopped (cursor forgotten) at sign-out.
+    SyncCoordinator& sync() const { return *m_sync; }
     Clock& clock() const { return *m_clock; }
     // The members in the order they were built.
     const QStringList& buildOrder() const { return m_buildOrder; }
@@ -126,6 +128,11 @@ public:
     QList<ChatViewModel*> liveChats() const;
     // The conversation ids of the registered view models working on an answer (phase not idle).
     QSet<QString> streamingConversationIds() const { return m_streaming; }
+
+    // The application became active: validates the session once (whatever the number of windows),
+    // then, still signed in, catches up when sync follows the server, or else starts it and
+    // refreshes the conversation list. `done` runs at the end (tests).
+    void applicationBecameActive(std::function<void()> done = {});
 
     // False until the first window's launch routine has run; it sets it so it runs once.
     bool started() const { return m_started; }
@@ -230,6 +237,7 @@ private:
     std::unique_ptr<CatalogStore> m_catalog;
     std::unique_ptr<DraftOutbox> m_outbox;
     std::unique_ptr<SyncClient> m_syncClient;
+    std::unique_ptr<SyncCoordinator> m_sync;
 
     // ---- state ----
     bool m_started = false;

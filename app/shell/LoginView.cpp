@@ -7,6 +7,7 @@
 #include "design/IconTable.h"
 #include "shell/BrandMark.h"
 #include "shell/Connectivity.h"
+#include "shell/SecretField.h"
 #include "shell/SessionStore.h"
 
 #include <QHBoxLayout>
@@ -308,7 +309,7 @@ void LoginView::setUp() {
     m_session.setUp(m_code->text(), m_label->text(), [self, session] {
         // A failed or cancelled setup keeps the code so that it can be corrected.
         if (self && session->phase() == SessionStore::Phase::SignedIn) {
-            self->m_code->clear();
+            wipeField(self->m_code);
         }
     });
 }

@@ -78,15 +78,6 @@ MainWindow::MainWindow(Services& services, std::optional<QString> conversationId
         showPhase(phase);
         fadeIn();
     });
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state != Qt::ApplicationActive || !showsSplitView()) {
-            return;
-        }
-        m_services.environment.session().validate();
-        if (m_services.becameActive) {
-            m_services.becameActive();
-        }
-    });
     installWindowActions();
     // Requests go to one window, the main window active last; this one takes them when told.
     connect(&environment, &AppEnvironment::requestsPending, this, [this](QObject* window) {
@@ -230,7 +221,7 @@ void MainWindow::fadeIn() {
 
 void MainWindow::restoreDestination() {
     if (m_restored) {
-        runSplitShownOnce();
+        runSplitShown();
         return;
     }
     m_restored = true;
@@ -244,19 +235,18 @@ void MainWindow::restoreDestination() {
         }
     }
     rebuildDetail();
-    runSplitShownOnce();
+    runSplitShown();
 }
 
-void MainWindow::runSplitShownOnce() {
-    if (m_splitStarted) {
-        return;
-    }
-    m_splitStarted = true;
-    // Once per window, whichever destination it restored: the catalogue its screens name models from.
-    m_services.environment.catalog().load();
-    if (m_services.splitShown) {
-        m_services.splitShown();
-    }
+void MainWindow::runSplitShown() {
+    // Each time the split view shows (each sign-in), whichever destination the window restored: the
+    // catalogue its screens name models from, loaded only when no load ran or runs in this session,
+    // then the start hook (live sync, which starts only once).
+    m_services.environment.catalog().loadOnce(this, [this] {
+        if (m_services.splitShown) {
+            m_services.splitShown();
+        }
+    });
 }
 
 void MainWindow::takeRequests() {

@@ -53,11 +53,9 @@ public:
         WindowCommandBus& bus;
         // Each window's destination and geometry, under the window's state key.
         QSettings& windowState;
-        // Run once per window when it first shows its split view (catalogue load, sync start).
+        // Run each time the window shows its split view (each sign-in), once the session's catalogue
+        // has loaded (the entry starts live sync there).
         std::function<void()> splitShown;
-        // Run when the application becomes active while the window shows its split view, after the
-        // session's validation has been asked for.
-        std::function<void()> becameActive;
         // Opens a conversation in a window of its own (raised when already open); set by the entry.
         std::function<void(const QString& conversationId)> openConversationWindow;
         // The screens of later subsystems; absent ones leave their column's placeholder.
@@ -109,7 +107,7 @@ private:
     void showShortcuts();
     void applyPendingFiles();
     void takeRequests();
-    void runSplitShownOnce();
+    void runSplitShown();
     void installWindowActions();
     void restoreGeometryState();
     void saveGeometryState();
@@ -132,7 +130,6 @@ private:
     QPointer<ShortcutsSheet> m_shortcuts;
 
     bool m_restored = false;
-    bool m_splitStarted = false;
     std::optional<QString> m_pendingComposerText;
     QStringList m_pendingFiles;
 };

@@ -6,15 +6,18 @@
 #include "design/DesignTokens.h"
 #include "design/SystemAppearance.h"
 #include "navigation/SidebarView.h"
+#include "platform/PrivateFolder.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppEnvironment.h"
 #include "shell/AppIcon.h"
 #include "shell/AppearanceBinding.h"
 #include "shell/LaunchOptions.h"
+#include "shell/LibraryScreen.h"
 #include "shell/Preferences.h"
 #include "shell/SingleInstance.h"
 #include "shell/TrayMenu.h"
 #include "shell/WindowCommandBus.h"
+#include "usage/UsageScreen.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,13 +40,23 @@ QString ParlaneApp::instanceKey(const LaunchOptions& options) {
     return QDir::cleanPath(options.dataDirectoryPath()) + u'|' + options.server.origin();
 }
 
+std::unique_ptr<QSettings> ParlaneApp::openWindowState(const QString& folder) {
+    // The ids of open conversations are the owner's alone, like the settings file.
+    const QString path = QDir(folder).filePath(QStringLiteral("windows.ini"));
+    makePrivateFile(path);
+    return std::make_unique<QSettings>(path, QSettings::IniFormat);
+}
+
 int ParlaneApp::run(const QStringList& arguments) {
     LaunchOptions options = LaunchOptions::fromCurrentProcess();
     const QStringList opened = AppDelegate::openArguments(arguments, QDir::currentPath());
     const bool hostedTest = options.isHostedTest;
 
     if (!hostedTest) {
-        m_instance = std::make_unique<SingleInstance>(SingleInstance::socketPathFor(instanceKey(options)));
+        // Without a private runtime folder the socket lives in the data directory's own.
+        const QString fallback = QDir(options.dataDirectoryPath()).filePath(QStringLiteral("run"));
+        m_instance =
+            std::make_unique<SingleInstance>(SingleInstance::socketPathFor(instanceKey(options), fallback));
         // Another launch is running for this data directory and server: it takes our arguments.
         if (m_instance->forward(opened)) {
             return 0;
@@ -57,7 +70,6 @@ int ParlaneApp::run(const QStringList& arguments) {
     m_environment = std::make_unique<AppEnvironment>(std::move(options));
     AppEnvironment& environment = *m_environment;
     AppEnvironment::setShared(&environment);
-    ConstellationScreen::install(environment);
 
     m_systemAppearance = std::make_unique<SystemAppearance>();
     m_systemAppearance->start();
@@ -65,17 +77,15 @@ int ParlaneApp::run(const QStringList& arguments) {
                                                        DesignTokens::shared());
     DesignTokens::shared().applyToApplication();
     AppIcon::install();
+    installLibraryScreens(environment);
 
     // Each window's destination and geometry, beside the cache in the data directory; a run that
     // keeps nothing writes them to a folder deleted when it ends.
     const QString stateFolder =
         environment.options().inMemory ? m_scratch.path() : environment.dataDirectory();
-    m_windowState = std::make_unique<QSettings>(QDir(stateFolder).filePath(QStringLiteral("windows.ini")),
-                                                QSettings::IniFormat);
+    m_windowState = openWindowState(stateFolder);
     m_services = std::make_unique<MainWindow::Services>(
         MainWindow::Services{environment, WindowCommandBus::shared(), *m_windowState});
-    ModelsScreen::install(environment);
-    ExplorerSheets::install();
     m_delegate = std::make_unique<AppDelegate>(*m_services);
     AppDelegate* delegate = m_delegate.get();
     WindowCommandBus::shared().setOpenMainWindow([delegate] { delegate->openMainWindow(); });
@@ -83,6 +93,9 @@ int ParlaneApp::run(const QStringList& arguments) {
         delegate->openConversationWindow(id);
     };
     m_services->sidebar = sidebarHook(*m_services);
+    // Each window, once its catalogue is there, starts live sync (which starts once).
+    m_services->splitShown = [&environment] { environment.sync().start(); };
+    followActivation(environment, this);
     if (m_instance) {
         connect(m_instance.get(), &SingleInstance::received, delegate, &AppDelegate::handleArguments);
     }
@@ -126,12 +139,23 @@ void ParlaneApp::bootstrap(AppEnvironment& environment, const QStringList& argum
     };
     environment.session().restore([guard, afterCatalogue] {
         if (guard && guard->session().phase() == SessionStore::Phase::SignedIn) {
-            // The live sync starts here too once the sync coordinator is part of the graph.
-            guard->catalog().load(guard, afterCatalogue);
+            // Changes made elsewhere show from now on; the catalogue loads once for the session, here
+            // or in the window that asked first.
+            guard->sync().start();
+            guard->catalog().loadOnce(guard, afterCatalogue);
             return;
         }
         afterCatalogue();
     });
+}
+
+QMetaObject::Connection ParlaneApp::followActivation(AppEnvironment& environment, QObject* context) {
+    return connect(qApp, &QGuiApplication::applicationStateChanged, context,
+                   [&environment](Qt::ApplicationState state) {
+                       if (state == Qt::ApplicationActive) {
+                           environment.applicationBecameActive();
+                       }
+                   });
 }
 
 std::function<QWidget*(WindowModel&, QWidget*)> ParlaneApp::sidebarHook(MainWindow::Services& services) {
@@ -157,6 +181,17 @@ TrayMenu::Sources ParlaneApp::traySources(AppEnvironment& environment) {
     sources.conversations = [&environment] { return environment.conversations().items(); };
     sources.refreshConversations = [&environment] { environment.conversations().refresh(); };
     return sources;
+}
+
+void ParlaneApp::installLibraryScreens(AppEnvironment& environment) {
+    ConstellationScreen::install(environment);
+    ModelsScreen::install(environment);
+    ExplorerSheets::install();
+    LibraryScreen::setScreenFactory(
+        LibrarySection::usage, [&environment](WindowModel& window, QWidget* parent) {
+            return new UsageScreen({environment.api(), environment.catalog(), environment.toasts()}, window,
+                                   parent);
+        });
 }
 
 void ParlaneApp::installTray() {

@@ -36,11 +36,17 @@ public:
     // The whole run: returns the process's exit status. A QApplication must exist.
     int run(const QStringList& arguments);
 
-    // The launch routine: once per process and never in a run hosted by tests; restores the session
-    // and, when still signed out and launched with "-ParlaneAutoSignIn", starts the passkey sign-in
+    // The launch routine: once per process and never in a run hosted by tests; restores the session,
+    // then, signed in, starts live sync and loads the catalogue (unless a window already did) and,
+    // when still signed out and launched with "-ParlaneAutoSignIn", starts the passkey sign-in
     // after a short wait. `done` runs when the routine is over (tests).
     static void bootstrap(AppEnvironment& environment, const QStringList& arguments,
                           std::function<void()> done = {});
+
+    // Each time the application becomes active, once for the application however many windows are
+    // open: the session's validation, then a catch-up or a start of live sync
+    // (AppEnvironment::applicationBecameActive). Bound to `context`.
+    static QMetaObject::Connection followActivation(AppEnvironment& environment, QObject* context);
 
     // The key that separates instances: the data directory and the server.
     static QString instanceKey(const LaunchOptions& options);
@@ -51,6 +57,10 @@ public:
 
     // What builds each window's sidebar column (a SidebarView); `services` outlives the windows.
     static std::function<QWidget*(WindowModel&, QWidget*)> sidebarHook(MainWindow::Services& services);
+    // Registers the library sections' screens with the library host, over `environment`'s services.
+    static void installLibraryScreens(AppEnvironment& environment);
+    // The windows' state file ("windows.ini") in `folder`, readable by the owner alone.
+    static std::unique_ptr<QSettings> openWindowState(const QString& folder);
 
 private:
     void installTray();

@@ -2,6 +2,7 @@
 
 #include "design/DesignTokens.h"
 #include "design/FormControls.h"
+#include "shell/SecretField.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -13,11 +14,6 @@
 #include <memory>
 
 namespace parlane {
-
-void wipeText(QString& text) {
-    text.fill(QChar(u'\0'));
-    text.clear();
-}
 
 namespace {
 
@@ -124,12 +120,9 @@ void PasskeyCodeDialog::askCode(Purpose purpose, const QString& notice, Answer a
     // One answer, whichever way the dialog ends.
     auto pending = std::make_shared<Answer>(std::move(answer));
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog, code, confirmation, pending] {
-        QString text = code->text();
-        QByteArray bytes = text.toUtf8();
-        wipeText(text);
-        code->clear();
+        QByteArray bytes = takeSecret(code);
         if (confirmation != nullptr) {
-            confirmation->clear();
+            wipeField(confirmation);
         }
         if (Answer reply = std::exchange(*pending, nullptr)) {
             reply(std::move(bytes));
@@ -138,9 +131,9 @@ void PasskeyCodeDialog::askCode(Purpose purpose, const QString& notice, Answer a
     });
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     QObject::connect(dialog, &QDialog::finished, dialog, [code, confirmation, pending](int) {
-        code->clear();
+        wipeField(code);
         if (confirmation != nullptr) {
-            confirmation->clear();
+            wipeField(confirmation);
         }
         if (Answer reply = std::exchange(*pending, nullptr)) {
             reply(std::nullopt);

@@ -30,7 +30,4 @@ private:
     QPointer<QDialog> m_dialog;
 };
 
-// Overwrites a text's characters before it is released (Qt may still hold other copies it made).
-void wipeText(QString& text);
-
 } // namespace parlane

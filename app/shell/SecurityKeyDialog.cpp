@@ -1,6 +1,6 @@
 #include "shell/SecurityKeyDialog.h"
 
-#include "shell/PasskeyCodeDialog.h"
+#include "shell/SecretField.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -77,10 +77,7 @@ void SecurityKeyDialog::askPin(const QString& notice, Answer answer) {
 
     auto pending = std::make_shared<Answer>(std::move(answer));
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog, field, pending] {
-        QString text = field->text();
-        QByteArray pin = text.toUtf8();
-        wipeText(text);
-        field->clear();
+        QByteArray pin = takeSecret(field);
         if (Answer reply = std::exchange(*pending, nullptr)) {
             reply(std::move(pin));
         }
@@ -88,7 +85,7 @@ void SecurityKeyDialog::askPin(const QString& notice, Answer answer) {
     });
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     QObject::connect(dialog, &QDialog::finished, dialog, [field, pending](int) {
-        field->clear();
+        wipeField(field);
         if (Answer reply = std::exchange(*pending, nullptr)) {
             reply(std::nullopt);
         }

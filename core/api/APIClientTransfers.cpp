@@ -15,6 +15,9 @@ namespace {
 // A non-stream answer to a stream request is read up to this size, then the exchange is cut.
 constexpr qsizetype maxCollectedBytes = 2'000'000;
 constexpr int downloadTimeoutSeconds = 120;
+// Files and exports (the owner's whole data among them) may be far larger than a JSON answer, but
+// they are held in memory too: bounded all the same.
+constexpr qint64 maxDownloadBytes = 512LL * 1024 * 1024;
 constexpr int uploadTimeoutSeconds = 180;
 
 const QByteArray jsonType = QByteArrayLiteral("application/json");
@@ -111,6 +114,7 @@ Call APIClient::download(HTTPMethod method, const QString& path, const QueryItem
         return Call(pending);
     }
     HTTPRequest http = built->http;
+    http.maxBodyBytes = maxDownloadBytes;
     if (body) {
         if (std::optional<APIError> refused = attachJSON(http, *body)) {
             pending->deliver(std::move(*refused));

@@ -73,6 +73,12 @@ APIError APIError::fromTransport(const TransportError& error) {
     case Code::NotConnected:
     case Code::ConnectionLost:
         return network(true, QStringLiteral("Hors ligne : la requête n'a pas été envoyée."));
+    case Code::TooLarge: {
+        // Not a network failure: asking again would fetch the same answer.
+        APIError tooLarge = decoding(QStringLiteral("Réponse du serveur trop volumineuse."));
+        tooLarge.code = QStringLiteral("response_too_large");
+        return tooLarge;
+    }
     default:
         return network(false, networkMessage);
     }

@@ -5,6 +5,7 @@
 #include <QMutexLocker>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <limits>
 
 namespace parlane {
@@ -64,6 +65,28 @@ void splitCommas(const QString& line, QStringList& out) {
     }
 }
 
+// Control characters other than the tab make the whole Set-Cookie text void: they would reach the
+// Cookie header of every later request and the stored copy.
+bool hasForbiddenControl(QStringView text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t unit = c.unicode();
+        return (unit < 0x20 && unit != u'\t') || unit == 0x7F;
+    });
+}
+
+// Runs `take` on every cookie text of a combined value. Each line is one Set-Cookie header; one
+// holding a forbidden control character is ignored whole, checked before any trimming could hide it.
+template <typename Take> void forEachCookie(const QString& header, Take take) {
+    for (const QString& line : header.split(u'\n')) {
+        if (hasForbiddenControl(line)) {
+            continue;
+        }
+        for (const QString& cookie : CookieJar::split(line)) {
+            take(cookie);
+        }
+    }
+}
+
 // A whole decimal integer: optional sign, then digits only.
 std::optional<qint64> wholeInteger(QStringView text) {
     if (text.isEmpty()) {
@@ -91,14 +114,27 @@ std::optional<qint64> wholeInteger(QStringView text) {
 
 CookieJar::CookieJar(SecretStore& store, const QString& storageKey)
     : m_store(store)
-    , m_storeKey(QStringLiteral("session@") + storageKey) {
-    const std::optional<QString> stored = m_store.read(m_storeKey);
-    if (stored) {
-        const qsizetype equals = stored->indexOf(u'=');
-        if (equals >= 0) {
-            m_cookies.insert(stored->left(equals), stored->mid(equals + 1));
-        }
+    , m_storeKey(QStringLiteral("session@") + storageKey) {}
+
+Call CookieJar::restore(QObject* context, std::function<void()> done) {
+    quint64 epoch = 0;
+    {
+        QMutexLocker locker(&m_lock);
+        epoch = m_epoch;
     }
+    return m_store.readAsync(m_storeKey, context,
+                             [this, epoch, done = std::move(done)](std::optional<QString> stored) {
+                                 const qsizetype equals = stored ? stored->indexOf(u'=') : -1;
+                                 if (equals >= 0 && !hasForbiddenControl(*stored)) {
+                                     QMutexLocker locker(&m_lock);
+                                     if (m_epoch == epoch && !hasSessionCookieLocked()) {
+                                         m_cookies.insert(stored->left(equals), stored->mid(equals + 1));
+                                     }
+                                 }
+                                 if (done) {
+                                     done();
+                                 }
+                             });
 }
 
 bool CookieJar::isSessionCookieName(const QString& name) {
@@ -115,15 +151,11 @@ QStringList CookieJar::split(const QString& header) {
 }
 
 void CookieJar::ingest(const QString& header) {
-    for (const QString& cookie : split(header)) {
-        apply(cookie, std::nullopt);
-    }
+    forEachCookie(header, [this](const QString& cookie) { apply(cookie, std::nullopt); });
 }
 
 void CookieJar::ingest(const QString& header, quint64 epoch) {
-    for (const QString& cookie : split(header)) {
-        apply(cookie, epoch);
-    }
+    forEachCookie(header, [this, epoch](const QString& cookie) { apply(cookie, epoch); });
 }
 
 void CookieJar::apply(const QString& cookieText, std::optional<quint64> epoch) {
@@ -161,8 +193,11 @@ void CookieJar::apply(const QString& cookieText, std::optional<quint64> epoch) {
     }
     if (deletion) {
         m_cookies.remove(name);
-    } else {
+    } else if (m_cookies.contains(name) || isSessionCookieName(name) || m_cookies.size() < maxCookies) {
         m_cookies.insert(name, value);
+    } else {
+        // Full: a new name is ignored; the session cookie is always taken.
+        return;
     }
     if (isSessionCookieName(name)) {
         if (deletion) {
@@ -197,6 +232,10 @@ CookieJar::Snapshot CookieJar::snapshot() const {
 
 bool CookieJar::hasSessionCookie() const {
     QMutexLocker locker(&m_lock);
+    return hasSessionCookieLocked();
+}
+
+bool CookieJar::hasSessionCookieLocked() const {
     for (auto it = m_cookies.cbegin(); it != m_cookies.cend(); ++it) {
         if (isSessionCookieName(it.key())) {
             return true;

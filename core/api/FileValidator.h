@@ -46,7 +46,9 @@ std::optional<QString> sniff(QByteArrayView data, const QString& fileName);
 
 // A name safe as a file name and in a header, never empty: no control or invisible format
 // characters, quotes, slashes or backslashes; trimmed; no leading dots (nor "." or ".."); at most
-// 150 characters and 255 UTF-8 bytes, the extension kept. "fichier" when nothing is left.
+// 150 characters and 255 UTF-8 bytes, the extension kept; no trailing blank or dot. "fichier" when
+// nothing is left (before the extension when the stem alone cannot fit). Cleaning a clean name
+// leaves it unchanged.
 QString sanitizedFileName(const QString& fileName);
 
 // The MIME type, or the first refusal among: empty, larger than the limit, unsupported.

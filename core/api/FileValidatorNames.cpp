@@ -42,6 +42,30 @@ QString fitBytes(const QString& text, qsizetype maxBytes) {
     return text.left(std::max<qsizetype>(end, 0));
 }
 
+const QString fallbackName = QStringLiteral("fichier");
+
+bool isEdge(QChar c) {
+    return isEdgeSpace(c) || c == u'.';
+}
+
+// Without trailing blanks and dots (a dot ending a name is dropped by some file systems).
+QString trimmedEnd(const QString& text) {
+    qsizetype end = text.size();
+    while (end > 0 && isEdge(text[end - 1])) {
+        --end;
+    }
+    return text.left(end);
+}
+
+// Leading dots would hide the file (or name "." and ".."): they go with the leading blanks.
+QString trimmedEdges(const QString& text) {
+    qsizetype begin = 0;
+    while (begin < text.size() && isEdge(text[begin])) {
+        ++begin;
+    }
+    return trimmedEnd(text.mid(begin));
+}
+
 } // namespace
 
 QString sanitizedFileName(const QString& fileName) {
@@ -51,26 +75,21 @@ QString sanitizedFileName(const QString& fileName) {
             kept += QString::fromUcs4(&c, 1);
         }
     }
-    qsizetype begin = 0;
-    qsizetype end = kept.size();
-    // Leading dots would hide the file (or name "." and ".."): they go with the leading blanks.
-    while (begin < end && (isEdgeSpace(kept[begin]) || kept[begin] == u'.')) {
-        ++begin;
-    }
-    while (end > begin && isEdgeSpace(kept[end - 1])) {
-        --end;
-    }
-    QString name = kept.mid(begin, end - begin);
+    QString name = trimmedEdges(kept);
     if (name.isEmpty()) {
-        return QStringLiteral("fichier");
+        return fallbackName;
     }
-    name = firstGraphemes(name, maxCharacters);
+    // The cut may leave a blank or a dot at the end: trimmed again, so that cleaning a cleaned name
+    // changes nothing.
+    name = trimmedEnd(firstGraphemes(name, maxCharacters));
     if (name.toUtf8().size() > maxNameBytes) {
-        // File systems refuse names over 255 bytes; shorten the stem, keep the extension.
+        // File systems refuse names over 255 bytes; shorten the stem, keep the extension. A stem
+        // that is one cluster too long to fit gives way to the fallback name.
         const qsizetype dot = name.lastIndexOf(u'.');
         const QString extension = dot > 0 && name.size() - dot <= 16 ? name.mid(dot) : QString();
-        name = fitBytes(name.left(name.size() - extension.size()), maxNameBytes - extension.toUtf8().size()) +
-               extension;
+        QString stem = trimmedEnd(
+            fitBytes(name.left(name.size() - extension.size()), maxNameBytes - extension.toUtf8().size()));
+        name = (stem.isEmpty() ? fallbackName : stem) + extension;
     }
     return name;
 }

@@ -18,6 +18,12 @@ struct HTTPRequest {
     QByteArray body;
     // The longest wait for more data, in milliseconds.
     int timeoutMs = 60'000;
+    // The largest answer body taken whole (send, upload); past it the exchange fails and the
+    // connection is dropped, so a broken or hostile server cannot grow memory without bound.
+    // Streams are read chunk by chunk and do not use it.
+    qint64 maxBodyBytes = defaultMaxBodyBytes;
+
+    static constexpr qint64 defaultMaxBodyBytes = 64LL * 1024 * 1024;
 
     // Case-insensitive lookup.
     std::optional<QByteArray> header(QByteArrayView name) const;

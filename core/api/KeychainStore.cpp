@@ -2,10 +2,14 @@
 
 #include "api/KeychainError.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 #include <QThread>
+
+#include <memory>
 
 #include <qt6keychain/keychain.h>
 
@@ -24,43 +28,79 @@ void runJob(QKeychain::Job& job) {
     loop.exec();
 }
 
+std::optional<QString> readJob(const QString& service, const QString& key) {
+    QKeychain::ReadPasswordJob job(service);
+    job.setKey(key);
+    runJob(job);
+    if (job.error() != QKeychain::NoError) {
+        return std::nullopt;
+    }
+    return job.textData();
+}
+
+// The one thread of the process where QtKeychain jobs run, and the object they are queued on there.
+// Made on first use; stopped as the application object goes, while Qt can still wind it down.
+struct KeychainThread {
+    QThread* thread = nullptr;
+    QObject* worker = nullptr;
+};
+
+const KeychainThread& keychainThread() {
+    static const KeychainThread made = [] {
+        KeychainThread created{new QThread, new QObject};
+        created.thread->setObjectName(QStringLiteral("parlane-keychain"));
+        created.worker->moveToThread(created.thread);
+        created.thread->start();
+        qAddPostRoutine([] {
+            keychainThread().thread->quit();
+            keychainThread().thread->wait();
+        });
+        return created;
+    }();
+    return made;
+}
+
+QObject* keychainWorker() {
+    return keychainThread().worker;
+}
+
 } // namespace
 
 KeychainStore::KeychainStore(QString service)
-    : m_service(std::move(service))
-    , m_thread(std::make_unique<QThread>()) {
-    m_thread->setObjectName(QStringLiteral("parlane-keychain"));
-    m_worker = new QObject;
-    m_worker->moveToThread(m_thread.get());
-    QObject::connect(m_thread.get(), &QThread::finished, m_worker, &QObject::deleteLater);
-    m_thread->start();
-}
-
-KeychainStore::~KeychainStore() {
-    m_thread->quit();
-    m_thread->wait();
-}
+    : m_service(std::move(service)) {}
 
 std::optional<QString> KeychainStore::read(const QString& key) {
     std::optional<QString> result;
     QMetaObject::invokeMethod(
-        m_worker,
-        [&] {
-            QKeychain::ReadPasswordJob job(m_service);
-            job.setKey(key);
-            runJob(job);
-            if (job.error() == QKeychain::NoError) {
-                result = job.textData();
-            }
-        },
-        Qt::BlockingQueuedConnection);
+        keychainWorker(), [&] { result = readJob(m_service, key); }, Qt::BlockingQueuedConnection);
     return result;
+}
+
+Call KeychainStore::readAsync(const QString& key, QObject* context, ReadDone done) {
+    PendingRead* pending = startRead(context, std::move(done));
+    // Made here and only looked at back on this (the main) thread: the operation may be gone by then.
+    auto target = std::make_shared<QPointer<PendingRead>>(pending);
+    QMetaObject::invokeMethod(
+        keychainWorker(),
+        [service = m_service, key, target] {
+            std::optional<QString> value = readJob(service, key);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [target, value = std::move(value)]() mutable {
+                    if (PendingRead* waiting = target->data()) {
+                        waiting->deliver(std::move(value));
+                    }
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    return Call(pending);
 }
 
 Status KeychainStore::write(const QString& value, const QString& key) {
     Status result;
     QMetaObject::invokeMethod(
-        m_worker,
+        keychainWorker(),
         [&] {
             QKeychain::WritePasswordJob job(m_service);
             job.setKey(key);
@@ -76,7 +116,7 @@ Status KeychainStore::write(const QString& value, const QString& key) {
 
 void KeychainStore::remove(const QString& key) {
     QMetaObject::invokeMethod(
-        m_worker,
+        keychainWorker(),
         [&] {
             QKeychain::DeletePasswordJob job(m_service);
             job.setKey(key);

@@ -3,17 +3,15 @@
 // QtKeychain. It never falls back to a plain file: with no secret service a write fails and a read
 // finds nothing.
 //
-// QtKeychain jobs are asynchronous while SecretStore is synchronous. The store runs its jobs one
-// after the other on a worker thread of its own, each inside a local event loop there, and the
-// calling thread waits for the result; the caller's event loop is never re-entered.
+// QtKeychain jobs run one after the other, in the order asked, on one thread of the process shared
+// by every store (the Secret Service library keeps one connection per process, bound to the thread
+// that first used it), each inside a local event loop there. The synchronous calls wait for their
+// job (the caller's event loop is never re-entered); readAsync() only queues its job and hands the
+// value back through the main thread's event loop, so a keyring that first asks the owner to unlock
+// it never freezes a window. The thread stops with the application object.
 #include "api/SecretStore.h"
 
 #include <QString>
-
-#include <memory>
-
-class QThread;
-class QObject;
 
 namespace parlane {
 
@@ -23,7 +21,6 @@ public:
     static constexpr const char* defaultService = "ai.velmont.parlane";
 
     explicit KeychainStore(QString service = QString::fromLatin1(defaultService));
-    ~KeychainStore() override;
     KeychainStore(const KeychainStore&) = delete;
     KeychainStore& operator=(const KeychainStore&) = delete;
 
@@ -33,12 +30,11 @@ public:
     // A refusal comes back as the KeychainError's description.
     Status write(const QString& value, const QString& key) override;
     void remove(const QString& key) override;
+    // For callers on the main thread (the value comes back through its event loop).
+    Call readAsync(const QString& key, QObject* context, ReadDone done) override;
 
 private:
     QString m_service;
-    std::unique_ptr<QThread> m_thread;
-    // Lives on m_thread; the jobs are created and run there.
-    QObject* m_worker = nullptr;
 };
 
 } // namespace parlane

@@ -15,6 +15,7 @@ struct TransportError {
         Tls,               // the secure connection or the server's certificate was refused
         RedirectRefused,   // a redirect to another origin, a downgrade or too many redirects
         BadServerResponse, // what came back is not an HTTP answer
+        TooLarge,          // the answer's body outgrew the request's limit
         Other,
     };
 

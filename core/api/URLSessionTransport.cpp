@@ -105,24 +105,37 @@ TransportError truncation() {
                           QStringLiteral("answer shorter than announced")};
 }
 
-Result<HTTPExchange, TransportError> exchangeOf(QNetworkReply* reply) {
+TransportError tooLarge(qint64 limit) {
+    return TransportError{TransportError::Code::TooLarge,
+                          QStringLiteral("answer larger than %1 bytes").arg(limit)};
+}
+
+Result<HTTPExchange, TransportError> exchangeOf(QNetworkReply* reply, QByteArray body) {
     if (std::optional<TransportError> failure = failureOf(reply)) {
         return *failure;
     }
-    QByteArray body = reply->readAll();
     if (isTruncated(reply, body.size())) {
         return truncation();
     }
     return HTTPExchange{std::move(body), responseOf(reply)};
 }
 
-// Cuts the reply off from every receiver, then aborts and frees it.
-void discard(QPointer<QNetworkReply> reply) {
-    if (reply) {
-        reply->disconnect();
-        reply->abort();
-        reply->deleteLater();
+// Cuts the reply off from `receiver` (the operation whose handlers it would call), then aborts and
+// frees it. While the reply runs, only our receiver is cut: Qt's own connections carry the abort to
+// its HTTP thread, which closes the connection (cutting those too would leave the server writing to
+// a connection nobody reads). Once the reply has finished there is nothing to abort, and Qt's late
+// abort at its deletion could only make its HTTP thread send the request again.
+void discard(QPointer<QNetworkReply> reply, QObject* receiver) {
+    if (!reply) {
+        return;
     }
+    if (reply->isFinished()) {
+        reply->disconnect();
+    } else {
+        QObject::disconnect(reply, nullptr, receiver, nullptr);
+        reply->abort();
+    }
+    reply->deleteLater();
 }
 
 // The head is ready once a final status is known; a redirect being followed is not final.
@@ -133,6 +146,44 @@ bool headReady(QNetworkReply* reply) {
     }
     const int code = status.toInt();
     return !(code >= 300 && code <= 399 && reply->hasRawHeader("Location") && reply->isRunning());
+}
+
+// Qt's HTTP thread reads ahead of the reply only this far. Without a bound it would read a flood to
+// its end before it looks at an abort; with one, an abort closes the connection at once.
+constexpr qint64 readAheadBytes = 1024 * 1024;
+
+// Collects the body of an exchange taken whole, within `limit`: an announced length beyond it, or
+// more bytes than it allows, ends the exchange at once with TooLarge and drops the connection.
+// Otherwise the whole body is delivered when the reply finishes.
+void collectBody(QNetworkReply* reply, qint64 limit, Pending<HTTPExchange, TransportError>* pending) {
+    reply->setReadBufferSize(readAheadBytes);
+    auto body = std::make_shared<QByteArray>();
+    auto refuse = [reply = QPointer<QNetworkReply>(reply), pending, limit] {
+        pending->deliver(tooLarge(limit));
+        discard(reply, pending);
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, pending, [reply, limit, refuse] {
+        bool known = false;
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && announced > limit && headReady(reply)) {
+            refuse();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, pending, [reply, limit, refuse, body] {
+        *body += reply->readAll();
+        if (body->size() > limit) {
+            refuse();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::finished, pending, [reply, limit, refuse, body, pending] {
+        *body += reply->readAll();
+        if (body->size() > limit) {
+            refuse();
+            return;
+        }
+        pending->deliver(exchangeOf(reply, std::move(*body)));
+        reply->deleteLater();
+    });
 }
 
 } // namespace
@@ -149,8 +200,13 @@ URLSessionTransport::URLSessionTransport(Limits limits)
 }
 
 URLSessionTransport::~URLSessionTransport() {
+    // The replies' public signals reach only our operations; Qt's internal ones must stay so that
+    // the abort reaches the connection.
     for (QNetworkReply* reply : m_manager->findChildren<QNetworkReply*>()) {
-        reply->disconnect();
+        QObject::disconnect(reply, &QNetworkReply::metaDataChanged, nullptr, nullptr);
+        QObject::disconnect(reply, &QNetworkReply::readyRead, nullptr, nullptr);
+        QObject::disconnect(reply, &QNetworkReply::uploadProgress, nullptr, nullptr);
+        QObject::disconnect(reply, &QNetworkReply::finished, nullptr, nullptr);
         reply->abort();
     }
 }
@@ -188,11 +244,8 @@ QNetworkReply* URLSessionTransport::start(const HTTPRequest& request) {
 Call URLSessionTransport::send(const HTTPRequest& request, QObject* context, Done done) {
     auto* pending = new Pending<HTTPExchange, TransportError>(context, std::move(done));
     QNetworkReply* reply = start(request);
-    QObject::connect(reply, &QNetworkReply::finished, pending, [reply, pending] {
-        pending->deliver(exchangeOf(reply));
-        reply->deleteLater();
-    });
-    pending->setAbortHandler([reply = QPointer<QNetworkReply>(reply)] { discard(reply); });
+    collectBody(reply, request.maxBodyBytes, pending);
+    pending->setAbortHandler([reply = QPointer<QNetworkReply>(reply), pending] { discard(reply, pending); });
     return Call(pending);
 }
 
@@ -205,11 +258,8 @@ Call URLSessionTransport::upload(const HTTPRequest& request, Progress progress, 
             progress(std::min(double(sent) / double(total), 0.99));
         }
     });
-    QObject::connect(reply, &QNetworkReply::finished, pending, [reply, pending] {
-        pending->deliver(exchangeOf(reply));
-        reply->deleteLater();
-    });
-    pending->setAbortHandler([reply = QPointer<QNetworkReply>(reply)] { discard(reply); });
+    collectBody(reply, request.maxBodyBytes, pending);
+    pending->setAbortHandler([reply = QPointer<QNetworkReply>(reply), pending] { discard(reply, pending); });
     return Call(pending);
 }
 
@@ -249,7 +299,7 @@ TransportStream* URLSessionTransport::stream(const HTTPRequest& request, QObject
         stream->finish(failure);
         reply->deleteLater();
     });
-    stream->setAbortHandler([reply = QPointer<QNetworkReply>(reply)] { discard(reply); });
+    stream->setAbortHandler([reply = QPointer<QNetworkReply>(reply), stream] { discard(reply, stream); });
     return stream;
 }
 

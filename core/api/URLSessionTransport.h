@@ -9,7 +9,8 @@
 // ignored. Statuses come from the status attribute; every HTTP status is an answer.
 //
 // Time-outs: the request's own time-out is the idle limit (no data for that long ends the exchange);
-// a per-reply timer caps a whole transfer at 1,800 s.
+// a per-reply timer caps a whole transfer at 1,800 s. Sizes: an answer taken whole (send, upload)
+// fails with TooLarge past the request's `maxBodyBytes`, and its connection is dropped.
 #include "api/HTTPTransport.h"
 
 #include <memory>

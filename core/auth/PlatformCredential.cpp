@@ -20,9 +20,17 @@ QString PlatformCredential::storeKey(const QString& rpId) {
     return QStringLiteral("passkey@") + rpId;
 }
 
-std::optional<PlatformCredential> PlatformCredential::load(SecretStore& store, const QString& rpId) {
-    const std::optional<QString> text = store.read(storeKey(rpId));
-    const std::optional<JSONValue> json = text ? JSONValue::parse(text->toUtf8()) : std::nullopt;
+Call PlatformCredential::load(SecretStore& store, const QString& rpId, QObject* context,
+                              std::function<void(std::optional<PlatformCredential>)> done) {
+    return store.readAsync(storeKey(rpId), context,
+                           [rpId, done = std::move(done)](std::optional<QString> text) {
+                               done(text ? fromStoredText(*text, rpId) : std::nullopt);
+                           });
+}
+
+std::optional<PlatformCredential> PlatformCredential::fromStoredText(const QString& text,
+                                                                     const QString& rpId) {
+    const std::optional<JSONValue> json = JSONValue::parse(text.toUtf8());
     if (!json) {
         return std::nullopt;
     }

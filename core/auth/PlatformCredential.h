@@ -2,13 +2,17 @@
 // PlatformCredential: one application-held passkey, kept in the SecretStore under "passkey@" + rpId:
 // its credential id, user handle, sign counter and the private key sealed under the passkey code.
 // Nothing in it is usable without the code.
+#include "api/Operation.h"
 #include "auth/PasskeyCrypto.h"
 #include "models/Result.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
+
+class QObject;
 
 namespace parlane {
 
@@ -22,7 +26,12 @@ struct PlatformCredential {
     PasskeyCrypto::SealedKey sealed;
 
     static QString storeKey(const QString& rpId);
-    static std::optional<PlatformCredential> load(SecretStore& store, const QString& rpId);
+    // The passkey stored for `rpId`, read without blocking (the keyring may first ask the owner to
+    // unlock it); absent when there is none or it does not read. `done` runs on `context`'s thread.
+    static Call load(SecretStore& store, const QString& rpId, QObject* context,
+                     std::function<void(std::optional<PlatformCredential>)> done);
+    // The passkey in the stored text of `rpId`; absent when it does not read.
+    static std::optional<PlatformCredential> fromStoredText(const QString& text, const QString& rpId);
     Status save(SecretStore& store) const;
 
     bool operator==(const PlatformCredential&) const = default;

@@ -2,6 +2,7 @@
 
 #include "auth/AuthenticatorData.h"
 #include "auth/PasskeyCrypto.h"
+#include "auth/PlatformCredential.h"
 
 #include <QPointer>
 
@@ -82,14 +83,20 @@ Call SystemPasskeyAuthenticator::assertion(const AssertionRequest& request, QObj
     ceremony->allowCredentials = request.allowCredentials;
     ceremony->clientData = AuthenticatorData::clientDataJSON(QStringLiteral("webauthn.get"),
                                                              request.challenge, m_settings.origin);
-    std::optional<PlatformCredential> credential = PlatformCredential::load(m_store, request.rpId);
-    const bool allowed = credential && (request.allowCredentials.isEmpty() ||
-                                        request.allowCredentials.contains(credential->credentialId));
-    if (allowed) {
-        askUnlock(ceremony, std::move(*credential), {});
-    } else {
-        runSecurityKey(ceremony, std::nullopt);
-    }
+    PlatformCredential::load(
+        m_store, request.rpId, this, [this, ceremony](std::optional<PlatformCredential> credential) {
+            if (ceremony->finished) {
+                return;
+            }
+            const bool allowed =
+                credential && (ceremony->allowCredentials.isEmpty() ||
+                               ceremony->allowCredentials.contains(credential->credentialId));
+            if (allowed) {
+                askUnlock(ceremony, std::move(*credential), {});
+            } else {
+                runSecurityKey(ceremony, std::nullopt);
+            }
+        });
     return call;
 }
 
@@ -159,11 +166,22 @@ Call SystemPasskeyAuthenticator::registration(const RegistrationRequest& request
     ceremony->clientData = AuthenticatorData::clientDataJSON(QStringLiteral("webauthn.create"),
                                                              request.challenge, m_settings.origin);
     ceremony->userHandle = request.userId;
-    const std::optional<PlatformCredential> existing = PlatformCredential::load(m_store, request.rpId);
-    if (existing && request.excludeCredentials.contains(existing->credentialId)) {
-        ceremony->finish(PasskeyError::refused(kAlreadyHere));
-        return call;
-    }
+    PlatformCredential::load(
+        m_store, request.rpId, this,
+        [this, ceremony, excluded = request.excludeCredentials](std::optional<PlatformCredential> existing) {
+            if (ceremony->finished) {
+                return;
+            }
+            if (existing && excluded.contains(existing->credentialId)) {
+                ceremony->finish(PasskeyError::refused(kAlreadyHere));
+                return;
+            }
+            askNewCode(ceremony);
+        });
+    return call;
+}
+
+void SystemPasskeyAuthenticator::askNewCode(std::shared_ptr<RegistrationCeremony> ceremony) {
     m_codePrompt.askCode(PasskeyCodePrompt::Purpose::Create, {},
                          [this, ceremony](std::optional<QByteArray> code) {
                              if (ceremony->finished || !code || code->isEmpty()) {
@@ -175,7 +193,6 @@ Call SystemPasskeyAuthenticator::registration(const RegistrationRequest& request
                              }
                              createWith(ceremony, std::move(*code));
                          });
-    return call;
 }
 
 void SystemPasskeyAuthenticator::createWith(std::shared_ptr<RegistrationCeremony> ceremony, QByteArray code) {

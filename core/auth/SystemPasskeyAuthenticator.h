@@ -60,6 +60,7 @@ private:
     void runSecurityKey(std::shared_ptr<AssertionCeremony> ceremony, std::optional<QByteArray> pin);
     void finishSecurityKey(std::shared_ptr<AssertionCeremony> ceremony,
                            Result<Fido2Device::Assertion, Fido2Device::Failure> outcome);
+    void askNewCode(std::shared_ptr<RegistrationCeremony> ceremony);
     void createWith(std::shared_ptr<RegistrationCeremony> ceremony, QByteArray code);
 
     Settings m_settings;

@@ -1,7 +1,7 @@
 #include "cache/CacheDatabase.h"
 
 #include "cache/SearchText.h"
-#include "shell/PrivateFolder.h"
+#include "platform/PrivateFolder.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -8,7 +8,9 @@ namespace parlane {
 namespace {
 
 QCollator prepared(bool numeric, Qt::CaseSensitivity caseSensitivity) {
-    QCollator collator{QLocale()};
+    // Named, not taken from the process default: a caller that never set the default (a tool, a test
+    // main) must still get French natural order, as Format does.
+    QCollator collator{QLocale(QLocale::French, QLocale::Canada)};
     collator.setNumericMode(numeric);
     collator.setCaseSensitivity(caseSensitivity);
     // QCollator opens its backend lazily on first use; do it here, inside the static's one-time

@@ -1,7 +1,7 @@
 #pragma once
-// CatalogCollation: the two localized orders of catalogue lists, built once for the default locale
-// (QLocale() when first used; the application sets it before any list is built). The collators are
-// initialised before they are handed out, so sharing them across threads only reads them.
+// CatalogCollation: the two localized orders of catalogue lists, built once for fr_CA whatever the
+// process's default locale. The collators are initialised before they are handed out, so sharing
+// them across threads only reads them.
 #include <QCollator>
 
 namespace parlane {

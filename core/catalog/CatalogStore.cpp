@@ -1,6 +1,7 @@
 #include "catalog/CatalogStore.h"
 
 #include "api/CatalogEndpoints.h"
+#include "api/ContextCallback.h"
 #include "api/PresetEndpoints.h"
 #include "api/ProjectEndpoints.h"
 #include "api/PromptEndpoints.h"
@@ -121,13 +122,33 @@ void CatalogStore::deliver(QPointer<QObject> context, bool hadContext, const Don
 
 // ---- load ----
 
+void CatalogStore::loadOnce(QObject* context, Finished finished) {
+    if (!m_loadAsked) {
+        load(context, std::move(finished));
+        return;
+    }
+    const ContextCallback<> callback(context, std::move(finished));
+    m_onceWaiters.append([callback] { callback(); });
+    if (m_loaded) {
+        releaseOnceWaiters();
+    }
+}
+
+void CatalogStore::releaseOnceWaiters() {
+    for (std::function<void()>& waiter : std::exchange(m_onceWaiters, {})) {
+        QMetaObject::invokeMethod(this, std::move(waiter), Qt::QueuedConnection);
+    }
+}
+
 void CatalogStore::load(QObject* context, Finished finished) {
+    m_loadAsked = true;
     auto run = std::make_shared<LoadRun>();
     run->epoch = m_epoch;
     run->finished = [this, epoch = m_epoch, guard = QPointer<QObject>(context),
                      hadContext = context != nullptr, finished = std::move(finished)] {
         if (epoch == m_epoch) {
             setLoaded(true);
+            releaseOnceWaiters();
         }
         finish(guard, hadContext, finished);
     };
@@ -441,6 +462,8 @@ void CatalogStore::reset() {
     setPrompts({});
     m_promptsLoaded = false;
     setLoaded(false);
+    m_loadAsked = false;
+    releaseOnceWaiters();
 }
 
 } // namespace parlane

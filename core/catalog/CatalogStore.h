@@ -84,6 +84,10 @@ public:
     // settings and projects from the server, applied in that order. Ends with loaded() true unless a
     // reset came first. Never fails.
     void load(QObject* context = nullptr, Finished finished = {});
+    // load(), unless one ran or runs since creation or the last reset: the launch routine and each
+    // window ask for the catalogue, a signed-in session loads it once. `finished` runs once that load
+    // has ended (from the event loop when it already had), or after a reset, while `context` lives.
+    void loadOnce(QObject* context = nullptr, Finished finished = {});
     // Each fetches one thing and, when the server answers, stores it and writes it to the cache.
     // A failure changes nothing and is not reported.
     void refreshModels(QObject* context = nullptr, Finished finished = {});
@@ -203,6 +207,8 @@ private:
     void writeCache(const QString& key, JSONValue value);
     // The current catalogue under "models.v2".
     void writeCatalog();
+    // Hands the loadOnce callers their turn, from the event loop.
+    void releaseOnceWaiters();
 
     // Shows `value` in the field and sends the change; on a refusal, while the field still shows
     // `value`, it shows what InFlight says instead.
@@ -227,6 +233,8 @@ private:
     QList<Prompt> m_prompts;
     bool m_promptsLoaded = false;
     bool m_loaded = false;
+    bool m_loadAsked = false;                   // a load ran or runs since creation or reset
+    QList<std::function<void()>> m_onceWaiters; // loadOnce callers waiting for the running load
     QList<AIModel> m_selectable;
     ModelSearchIndex m_index;
     mutable std::optional<ModelSearchIndex> m_fullIndex; // built by fullIndex() when first asked

@@ -25,6 +25,10 @@ QString fixed(double value, int decimals) {
 
 } // namespace
 
+QString decimal(double value, int decimals) {
+    return fixed(value, std::clamp(decimals, 0, 20));
+}
+
 QString tokens(std::optional<qint64> count) {
     if (!count) {
         return kEmDash;

@@ -9,6 +9,9 @@
 
 namespace parlane::Format {
 
+// `value` with `decimals` decimals (0 to 20), as "%.Nf" writes it in the C locale: "1.50", "20".
+QString decimal(double value, int decimals);
+
 // "—" when absent; below 1000 the count; then "1.0k"…"10.0k", "10k"…"999k" (truncated), "1.0M".
 QString tokens(std::optional<qint64> count);
 

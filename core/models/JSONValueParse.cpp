@@ -3,12 +3,13 @@
 // the stack.
 #include "models/JSONValue.h"
 
+#include "models/NumericText.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <locale.h>
 #include <iterator>
+#include <locale.h>
 #include <vector>
 
 namespace parlane {
@@ -18,7 +19,9 @@ constexpr int kMaxDepth = 512;
 
 class Reader {
 public:
-    explicit Reader(QByteArrayView text) : m_pos(text.data()), m_end(text.data() + text.size()) {
+    explicit Reader(QByteArrayView text)
+        : m_pos(text.data())
+        , m_end(text.data() + text.size()) {
         // Sharing pays off only where strings repeat many times; a small document skips the table.
         if (text.size() >= kInternMinimumDocument) {
             m_interned.resize(kInternSlots);
@@ -27,7 +30,8 @@ public:
 
     std::optional<JSONValue> document() {
         // A UTF-8 byte order mark is tolerated, as other JSON readers do.
-        if (m_end - m_pos >= 3 && uchar(m_pos[0]) == 0xEF && uchar(m_pos[1]) == 0xBB && uchar(m_pos[2]) == 0xBF) {
+        if (m_end - m_pos >= 3 && uchar(m_pos[0]) == 0xEF && uchar(m_pos[1]) == 0xBB &&
+            uchar(m_pos[2]) == 0xBF) {
             m_pos += 3;
         }
         JSONValue result;
@@ -182,7 +186,8 @@ private:
             members.reserve(qsizetype(m_members.size() - first));
             std::move(m_members.begin() + first, m_members.end(), std::back_inserter(members));
             m_members.resize(first);
-            out = JSONValue(JSONObject::fromMembers(std::move(members))); // a repeated key keeps its last value
+            out =
+                JSONValue(JSONObject::fromMembers(std::move(members))); // a repeated key keeps its last value
             return true;
         }
     }
@@ -318,14 +323,30 @@ private:
     bool escape(QString& text) {
         const char escape = *m_pos++;
         switch (escape) {
-        case '"': text += u'"'; return true;
-        case '\\': text += u'\\'; return true;
-        case '/': text += u'/'; return true;
-        case 'b': text += u'\b'; return true;
-        case 'f': text += u'\f'; return true;
-        case 'n': text += u'\n'; return true;
-        case 'r': text += u'\r'; return true;
-        case 't': text += u'\t'; return true;
+        case '"':
+            text += u'"';
+            return true;
+        case '\\':
+            text += u'\\';
+            return true;
+        case '/':
+            text += u'/';
+            return true;
+        case 'b':
+            text += u'\b';
+            return true;
+        case 'f':
+            text += u'\f';
+            return true;
+        case 'n':
+            text += u'\n';
+            return true;
+        case 'r':
+            text += u'\r';
+            return true;
+        case 't':
+            text += u'\t';
+            return true;
         case 'u': {
             char16_t unit = 0;
             if (!hex4(unit)) {
@@ -387,11 +408,12 @@ private:
         double parsed = 0;
         const auto [ptr, ec] = std::from_chars(start, m_pos, parsed);
         if (ec == std::errc::result_out_of_range) {
-            // from_chars leaves the value untouched: tell overflow from underflow by the exponent sign.
-            const QByteArrayView literal(start, m_pos - start);
-            const qsizetype e = qMax(literal.indexOf('e'), literal.indexOf('E'));
-            const bool underflow = e >= 0 && e + 1 < literal.size() && literal[e + 1] == '-';
-            out = underflow ? JSONValue(*start == '-' ? -0.0 : 0.0) : JSONValue();
+            // from_chars leaves the value untouched. What the literal denotes decides, not how it is
+            // written ("0.000…1" has no exponent, "1000…e-50" a negative one): the C library reads it
+            // whole, giving nothing on overflow and the (signed) zero or subnormal of an underflow.
+            const std::optional<double> value =
+                parseNumericText(QString::fromLatin1(start, qsizetype(m_pos - start)));
+            out = value ? JSONValue(*value) : JSONValue();
             return true;
         }
         if (ec != std::errc() || ptr != m_pos) {

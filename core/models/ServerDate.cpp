@@ -1,6 +1,5 @@
 #include "models/ServerDate.h"
 
-
 namespace parlane::ServerDate {
 namespace {
 
@@ -89,7 +88,14 @@ std::optional<QDateTime> parseDateTime(QStringView text) {
     if (!date.isValid() || !time.isValid()) {
         return std::nullopt;
     }
-    return QDateTime(date, time, Qt::UTC).addSecs(-*offset);
+    const QDateTime utc = QDateTime(date, time, Qt::UTC).addSecs(-*offset);
+    // An offset can carry the instant out of the years format() writes; such a date would not read
+    // back, so it is refused here and whatever is accepted round-trips.
+    const int utcYear = utc.date().year();
+    if (utcYear < 1 || utcYear > 9999) {
+        return std::nullopt;
+    }
+    return utc;
 }
 
 } // namespace

@@ -11,7 +11,8 @@
 namespace parlane::ServerDate {
 
 // Reads "YYYY-MM-DDTHH:MM:SS[.fff…](Z|±HHMM|±HH:MM)" or a bare "YYYY-MM-DD" (midnight UTC).
-// Fractions beyond milliseconds are truncated. Anything else gives absent.
+// Fractions beyond milliseconds are truncated. Anything else gives absent, and so does a date whose
+// UTC instant falls outside the years 1 to 9999: every accepted date reads back from format().
 std::optional<QDateTime> parse(QStringView text);
 
 // A JSON string read by parse(); a type mismatch or an unreadable text fails with "Invalid date …".

@@ -1,7 +1,7 @@
 #include "shell/QSettingsStore.h"
 
+#include "platform/PrivateFolder.h"
 #include "shell/MemorySettingsStore.h"
-#include "shell/PrivateFolder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -26,17 +26,6 @@ std::unique_ptr<QSettings> standardSettings() {
                                        QStringLiteral("Parlane"));
 }
 
-// The file exists, readable by the owner alone, before QSettings first writes it: QSettings replaces
-// the file on every write and keeps the permissions of the one it replaces.
-void prepareOwnerOnlyFile(const QString& path) {
-    makePrivateFolder(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.exists()) {
-        file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
-                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
-}
-
 } // namespace
 
 QString QSettingsStore::standardFileName() {
@@ -45,7 +34,7 @@ QString QSettingsStore::standardFileName() {
 
 std::shared_ptr<SettingsStore> QSettingsStore::standard() {
     auto settings = standardSettings();
-    prepareOwnerOnlyFile(settings->fileName());
+    makePrivateFile(settings->fileName());
     return std::shared_ptr<SettingsStore>(new QSettingsStore(nullptr, std::move(settings)));
 }
 
@@ -60,7 +49,7 @@ std::shared_ptr<SettingsStore> QSettingsStore::throwAway() {
 }
 
 std::shared_ptr<QSettingsStore> QSettingsStore::atPath(const QString& path) {
-    prepareOwnerOnlyFile(path);
+    makePrivateFile(path);
     auto settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
     return std::shared_ptr<QSettingsStore>(new QSettingsStore(nullptr, std::move(settings)));
 }

@@ -51,6 +51,14 @@ void SessionStore::lockedBySession() {
 }
 
 void SessionStore::restore(Done done) {
+    // The stored cookie comes from the keyring, which may first ask the owner to unlock it: read
+    // without blocking, the windows keep showing the check meanwhile.
+    m_restore.abort();
+    m_restore = m_api.cookies().restore(
+        this, [this, done = std::move(done)]() mutable { restored(std::move(done)); });
+}
+
+void SessionStore::restored(Done done) {
     if (!m_api.cookies().hasSessionCookie()) {
         setPhase(Phase::SignedOut);
         if (done) {

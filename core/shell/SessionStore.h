@@ -13,6 +13,8 @@
 //   3. the cache's session epoch advances, so any write of the previous session still on its way is
 //      refused, and then the cache is wiped (a failed wipe is ignored);
 //   4. `message` is stored and `phase` becomes SignedOut.
+#include "api/Operation.h"
+
 #include <QObject>
 #include <QString>
 
@@ -56,8 +58,8 @@ public:
     // Step 2 of ending a session; replaces any earlier hook.
     void setOnSignedOut(std::function<void()> hook) { m_onSignedOut = std::move(hook); }
 
-    // At launch: SignedIn at once when the jar holds a session cookie (then validates), else SignedOut
-    // without any request.
+    // At launch: brings the stored cookie back into the jar (read without blocking), then SignedIn at
+    // once when the jar holds a session cookie (then validates), else SignedOut without any request.
     void restore(Done done = {});
     // Only while SignedIn: asks "/api/auth/state". Signed in → kept (verified). Answered signed out,
     // or refused with a plain 401/403 → the session ends ("Session expirée…"). Unreachable, timed
@@ -89,6 +91,8 @@ private:
     // After a sign-in or setup ceremony (success or failure).
     template <typename Outcome> void finishCeremony(const Outcome& outcome, const Done& done);
     void lockedBySession();
+    // The rest of restore(), once the jar has its stored cookie.
+    void restored(Done done);
 
     APIClient& m_api;
     AuthService& m_auth;
@@ -98,6 +102,7 @@ private:
     bool m_isWorking = false;
     std::optional<QString> m_message;
     bool m_unverified = false;
+    Call m_restore;
 };
 
 } // namespace parlane

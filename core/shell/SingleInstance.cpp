@@ -1,6 +1,7 @@
 #include "shell/SingleInstance.h"
 
 #include "models/JSONValue.h"
+#include "platform/PrivateFolder.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -49,10 +50,14 @@ SingleInstance::SingleInstance(QString socketPath, QObject* parent)
 
 SingleInstance::~SingleInstance() = default;
 
-QString SingleInstance::socketPathFor(const QString& instanceKey) {
+QString SingleInstance::socketPathFor(const QString& instanceKey, const QString& privateFolder) {
+    // Qt answers nothing when the runtime folder is unusable (for instance its fallback under /tmp
+    // made first by another user). A shared folder is never a fallback: a predictable name there
+    // could be taken by anyone.
     QString directory = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (directory.isEmpty()) {
-        directory = QDir::tempPath();
+        directory = privateFolder;
+        makePrivateFolder(directory);
     }
     const QByteArray digest =
         QCryptographicHash::hash(instanceKey.toUtf8(), QCryptographicHash::Sha256).toHex();
@@ -101,6 +106,12 @@ bool SingleInstance::forward(const QStringList& arguments, int timeoutMs) const 
     QLocalSocket socket;
     socket.connectToServer(m_socketPath);
     if (!socket.waitForConnected(timeoutMs)) {
+        return false;
+    }
+    // Links and file paths go only to an instance of this same user; anyone else listening there
+    // gets nothing, and this launch runs by itself.
+    if (!isSameUserPeer(socket.socketDescriptor())) {
+        socket.abort();
         return false;
     }
     socket.write(request);

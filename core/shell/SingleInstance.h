@@ -24,11 +24,12 @@ public:
     ~SingleInstance() override;
 
     // The socket of the instance that owns `instanceKey` (the data directory and server of a run),
-    // in the user's private runtime directory.
-    static QString socketPathFor(const QString& instanceKey);
+    // in the user's private runtime directory, or in `privateFolder` (made 0700) when there is none.
+    static QString socketPathFor(const QString& instanceKey, const QString& privateFolder);
 
     // Hands `arguments` to a running instance and waits for it to acknowledge them. False when no
-    // instance answers (none runs, or it did not accept the request): this process should run itself.
+    // instance answers (none runs, it did not accept the request, or the listener is not this
+    // user's, which then receives nothing): this process should run itself.
     bool forward(const QStringList& arguments, int timeoutMs = 3000) const;
 
     // Starts serving; a socket file left by a crashed instance is replaced. False when the socket

@@ -105,15 +105,18 @@ bool LensAccumulator::applyStep(const LensEvent::Step& step) {
 }
 
 bool LensAccumulator::applySources(const QList<LensSource>& announced) {
-    QSet<QString> keys;
-    for (const LensSource& source : std::as_const(sources)) {
-        keys.insert(source.identity());
+    if (m_sourceKeys.size() != sources.size()) {
+        // `sources` was set from outside: index it once.
+        m_sourceKeys.clear();
+        for (const LensSource& source : std::as_const(sources)) {
+            m_sourceKeys.insert(source.identity());
+        }
     }
     bool added = false;
     for (const LensSource& source : announced) {
         const QString key = source.identity();
-        if (!keys.contains(key)) {
-            keys.insert(key);
+        if (!m_sourceKeys.contains(key)) {
+            m_sourceKeys.insert(key);
             sources.append(source);
             added = true;
         }

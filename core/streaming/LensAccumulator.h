@@ -8,6 +8,7 @@
 #include "streaming/LensEvent.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -55,6 +56,9 @@ private:
     bool applyStep(const LensEvent::Step& step);
     bool applySources(const QList<LensSource>& announced);
     void settleRunningSteps(Step::State state);
+
+    // The identities of `sources`, kept beside them so that each announced source costs one lookup.
+    QSet<QString> m_sourceKeys;
 };
 
 } // namespace parlane

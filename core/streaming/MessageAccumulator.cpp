@@ -48,6 +48,7 @@ bool MessageAccumulator::start(const ChatEvent::Start& start, const QDateTime& n
     message.createdAt = now;
     m_message = std::move(message);
     m_artifacts.clear();
+    m_artifactIds.clear();
     return true;
 }
 
@@ -168,11 +169,10 @@ bool MessageAccumulator::applyToolResult(Message& message, const ChatEvent::Tool
 void MessageAccumulator::applyArtifacts(Message& message, const QList<Artifact>& announced,
                                         const QDateTime& now) {
     for (Artifact artifact : announced) {
-        const bool known = std::any_of(m_artifacts.cbegin(), m_artifacts.cend(),
-                                       [&](const Artifact& held) { return held.id == artifact.id; });
-        if (known) {
+        if (m_artifactIds.contains(artifact.id)) {
             continue;
         }
+        m_artifactIds.insert(artifact.id);
         artifact.messageId = message.id;
         artifact.createdAt = now;
         message.parts.append(MessagePart(

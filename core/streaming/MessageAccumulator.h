@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -45,6 +46,8 @@ private:
 
     std::optional<Message> m_message;
     QList<Artifact> m_artifacts;
+    // The ids in m_artifacts: one lookup per announced artifact, however many are held.
+    QSet<QString> m_artifactIds;
 };
 
 } // namespace parlane

@@ -99,6 +99,17 @@ QList<SSEEvent> SSEParser::feed(QByteArrayView chunk) {
     // A terminator may straddle the previous end of the buffer: search again from 3 bytes before it.
     qsizetype searchFrom = std::max(m_consumed, m_buffer.size() - 3);
     m_buffer.append(chunk);
+    if (!m_pastStart) {
+        // The mark may arrive split over chunks: wait until three bytes tell it apart.
+        const QByteArrayView byteOrderMark("\xEF\xBB\xBF");
+        if (m_buffer.size() < byteOrderMark.size() && byteOrderMark.startsWith(m_buffer)) {
+            return events;
+        }
+        if (m_buffer.startsWith(byteOrderMark)) {
+            m_buffer.remove(0, byteOrderMark.size());
+        }
+        m_pastStart = true;
+    }
     while (true) {
         const Terminator terminator = findTerminator(m_buffer, searchFrom);
         if (terminator.start < 0) {
@@ -123,7 +134,8 @@ QList<SSEEvent> SSEParser::feed(QByteArrayView chunk) {
 }
 
 std::optional<SSEEvent> SSEParser::parseBlock(QByteArrayView block) {
-    // Stateless and keeping a leading BOM: the block's bytes are decoded exactly, or not at all.
+    // Stateless and keeping a leading BOM: the block's bytes are decoded exactly, or not at all. Only
+    // the stream's first mark is dropped, by feed().
     QStringDecoder decoder(QStringDecoder::Utf8,
                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const QString text = decoder(block);

@@ -3,7 +3,9 @@
 // in byte chunks as they arrive, it cuts blocks at blank lines (LF LF or CR LF CR LF, whichever comes
 // first) and turns each block into an SSEEvent. Blocks are cut on raw bytes and decoded once whole,
 // so a character split between two chunks is never decoded in halves; a block that is not UTF-8
-// costs exactly that block. Each block starts afresh: only `retryMs` outlives one.
+// costs exactly that block. Each block starts afresh: only `retryMs` outlives one. A byte-order mark
+// is dropped once, at the very start of the stream; one anywhere else is data (it spoils the field
+// name it precedes).
 //
 // A pending block is capped (`maxPendingBytes`): a server that never ends its block would otherwise
 // grow memory without bound. Past the cap the parser is overflowed: it drops its buffer, returns no
@@ -43,6 +45,7 @@ private:
     qsizetype m_maxPendingBytes;
     std::optional<qint64> m_retryMs;
     bool m_overflowed = false;
+    bool m_pastStart = false; // the stream's first bytes were looked at for a byte-order mark
 };
 
 } // namespace parlane

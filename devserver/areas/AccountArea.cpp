@@ -9,19 +9,6 @@ void AccountArea::install(Routes& routes) {
                DevData::signedIn(routes, [](const httplib::Request&, httplib::Response& response) {
                    DevData::serve(response, "settings.json");
                }));
-    routes.patch("/api/settings",
-                 DevData::signedIn(routes, [](const httplib::Request& request, httplib::Response& response) {
-                     if (request.body.find("\"key\"") == std::string::npos ||
-                         request.body.find("\"value\":{") == std::string::npos) {
-                         Routes::error(response, 400, "Clé et objet attendus.", "bad_request");
-                         return;
-                     }
-                     DevData::noContent(response);
-                 }));
-    routes.get("/api/usage",
-               DevData::signedIn(routes, [](const httplib::Request&, httplib::Response& response) {
-                   DevData::serve(response, "usage.json");
-               }));
     routes.get("/api/health", [](const httplib::Request&, httplib::Response& response) {
         DevData::serve(response, "health.json");
     });

@@ -1,7 +1,6 @@
 #pragma once
-// Settings, usage, health and the owner's data:
-//   GET /api/settings · PATCH /api/settings (204; 400 without "key" and "value")
-//   GET /api/usage[?from][&model][&provider][&to]   data/usage.json (90 days)
+// Settings, health and the owner's data (the settings writes and the usage report: UsageArea):
+//   GET /api/settings
 //   GET /api/health (no session needed)
 //   GET /api/owner?summary=1   data/owner-summary.json; GET /api/owner   the export as a file
 //   DELETE /api/owner          204 with {"confirm":"SUPPRIMER TOUT",…}, else 400

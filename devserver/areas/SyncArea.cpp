@@ -1,5 +1,6 @@
 #include "areas/SyncArea.h"
 
+#include "JsonRead.h"
 #include "JsonText.h"
 
 #include <algorithm>
@@ -54,8 +55,55 @@ void answerFeed(ChangeFeed& feed, const httplib::Request& request, httplib::Resp
 
 } // namespace
 
+bool SyncArea::applyElsewhere(DevState& state, const std::string& action, const std::string& conversationId,
+                              const std::string& text) {
+    DevConversations& conversations = state.conversations();
+    ChangeFeed& feed = state.changes();
+    if (action == "rename") {
+        const std::optional<JsonNode> body = readJson(JsonObject().text("title", text).str());
+        if (!body || !conversations.patch(conversationId, *body)) {
+            return false;
+        }
+        feed.record("conversation", conversationId);
+        return true;
+    }
+    if (action == "delete") {
+        if (!conversations.remove(conversationId)) {
+            return false;
+        }
+        feed.record("conversation", conversationId, true);
+        return true;
+    }
+    if (action == "message") {
+        const std::optional<std::string> message =
+            conversations.appendMessage(conversationId, "assistant", text);
+        if (!message) {
+            return false;
+        }
+        feed.record("message", *message);
+        feed.record("conversation", conversationId);
+        return true;
+    }
+    return false;
+}
+
 void SyncArea::install(Routes& routes) {
     DevState& state = routes.state();
+    routes.post("/api/dev/elsewhere", [&state](const httplib::Request& request, httplib::Response& response) {
+        const std::optional<JsonNode> body = readJson(request.body);
+        const std::string action = body ? body->string("action").value_or("") : "";
+        const std::string id = body ? body->string("conversationId").value_or("") : "";
+        if (action != "rename" && action != "delete" && action != "message") {
+            Routes::error(response, 400, "Action inconnue.", "bad_request");
+            return;
+        }
+        if (!applyElsewhere(state, action, id, body->string("text").value_or(""))) {
+            Routes::error(response, 404, "Conversation introuvable.", "not_found");
+            return;
+        }
+        Routes::json(response, 200,
+                     JsonObject().boolean("ok", true).number("seq", state.changes().head()).str());
+    });
     routes.get("/api/sync", [&routes, &state](const httplib::Request& request, httplib::Response& response) {
         if (routes.requireSession(request, response)) {
             answerFeed(state.changes(), request, response);

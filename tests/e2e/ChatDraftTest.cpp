@@ -257,9 +257,13 @@ TEST_F(ChatDraftTest, ASuggestionIsAskedForLongTextsChosenByHand) {
         QTest::qWait(100);
         EXPECT_TRUE(suggestionAsks().empty());
         clock.advance(1ms);
-        QTest::qWait(300);
+        if (row.asks) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return chat.suggestion().has_value(); }, 20'000));
+        } else {
+            QTest::qWait(300);
+        }
         ASSERT_EQ(suggestionAsks().size(), row.asks ? 1u : 0u);
-        EXPECT_EQ(chat.suggestion().has_value(), row.asks);
+        ASSERT_EQ(chat.suggestion().has_value(), row.asks);
         if (row.asks) {
             const devserver::JsonNode ask = suggestionAsks()[0];
             EXPECT_EQ(ask.string("text"), (twentyThree + QStringLiteral("!")).toStdString());

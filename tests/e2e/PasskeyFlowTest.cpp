@@ -127,6 +127,58 @@ TEST_F(PasskeyFlowTest, SetsUpSignsOutSignsInReauthenticatesAndRevokesTheCurrent
     EXPECT_EQ(read.value().rpId, QStringLiteral("127.0.0.1"));
 }
 
+// The account screen's reads and the one rename: the passkeys with the relying party and the
+// recovery state, a rename (confirmed by a fresh passkey ceremony when the server asks), an unknown
+// id refused, and the security events in the order they happened.
+TEST_F(PasskeyFlowTest, ListsAndRenamesThePasskeysAndReadsTheSecurityEvents) {
+    registerFirstPasskey();
+    const auto overview = [&] {
+        std::optional<Result<PasskeyOverview, APIError>> outcome;
+        auth->passkeys(&context, [&](auto result) { outcome = std::move(result); });
+        return await(outcome);
+    };
+    const auto listed = overview();
+    ASSERT_TRUE(listed.ok()) << listed.error().message.toStdString();
+    ASSERT_EQ(listed->passkeys.size(), 1);
+    EXPECT_EQ(listed->passkeys.first().label, QStringLiteral("Portable"));
+    EXPECT_EQ(listed->rpId, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(listed->recovery.remaining, 0);
+    const QString id = listed->passkeys.first().id;
+
+    const auto rename = [&](const QString& passkey, const QString& label) {
+        std::optional<Result<void, APIError>> outcome;
+        auth->renamePasskey(passkey, label, &context, [&](auto result) { outcome = std::move(result); });
+        return await(outcome);
+    };
+    prompt.answers = {kCode};
+    ASSERT_TRUE(rename(id, QStringLiteral("Bureau « maison »")).ok());
+    const auto renamed = overview();
+    ASSERT_TRUE(renamed.ok());
+    EXPECT_EQ(renamed->passkeys.first().label, QStringLiteral("Bureau « maison »"));
+    const auto patches = server.state().requestsTo("/api/auth/passkeys/" + id.toStdString());
+    ASSERT_FALSE(patches.empty());
+    EXPECT_EQ(patches.back().method, "PATCH");
+    EXPECT_EQ(patches.back().body, R"({"label":"Bureau « maison »"})");
+
+    const auto unknown = rename(QStringLiteral("AAAA"), QStringLiteral("x"));
+    ASSERT_FALSE(unknown.ok());
+    EXPECT_EQ(unknown.error().httpStatus, 404);
+    EXPECT_EQ(unknown.error().message, QStringLiteral("Clé d'accès introuvable."));
+
+    std::optional<Result<QList<AuthEvent>, APIError>> events;
+    auth->events(&context, [&](auto result) { events = std::move(result); });
+    const auto logged = await(events);
+    ASSERT_TRUE(logged.ok()) << logged.error().message.toStdString();
+    QStringList names;
+    for (const AuthEvent& event : logged.value()) {
+        names.append(event.event);
+    }
+    ASSERT_GE(names.size(), 2);
+    EXPECT_EQ(names.first(), QStringLiteral("setup"));
+    EXPECT_TRUE(names.contains(QStringLiteral("passkey_registered")));
+    EXPECT_EQ(logged.value().first().id, 1);
+}
+
 TEST_F(PasskeyFlowTest, TwoRequestsRefusedTogetherShareOneReauthentication) {
     registerFirstPasskey();
     prompt.answers = {kCode};

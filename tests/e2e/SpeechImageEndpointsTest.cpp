@@ -63,7 +63,7 @@ TEST_F(SpeechImageEndpointsTest, CutsTheSpokenTextAfterFourThousandCharacters) {
         SCOPED_TRACE(row.name);
         const auto audio = run<QByteArray>(SpeechEndpoints::speech, row.text, u"alloy"_s);
         ASSERT_TRUE(audio.ok()) << audio.error().message.toStdString();
-        EXPECT_TRUE(audio->startsWith("ID3"));
+        EXPECT_TRUE(audio->startsWith("RIFF"));
         const auto request = server.state().requests().back();
         EXPECT_EQ(request.path, "/api/tts");
         EXPECT_EQ(request.header("accept"), "*/*");

@@ -45,6 +45,7 @@ protected:
         replacements.authenticator = authenticator.get();
         replacements.watchNetwork = false;
         replacements.notificationEndpoint = [] { return std::make_unique<SilentEndpoint>(); };
+        replacements.clock = clock;
         environment = std::make_unique<AppEnvironment>(options, replacements);
         session = &environment->session();
         windowState = std::make_unique<QSettings>(stateDir.filePath(QStringLiteral("windows.ini")),
@@ -104,6 +105,8 @@ protected:
         (void)QTest::qWaitFor([&] { return window.isActiveWindow(); }, 2000);
     }
 
+    // The environment's clock, when a test sets one before SetUp (the system clock otherwise).
+    Clock* clock = nullptr;
     QTemporaryDir stateDir;
     InMemorySecretStore passkeyStore;
     ScriptedCodePrompt prompt;

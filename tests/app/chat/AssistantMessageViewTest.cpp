@@ -8,6 +8,8 @@
 #include "chat/FollowUpChips.h"
 #include "chat/MarkdownView.h"
 #include "chat/ReasoningView.h"
+#include "chat/ToolCallGroup.h"
+#include "chat/ToolCallView.h"
 #include "design/ModelChip.h"
 #include "design/StatusPill.h"
 #include "design/TokenLabel.h"
@@ -45,6 +47,12 @@ protected:
         if (qobject_cast<ArtifactCard*>(widget)) {
             return QStringLiteral("artifact");
         }
+        if (qobject_cast<ToolCallView*>(widget)) {
+            return QStringLiteral("tool");
+        }
+        if (qobject_cast<ToolCallGroup*>(widget)) {
+            return QStringLiteral("tools");
+        }
         return QStringLiteral("?");
     }
 
@@ -69,10 +77,10 @@ protected:
 TEST_F(AssistantMessageViewTest, EveryPartKindTakesItsPlaceInOrder) {
     show(input(message(QStringLiteral("answer-every-part.json"))));
     // Reasoning, text, image, file, tool call, artifact, generated image, unknown, text; the citation
-    // is left to the sources. Pictures, files and tool calls have no widget of their own here yet.
+    // is left to the sources. Pictures and files have no widget of their own here yet.
     EXPECT_EQ(drawn(),
               (QStringList{QStringLiteral("reasoning"), QStringLiteral("markdown"), QStringLiteral("-"),
-                           QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("artifact"),
+                           QStringLiteral("-"), QStringLiteral("tool"), QStringLiteral("artifact"),
                            QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("markdown")}));
     auto* card = qobject_cast<ArtifactCard*>(view->segmentWidgets()[5]);
     ASSERT_NE(card, nullptr);
@@ -86,15 +94,15 @@ TEST_F(AssistantMessageViewTest, HidingReasoningKeepsTheGrouping) {
     RowInput shown = input(message(QStringLiteral("answer-tool-runs.json")));
     show(shown);
     const QList<AssistantSegment> withReasoning = view->segments();
-    EXPECT_EQ(drawn(),
-              (QStringList{QStringLiteral("reasoning"), QStringLiteral("-"), QStringLiteral("markdown")}));
+    EXPECT_EQ(drawn(), (QStringList{QStringLiteral("reasoning"), QStringLiteral("tools"),
+                                    QStringLiteral("markdown")}));
     ASSERT_EQ(withReasoning.size(), 3);
     EXPECT_EQ(withReasoning[1].reasoning,
               QStringList{QStringLiteral("Deux sources suffisent ; la troisième a échoué.")});
     shown.showReasoning = false;
     view->setInput(shown);
     EXPECT_EQ(view->segments(), withReasoning);
-    EXPECT_EQ(drawn(), (QStringList{QStringLiteral("reasoning(hidden)"), QStringLiteral("-"),
+    EXPECT_EQ(drawn(), (QStringList{QStringLiteral("reasoning(hidden)"), QStringLiteral("tools"),
                                     QStringLiteral("markdown")}));
 }
 
@@ -282,6 +290,7 @@ TEST_F(AssistantMessageViewTest, TheContextMenuCopiesAndActs) {
     EXPECT_EQ(texts,
               (QStringList{QStringLiteral("Copier la réponse"), QStringLiteral("Copier en Markdown"),
                            QStringLiteral("Régénérer"), QStringLiteral("Régénérer avec un autre modèle…"),
+                           QStringLiteral("Lire à voix haute"),
                            QStringLiteral("Créer une branche à partir d'ici")}));
     items[1]->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), shown.message.visibleText());
@@ -289,9 +298,10 @@ TEST_F(AssistantMessageViewTest, TheContextMenuCopiesAndActs) {
     items[2]->trigger();
     items[3]->trigger();
     items[4]->trigger();
+    items[5]->trigger();
     EXPECT_EQ(log.calls, (QStringList{QStringLiteral("regenerate msg_every -"),
                                       QStringLiteral("regenerateWithPicker msg_every"),
-                                      QStringLiteral("fork msg_every")}));
+                                      QStringLiteral("speak msg_every"), QStringLiteral("fork msg_every")}));
 
     // While a turn runs, what would start another is disabled; copying still works. An answer
     // without text has nothing to copy.
@@ -305,7 +315,7 @@ TEST_F(AssistantMessageViewTest, TheContextMenuCopiesAndActs) {
             enabled.append(action->isEnabled());
         }
     }
-    EXPECT_EQ(enabled, (QList<bool>{false, false, false, false, false}));
+    EXPECT_EQ(enabled, (QList<bool>{false, false, false, false, false, false}));
 }
 
 } // namespace

@@ -35,6 +35,12 @@ struct ActionLog {
         actions.followUp = [this](const QString& prompt) {
             calls.append(QStringLiteral("followUp ") + prompt);
         };
+        actions.decideTools = [this](const Message& answer, const QStringList& approved,
+                                     const QStringList& denied) {
+            calls.append(QStringLiteral("decideTools ") + answer.id + QStringLiteral(" +") +
+                         approved.join(u',') + QStringLiteral(" -") + denied.join(u','));
+        };
+        actions.speak = [this](const Message& answer) { calls.append(QStringLiteral("speak ") + answer.id); };
         actions.regenerateWithPicker = [this](const Message& answer) {
             calls.append(QStringLiteral("regenerateWithPicker ") + answer.id);
         };

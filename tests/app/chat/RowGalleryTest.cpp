@@ -1,11 +1,16 @@
 // Renders message rows in every state, in light and dark, to <build>/gallery/rows-*.png, so a person
 // can look at them. It fails when a row cannot render, not on pixel differences.
 #include "RowFixture.h"
+#include "catalog/CatalogIdentity.h"
 #include "chat/AssistantActionBar.h"
 #include "chat/AssistantMessageView.h"
+#include "chat/DetailsButton.h"
+#include "chat/MessageDetails.h"
 #include "chat/MessageEditor.h"
 #include "chat/MessageRow.h"
 #include "chat/ReasoningView.h"
+#include "chat/ToolCallGroup.h"
+#include "chat/ToolCallView.h"
 #include "chat/UserMessageView.h"
 #include "design/DesignTokens.h"
 
@@ -202,6 +207,43 @@ TEST_P(RowGallery, EditingAndHighlight) {
                        "Résume le rapport en trois points, puis propose un titre accrocheur."));
                }
            });
+}
+
+TEST_P(RowGallery, ToolsAndSources) {
+    const QList<Message> answers = messages(QStringLiteral("answer-tools-gallery.json"));
+    ASSERT_EQ(answers.size(), 2);
+    RowInput pending = input(answers[1]);
+    pending.isLast = true;
+    // The group as it arrives (folded), then unfolded with a card open; the pending call at rest.
+    render(QStringLiteral("tools"), {input(answers[0]), input(answers[0]), pending},
+           [](int index, MessageRow* row) {
+               if (index == 1) {
+                   if (auto* group = row->findChild<ToolCallGroup*>()) {
+                       group->toggle();
+                       if (!group->cards().isEmpty()) {
+                           group->cards()[1]->toggle();
+                       }
+                   }
+               }
+               hover(row);
+           });
+}
+
+TEST_P(RowGallery, DetailsPopover) {
+    const Message answer = message(QStringLiteral("answer-tools-gallery.json"), QStringLiteral("msg_group"));
+    Page page;
+    auto* column = new QVBoxLayout(&page);
+    column->setContentsMargins(20, 20, 20, 20);
+    auto* details = new MessageDetails(answer, CatalogIdentity::identity(store, answer.modelId), &page);
+    column->addWidget(details);
+    page.resize(340, column->totalHeightForWidth(340) > 0 ? column->totalHeightForWidth(340)
+                                                          : column->totalSizeHint().height());
+    page.show();
+    QApplication::processEvents();
+    const QImage image = page.grab().toImage();
+    QDir().mkpath(QStringLiteral(PARLANE_GALLERY_DIR));
+    ASSERT_TRUE(image.save(QStringLiteral(PARLANE_GALLERY_DIR "/rows-details-%1.png")
+                               .arg(GetParam() == ColorScheme::dark ? "dark" : "light")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, RowGallery, ::testing::Values(ColorScheme::light, ColorScheme::dark),

@@ -20,6 +20,7 @@
 #include "design/ModelMark.h"
 #include "design/RouteBadge.h"
 #include "design/SectionCaption.h"
+#include "design/SegmentedControl.h"
 #include "design/SourcedFigure.h"
 #include "design/StatusPill.h"
 #include "design/ToastCenter.h"
@@ -138,6 +139,27 @@ TEST_P(Gallery, ButtonsPillsAndChips) {
         figures->addWidget(new SourcedFigure(QStringLiteral("Contexte"), QStringLiteral("128 000 jetons")));
         grid->addLayout(figures);
         grid->addStretch();
+    });
+}
+
+TEST_P(Gallery, SegmentedControls) {
+    renderPage(QStringLiteral("segmented"), GetParam(), QSize(520, 130), [](QWidget* page) {
+        auto* column = new QVBoxLayout(page);
+        column->setContentsMargins(16, 16, 16, 16);
+        column->setSpacing(12);
+        auto* periods = new SegmentedControl(QStringLiteral("Période"));
+        const char* labels[] = {"7 jours", "30 jours", "90 jours", "Ce mois", "Personnalisé"};
+        for (const char* label : labels) {
+            periods->addSegment(QString::fromUtf8(label), QString::fromUtf8(label));
+        }
+        periods->setCurrentIndex(1);
+        column->addWidget(periods);
+        auto* theme = new SegmentedControl(QStringLiteral("Apparence"));
+        theme->addSegment(QStringLiteral("system"), QStringLiteral("Système"));
+        theme->addSegment(QStringLiteral("light"), QStringLiteral("Clair"));
+        theme->addSegment(QStringLiteral("dark"), QStringLiteral("Sombre"));
+        column->addWidget(theme);
+        column->addStretch();
     });
 }
 

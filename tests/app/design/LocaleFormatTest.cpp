@@ -56,6 +56,11 @@ TEST(LocaleFormat, DatesInTheGivenZone) {
          formatPanelDay(QDateTime(QDate(2024, 1, 1), QTime(2, 0), Qt::UTC), montreal),
          QStringLiteral("31 déc. 2023")},
         {"invalid date", formatPanelDay(QDateTime(), utc), QString()},
+        {"day and month", formatDayMonth(date, utc), QStringLiteral("10 juin")},
+        {"day and month, before midnight west",
+         formatDayMonth(QDateTime(QDate(2024, 9, 1), QTime(2, 0), Qt::UTC), montreal),
+         QStringLiteral("31 août")},
+        {"month and year", formatMonthYear(date, utc), QStringLiteral("juin 2024")},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(row.actual, row.expected) << row.name;

@@ -4,9 +4,13 @@
 
 #include "api/APIClient.h"
 #include "api/InMemorySecretStore.h"
+#include "shell/ParlaneApp.h"
 #include "shell/QSettingsStore.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -67,7 +71,8 @@ TEST_F(AppEnvironmentTest, BuildsTheGraphInOrderAndInstallsTheSignOutHookLast) {
                      QStringLiteral("auth"), QStringLiteral("dataDirectory"), QStringLiteral("cache"),
                      QStringLiteral("preferences"), QStringLiteral("connectivity"), QStringLiteral("engine"),
                      QStringLiteral("session"), QStringLiteral("conversations"), QStringLiteral("catalog"),
-                     QStringLiteral("outbox"), QStringLiteral("syncClient"), QStringLiteral("signOutHook")}));
+                     QStringLiteral("outbox"), QStringLiteral("syncClient"), QStringLiteral("sync"),
+                     QStringLiteral("signOutHook")}));
     EXPECT_FALSE(environment->toasts().current().has_value());
     EXPECT_FALSE(environment->started());
     EXPECT_EQ(environment->session().phase(), SessionStore::Phase::Checking);
@@ -98,6 +103,41 @@ TEST_F(AppEnvironmentTest, InMemoryRunsKeepNothing) {
     EXPECT_TRUE(data.permissions().testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                              QFileDevice::ExeOwner));
     EXPECT_EQ(environment->attachmentFolder(), dataPath() + QStringLiteral("/files"));
+}
+
+// A data folder left open by an earlier version, and the window state file inside it, are brought
+// to the owner alone: the file names the conversations the owner had open.
+TEST_F(AppEnvironmentTest, AnOpenDataFolderAndTheWindowStateBecomeTheOwnersAlone) {
+    const QFileDevice::Permissions open =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+        QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                            QFileDevice::WriteOther | QFileDevice::ExeOther;
+    ASSERT_TRUE(QDir().mkpath(dataPath()));
+    ASSERT_TRUE(QFile::setPermissions(dataPath(), open));
+    const auto environment = make(options(true));
+    EXPECT_EQ(QFileInfo(dataPath()).permissions() & others, QFileDevice::Permissions());
+
+    // A new state file, and one an earlier run wrote readable by all.
+    const QString statePath = dataPath() + QStringLiteral("/windows.ini");
+    for (const bool existed : {false, true}) {
+        QFile::remove(statePath);
+        if (existed) {
+            QFile earlier(statePath);
+            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+            earlier.write("[windows]\n");
+            earlier.close();
+            ASSERT_TRUE(earlier.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        }
+        const std::unique_ptr<QSettings> state = ParlaneApp::openWindowState(dataPath());
+        state->setValue(QStringLiteral("windows/conversation-conv_a1"), QStringLiteral("chat:conv_a1"));
+        state->sync();
+        ASSERT_EQ(state->status(), QSettings::NoError);
+        EXPECT_EQ(QFileInfo(statePath).permissions() & others, QFileDevice::Permissions()) << existed;
+        EXPECT_TRUE(QFileInfo(statePath).permissions().testFlag(QFileDevice::ReadOwner)) << existed;
+    }
 }
 
 TEST_F(AppEnvironmentTest, UITestRunsKeepTheCacheOnDiskOnly) {

@@ -1,5 +1,6 @@
 // The passkey-code and security-key dialogs on the offscreen platform.
 #include "shell/PasskeyCodeDialog.h"
+#include "shell/SecretField.h"
 #include "shell/SecurityKeyDialog.h"
 
 #include "design/DesignTokens.h"
@@ -10,7 +11,11 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 using namespace parlane;
 
@@ -102,6 +107,73 @@ TEST(SecurityKeyDialog, TheTouchPromptCancelsTheKeyAndThePinIsClearedOnceTaken) 
     button(prompt.pinDialog(), QDialogButtonBox::Ok)->click();
     EXPECT_EQ(pin, std::optional<QByteArray>("1234"));
     EXPECT_TRUE(field->text().isEmpty());
+}
+
+// A text of only NUL characters: what a wiped buffer holds.
+bool isZeroed(const QString& text) {
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() == 0; });
+}
+
+// Once a secret is taken, nothing of it stays with the field: `held` shares the field's own buffer
+// (as every QLineEdit::text() copy does) and must read zeros, and undoing the clearing must not
+// bring the typed characters back from the field's history.
+TEST(SecretField, TakingASecretLeavesNothingInTheFieldsBufferOrHistory) {
+    struct Case {
+        const char* name;
+        std::function<QLineEdit*(PasskeyCodeDialog&, SecurityKeyDialog&, std::function<void(QByteArray)>)>
+            open;
+        std::function<void(PasskeyCodeDialog&, SecurityKeyDialog&)> confirm;
+    };
+    const QString secret = QStringLiteral("tres-secret-42"); // typed: ASCII only
+    const Case cases[] = {
+        {"passkey code",
+         [](PasskeyCodeDialog& codes, SecurityKeyDialog&, std::function<void(QByteArray)> taken) {
+             codes.askCode(PasskeyCodePrompt::Purpose::Unlock, {},
+                           [taken](auto code) { taken(code.value_or("")); });
+             return codes.current()->findChild<QLineEdit*>(QStringLiteral("code"));
+         },
+         [](PasskeyCodeDialog& codes, SecurityKeyDialog&) {
+             button(codes.current(), QDialogButtonBox::Ok)->click();
+         }},
+        {"security key PIN",
+         [](PasskeyCodeDialog&, SecurityKeyDialog& keys, std::function<void(QByteArray)> taken) {
+             keys.askPin({}, [taken](auto pin) { taken(pin.value_or("")); });
+             return keys.pinDialog()->findChild<QLineEdit*>(QStringLiteral("pin"));
+         },
+         [](PasskeyCodeDialog&, SecurityKeyDialog& keys) {
+             button(keys.pinDialog(), QDialogButtonBox::Ok)->click();
+         }},
+    };
+    for (const Case& c : cases) {
+        PasskeyCodeDialog codes;
+        SecurityKeyDialog keys;
+        QByteArray answer;
+        QLineEdit* field = c.open(codes, keys, [&](QByteArray taken) { answer = std::move(taken); });
+        ASSERT_NE(field, nullptr) << c.name;
+        QTest::keyClicks(field, secret);
+        QString held = field->text();
+        ASSERT_EQ(held, secret) << c.name;
+        c.confirm(codes, keys);
+        EXPECT_EQ(answer, secret.toUtf8()) << c.name;
+        EXPECT_TRUE(field->text().isEmpty()) << c.name;
+        EXPECT_EQ(held.size(), secret.size()) << c.name;
+        EXPECT_TRUE(isZeroed(held)) << c.name << ": the field's buffer still holds the secret";
+        field->undo();
+        EXPECT_TRUE(isZeroed(field->text())) << c.name << ": the history gave the secret back";
+    }
+}
+
+// The confirmation field of a new code and a field wiped without being read go the same way.
+TEST(SecretField, WipingAFieldOverwritesItInPlace) {
+    QLineEdit field;
+    field.setEchoMode(QLineEdit::Password);
+    QTest::keyClicks(&field, QStringLiteral("123456"));
+    QString held = field.text();
+    wipeField(&field);
+    EXPECT_TRUE(field.text().isEmpty());
+    EXPECT_TRUE(isZeroed(held));
+    field.undo();
+    EXPECT_TRUE(isZeroed(field.text()));
 }
 
 } // namespace

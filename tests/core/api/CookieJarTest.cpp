@@ -2,6 +2,9 @@
 // the epoch that keeps answers to old requests from reviving an ended session.
 #include "api/CookieJar.h"
 #include "api/InMemorySecretStore.h"
+#include "support/HeldSecretStore.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +85,54 @@ TEST(CookieJar, AppliesDeletionsAndIgnoresForeignCookies) {
     }
 }
 
+// A control character inside a Set-Cookie would travel into every Cookie header and the keyring:
+// such a cookie text is ignored whole and the jar (and its stored copy) stays as it was. The tab
+// is the one control character allowed.
+TEST(CookieJar, IgnoresCookiesHoldingControlCharacters) {
+    struct Case {
+        QString text;
+        const char* name;
+        bool taken;
+    };
+    const Case cases[] = {
+        {QStringLiteral("pln_session=v2\rx"), "CR in the value", false},
+        {QStringLiteral("pln_session=v2") + QChar(u'\0') + QStringLiteral("x"), "NUL in the value", false},
+        {QStringLiteral("pln_session=v2\x7Fx"), "DEL in the value", false},
+        {QStringLiteral("pln_session=v2\x01"), "SOH at the end", false},
+        {QStringLiteral("pln_session=v2; Path=/\r"), "CR in an attribute", false},
+        {QStringLiteral("pln_sess\x1Fion=v2"), "control in the name", false},
+        {QStringLiteral("pln_session=v2\tx"), "tab", true},
+        {QStringLiteral("pln_session=v2"), "plain", true},
+    };
+    for (const Case& c : cases) {
+        InMemorySecretStore store;
+        CookieJar jar(store, host);
+        jar.ingest(QStringLiteral("pln_session=v1, pln_setup=s"));
+        jar.ingest(c.text);
+        const QString expected = c.taken ? c.text : QStringLiteral("pln_session=v1");
+        EXPECT_EQ(jar.cookieHeader(), expected + QStringLiteral("; pln_setup=s")) << c.name;
+        EXPECT_EQ(store.read(key), expected.section(u';', 0, 0)) << c.name;
+    }
+}
+
+TEST(CookieJar, KeepsABoundedNumberOfCookiesButAlwaysTheSession) {
+    InMemorySecretStore store;
+    CookieJar jar(store, host);
+    QStringList flood;
+    for (int i = 0; i < 3 * CookieJar::maxCookies; ++i) {
+        flood.append(QStringLiteral("pln_%1=x").arg(i, 3, 10, QChar(u'0')));
+    }
+    jar.ingest(flood.join(u'\n'));
+    EXPECT_EQ(jar.cookieHeader()->count(u';') + 1, CookieJar::maxCookies);
+    // A kept cookie still changes, a new one is ignored, the session cookie is taken.
+    jar.ingest(QStringLiteral("pln_000=y\npln_new=z\n__Host-pln_session=s"));
+    const QString header = *jar.cookieHeader();
+    EXPECT_TRUE(header.startsWith(QStringLiteral("__Host-pln_session=s; pln_000=y; pln_001=x")))
+        << header.toStdString();
+    EXPECT_FALSE(header.contains(u"pln_new")) << header.toStdString();
+    EXPECT_EQ(store.read(key), QStringLiteral("__Host-pln_session=s"));
+}
+
 TEST(CookieJar, KeepsOnlyServerCookiesAndStoresOnlyTheSession) {
     InMemorySecretStore store;
     CookieJar jar(store, host);
@@ -101,15 +152,67 @@ TEST(CookieJar, RestoresTheStoredCookie) {
     const Case cases[] = {
         {"__Host-pln_session=a=b=c", QStringLiteral("__Host-pln_session=a=b=c")},
         {"no-equals", std::nullopt},
+        {"pln_session=a\rb", std::nullopt},
+        {nullptr, std::nullopt},
     };
     for (const Case& c : cases) {
         InMemorySecretStore store;
-        (void)store.write(QString::fromUtf8(c.stored), key);
+        if (c.stored != nullptr) {
+            (void)store.write(QString::fromUtf8(c.stored), key);
+        }
         CookieJar jar(store, host);
+        QObject context;
+        bool restored = false;
+        jar.restore(&context, [&] { restored = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return restored; }, 2000)) << c.stored;
         EXPECT_EQ(jar.cookieHeader(), c.header) << c.stored;
     }
-    InMemorySecretStore empty;
-    EXPECT_FALSE(CookieJar(empty, host).cookieHeader().has_value());
+}
+
+// The keyring may wait for the owner to unlock it: the jar reads its copy without blocking, and the
+// event loop keeps turning meanwhile.
+TEST(CookieJar, RestoresWithoutBlockingTheMainThread) {
+    test::HeldSecretStore store;
+    (void)store.values.write(QStringLiteral("__Host-pln_session=kept"), key);
+    CookieJar jar(store, host);
+    QObject context;
+    bool restored = false;
+    jar.restore(&context, [&] { restored = true; });
+    QTest::qWait(20);
+    EXPECT_FALSE(restored);
+    EXPECT_EQ(store.heldReads(), 1);
+    store.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return restored; }, 2000));
+    EXPECT_EQ(jar.cookieHeader(), QStringLiteral("__Host-pln_session=kept"));
+    EXPECT_EQ(store.blockingReadsOnMainThread, 0);
+}
+
+// What happened while the read was held wins over the stored copy: a new session, or a sign-out.
+TEST(CookieJar, ASessionChangedDuringTheRestoreWinsOverTheStoredCopy) {
+    struct Case {
+        const char* name;
+        std::function<void(CookieJar&)> meanwhile;
+        std::optional<QString> header;
+    };
+    const Case cases[] = {
+        {"signed in", [](CookieJar& jar) { jar.ingest(QStringLiteral("pln_session=new")); },
+         QStringLiteral("pln_session=new")},
+        {"cleared", [](CookieJar& jar) { jar.clear(); }, std::nullopt},
+        {"other cookie only", [](CookieJar& jar) { jar.ingest(QStringLiteral("pln_setup=x")); },
+         QStringLiteral("__Host-pln_session=old; pln_setup=x")},
+    };
+    for (const Case& c : cases) {
+        test::HeldSecretStore store;
+        (void)store.values.write(QStringLiteral("__Host-pln_session=old"), key);
+        CookieJar jar(store, host);
+        QObject context;
+        bool restored = false;
+        jar.restore(&context, [&] { restored = true; });
+        c.meanwhile(jar);
+        store.release();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return restored; }, 2000)) << c.name;
+        EXPECT_EQ(jar.cookieHeader(), c.header) << c.name;
+    }
 }
 
 TEST(CookieJar, ClearForgetsEverythingAndRefusesAnswersToOlderRequests) {

@@ -98,7 +98,7 @@ TEST(FileValidator, SanitizesNames) {
         {"../../etc/passwd", "etcpasswd"},
         {".bashrc", "bashrc"},
         {"  ..  hidden", "hidden"},
-        {QString(149, u'a') + QStringLiteral("  b"), QString(149, u'a') + u' '},
+        {QString(149, u'a') + QStringLiteral("  b"), QString(149, u'a')},
         // 150 characters, then 255 bytes at most: 127 two-byte letters.
         {long200, QString(127, u'é')},
     };
@@ -112,6 +112,52 @@ TEST(FileValidator, SanitizesNames) {
     EXPECT_LE(cleaned.toUtf8().size(), 255);
     EXPECT_TRUE(cleaned.endsWith(u".md"));
     EXPECT_FALSE(cleaned.contains(QChar::ReplacementCharacter));
+}
+
+// Whatever comes in, the name is usable and stable: never empty, ".", ".." or hidden, no blank or
+// dot at its end, at most 255 bytes, and cleaning it again changes nothing. A stem that is a single
+// character too long to fit (a letter under hundreds of combining marks) gives way to "fichier".
+TEST(FileValidator, SanitizedNamesAreUsableAndStable) {
+    const QString heavyLetter = u'a' + QString(300, QChar(0x0301));
+    const QString heavyMarks = QString(300, QChar(0x0301));
+    struct Case {
+        QString name;
+        QString expected;
+    };
+    const Case cases[] = {
+        {heavyLetter + QStringLiteral(".sh"), QStringLiteral("fichier.sh")},
+        {heavyLetter, QStringLiteral("fichier")},
+        {heavyMarks + QStringLiteral(".txt"), QStringLiteral("fichier.txt")},
+        {QStringLiteral("rapport."), QStringLiteral("rapport")},
+        {QStringLiteral("rapport . \t"), QStringLiteral("rapport")},
+        {QStringLiteral(" . . "), QStringLiteral("fichier")},
+        {QStringLiteral("..."), QStringLiteral("fichier")},
+        {QString(149, u'b') + QStringLiteral(".x"), QString(149, u'b')},
+        // The 255-byte cut falls right after the blank.
+        {QString(127, u'é') + QStringLiteral(" xyz"), QString(127, u'é')},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sanitizedFileName(c.name), c.expected) << c.name.left(40).toStdString();
+    }
+    QList<QString> names;
+    for (const Case& c : cases) {
+        names.append(c.name);
+    }
+    names += {QStringLiteral("a "),
+              QStringLiteral("\u200B.profile"),
+              QString(300, u'.') + u'x',
+              QString(149, u'c') + QStringLiteral(" .pdf"),
+              QString(200, u'd') + QStringLiteral(". .pdf"),
+              QString(100, u'é') + QStringLiteral("😀😀😀") + heavyLetter + QStringLiteral(".md")};
+    for (const QString& name : std::as_const(names)) {
+        const QString cleaned = sanitizedFileName(name);
+        const std::string shown = name.left(40).toStdString();
+        EXPECT_FALSE(cleaned.isEmpty()) << shown;
+        EXPECT_FALSE(cleaned.startsWith(u'.')) << shown;
+        EXPECT_FALSE(cleaned.endsWith(u'.') || cleaned.endsWith(u' ')) << shown;
+        EXPECT_LE(cleaned.toUtf8().size(), 255) << shown;
+        EXPECT_EQ(sanitizedFileName(cleaned), cleaned) << shown;
+    }
 }
 
 TEST(FileValidator, ValidatesSizeAndType) {

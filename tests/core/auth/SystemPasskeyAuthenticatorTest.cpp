@@ -4,6 +4,7 @@
 #include "api/InMemorySecretStore.h"
 #include "auth/AuthenticatorData.h"
 #include "auth/PasskeyCrypto.h"
+#include "support/HeldSecretStore.h"
 #include "support/ManualClock.h"
 #include "support/PasskeyDoubles.h"
 
@@ -52,7 +53,7 @@ protected:
 TEST_F(SystemPasskeyAuthenticatorTest, RunsOneCeremonyAtATimeAndTheNextRightAfter) {
     std::optional<Result<PasskeyRegistration, PasskeyError>> first;
     authenticator.registration(registrationRequest, &context, [&](auto r) { first = std::move(r); });
-    ASSERT_TRUE(prompt.waiting);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(prompt.waiting); }));
 
     const auto second = assertWith(assertionRequest);
     EXPECT_EQ(second.error(), PasskeyError::cancelled(QStringLiteral("Une vérification est déjà en cours.")));
@@ -116,6 +117,38 @@ TEST_F(SystemPasskeyAuthenticatorTest, AWrongCodeIsRefusedWithAGrowingDelay) {
     clock.advance(std::chrono::milliseconds(1));
     EXPECT_TRUE(await(outcome).ok());
     EXPECT_EQ(SystemPasskeyAuthenticator::delayAfterFailures(10), std::chrono::seconds(30));
+}
+
+// The stored passkey comes from the keyring, which may first ask the owner to unlock it: the
+// ceremony reads it without blocking and asks for the code only once it is there.
+TEST(SystemPasskeyAuthenticatorKeyring, ReadsThePasskeyWithoutBlockingTheMainThread) {
+    HeldSecretStore store;
+    ScriptedCodePrompt prompt;
+    SystemPasskeyAuthenticator authenticator{{kOrigin, 10}, store, prompt, nullptr, nullptr};
+    QObject context;
+    const RegistrationRequest registration{"chat.example.com", "Parlane", "\x01\x02", "user-1", "moi", {}};
+    const AssertionRequest assertion{"chat.example.com", "\x03\x04", {}};
+
+    std::optional<Result<PasskeyRegistration, PasskeyError>> registered;
+    prompt.answers = {kCode};
+    authenticator.registration(registration, &context, [&](auto r) { registered = std::move(r); });
+    QTest::qWait(20);
+    EXPECT_TRUE(prompt.purposes.isEmpty()) << "asked before the keyring answered";
+    store.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return registered.has_value(); }));
+    ASSERT_TRUE(registered->ok());
+
+    std::optional<Result<PasskeyAssertion, PasskeyError>> asserted;
+    prompt.answers = {kCode};
+    authenticator.assertion(assertion, &context, [&](auto r) { asserted = std::move(r); });
+    QTest::qWait(20);
+    EXPECT_EQ(prompt.purposes.size(), 1);
+    EXPECT_EQ(store.heldReads(), 1);
+    store.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asserted.has_value(); }));
+    EXPECT_TRUE(asserted->ok());
+    EXPECT_EQ(prompt.purposes.size(), 2);
+    EXPECT_EQ(store.blockingReadsOnMainThread, 0);
 }
 
 TEST(PasskeyCrypto, ASealedKeyOpensOnlyWithItsCodeAndNeverHoldsTheKeyInClear) {

@@ -71,6 +71,16 @@ void expectNumberFormats() {
     for (const auto& c : byteCases) {
         EXPECT_EQ(Format::bytes(c.size), QString::fromUtf8(c.text)) << c.text;
     }
+
+    const struct {
+        double value;
+        int decimals;
+        const char* text;
+    } decimalCases[] = {
+        {1.5, 2, "1.50"}, {20, 0, "20"}, {0.125, 2, "0.12"}, {1.5, 0, "2"}, {-0.004, 0, "-0"}};
+    for (const auto& c : decimalCases) {
+        EXPECT_EQ(Format::decimal(c.value, c.decimals), QString::fromUtf8(c.text)) << c.text;
+    }
 }
 
 } // namespace

@@ -42,11 +42,10 @@ TEST(JSONValue, ParsesBareScalarsAndRefusesNonJSON) {
         bool ok;
     };
     const Case cases[] = {
-        {"42", true},        {"\"x\"", true},     {"null", true},         {" true ", true},
-        {"-0.5e-3", true},   {"", false},         {"nul", false},         {"[1,]", false},
-        {"{\"a\":1,}", false}, {"01", false},     {"1.", false},          {".5", false},
-        {"'x'", false},      {"[1] x", false},    {"\"\t\"", false},      {"\"\\x\"", false},
-        {"NaN", false},      {"{1:2}", false},    {"\"\xff\"", false},    {"[", false},
+        {"42", true},       {"\"x\"", true}, {"null", true},   {" true ", true},      {"-0.5e-3", true},
+        {"", false},        {"nul", false},  {"[1,]", false},  {"{\"a\":1,}", false}, {"01", false},
+        {"1.", false},      {".5", false},   {"'x'", false},   {"[1] x", false},      {"\"\t\"", false},
+        {"\"\\x\"", false}, {"NaN", false},  {"{1:2}", false}, {"\"\xff\"", false},   {"[", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(JSONValue::parse(c.text).has_value(), c.ok) << c.text;
@@ -70,6 +69,41 @@ TEST(JSONValue, NumberLiteralsOutsideTheDoubleRange) {
     EXPECT_TRUE(parsed("1e400").isNull());
     EXPECT_EQ(parsed("1e-400"), JSONValue(0.0));
     EXPECT_EQ(parsed("12345678901234567890"), JSONValue(12345678901234567890.0));
+}
+
+// A literal beyond the double range is classified by the value it denotes, however it is written:
+// too large reads as null, too small as a zero of its sign.
+TEST(JSONValue, OutOfRangeLiteralsAreClassifiedByTheirValue) {
+    const QByteArray zeros400(400, '0');
+    const QByteArray zeros500(500, '0');
+    struct Case {
+        QByteArray literal;
+        std::optional<double> value; // absent: null
+    };
+    const Case cases[] = {
+        {"1e400", std::nullopt},
+        {"-1e400", std::nullopt},
+        {"1e-400", 0.0},
+        {"-1e-400", -0.0},
+        {"0." + zeros400 + "1", 0.0}, // 1e-401 written without an exponent
+        {"-0." + zeros400 + "1", -0.0},
+        {"1" + zeros500 + "e-50", std::nullopt},   // 1e450 written with a negative exponent
+        {"1" + zeros500, std::nullopt},            // 1e500 without an exponent
+        {"0." + zeros400 + "1e800", std::nullopt}, // 1e399
+        {"1" + zeros400 + "e-800", 0.0},           // 1e-400
+        {"1" + zeros400 + "e-300", 1e100},         // in range once read whole
+    };
+    for (const Case& c : cases) {
+        const JSONValue value = parsed(c.literal.constData());
+        if (!c.value) {
+            EXPECT_TRUE(value.isNull()) << c.literal.left(40).toStdString();
+            continue;
+        }
+        ASSERT_NE(value.numberRef(), nullptr) << c.literal.left(40).toStdString();
+        EXPECT_EQ(*value.numberRef(), *c.value) << c.literal.left(40).toStdString();
+        EXPECT_EQ(std::signbit(*value.numberRef()), std::signbit(*c.value))
+            << c.literal.left(40).toStdString();
+    }
 }
 
 TEST(JSONValue, RepeatedKeyKeepsTheLastValue) {
@@ -162,10 +196,14 @@ TEST(JSONValue, IntValue) {
         std::optional<qint64> expected;
     };
     const Case cases[] = {
-        {2.9, 2},          {-2.9, -2},        {"42", 42},       {"4.7", 4},         {"1e3", 1000},
-        {"0x10", 16},      {" 42", {}},       {"42 ", {}},      {"42abc", {}},      {"", {}},
-        {"inf", {}},       {true, {}},        {JSONValue(), {}}, {1e19, {}},        {-1e19, {}},
-        {-9223372036854775808.0, std::numeric_limits<qint64>::min()},
+        {2.9, 2},          {-2.9, -2},
+        {"42", 42},        {"4.7", 4},
+        {"1e3", 1000},     {"0x10", 16},
+        {" 42", {}},       {"42 ", {}},
+        {"42abc", {}},     {"", {}},
+        {"inf", {}},       {true, {}},
+        {JSONValue(), {}}, {1e19, {}},
+        {-1e19, {}},       {-9223372036854775808.0, std::numeric_limits<qint64>::min()},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.value.intValue(), c.expected) << encoded(c.value).constData();

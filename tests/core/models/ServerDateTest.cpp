@@ -50,6 +50,40 @@ TEST(ServerDate, DecodeFailsOnOtherTypesAndUnreadableTexts) {
     const Result<QDateTime> yesterday = ServerDate::decode(JSONValue("yesterday"));
     ASSERT_FALSE(yesterday.ok());
     EXPECT_EQ(yesterday.error().message, u"Invalid date yesterday");
-    EXPECT_EQ(ServerDate::decode(ServerDate::encode(QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5, 6), Qt::UTC))).value(),
+    EXPECT_EQ(ServerDate::decode(ServerDate::encode(QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5, 6), Qt::UTC)))
+                  .value(),
               QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5, 6), Qt::UTC));
+}
+
+// An offset may carry a date across year 1 or year 9999. Only instants inside those years are read,
+// so that every date read writes a text that reads back to it (a record keeps its date through the
+// cache).
+TEST(ServerDate, DatesNearTheEndsOfTheCalendarRoundTripOrAreRefused) {
+    struct Case {
+        const char* text;
+        const char* formatted; // nullptr: refused
+    };
+    const Case cases[] = {
+        {"0001-01-01T00:00:00+01:00", nullptr},
+        {"0001-01-01T00:59:59.999+01:00", nullptr},
+        {"0001-01-01T01:00:00+01:00", "0001-01-01T00:00:00.000Z"},
+        {"0001-01-01T00:00:00-23:59", "0001-01-01T23:59:00.000Z"},
+        {"0001-01-01", "0001-01-01T00:00:00.000Z"},
+        {"9999-12-31T23:00:00-01:00", nullptr},
+        {"9999-12-31T23:59:59.999-00:01", nullptr},
+        {"9999-12-31T23:59:59.999Z", "9999-12-31T23:59:59.999Z"},
+        {"9999-12-31T00:00:00+23:59", "9999-12-30T00:01:00.000Z"},
+        {"0000-12-31T23:00:00-02:00", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::optional<QDateTime> date = ServerDate::parse(QString::fromUtf8(c.text));
+        if (c.formatted == nullptr) {
+            EXPECT_FALSE(date.has_value()) << c.text;
+            continue;
+        }
+        ASSERT_TRUE(date.has_value()) << c.text;
+        const QString formatted = ServerDate::format(*date);
+        EXPECT_EQ(formatted, QString::fromUtf8(c.formatted)) << c.text;
+        EXPECT_EQ(ServerDate::parse(formatted), date) << c.text;
+    }
 }

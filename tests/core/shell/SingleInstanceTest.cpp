@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
@@ -12,7 +13,14 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <tuple>
+
+#include <grp.h>
+#include <pwd.h>
 #include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace parlane;
@@ -158,10 +166,126 @@ TEST(SingleInstancePeer, OnlyAConnectedPeerOfThisUserCounts) {
 }
 
 TEST(SingleInstanceRequest, SocketPathIsPrivateAndKeyed) {
-    const QString a = SingleInstance::socketPathFor(QStringLiteral("/data/a|https://x"));
-    EXPECT_NE(a, SingleInstance::socketPathFor(QStringLiteral("/data/b|https://x")));
-    EXPECT_EQ(a, SingleInstance::socketPathFor(QStringLiteral("/data/a|https://x")));
+    QTemporaryDir folder;
+    const QString run = folder.filePath(QStringLiteral("run"));
+    const QString a = SingleInstance::socketPathFor(QStringLiteral("/data/a|https://x"), run);
+    EXPECT_NE(a, SingleInstance::socketPathFor(QStringLiteral("/data/b|https://x"), run));
+    EXPECT_EQ(a, SingleInstance::socketPathFor(QStringLiteral("/data/a|https://x"), run));
     EXPECT_FALSE(a.contains(QStringLiteral("/data/a")));
+}
+
+// Sets environment variables for one scope and puts the earlier values back.
+class ScopedEnvironment {
+public:
+    void set(const char* name, const QByteArray& value) {
+        m_saved.append({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+        qputenv(name, value);
+    }
+    ~ScopedEnvironment() {
+        for (const auto& [name, wasSet, value] : m_saved) {
+            if (wasSet) {
+                qputenv(name, value);
+            } else {
+                qunsetenv(name);
+            }
+        }
+    }
+
+private:
+    QList<std::tuple<const char*, bool, QByteArray>> m_saved;
+};
+
+// No runtime folder and Qt's fallback under the temporary folder unusable (here: a file where it
+// would be): the socket goes to the private folder given, never to the shared temporary folder.
+TEST(SingleInstanceRequest, SocketPathNeverFallsBackToASharedFolder) {
+    QTemporaryDir shared;
+    QTemporaryDir data;
+    const passwd* user = getpwuid(geteuid());
+    ASSERT_NE(user, nullptr);
+    QFile blocker(shared.filePath(QStringLiteral("runtime-") + QString::fromLocal8Bit(user->pw_name)));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ScopedEnvironment environment;
+    environment.set("XDG_RUNTIME_DIR", QByteArray());
+    environment.set("TMPDIR", QFile::encodeName(shared.path()));
+
+    const QString run = data.filePath(QStringLiteral("run"));
+    const QString path = SingleInstance::socketPathFor(QStringLiteral("/data/a|https://x"), run);
+    EXPECT_EQ(QFileInfo(path).absolutePath(), run);
+    EXPECT_FALSE(path.startsWith(shared.path()));
+    EXPECT_FALSE(path.startsWith(QStringLiteral("/tmp/parlane-")));
+    const QFileInfo folder(run);
+    EXPECT_TRUE(folder.isDir());
+    EXPECT_EQ(folder.permissions() &
+                  (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                   QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
+              QFileDevice::Permissions());
+}
+
+// A listener of another user at the socket path (one who took the name first) receives neither the
+// links nor the file paths, and its "ok" is not believed: the launch runs by itself. Making a
+// process of another user needs root; elsewhere the test is skipped.
+TEST(SingleInstanceRequest, ForwardWritesNothingToAListenerOfAnotherUser) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to listen as another user";
+    }
+    QTemporaryDir folder;
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), QFileDevice::Permissions(0x7777)));
+    const QByteArray path = QFile::encodeName(folder.filePath(QStringLiteral("instance.sock")));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(size_t(path.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    int ready[2] = {-1, -1};
+    int report[2] = {-1, -1};
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(report), 0);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A copy of a threaded process: system calls only, then _exit; never outlives the test.
+        alarm(20);
+        const gid_t nobody = 65534;
+        if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) {
+            _exit(2);
+        }
+        const int server = socket(AF_UNIX, SOCK_STREAM, 0);
+        if (server < 0 || bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+            listen(server, 1) != 0) {
+            _exit(3);
+        }
+        (void)!write(ready[1], "r", 1);
+        const int client = accept(server, nullptr, nullptr);
+        char buffer[4096];
+        const ssize_t count = client < 0 ? 0 : read(client, buffer, sizeof(buffer));
+        (void)!send(client, "ok\n", 3, MSG_NOSIGNAL);
+        if (count > 0) {
+            (void)!write(report[1], buffer, size_t(count));
+        }
+        _exit(0);
+    }
+    close(ready[1]);
+    close(report[1]);
+    char signal = 0;
+    ASSERT_EQ(read(ready[0], &signal, 1), 1) << "the other user's listener did not start";
+
+    const SingleInstance launch{QFile::decodeName(path)};
+    EXPECT_FALSE(launch.forward(
+        {QStringLiteral("parlane://new?text=secret"), QStringLiteral("/home/me/x.pdf")}, 2000));
+
+    QByteArray received;
+    char buffer[4096];
+    ssize_t count = 0;
+    while ((count = read(report[0], buffer, sizeof(buffer))) > 0) {
+        received.append(buffer, count);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(ready[0]);
+    close(report[0]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(received.isEmpty()) << received.constData();
 }
 
 } // namespace

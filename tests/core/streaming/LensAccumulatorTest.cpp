@@ -83,6 +83,17 @@ TEST(LensAccumulatorTest, SourcesAreKeptOncePerAddressAndClaim) {
     EXPECT_EQ(lens.sources.size(), 3);
 }
 
+// The sources are indexed beside the list; a list set from outside (a restored panel) is indexed
+// again before the next event, so it still deduplicates.
+TEST(LensAccumulatorTest, SourcesSetFromOutsideStillDeduplicate) {
+    LensAccumulator lens(QStringLiteral("verify"), std::nullopt);
+    EXPECT_TRUE(lens.apply(E::Sources{{source("a")}}));
+    lens.sources = {source("x", QStringLiteral("c")), source("y")};
+    EXPECT_FALSE(lens.apply(E::Sources{{source("x", QStringLiteral("c")), source("y")}}));
+    EXPECT_TRUE(lens.apply(E::Sources{{source("a"), source("y")}}));
+    EXPECT_EQ(lens.sources, (QList<LensSource>{source("x", QStringLiteral("c")), source("y"), source("a")}));
+}
+
 TEST(LensAccumulatorTest, DoneErrorAndInterrupt) {
     LensAccumulator lens(QStringLiteral("verify"), QStringLiteral("m0"));
     lens.apply(event("start", R"({"lens":"","model":""})"));

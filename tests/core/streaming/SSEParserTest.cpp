@@ -103,6 +103,42 @@ TEST(SSEParserTest, EverySplitPointGivesTheSameEvents) {
     }
 }
 
+// One byte-order mark opening the stream is no part of it, however the stream is cut into chunks;
+// a mark anywhere later is data and spoils the field name after it.
+TEST(SSEParserTest, ByteOrderMarkIsDroppedOnceAtTheStartOfTheStream) {
+    const BlockCase cases[] = {
+        {"mark before the first event",
+         "\xEF\xBB\xBF"
+         "data:1\n\n\xEF\xBB\xBF"
+         "data:2\n\ndata:3\n\n",
+         {message("1"), message("3")}},
+        {"two marks",
+         "\xEF\xBB\xBF\xEF\xBB\xBF"
+         "data:1\n\ndata:2\n\ndata:3\n\n",
+         {message("2"), message("3")}},
+        {"mark alone then an event", "\xEF\xBB\xBF\n\ndata:1\n\n", {message("1")}},
+        {"first bytes of a mark only",
+         "\xEF\xBB"
+         "data:1\n\ndata:2\n\n",
+         {message("2")}},
+        {"no mark", "data:1\n\n", {message("1")}},
+    };
+    for (const BlockCase& row : cases) {
+        for (qsizetype split = 0; split <= row.stream.size(); ++split) {
+            SSEParser parser;
+            QList<SSEEvent> events = parser.feed(QByteArrayView(row.stream).first(split));
+            events += parser.feed(QByteArrayView(row.stream).sliced(split));
+            EXPECT_EQ(events, row.expected) << row.name << ", split at " << split;
+        }
+        SSEParser parser;
+        QList<SSEEvent> events;
+        for (char byte : row.stream) {
+            events += parser.feed(QByteArrayView(&byte, 1));
+        }
+        EXPECT_EQ(events, row.expected) << row.name << ", byte by byte";
+    }
+}
+
 TEST(SSEParserTest, MultiByteCharacterFedByteByByteCompletesOnTheLastByte) {
     const QByteArray stream = "data: \xC3\xA9\n\n";
     SSEParser parser;

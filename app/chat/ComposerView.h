@@ -1,0 +1,203 @@
+#pragma once
+// ComposerView: the field at the foot of a chat, where a turn is written. It edits the chat view
+// model's draft, pending attachments and next-turn settings in place and calls `send()` when the
+// chat can send; it never holds the draft itself, so a second window on the same chat sees the same
+// text. From top to bottom, at most 760 px wide and centred: the command list while a "/" or "@"
+// trigger is active; a row with the model suggestion, the ignored-parameters notice (while a turn
+// runs) and the favourites dock; then the card: the pending attachments, the text field with its
+// placeholder, and the bottom bar. A light line runs along the card's top edge while a turn runs.
+//
+// Hosts: the chat screen (focus and picker counters of its `WindowModel`, an explorer opener) and the
+// quick chat (`compact`: no suggestion row, "Pose ta question…", no explorer). Main thread only.
+//
+// Commands: the list's entries come from a `CommandSource` (none by default) and are shown in
+// `commandListHost()`. Escape closes the list until the next edit of the draft; it never changes the
+// draft. Choosing an entry removes the trigger's text (the whole draft for a command, the "@" and its
+// query for a mention) as one undoable edit, then runs the entry.
+//
+// Attachments: files and pasted images go to the `AttachmentHooks` (nothing by default); a chip's
+// remove button goes to `removePending` (by default the entry leaves the pending list).
+#include "chat/ComposerCommandKey.h"
+#include "models/Prompt.h"
+#include "models/RoutingMode.h"
+#include "text/ComposerTrigger.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QHBoxLayout;
+class QScrollArea;
+class QShortcut;
+class QVBoxLayout;
+
+namespace parlane {
+
+class AppEnvironment;
+class ChatViewModel;
+class ComposerBottomBar;
+class ComposerTextView;
+class FavoritesDock;
+class FloatSurface;
+class IgnoredNotice;
+class LumenLine;
+class ModelPicker;
+class PendingChip;
+class SuggestionPill;
+class WindowModel;
+struct PendingAttachment;
+
+class ComposerView : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int maximumComposerWidth = 760;
+    static constexpr int spacing = 8;
+    static constexpr qreal cardRadius = 20;
+
+    using ExplorerOpener = std::function<void(const std::optional<QString>& modelId)>;
+
+    struct Options {
+        bool compact = false;
+        // Opens the model explorer from the picker (at a model's page when given); none in the quick chat.
+        ExplorerOpener onOpenExplorer;
+    };
+
+    // The entries of the command list for a trigger: how many, and running one by index.
+    struct CommandSource {
+        std::function<int(const ComposerTrigger&)> count;
+        std::function<void(int index, const ComposerTrigger&)> run;
+    };
+
+    struct AttachmentHooks {
+        std::function<void(const QList<QUrl>&)> addFiles;
+        std::function<void(const QByteArray& data, const QString& fileName)> addData;
+        std::function<void(const PendingAttachment&)> removePending;
+    };
+
+    ComposerView(ChatViewModel& chat, AppEnvironment& environment, Options options,
+                 QWidget* parent = nullptr);
+    ~ComposerView() override;
+
+    // The explorer opener of a main window: the model's page (when given), then the "models" section.
+    static ExplorerOpener explorerOpener(WindowModel& window);
+    // Follows the window's composer-focus and model-picker counters (their later changes only).
+    void bindWindow(WindowModel& window);
+    // Each change of the value asks for the keyboard focus (on the next event-loop turn).
+    void setFocusToken(qint64 token);
+    // Each change of the value opens the model picker.
+    void setPickerToken(qint64 token);
+
+    void setCommandSource(CommandSource source);
+    void setAttachmentHooks(AttachmentHooks hooks);
+
+    // ---- the command list ----
+    // The draft's trigger while the list is open: none when the draft has none, and after Escape
+    // until the next edit.
+    ComposerTrigger trigger() const;
+    int commandCount() const;
+    // The highlighted entry; back to 0 at every change of the draft.
+    int commandIndex() const { return m_commandIndex; }
+    // The text field's offer of a key to the list; true when the list used it.
+    bool handleCommandKey(ComposerCommandKey key);
+    // Removes the trigger's text from the draft (one undoable edit), then runs entry `index`.
+    void runCommand(int index, const ComposerTrigger& trigger);
+    QWidget* commandListHost() const { return m_commandHost; }
+
+    // ---- actions ----
+    // Sends when the chat can send; nothing otherwise.
+    void sendIfAllowed();
+    // Appends `text` to the draft and marks `prompt` as used on the server (its answer ignored).
+    void insertPrompt(const Prompt& prompt, const QString& text);
+    void openPicker();
+    void closePicker();
+    bool isPickerShown() const;
+
+    // ---- texts ----
+    static QString placeholderText(bool fromCache, bool compact);
+
+    // ---- parts, for hosts and tests ----
+    ChatViewModel* chat() const;
+    ComposerTextView* textView() const { return m_text; }
+    ComposerBottomBar* bottomBar() const { return m_bar; }
+    FloatSurface* card() const { return m_card; }
+    LumenLine* lumenLine() const { return m_lumen; }
+    SuggestionPill* suggestionPill() const { return m_pill; }
+    IgnoredNotice* ignoredNotice() const { return m_notice; }
+    FavoritesDock* dock() const { return m_dock; }
+    QWidget* suggestionRow() const { return m_suggestionRow; }
+    QScrollArea* pendingStrip() const { return m_pendingStrip; }
+    QList<PendingChip*> pendingChips() const { return m_chips; }
+    ModelPicker* picker() const { return m_picker; }
+    bool isDropTargeted() const { return m_dropTargeted; }
+
+signals:
+    void commandIndexChanged(int index);
+    // The list opened, closed or got another trigger.
+    void triggerChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildLayout();
+    QWidget* buildSuggestionRow();
+    void buildCard();
+    void connectChat();
+    // Followers of the chat's state.
+    void draftChanged();
+    void refreshPlaceholder();
+    void refreshCommandList();
+    void refreshSuggestionRow();
+    void refreshPending();
+    void refreshBar();
+    void refreshDock();
+    void placeLumenLine();
+    void setDropTargeted(bool targeted);
+    void setCommandIndex(int index);
+    // The draft without the trigger's text; the draft itself for no trigger.
+    static QString withoutTrigger(const QString& draft, const ComposerTrigger& trigger);
+    void removePending(const PendingAttachment& item);
+    // The picker.
+    void ensurePicker();
+    void routingChosen(RoutingMode mode);
+
+    QPointer<ChatViewModel> m_chat;
+    AppEnvironment& m_environment;
+    Options m_options;
+    CommandSource m_commands;
+    AttachmentHooks m_attachments;
+
+    // The trigger of the current draft and whether Escape closed its list.
+    ComposerTrigger m_detected;
+    bool m_commandsDismissed = false;
+    int m_commandIndex = 0;
+    qint64 m_focusToken = 0;
+    qint64 m_pickerToken = 0;
+    bool m_dropTargeted = false;
+
+    QWidget* m_column = nullptr;
+    QVBoxLayout* m_stack = nullptr;
+    QWidget* m_commandHost = nullptr;
+    QWidget* m_suggestionRow = nullptr;
+    SuggestionPill* m_pill = nullptr;
+    IgnoredNotice* m_notice = nullptr;
+    FavoritesDock* m_dock = nullptr;
+    FloatSurface* m_card = nullptr;
+    LumenLine* m_lumen = nullptr;
+    QScrollArea* m_pendingStrip = nullptr;
+    QHBoxLayout* m_chipRow = nullptr;
+    QList<PendingChip*> m_chips;
+    ComposerTextView* m_text = nullptr;
+    ComposerBottomBar* m_bar = nullptr;
+    ModelPicker* m_picker = nullptr;
+    QShortcut* m_stopShortcut = nullptr;
+};
+
+} // namespace parlane

@@ -1,0 +1,116 @@
+#include "usage/UsageTile.h"
+
+#include "design/FigureText.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace parlane {
+
+namespace {
+
+const QFont& titleFont() {
+    return DesignTokens::font(FontRole::label);
+}
+
+QFont valueFont() {
+    return DesignTokens::uiFont(UsageTile::valuePixelSize, QFont::DemiBold);
+}
+
+QFont detailFont() {
+    return DesignTokens::uiFont(UsageTile::detailPixelSize);
+}
+
+qreal lineHeight(const QFont& font) {
+    return std::ceil(QFontMetricsF(font).height());
+}
+
+// Draws one line in `box`, shrunk about its left edge when it is too wide, then cut.
+void drawShrinking(QPainter& painter, const QRectF& box, const QString& text, const QFont& font,
+                   qreal minimumScale, bool figures) {
+    const qreal natural =
+        figures ? FigureText::width(text, font) : QFontMetricsF(font).horizontalAdvance(text);
+    const qreal scale = UsageTile::fittingScale(natural, box.width(), minimumScale);
+    painter.save();
+    painter.translate(box.left(), box.center().y());
+    painter.scale(scale, scale);
+    const QRectF scaled(0, -box.height() / 2, box.width() / scale, box.height());
+    if (figures) {
+        FigureText::draw(painter, scaled, FigureText::elided(text, font, scaled.width()), font);
+    } else {
+        painter.setFont(font);
+        painter.drawText(scaled, Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetricsF(font).elidedText(text, Qt::ElideRight, scaled.width()));
+    }
+    painter.restore();
+}
+
+} // namespace
+
+UsageTile::UsageTile(Content content, QWidget* parent)
+    : QWidget(parent)
+    , m_content(std::move(content)) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAccessibleName(accessibleText(m_content));
+    connect(&DesignTokens::shared(), &DesignTokens::changed, this, qOverload<>(&QWidget::update));
+}
+
+qreal UsageTile::fittingScale(qreal naturalWidth, qreal width, qreal minimumScale) {
+    if (naturalWidth <= width || naturalWidth <= 0) {
+        return 1;
+    }
+    return std::max(minimumScale, width / naturalWidth);
+}
+
+QString UsageTile::accessibleText(const Content& content) {
+    QString text = content.title + u" : "_s + content.value;
+    if (content.detail) {
+        text += u", "_s + *content.detail;
+    }
+    return text;
+}
+
+QSize UsageTile::sizeHint() const {
+    const qreal height =
+        lineHeight(titleFont()) + spacing + lineHeight(valueFont()) + spacing + lineHeight(detailFont());
+    return QSize(160, int(height));
+}
+
+QSize UsageTile::minimumSizeHint() const {
+    return QSize(60, sizeHint().height());
+}
+
+void UsageTile::paintEvent(QPaintEvent*) {
+    const DesignTokens& tokens = DesignTokens::shared();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal w = width();
+    qreal y = 0;
+
+    painter.setFont(titleFont());
+    painter.setPen(tokens.color(ColorRole::muted));
+    const qreal titleHeight = lineHeight(titleFont());
+    painter.drawText(QRectF(0, y, w, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(titleFont()).elidedText(m_content.title, Qt::ElideRight, w));
+    y += titleHeight + spacing;
+
+    const qreal valueHeight = lineHeight(valueFont());
+    painter.setPen(tokens.color(m_content.tint));
+    drawShrinking(painter, QRectF(0, y, w, valueHeight), m_content.value, valueFont(), valueMinimumScale,
+                  true);
+    y += valueHeight + spacing;
+
+    // Without a detail the line stays, blank.
+    if (m_content.detail) {
+        painter.setPen(tokens.color(m_content.detailTint));
+        drawShrinking(painter, QRectF(0, y, w, lineHeight(detailFont())), *m_content.detail, detailFont(),
+                      detailMinimumScale, false);
+    }
+}
+
+} // namespace parlane

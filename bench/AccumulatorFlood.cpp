@@ -1,0 +1,58 @@
+// What one server event may cost the main thread: an "artifacts" event announcing 10,000 artifacts
+// (each looked up among those already held), and 10,000 "sources" events of one source each (each
+// checked against every source so far). Goal: each scenario under 20 ms in a Release build.
+#include "streaming/ChatEvent.h"
+#include "streaming/LensAccumulator.h"
+#include "streaming/LensEvent.h"
+#include "streaming/MessageAccumulator.h"
+
+#include <QDateTime>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace parlane;
+
+constexpr int kCount = 10'000;
+
+void BM_TenThousandArtifactsInOneEvent(benchmark::State& state) {
+    ChatEvent::Artifacts announced;
+    for (int index = 0; index < kCount; ++index) {
+        Artifact artifact;
+        artifact.id = QStringLiteral("art_%1").arg(index);
+        artifact.title = QStringLiteral("Artefact %1").arg(index);
+        announced.artifacts.append(artifact);
+    }
+    const ChatEvent event(announced);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (auto _ : state) {
+        state.PauseTiming();
+        MessageAccumulator accumulator(QStringLiteral("conv_bench"));
+        accumulator.apply(ChatEvent(ChatEvent::Start{QStringLiteral("msg_bench")}), now);
+        state.ResumeTiming();
+        accumulator.apply(event, now);
+        benchmark::DoNotOptimize(accumulator.artifacts().size());
+    }
+}
+BENCHMARK(BM_TenThousandArtifactsInOneEvent)->Unit(benchmark::kMillisecond);
+
+void BM_TenThousandOneSourceEvents(benchmark::State& state) {
+    QList<LensEvent> events;
+    for (int index = 0; index < kCount; ++index) {
+        LensSource source{QStringLiteral("https://example.com/page/%1").arg(index), std::nullopt,
+                          QStringLiteral("Affirmation %1").arg(index)};
+        events.append(LensEvent(LensEvent::Sources{{source}}));
+    }
+    for (auto _ : state) {
+        LensAccumulator lens(QStringLiteral("verify"), std::nullopt);
+        for (const LensEvent& event : std::as_const(events)) {
+            lens.apply(event);
+        }
+        benchmark::DoNotOptimize(lens.sources.size());
+    }
+}
+BENCHMARK(BM_TenThousandOneSourceEvents)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,74 @@
+// Requests one after the other on one kept-alive connection to the devserver, as every end-to-end
+// test makes them. With Nagle's algorithm on the server's side, an answer's body may wait for the
+// client's delayed acknowledgement of its head. A bare client on a blocking socket, so only the
+// server's side is measured.
+#include "DevServer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace {
+
+// Reads one whole answer (head, then the announced body) from `fd`; false when the connection ends.
+bool readAnswer(int fd, std::string& pending) {
+    while (true) {
+        const size_t headEnd = pending.find("\r\n\r\n");
+        if (headEnd != std::string::npos) {
+            const size_t lengthAt = pending.find("Content-Length: ");
+            const size_t length = lengthAt < headEnd ? std::stoul(pending.substr(lengthAt + 16)) : 0;
+            if (pending.size() >= headEnd + 4 + length) {
+                pending.erase(0, headEnd + 4 + length);
+                return true;
+            }
+        }
+        char buffer[4096];
+        const ssize_t count = read(fd, buffer, sizeof(buffer));
+        if (count <= 0) {
+            return false;
+        }
+        pending.append(buffer, size_t(count));
+    }
+}
+
+void BM_KeptAliveRequests(benchmark::State& state) {
+    devserver::DevServer server;
+    if (!server.start()) {
+        state.SkipWithError("the devserver did not start");
+        return;
+    }
+    const int port = std::stoi(server.baseUrl().substr(server.baseUrl().rfind(':') + 1));
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        state.SkipWithError("cannot connect");
+        return;
+    }
+    const std::string request =
+        "GET /api/health HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: keep-alive\r\n\r\n";
+    std::string pending;
+    for (auto _ : state) {
+        if (write(fd, request.data(), request.size()) != ssize_t(request.size()) ||
+            !readAnswer(fd, pending)) {
+            state.SkipWithError("the connection ended");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+    close(fd);
+    server.stop();
+}
+BENCHMARK(BM_KeptAliveRequests)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,66 @@
+#pragma once
+// The usage report and the settings writes (signed in only):
+//   GET /api/usage[?from][&model][&provider][&to] → the fixture chosen for the request
+//   PATCH /api/settings {"key":…,"value":{…}} → 204; 400 without both. The value saved under
+//         "spending" is kept, and every later report carries it as its spending limits; while
+//         refuseSpendingLimits(true) holds, a "spending" write is refused with 422.
+// Every request is recorded (raw query included) like any other; the query does not change the answer.
+// Fixtures, from devserver/data/usage unless said otherwise:
+//   "demo" (the default, for trials) 90 days with damaged rows among good ones · "full" a month of
+//   five providers with every section filled · "zero" a period without requests
+//   patches of "full" (their members replace the report's): "no-basis" · "empty-note" ·
+//   "no-conversations" · "outside-project" (one byProject row without an id) · "one-project" (one
+//   with an id) · "eight-providers" · "nine-months" · "same-day-twice" (two rows for one day and
+//   provider) · "alert-huge" (an alert threshold of 1e300) · "strict-failure" (limits that do not
+//   decode)
+//   built here: "not-json" (an HTML page) · "error" (500) · "generated" (three years: six providers,
+//   500 models, 300 conversations; see generated())
+// Each answer may wait `delay` first. Queued answers (serveNext) go, in order, to the next requests;
+// the others get the standing answer (serve).
+#include "DataFiles.h"
+#include "DevArea.h"
+#include "JsonRead.h"
+
+#include <chrono>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace devserver {
+
+class UsageArea final : public DevArea {
+public:
+    struct Answer {
+        std::string fixture = "demo";
+        std::chrono::milliseconds delay{0};
+    };
+
+    UsageArea();
+    void install(Routes& routes) override;
+
+    // ---- test controls (thread-safe) ----
+    void serve(Answer answer);
+    void serveNext(Answer answer);
+    void refuseSpendingLimits(bool refuse);
+
+    // The three-year report: 1,096 days from 2024-01-01 with a row for each of six providers
+    // (five on Sundays), 500 models, 300 conversations, twelve projects and the thirteen kinds.
+    // The same text on every call.
+    static std::string generated();
+
+private:
+    Answer take();
+    // The body of `fixture` with the saved spending limits in place; absent for an unknown fixture.
+    std::optional<std::string> reportBody(const std::string& fixture) const;
+    void saveSetting(const httplib::Request& request, httplib::Response& response);
+
+    const DataFiles m_data;
+    mutable std::mutex m_lock;
+    Answer m_standing;
+    std::deque<Answer> m_queued;
+    std::optional<JsonNode> m_spending; // the last "spending" value saved
+    bool m_refuseSpending = false;
+};
+
+} // namespace devserver

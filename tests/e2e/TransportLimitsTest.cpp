@@ -1,0 +1,106 @@
+// The transport against a devserver that misbehaves on purpose: answers too large to take whole,
+// and the devserver's own connection handling (every end-to-end test depends on it being quick).
+#include "DevServerFixture.h"
+
+#include "api/DownloadedFile.h"
+
+#include <QUrl>
+
+using namespace parlane;
+using namespace parlane::test;
+using devserver::Fault;
+
+namespace {
+
+class TransportLimits : public DevServerFixture {
+protected:
+    Result<HTTPExchange, TransportError> sendRaw(const QString& path, qint64 maxBodyBytes) {
+        HTTPRequest request;
+        request.url = QUrl(QString::fromStdString(server.baseUrl()) + path);
+        request.maxBodyBytes = maxBodyBytes;
+        std::optional<Result<HTTPExchange, TransportError>> outcome;
+        transport->send(request, &context, [&](auto result) { outcome = std::move(result); });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 20'000));
+        return outcome.value_or(Result<HTTPExchange, TransportError>(TransportError{}));
+    }
+};
+
+constexpr qint64 kMiB = 1024 * 1024;
+
+// An answer past the request's limit fails as too large and its connection is dropped at once: the
+// server, which gives up on a client that stops reading only after 5 s, sees the connection close
+// well before that, having written only what the buffers on the way hold. The limit holds whether
+// the answer announces its length or comes in chunks.
+TEST_F(TransportLimits, AnAnswerPastTheLimitFailsAndDropsTheConnection) {
+    for (const bool announced : {true, false}) {
+        const Fault flood = Fault::flood(1024 * kMiB, announced);
+        server.state().script("/api/dev/flood", flood);
+        const auto answer = sendRaw(QStringLiteral("/api/dev/flood"), kMiB);
+        ASSERT_FALSE(answer.ok()) << announced;
+        EXPECT_EQ(answer.error().code, TransportError::Code::TooLarge) << announced;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return flood.meter->over.load(); }, 3'000)) << announced;
+        EXPECT_LT(flood.meter->written.load(), 64 * kMiB) << announced;
+    }
+}
+
+// The same for an exchange its caller aborts: the connection goes with it.
+TEST_F(TransportLimits, AnAbortedExchangeDropsItsConnection) {
+    const Fault flood = Fault::flood(1024 * kMiB, false);
+    server.state().script("/api/dev/flood", flood);
+    HTTPRequest request;
+    request.url = QUrl(QString::fromStdString(server.baseUrl()) + QStringLiteral("/api/dev/flood"));
+    request.maxBodyBytes = 1024 * kMiB;
+    bool called = false;
+    Call call = transport->send(request, &context, [&](auto) { called = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flood.meter->written.load() > 4 * kMiB; }, 10'000));
+    call.abort();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return flood.meter->over.load(); }, 3'000));
+    EXPECT_LT(flood.meter->written.load(), 64 * kMiB);
+    EXPECT_FALSE(called);
+}
+
+// Exactly the limit is taken; one block more is not.
+TEST_F(TransportLimits, AnAnswerUpToTheLimitIsTakenWhole) {
+    for (const bool announced : {true, false}) {
+        server.state().script("/api/dev/flood", Fault::flood(kMiB, announced));
+        const auto answer = sendRaw(QStringLiteral("/api/dev/flood"), kMiB);
+        ASSERT_TRUE(answer.ok()) << announced;
+        EXPECT_EQ(answer->body.size(), kMiB) << announced;
+        server.state().script("/api/dev/flood", Fault::flood(kMiB + 1, announced));
+        EXPECT_FALSE(sendRaw(QStringLiteral("/api/dev/flood"), kMiB).ok()) << announced;
+    }
+}
+
+// The client's calls carry the 64 MiB default and report the refusal in French, not as a network
+// failure that would be retried; downloads have a larger limit of their own.
+TEST_F(TransportLimits, TheClientsCallsRefuseAnswersPastTheirLimit) {
+    server.state().script("/api/conversations", Fault::flood(HTTPRequest::defaultMaxBodyBytes + 1, true));
+    const auto json = send({HTTPMethod::Get, QStringLiteral("/api/conversations")});
+    ASSERT_FALSE(json.ok());
+    EXPECT_EQ(json.error().kind, APIError::Kind::Decoding);
+    EXPECT_EQ(json.error().code, QStringLiteral("response_too_large"));
+    EXPECT_EQ(json.error().message, QStringLiteral("Réponse du serveur trop volumineuse."));
+
+    server.state().script("/api/dev/download", Fault::flood(512 * kMiB + 1, true));
+    std::optional<Result<DownloadedFile, APIError>> file;
+    client->download(HTTPMethod::Get, QStringLiteral("/api/dev/download"), {}, std::nullopt, &context,
+                     [&](auto result) { file = std::move(result); });
+    const auto downloaded = wait(file);
+    ASSERT_FALSE(downloaded.ok());
+    EXPECT_EQ(downloaded.error().code, QStringLiteral("response_too_large"));
+}
+
+// Requests made one after the other share one kept-alive connection, however many there are.
+TEST_F(TransportLimits, OneKeptAliveConnectionCarriesManyRequests) {
+    server.state().clearRequests();
+    for (int index = 0; index < 20; ++index) {
+        ASSERT_TRUE(send({HTTPMethod::Get, QStringLiteral("/api/health")}).ok()) << index;
+    }
+    const auto requests = server.state().requestsTo("/api/health");
+    ASSERT_EQ(requests.size(), 20u);
+    for (const auto& request : requests) {
+        EXPECT_EQ(request.remotePort, requests.front().remotePort);
+    }
+}
+
+} // namespace
