@@ -44,7 +44,7 @@ protected:
 
 QWidget* modelHeaderCell(const AIModel& model, QWidget* parent) {
     auto* cell = new QWidget(parent);
-    cell->setFixedWidth(ModelCompareView::columnWidth - kGutter);
+    cell->setObjectName(QStringLiteral("compare-header"));
     auto* column = new QVBoxLayout(cell);
     column->setContentsMargins(0, 0, 0, 12);
     column->setSpacing(6);
@@ -64,16 +64,6 @@ QWidget* modelHeaderCell(const AIModel& model, QWidget* parent) {
         column->addWidget(new CatalogNotice(true, QStringLiteral("openrouter"), cell), 0, Qt::AlignLeft);
     }
     cell->setAccessibleName(model.displayName);
-    // Fixed to the height its parts ask for at the column's width (the name wraps on two lines).
-    const int width = ModelCompareView::columnWidth - kGutter;
-    int height = column->contentsMargins().top() + column->contentsMargins().bottom();
-    for (int index = 0; index < column->count(); ++index) {
-        QWidget* part = column->itemAt(index)->widget();
-        const int partHeight =
-            part->hasHeightForWidth() ? part->heightForWidth(width) : part->sizeHint().height();
-        height += std::min(partHeight, part->maximumHeight()) + (index > 0 ? column->spacing() : 0);
-    }
-    cell->setFixedHeight(height);
     return cell;
 }
 
@@ -178,7 +168,6 @@ QWidget* ModelCompareView::buildTable() {
     grid->setContentsMargins(24, 16, 24 - kGutter, 16);
     grid->setHorizontalSpacing(0);
     grid->setVerticalSpacing(0);
-    grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     const int columns = int(m_models.size());
     auto* corner = new QWidget(table);
     corner->setFixedSize(labelWidth, 1);
@@ -188,7 +177,6 @@ QWidget* ModelCompareView::buildTable() {
         cell->setContentsMargins(0, 0, kGutter, 0);
         cell->setFixedWidth(columnWidth);
         grid->addWidget(cell, 0, index + 1, Qt::AlignTop | Qt::AlignLeft);
-        grid->setRowMinimumHeight(0, std::max(grid->rowMinimumHeight(0), cell->height()));
     }
     int row = 1;
     for (const CompareLine& line : m_lines) {

@@ -329,7 +329,6 @@ void ModelDetailView::rebuildPage(const AIModel& shown) {
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(28, 22, 28, 22);
     column->setSpacing(22);
-    column->setAlignment(Qt::AlignTop);
 
     ModelDetailHeader::Page page{&m_window, m_explorer.data(), &m_environment, m_close};
     addSection(content, new ModelDetailHeader(shown, liveModel().value_or(shown), page),
@@ -354,6 +353,9 @@ void ModelDetailView::rebuildPage(const AIModel& shown) {
                               DesignTokens::font(FontRole::label), nullptr),
                    QStringLiteral("live-loading"));
     }
+    // Spare height goes below the sections. (An alignment on the layout would give it its preferred
+    // height, shorter than the wrapped texts need, and squeeze them.)
+    column->addStretch(1);
     QWidget* old = m_scroll->takeWidget();
     m_scroll->setWidget(content);
     m_content = content;

@@ -40,7 +40,6 @@ FactGrid::FactGrid(const QList<Fact>& rows, int columns, QWidget* parent)
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(columnSpacing);
     grid->setVerticalSpacing(rowSpacing);
-    grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     for (int column = 0; column < m_columns; ++column) {
         grid->setColumnStretch(column, 1);
     }

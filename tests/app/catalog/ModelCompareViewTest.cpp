@@ -7,6 +7,7 @@
 #include "design/TokenLabel.h"
 
 #include <QDialog>
+#include <QLayout>
 #include <QPushButton>
 
 using namespace parlane;
@@ -48,6 +49,27 @@ TEST_F(ModelCompareViewTest, CellsAndTheArenaButton) {
     ModelCompareView empty({}, std::nullopt, {}, {});
     EXPECT_EQ(empty.width(), 178 + 48);
     EXPECT_FALSE(empty.arenaButton()->isEnabled());
+}
+
+TEST_F(ModelCompareViewTest, TheHeaderRowHoldsItsWrappedNamesAndTags) {
+    // A two-line name over a catalogue notice: the tallest header cell, which the row must hold whole.
+    const QList<AIModel> models = {
+        modelFrom(uR"({"id":"a","displayName":"A","creatorName":"Acme","available":true})"_s),
+        modelFrom(uR"({"id":"or:b","displayName":"Un modèle au nom assez long pour deux lignes",)"
+                  uR"("route":"openrouter","status":"catalog","available":true})"_s),
+    };
+    ModelCompareView view(models, std::nullopt, {}, {});
+    view.show();
+    QApplication::processEvents();
+    const QList<QWidget*> headers = view.findChildren<QWidget*>(u"compare-header"_s);
+    ASSERT_EQ(headers.size(), 2);
+    QWidget* first = view.valueCell(u"Fabricant"_s, 0);
+    ASSERT_NE(first, nullptr);
+    for (QWidget* header : headers) {
+        EXPECT_GE(header->height(), header->layout()->totalHeightForWidth(header->width()));
+        EXPECT_LE(header->geometry().bottom(), first->y());
+    }
+    EXPECT_GT(headers[1]->height(), headers[0]->height());
 }
 
 TEST_F(ModelCompareViewTest, TheSheetHandsTheModelsToTheArena) {

@@ -282,6 +282,20 @@ TEST(DetailLayout, FactGridColumnsAndSections) {
     EXPECT_EQ(none.columnCount(), 1);
     EXPECT_EQ(none.rowCount(), 5);
 
+    // A value too long for one line takes its lines (at most three) and pushes the next row down.
+    FactGrid wrapping({{u"Équivalences d'effort"_s, u"maximal → élevé, très élevé → élevé, moyen → faible"_s},
+                       {u"b"_s, u"2"_s},
+                       {u"c"_s, u"3"_s}},
+                      2);
+    wrapping.resize(560, wrapping.heightForWidth(560));
+    wrapping.show();
+    QApplication::processEvents();
+    auto* value = wrapping.cell(0, 0)->findChild<QWidget*>(u"fact-value"_s);
+    const int line = QFontMetrics(value->font()).height();
+    EXPECT_GE(value->height(), 2 * line);
+    EXPECT_LE(value->height(), 3 * line + 2);
+    EXPECT_GE(wrapping.cell(1, 0)->y(), wrapping.cell(0, 0)->geometry().bottom());
+
     DetailSection bare(u"Faits"_s, std::nullopt, new QWidget);
     EXPECT_EQ(bare.sourceLabel(), nullptr);
     DetailSection sourced(u"Faits"_s, u"Registre"_s, new QWidget);
