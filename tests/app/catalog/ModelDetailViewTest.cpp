@@ -5,6 +5,7 @@
 
 #include "Fault.h"
 #include "catalog/ExplorerSheets.h"
+#include "catalog/ExplorerTable.h"
 #include "catalog/ModelDetailHeader.h"
 #include "catalog/ModelDetailView.h"
 #include "design/Banner.h"
@@ -14,13 +15,17 @@
 #include "design/EmptyStateView.h"
 #include "design/FactGrid.h"
 #include "design/FlowLayout.h"
+#include "design/PlainText.h"
+#include "design/Tag.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QDialog>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 using namespace parlane;
 using namespace parlane::test;
@@ -256,16 +261,95 @@ TEST_F(ModelDetailViewTest, AModelThatIsNotChatUsableOffersNoChatDockOrDefault) 
     EXPECT_EQ(header->moreMenu()->actions().first()->text(), u"Masquer du sélecteur"_s);
 }
 
-TEST_F(ModelDetailViewTest, TheSheetOpensFromTheScreenAndEscapeClosesIt) {
+TEST_F(ModelDetailViewTest, MakingItTheDefaultToastsAndAFullDockTakesNoNinth) {
+    loadCatalogue();
+    ModelDetailView& detail = openPage(u"gpt-4.1"_s);
+    ASSERT_TRUE(waitFor([&] { return !detail.loading(); })); // the server's copy: verified
+    auto header = [&] { return detail.findChild<ModelDetailHeader*>(u"header"_s); };
+    const auto hasDefaultTag = [&] {
+        const QList<Tag*> tags = header()->findChildren<Tag*>();
+        return std::any_of(tags.cbegin(), tags.cend(),
+                           [](Tag* tag) { return tag->accessibleName() == u"défaut"_s; });
+    };
+    ASSERT_NE(catalog().models().defaultModel, u"gpt-4.1"_s);
+    EXPECT_FALSE(hasDefaultTag());
+    QAction* makeDefault = header()->moreMenu()->actions().first();
+    ASSERT_EQ(makeDefault->text(), u"Définir par défaut"_s);
+    makeDefault->trigger();
+    ASSERT_TRUE(waitFor([&] { return toast() == u"GPT-4.1 est le modèle par défaut"_s; }));
+    EXPECT_FALSE(toastIsError());
+    EXPECT_EQ(catalog().models().defaultModel, u"gpt-4.1"_s);
+    EXPECT_TRUE(hasDefaultTag());
+    EXPECT_FALSE(header()->moreMenu()->actions().first()->isEnabled());
+
+    // Eight other models docked: no room for this one; docked itself, it can still leave.
+    QStringList others;
+    for (const AIModel& model : catalog().models().chatModels()) {
+        if (model.id != u"gpt-4.1" && others.size() < 8) {
+            others.append(model.id);
+        }
+    }
+    ASSERT_EQ(others.size(), 8);
+    ModelCatalog docked = catalog().models();
+    docked.dock = others;
+    catalog().apply(docked);
+    EXPECT_EQ(header()->dockButton()->text().trimmed(), u"Ajouter au dock"_s);
+    EXPECT_FALSE(header()->dockButton()->isEnabled());
+    EXPECT_EQ(header()->dockButton()->toolTip(),
+              u"Le dock contient jusqu'à 8 modèles, partagés entre les apps"_s);
+    docked.dock = others.mid(0, 7) << u"gpt-4.1"_s;
+    catalog().apply(docked);
+    EXPECT_EQ(header()->dockButton()->text().trimmed(), u"Dans le dock"_s);
+    EXPECT_TRUE(header()->dockButton()->isEnabled());
+    EXPECT_EQ(header()->dockButton()->toolTip(), u"Retirer du dock"_s);
+
+    // The dock fills between display and tap: the store refuses the ninth with its message.
+    docked.dock = others.mid(0, 7);
+    catalog().apply(docked);
+    QPushButton* dock = header()->dockButton();
+    ASSERT_TRUE(dock->isEnabled());
+    {
+        const QSignalBlocker unseen(&catalog());
+        docked.dock = others;
+        catalog().apply(docked);
+    }
+    dock->click();
+    ASSERT_TRUE(waitFor([&] { return toast() == u"Le dock contient déjà 8 modèles."_s; }));
+    EXPECT_TRUE(toastIsError());
+    EXPECT_EQ(catalog().models().dock, others);
+}
+
+TEST_F(ModelDetailViewTest, ARowOfTheScreenOpensTheSheetAndEscapeClosesIt) {
     loadCatalogue();
     ExplorerSheets::install();
     ModelsScreen& explorer = openScreen();
-    explorer.openDetail(u"gpt-4.1"_s);
+    ASSERT_TRUE(waitFor([&] { return !explorer.explorer().categoryRules().isEmpty(); }));
+    QListView* list = explorer.table()->listView();
+    QApplication::processEvents();
+    const QRect row = list->visualRect(explorer.rows().index(explorer.rows().rowOf(u"gpt-4.1"_s)));
+    ASSERT_TRUE(row.isValid());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.topLeft() + QPoint(120, row.height() / 2));
     auto* sheet = explorer.findChild<QDialog*>(u"model-detail-sheet"_s);
     ASSERT_NE(sheet, nullptr);
-    auto* detail = sheet->findChild<ModelDetailView*>();
-    ASSERT_TRUE(waitFor([&] { return !detail->loading(); }));
     EXPECT_GE(sheet->width(), ModelDetailView::minimumWidth);
+    auto* detail = sheet->findChild<ModelDetailView*>();
+    EXPECT_EQ(detail->currentId(), u"gpt-4.1"_s);
+    ASSERT_TRUE(waitFor([&] { return !detail->loading(); }));
+    EXPECT_TRUE(detail->sectionNames().contains(u"endpoints"_s));
+    EXPECT_EQ(area().detailAsked(), (std::vector<std::string>{"gpt-4.1"}));
+
+    // Category chips take their tooltips from the screen's rules; the page asks for none itself.
+    const QStringList categories = detail->currentDetail()->model.categories;
+    const QMap<QString, QString>& rules = explorer.explorer().categoryRules();
+    const auto ruled = std::find_if(categories.cbegin(), categories.cend(),
+                                    [&](const QString& id) { return rules.contains(id); });
+    ASSERT_NE(ruled, categories.cend());
+    auto* chips = detail->findChild<ChipLine*>(u"detail-categories"_s);
+    ASSERT_NE(chips, nullptr);
+    EXPECT_EQ(chips->chips().value(int(ruled - categories.cbegin()))->toolTip(),
+              PlainText::toolTip(rules.value(*ruled)));
+    EXPECT_EQ(providerRequests(), 1);
+
     QTest::keyClick(detail->closeButton(), Qt::Key_Escape);
     ASSERT_TRUE(waitFor([&] { return !explorer.detail().has_value(); }));
 }
