@@ -1,6 +1,7 @@
 // The model detail page against the devserver: catalogue sections first and live ones after, the
 // unknown model, stale and cancelled loads, twins and the way back (with a failed twin), the rules
-// fetched without an explorer, retry, Escape; the header's actions; the layout parts.
+// fetched without an explorer, retry, opening from a row, Escape; the header's actions (the default's
+// toast, a full dock); the layout parts.
 #include "ExplorerFixture.h"
 
 #include "Fault.h"
@@ -8,6 +9,7 @@
 #include "catalog/ExplorerTable.h"
 #include "catalog/ModelDetailHeader.h"
 #include "catalog/ModelDetailView.h"
+#include "catalog/ModelFacet.h"
 #include "design/Banner.h"
 #include "design/ChipLabel.h"
 #include "design/ChipLine.h"
@@ -71,6 +73,13 @@ TEST_F(ModelDetailViewTest, ShowsTheCatalogueAtOnceThenTheLiveSections) {
     EXPECT_EQ(detail.bodyState(), State::page);
     EXPECT_TRUE(detail.loading());
     EXPECT_EQ(detail.sectionNames(), (QStringList{u"header"_s, u"facts"_s, u"prices"_s, u"live-loading"_s}));
+    // Before the page's own rules arrive, a category chip's tooltip is its label.
+    const auto firstCategoryTip = [&] {
+        auto* line = detail.findChild<ChipLine*>(u"detail-categories"_s);
+        return line != nullptr ? line->chips().value(0)->toolTip() : QString();
+    };
+    const QString firstCategory = catalog().findModel(u"gpt-4.1"_s)->categories.value(0);
+    EXPECT_EQ(firstCategoryTip(), PlainText::toolTip(ModelFacet::categoryLabel(firstCategory)));
 
     ASSERT_TRUE(waitFor([&] { return !detail.loading(); }));
     EXPECT_EQ(detail.sectionNames(),
@@ -191,6 +200,13 @@ TEST_F(ModelDetailViewTest, ALateAnswerForALeftModelChangesNothingAndACancelIsSi
     EXPECT_EQ(detail.detail()->model.id, u"or:openai/gpt-4.1"_s);
     EXPECT_FALSE(detail.loadError().has_value());
     // With an explorer no rules request is ever made.
+    EXPECT_EQ(providerRequests(), 0);
+
+    // Without one, a load cancelled by closing the page asks for no rules either.
+    openPage(u"gpt-4.1"_s);
+    ASSERT_TRUE(waitFor([&] { return asked().size() == 3; }));
+    page.reset();
+    QTest::qWait(800);
     EXPECT_EQ(providerRequests(), 0);
 }
 
