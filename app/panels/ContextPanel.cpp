@@ -63,8 +63,8 @@ ContextPanel::ContextPanel(ChatViewModel& chat, WindowModel& window, QWidget* pa
     , m_host(new QWidget(this)) {
     setObjectName(QStringLiteral("context-panel"));
     setAccessibleName(QStringLiteral("context-panel"));
-    setMinimumWidth(minimumWidth);
-    setMaximumWidth(maximumWidth);
+    setMinimumWidth(minimumPanelWidth);
+    setMaximumWidth(maximumPanelWidth);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -87,7 +87,7 @@ ContextPanel::~ContextPanel() {
 }
 
 QSize ContextPanel::sizeHint() const {
-    return QSize(idealWidth, QWidget::sizeHint().height());
+    return QSize(idealPanelWidth, QWidget::sizeHint().height());
 }
 
 void ContextPanel::windowTabChanged() {

@@ -25,9 +25,9 @@ class ContextPanel : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int minimumWidth = 280;
-    static constexpr int idealWidth = 320;
-    static constexpr int maximumWidth = 460;
+    static constexpr int minimumPanelWidth = 280;
+    static constexpr int idealPanelWidth = 320;
+    static constexpr int maximumPanelWidth = 460;
     static constexpr int fadeMs = 140;
 
     // The tabs that have a panel, in the bar's order.

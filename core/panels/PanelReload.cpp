@@ -17,6 +17,10 @@ PanelReload::PanelReload(ChatViewModel& chat, Trigger trigger, Load load, QObjec
     }
 }
 
+PanelReload::~PanelReload() {
+    m_call.abort();
+}
+
 void PanelReload::setActive(bool active) {
     m_active = active;
     if (active) {

@@ -7,6 +7,7 @@
 //
 // Main thread only. The key is recomputed on every change signal of the chat that can move it
 // (conversation id, conversation, detail, messages, phase, settings); an equal key loads nothing.
+// Destroying it aborts the running load too.
 #include "api/Call.h"
 #include "api/Operation.h"
 
@@ -27,6 +28,8 @@ public:
     using Load = std::function<Call()>;
 
     PanelReload(ChatViewModel& chat, Trigger trigger, Load load, QObject* parent = nullptr);
+    // Aborts the running load: a panel that goes away stops what it started.
+    ~PanelReload() override;
 
     // Shown: loads now (aborting a load still running). Hidden: aborts the running load.
     void setActive(bool active);

@@ -4,8 +4,8 @@
 
 #include "Fault.h"
 #include "design/DesignTokens.h"
-#include "panels/ContextInspectorPanel.h"
 #include "panels/ContextInspectorModel.h"
+#include "panels/ContextInspectorPanel.h"
 #include "panels/PanelStores.h"
 
 #include <QDir>
@@ -34,11 +34,14 @@ protected:
         const QImage image = host->grab().toImage();
         ASSERT_FALSE(image.isNull());
         QDir().mkpath(QStringLiteral(PARLANE_GALLERY_DIR));
-        const QString scheme = GetParam() == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light");
+        const QString scheme =
+            GetParam() == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light");
         const QString path = QStringLiteral(PARLANE_GALLERY_DIR "/context-panel-%1-%2.png").arg(name, scheme);
         ASSERT_TRUE(image.save(path)) << path.toStdString();
     }
-    ContextInspectorPanel* inspector() const { return qobject_cast<ContextInspectorPanel*>(panel->currentPanel()); }
+    ContextInspectorPanel* inspector() const {
+        return qobject_cast<ContextInspectorPanel*>(panel->currentPanel());
+    }
     bool settled() {
         return waitFor([&] { return !panel->stores().inspector().isLoading(); });
     }
@@ -65,38 +68,30 @@ Message answerWithParameters() {
 
 TEST_P(ContextPanelGallery, FullReport) {
     ChatViewModel& shown = chat(QStringLiteral("conv_ctx_full"));
-    ConversationDetail detail;
-    Attachment attachment;
-    attachment.id = QStringLiteral("att_1");
-    attachment.filename = QStringLiteral("devis-renovation-cuisine.pdf");
-    attachment.sizeBytes = 184'320;
-    detail.attachments = {attachment};
-    Artifact artifact;
-    artifact.id = QStringLiteral("art_1");
-    artifact.title = QStringLiteral("Page d'accueil");
-    artifact.type = QStringLiteral("html");
-    artifact.version = 3;
-    detail.artifacts = {artifact};
+    ConversationDetail detail = detailWithFiles();
+    detail.attachments[0].sizeBytes = 184'320;
     shown.setDetail(detail);
     Message question;
     question.id = QStringLiteral("msg_q");
     question.role = MessageRole::User;
     shown.setMessages({question, answerWithParameters()});
-    open(shown, QSize(320, 1900));
+    openPanel(shown, QSize(320, 1900));
     ASSERT_TRUE(settled());
     save(QStringLiteral("full"));
 }
 
 TEST_P(ContextPanelGallery, NewChat) {
-    open(chat(), QSize(320, 420));
+    openPanel(chat(), QSize(320, 420));
     save(QStringLiteral("new"));
 }
 
 TEST_P(ContextPanelGallery, Unavailable) {
-    server.state().script("/api/conversations/conv_alpha/context", devserver::Fault::serverError(503, "req_g"));
-    open(chat(QStringLiteral("conv_alpha")), QSize(320, 420));
+    server.state().script("/api/conversations/conv_alpha/context",
+                          devserver::Fault::serverError(503, "req_g"));
+    openPanel(chat(QStringLiteral("conv_alpha")), QSize(320, 420));
     ASSERT_TRUE(settled());
     save(QStringLiteral("unavailable"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Schemes, ContextPanelGallery, ::testing::Values(ColorScheme::light, ColorScheme::dark));
+INSTANTIATE_TEST_SUITE_P(Schemes, ContextPanelGallery,
+                         ::testing::Values(ColorScheme::light, ColorScheme::dark));

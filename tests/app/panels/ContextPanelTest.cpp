@@ -66,7 +66,7 @@ protected:
 };
 
 TEST_F(ContextPanelTest, ANewChatShowsItsPlaceholderAndAsksNothing) {
-    open(chat());
+    openPanel(chat());
     EXPECT_EQ(panel->objectName(), "context-panel");
     EXPECT_EQ(inspector()->objectName(), "panel-inspector");
     EXPECT_EQ(inspector()->state(), ContextInspectorPanel::State::newConversation);
@@ -81,7 +81,7 @@ TEST_F(ContextPanelTest, ANewChatShowsItsPlaceholderAndAsksNothing) {
 
 TEST_F(ContextPanelTest, TheFirstLoadShowsOnlyTheLoadingLineThenTheSections) {
     server.state().script(contextPath("conv_alpha"), devserver::Fault::delay(300));
-    open(chat(QStringLiteral("conv_alpha")));
+    openPanel(chat(QStringLiteral("conv_alpha")));
     EXPECT_EQ(inspector()->state(), ContextInspectorPanel::State::waiting);
     EXPECT_TRUE(inspector()->loadingLine()->active());
     ASSERT_TRUE(hasReport());
@@ -94,7 +94,7 @@ TEST_F(ContextPanelTest, TheFirstLoadShowsOnlyTheLoadingLineThenTheSections) {
 
 TEST_F(ContextPanelTest, AFailureWithoutAReportOffersARetryThatBringsTheSections) {
     server.state().script(contextPath("conv_alpha"), devserver::Fault::serverError(500, "req_1"));
-    open(chat(QStringLiteral("conv_alpha")));
+    openPanel(chat(QStringLiteral("conv_alpha")));
     ASSERT_TRUE(waitFor([&] { return inspector()->state() == ContextInspectorPanel::State::unavailable; }));
     PanelPlaceholder* unavailable = inspector()->placeholder();
     EXPECT_EQ(unavailable->title(), "Contexte indisponible");
@@ -114,7 +114,7 @@ TEST_F(ContextPanelTest, AFailureWithoutAReportOffersARetryThatBringsTheSections
 
 TEST_F(ContextPanelTest, TheTriggerReloadsOnModelMessagesAndTurnsAndHidingAborts) {
     ChatViewModel& shown = chat(QStringLiteral("conv_alpha"));
-    open(shown);
+    openPanel(shown);
     ASSERT_TRUE(hasReport());
     const auto requests = [&] { return contextRequests(QStringLiteral("conv_alpha")); };
     ASSERT_EQ(requests().size(), 1u);
@@ -152,7 +152,7 @@ TEST_F(ContextPanelTest, TheTriggerReloadsOnModelMessagesAndTurnsAndHidingAborts
 
 TEST_F(ContextPanelTest, TheNoticeShowsWhileTheChatSendsAndTheLastAnswerFollowsTheLiveOne) {
     ChatViewModel& shown = chat(QStringLiteral("conv_alpha"));
-    open(shown);
+    openPanel(shown);
     ASSERT_TRUE(hasReport());
     ASSERT_FALSE(model().report()->streaming);
     EXPECT_FALSE(slotsShown().contains(Slot::notice));
@@ -192,7 +192,7 @@ TEST_F(ContextPanelTest, TheGaugeAndTheEstimateFollowTheReport) {
         {"conv_ctx_full", 200, ColorRole::danger, "150\u00A0%"},
     };
     for (const auto& row : cases) {
-        open(chat(QString::fromUtf8(row.conversation)));
+        openPanel(chat(QString::fromUtf8(row.conversation)));
         ASSERT_TRUE(hasReport()) << row.conversation;
         auto* estimate = qobject_cast<EstimateSection*>(inspector()->sections()->child(Slot::estimate));
         ASSERT_NE(estimate, nullptr) << row.conversation;
@@ -202,7 +202,7 @@ TEST_F(ContextPanelTest, TheGaugeAndTheEstimateFollowTheReport) {
         EXPECT_EQ(estimate->percent()->text(), QString::fromUtf8(row.percent)) << row.conversation;
     }
     // The stub: no window known, no image counted out.
-    open(chat(QStringLiteral("conv_ctx_stub")));
+    openPanel(chat(QStringLiteral("conv_ctx_stub")));
     ASSERT_TRUE(hasReport());
     auto* stub = qobject_cast<EstimateSection*>(inspector()->sections()->child(Slot::estimate));
     EXPECT_EQ(stub->windowNote(), nullptr);
@@ -210,7 +210,7 @@ TEST_F(ContextPanelTest, TheGaugeAndTheEstimateFollowTheReport) {
     EXPECT_EQ(rows(Slot::nextModel).value(QStringLiteral("Fenêtre de contexte")), "—");
     EXPECT_FALSE(slotsShown().contains(Slot::measured));
     // Only the required members: no model, estimate or measured section.
-    open(chat(QStringLiteral("conv_ctx_bare")));
+    openPanel(chat(QStringLiteral("conv_ctx_bare")));
     ASSERT_TRUE(hasReport());
     EXPECT_EQ(slotsShown(), QList<Slot>({Slot::conversation, Slot::tools}));
     EXPECT_EQ(rows(Slot::conversation).value(QStringLiteral("Coût")), "—");
@@ -218,19 +218,8 @@ TEST_F(ContextPanelTest, TheGaugeAndTheEstimateFollowTheReport) {
 
 TEST_F(ContextPanelTest, AFullReportShowsEverySectionWithTheServersKeyVariants) {
     ChatViewModel& shown = chat(QStringLiteral("conv_ctx_full"));
-    ConversationDetail detail;
-    Attachment attachment;
-    attachment.id = QStringLiteral("att_1");
-    attachment.filename = QStringLiteral("devis.pdf");
-    detail.attachments = {attachment};
-    Artifact artifact;
-    artifact.id = QStringLiteral("art_1");
-    artifact.title = QStringLiteral("Page d'accueil");
-    artifact.type = QStringLiteral("html");
-    artifact.version = 3;
-    detail.artifacts = {artifact};
-    shown.setDetail(detail);
-    open(shown, QSize(460, 1200)); // the widest column: room for a file name beside its detail
+    shown.setDetail(detailWithFiles());
+    openPanel(shown, QSize(460, 1200)); // the widest column: room for a file name beside its detail
     ASSERT_TRUE(hasReport());
     EXPECT_EQ(slotsShown(),
               QList<Slot>({Slot::notice, Slot::nextModel, Slot::estimate, Slot::measured, Slot::conversation,
@@ -277,18 +266,15 @@ TEST_F(ContextPanelTest, AFullReportShowsEverySectionWithTheServersKeyVariants) 
 }
 
 TEST_F(ContextPanelTest, EachChatGetsFreshModelsAndOtherTabsShowTheContext) {
-    std::vector<PanelStores*> seen;
+    // A window that moves to another conversation builds a new chat screen, and with it a panel whose
+    // models start afresh: each has made exactly the one load of its first showing.
     for (const char* id : {"conv_alpha", "conv_beta", "conv_alpha"}) {
-        // A window that moves to another conversation builds a new chat screen, and with it a panel.
-        ContextPanel side(chat(QString::fromUtf8(id)), *window);
-        EXPECT_FALSE(side.stores().inspector().report());
-        seen.push_back(&side.stores());
+        ContextPanel& side = openPanel(chat(QString::fromUtf8(id)));
+        EXPECT_EQ(side.stores().inspector().generation(), 1) << id;
+        ASSERT_TRUE(hasReport()) << id;
     }
-    EXPECT_EQ(seen.size(), 3u);
 
     // A tab whose panel has not landed shows the context; the bar offers only the tabs that exist.
-    open(chat(QStringLiteral("conv_alpha")));
-    ASSERT_TRUE(hasReport());
     QWidget* before = panel->currentPanel();
     window->setPanelTab(PanelTab::lens);
     EXPECT_EQ(panel->currentTab(), PanelTab::inspector);
@@ -302,7 +288,7 @@ TEST_F(ContextPanelTest, ATurnReloadsTheReportAtItsStartAndItsEnd) {
     server.chat().setScript("answer");
     ChatViewModel& shown = chat(QStringLiteral("conv_beta"));
     shown.start();
-    open(shown);
+    openPanel(shown);
     ASSERT_TRUE(waitFor([&] { return !shown.isLoading() && !shown.messages().isEmpty(); }));
     ASSERT_TRUE(hasReport());
     const qint64 before = model().report()->messages.count;

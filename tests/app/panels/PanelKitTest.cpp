@@ -18,12 +18,14 @@ namespace {
 TEST(PanelPlaceholder, TheButtonNeedsBothATitleAndAnAction) {
     int ran = 0;
     const auto action = [&] { ++ran; };
-    EXPECT_EQ(PanelPlaceholder(QStringLiteral("doc"), QStringLiteral("Vide"), std::nullopt, QStringLiteral("Réessayer"))
+    EXPECT_EQ(PanelPlaceholder(QStringLiteral("doc"), QStringLiteral("Vide"), std::nullopt,
+                               QStringLiteral("Réessayer"))
                   .actionButton(),
               nullptr);
-    EXPECT_EQ(PanelPlaceholder(QStringLiteral("doc"), QStringLiteral("Vide"), std::nullopt, std::nullopt, action)
-                  .actionButton(),
-              nullptr);
+    EXPECT_EQ(
+        PanelPlaceholder(QStringLiteral("doc"), QStringLiteral("Vide"), std::nullopt, std::nullopt, action)
+            .actionButton(),
+        nullptr);
     PanelPlaceholder full(QStringLiteral("doc"), QStringLiteral("Vide"), QStringLiteral("Rien ici."),
                           QStringLiteral("Réessayer"), action);
     ASSERT_NE(full.actionButton(), nullptr);
