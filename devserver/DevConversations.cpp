@@ -1,5 +1,7 @@
 #include "DevConversations.h"
 
+#include "DevContextReport.h"
+
 #include "ChangeFeed.h"
 #include "DevData.h"
 #include "JsonText.h"
@@ -389,6 +391,14 @@ std::optional<std::string> DevConversations::detailJson(const std::string& id) c
     std::lock_guard locker(m_lock);
     const auto found = m_conversations.find(id);
     return found == m_conversations.end() ? std::nullopt : std::optional(found->second.detailJson());
+}
+
+std::optional<std::string> DevConversations::contextJson(const std::string& id,
+                                                         const std::optional<std::string>& model) const {
+    std::lock_guard locker(m_lock);
+    const auto found = m_conversations.find(id);
+    return found == m_conversations.end() ? std::nullopt
+                                          : std::optional(contextReportJson(found->second, model));
 }
 
 std::optional<std::string> DevConversations::patch(const std::string& id, const JsonNode& body) {

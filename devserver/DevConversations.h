@@ -149,6 +149,10 @@ public:
     // none of whose messages did. A query of blanks finds nothing.
     std::string searchJson(const SearchQuery& query) const;
     std::optional<std::string> detailJson(const std::string& id) const;
+    // The context report of the conversation (DevContextReport), for the next turn's `model` when
+    // given; none for an unknown id.
+    std::optional<std::string> contextJson(const std::string& id,
+                                           const std::optional<std::string>& model) const;
     // Applies a patch body ("title", "pinned", "favorite", "archived", "projectId" (null: out of its
     // project), "modelId", "branchLabel" (null clears)); the new summary, none for an unknown id.
     std::optional<std::string> patch(const std::string& id, const JsonNode& body);
