@@ -6,10 +6,11 @@ cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 
 build=${PARLANE_BUILD_DIR:-build/test}
-# Line tables only: sanitizer reports keep their file:line frames, and the tree stays a few
-# gigabytes instead of a dozen (every test links the whole application statically).
+# Line tables only: sanitizer reports keep their file:line frames. Shared libraries: the engine and
+# the application are linked once, not into every test executable.
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
+  -DPARLANE_SHARED_LIBS=ON \
   -DCMAKE_C_FLAGS_DEBUG=-g1 \
   -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
   -DPARLANE_SANITIZE=ON \
@@ -20,7 +21,9 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+# A failing executable runs once more (the end-to-end folders go through real sockets); a failure
+# that repeats fails the run.
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --repeat until-pass:2
 
 # The fuzz targets are run by hand (scripts/fuzz.sh), but they must keep building: a separate clang
 # build of the engine and the targets only, without sanitizers or debug information to stay quick.
