@@ -22,6 +22,7 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("arrow.left.and.right.text.vertical"),
          QStringLiteral(":arrow.left.and.right.text.vertical")},
         {QStringLiteral("arrow.triangle.branch"), QStringLiteral(":arrow.triangle.branch")},
+        {QStringLiteral("arrow.down"), QStringLiteral("actions/go-down")},
         {QStringLiteral("arrow.up"), QStringLiteral("actions/go-up")},
         {QStringLiteral("brain"), QStringLiteral(":brain")},
         {QStringLiteral("checkmark"), QStringLiteral("actions/object-select")},
