@@ -125,8 +125,8 @@ TEST_F(ChatWindowTest, AConversationFromTheSidebarSendsStopsEditsRegeneratesAndB
     const Message question = chat.messages().first();
     screen->messageActions().edit(question, QStringLiteral("Une tourtière du Lac, s'il te plaît"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return requestsTo("/api/chat/edit") == 1; }, 20'000));
-    ASSERT_TRUE(waitIdle(chat));
-    ASSERT_EQ(chat.messages().size(), 2);
+    // The turn's end reloads the conversation: the edited version is the visible one.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idle(chat) && chat.messages().size() == 2; }, 20'000));
     EXPECT_EQ(chat.messages().first().text, QStringLiteral("Une tourtière du Lac, s'il te plaît"));
 
     // Regenerate the answer with another model, chosen in the sheet.
@@ -140,7 +140,7 @@ TEST_F(ChatWindowTest, AConversationFromTheSidebarSendsStopsEditsRegeneratesAndB
     ASSERT_TRUE(waitIdle(chat));
     EXPECT_NE(server.state().requestsTo("/api/chat/regenerate").back().body.find(R"("modelId":"gpt-4.1")"),
               std::string::npos);
-    EXPECT_EQ(chat.messages().size(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return idle(chat) && chat.messages().size() == 2; }, 20'000));
 
     // Branch from the question: the window moves to the new conversation, on a new screen.
     screen->messageActions().fork(chat.messages().first());
