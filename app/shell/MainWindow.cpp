@@ -343,6 +343,10 @@ QWidget* MainWindow::buildChatScreen(ChatViewModel& chat) {
     return screen;
 }
 
+ChatViewModel* MainWindow::activeChat() const {
+    return m_activeChat;
+}
+
 void MainWindow::setActiveChat(ChatViewModel* chat) {
     if (m_activeChat == chat) {
         return;

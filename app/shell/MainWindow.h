@@ -96,7 +96,7 @@ public:
     QStringList takePendingFiles();
     // The chat the window shows (the menus and the palette act on it); none on a library screen,
     // without a chat screen, or while signed out.
-    ChatViewModel* activeChat() const { return m_activeChat; }
+    ChatViewModel* activeChat() const;
 
 signals:
     // The window became the active window: routers prefer the one activated last.
