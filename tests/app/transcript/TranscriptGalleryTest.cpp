@@ -71,6 +71,8 @@ TEST_P(TranscriptGallery, AStreamingAnswer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, TranscriptGallery, ::testing::Values(ColorScheme::light, ColorScheme::dark),
-                         [](const auto& info) { return info.param == ColorScheme::dark ? "dark" : "light"; });
+                         [](const ::testing::TestParamInfo<ColorScheme>& param) {
+                             return param.param == ColorScheme::dark ? "dark" : "light";
+                         });
 
 } // namespace
