@@ -73,6 +73,8 @@ void DevConversations::seedLong(const JsonNode& spec, TimePoint now) {
         if (index % 2 == 0) {
             message.role = "user";
             message.text = questions[size_t(turn) % questions.size()];
+            message.partsJson =
+                jsonArray({JsonObject().text("type", "text").text("text", message.text).str()});
         } else {
             message.modelId = conversation.modelId;
             message.text = answers[size_t(turn) % answers.size()];

@@ -102,7 +102,8 @@ void JumpToBottomButton::paintEvent(QPaintEvent*) {
     painter.setPen(color);
     painter.drawText(content.adjusted(glyphSize + iconGap, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
                      text());
-    if (hasFocus()) {
+    // The focus ring only for the keyboard: a click or the window's activation shows none.
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
         painter.setPen(QPen(DesignTokens::shared().color(ColorRole::accent), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(shape.adjusted(1, 1, -1, -1), surfaceStyle.radius, surfaceStyle.radius);

@@ -28,10 +28,10 @@ TranscriptView::TranscriptView(ChatViewModel& chat, MessageActions actions, AppE
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::ClickFocus); // the keyboard scrolls the list once it is clicked
     viewport()->setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(24);
-    connect(m_jump, &QAbstractButton::clicked, this, [this] { scrollToBottom(true); });
+    connect(m_jump, &QAbstractButton::clicked, this, [this] { jumpToBottom(); });
     connect(&env.preferences(), &Preferences::showReasoningChanged, this, [this] {
         m_heights.forgetMeasurements();
         refreshInputs();
@@ -100,26 +100,28 @@ void TranscriptView::messagesChanged() {
     if (!m_chat) {
         return;
     }
-    const bool wasAtBottom = m_atBottom;
     const int previousMessages = int(std::count_if(m_items.cbegin(), m_items.cend(), [](const auto& item) {
         return item.kind == TranscriptItem::Kind::message;
     }));
+    const QList<Message>& messages = m_chat->messages();
+    // A new message pulls the list to its end when the reader is there, or when it is the owner's.
+    if (messages.size() != previousMessages && !messages.isEmpty() &&
+        (m_atBottom || messages.last().role == MessageRole::User)) {
+        followToBottom();
+    }
     rebuildItems();
     refreshInputs();
     layoutRows();
-    const QList<Message>& messages = m_chat->messages();
-    if (messages.size() != previousMessages && !messages.isEmpty() &&
-        (wasAtBottom || messages.last().role == MessageRole::User)) {
-        scrollToBottom(false);
-    }
 }
 
 void TranscriptView::liveChanged() {
     if (!m_chat) {
         return;
     }
-    const bool wasAtBottom = m_atBottom;
     const std::optional<Message>& live = m_chat->live();
+    if (live && m_atBottom) {
+        followToBottom();
+    }
     const bool listed = m_heights.indexOf(TranscriptItems::liveId) >= 0;
     if (live.has_value() != listed) {
         rebuildItems();
@@ -135,9 +137,6 @@ void TranscriptView::liveChanged() {
         m_liveMessageId = live->id;
     }
     layoutRows();
-    if (wasAtBottom && live) {
-        scrollToBottom(false);
-    }
 }
 
 void TranscriptView::phaseChanged() {

@@ -143,7 +143,10 @@ private:
     void restoreAnchor(const Anchor& anchor);
     // Moves the scroll bar as the view itself, not the reader.
     void setValueQuietly(int value);
-    void scrollToBottom(bool animated);
+    // The next layout puts the list at its end, and keeps it there (a running scroll animation stops).
+    void followToBottom();
+    // The jump button: an animated scroll to the end, which then follows.
+    void jumpToBottom();
     void scrollToValue(int value, bool animated);
     void updateAtBottom();
     void scrollTargetChanged();

@@ -165,16 +165,15 @@ void TranscriptView::updateAtBottom() {
     m_jump->setPresented(!atBottom);
 }
 
-void TranscriptView::scrollToBottom(bool animated) {
-    if (!animated) {
-        if (m_scrollAnimation != nullptr) {
-            m_scrollAnimation->stop();
-            m_scrollAnimation = nullptr;
-        }
-        m_pinnedToBottom = true;
-        layoutRows();
-        return;
+void TranscriptView::followToBottom() {
+    if (m_scrollAnimation != nullptr) {
+        m_scrollAnimation->stop();
+        m_scrollAnimation = nullptr;
     }
+    m_pinnedToBottom = true;
+}
+
+void TranscriptView::jumpToBottom() {
     scrollToValue(maximumValue(), true);
     auto settle = [this] {
         m_pinnedToBottom = true;

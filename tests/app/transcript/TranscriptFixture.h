@@ -10,11 +10,13 @@
 #include "chat/MessageRow.h"
 #include "chat/TranscriptFontSizeKey.h"
 #include "chat/TranscriptView.h"
+#include "design/DesignTokens.h"
 #include "shell/AppEnvironment.h"
 #include "shell/NotificationEndpoint.h"
 #include "support/ManualClock.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +32,15 @@ public:
         done(std::nullopt);
     }
     void capabilities(std::function<void(QStringList)> done) override { done({}); }
+};
+
+// The window behind the transcript, in the screens' background colour.
+class Page : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), DesignTokens::shared().color(ColorRole::bg));
+    }
 };
 
 class TranscriptFixture : public DevServerFixture {
@@ -70,7 +81,7 @@ protected:
 
     // The transcript of `chat` in a shown host window of `size`.
     TranscriptView& show(ChatViewModel& chat, QSize size = QSize(900, 700), int bottomInset = 0) {
-        host = std::make_unique<QWidget>();
+        host = std::make_unique<Page>();
         TranscriptFontSizeKey::write(host.get(), TranscriptFontSizeKey::chatWindow(1.0));
         auto* column = new QVBoxLayout(host.get());
         column->setContentsMargins(0, 0, 0, 0);
