@@ -182,7 +182,11 @@ DevConversations::DevConversations() {
         std::cerr << "devserver: conversations/seed.json is missing or not JSON\n";
         return;
     }
-    seed(*document, std::chrono::system_clock::now());
+    const TimePoint now = std::chrono::system_clock::now();
+    seed(*document, now);
+    if (const std::optional<JsonNode> longSeed = readJson(DevData::load("conversations/long.json"))) {
+        seedLong(*longSeed, now);
+    }
 }
 
 void DevConversations::seed(const JsonNode& document, TimePoint now) {

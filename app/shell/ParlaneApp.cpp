@@ -2,6 +2,8 @@
 
 #include "catalog/ExplorerSheets.h"
 #include "catalog/ModelsScreen.h"
+#include "chat/ChatScreen.h"
+#include "chat/ChatViewModel.h"
 #include "constellation/ConstellationScreen.h"
 #include "design/DesignTokens.h"
 #include "design/SystemAppearance.h"
@@ -93,6 +95,7 @@ int ParlaneApp::run(const QStringList& arguments) {
         delegate->openConversationWindow(id);
     };
     m_services->sidebar = sidebarHook(*m_services);
+    m_services->chatScreen = chatScreenHook(*m_services);
     // Each window, once its catalogue is there, starts live sync (which starts once).
     m_services->splitShown = [&environment] { environment.sync().start(); };
     followActivation(environment, this);
@@ -169,6 +172,26 @@ std::function<QWidget*(WindowModel&, QWidget*)> ParlaneApp::sidebarHook(MainWind
                 }
             },
             parent);
+    };
+}
+
+std::function<QWidget*(ChatViewModel&, MainWindow&, QWidget*)>
+ParlaneApp::chatScreenHook(MainWindow::Services& services) {
+    return [&services](ChatViewModel& chat, MainWindow& window, QWidget* parent) -> QWidget* {
+        auto* screen = new ChatScreen(chat, window.model(), services.environment, parent);
+        const auto takeFiles = [screen, &window] {
+            QList<QUrl> files;
+            for (const QString& path : window.takePendingFiles()) {
+                files.append(QUrl::fromLocalFile(path));
+            }
+            if (!files.isEmpty()) {
+                screen->addFiles(files);
+            }
+        };
+        QObject::connect(&window, &MainWindow::filesPending, screen, takeFiles);
+        screen->start(chat.conversationId() ? std::nullopt : window.takePendingComposerText());
+        takeFiles();
+        return screen;
     };
 }
 
