@@ -86,6 +86,14 @@ public:
     std::optional<QString> takePendingComposerText();
     QStringList takePendingFiles();
 
+    // The chat screen's end of the menu's export command. The window takes the command only while it
+    // is the key window and hands it to the handler, which runs only while `owner` lives; a new
+    // registration replaces the previous one (a new chat screen replaces the old). Without a live
+    // handler, or away from a chat, the command does nothing.
+    void setExportHandler(QObject* owner, std::function<void(ExportFormat)> handler);
+    // The window that holds `widget`, if it is a MainWindow.
+    static MainWindow* containing(const QWidget* widget);
+
 signals:
     // The window became the active window: routers prefer the one activated last.
     void activated(parlane::MainWindow* window);
@@ -103,6 +111,7 @@ private:
     void onDestinationChanged();
     void rebuildDetail();
     void runCommand(WindowCommand command);
+    void exportConversation(ExportFormat format);
     void togglePanel(PanelTab tab);
     void showShortcuts();
     void applyPendingFiles();
@@ -128,6 +137,8 @@ private:
     QString m_detailKey;
     QPointer<QGraphicsOpacityEffect> m_fade;
     QPointer<ShortcutsSheet> m_shortcuts;
+    QPointer<QObject> m_exportOwner;
+    std::function<void(ExportFormat)> m_exportHandler;
 
     bool m_restored = false;
     std::optional<QString> m_pendingComposerText;
