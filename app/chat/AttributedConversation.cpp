@@ -2,6 +2,7 @@
 #include "chat/RichText.h"
 #include "chat/RichTextStyles.h"
 #include "design/LocaleFormat.h"
+#include "models/Overloaded.h"
 #include "text/MarkdownParser.h"
 
 #include <QTextCursor>
@@ -15,8 +16,6 @@ namespace parlane {
 using namespace RichTextStyles;
 
 namespace {
-
-template <typename... Fs> struct Overloaded : Fs... { using Fs::operator()...; };
 
 QTextCharFormat textFormat(const QFont& font, const QColor& color) {
     QTextCharFormat format;

@@ -1,6 +1,7 @@
 #include "chat/ConversationExporter.h"
 
 #include "models/CharacterCut.h"
+#include "models/Overloaded.h"
 #include "models/ServerDate.h"
 
 #include <QLocale>
@@ -15,9 +16,6 @@ using namespace Qt::StringLiterals;
 namespace parlane::ConversationExporter {
 
 namespace {
-
-// A type visitor built from lambdas.
-template <typename... Fs> struct Overloaded : Fs... { using Fs::operator()...; };
 
 QString decimal(qint64 value) {
     return QString::number(value);
