@@ -60,6 +60,7 @@ AssistantMessageView::AssistantMessageView(const CatalogStore& catalog, ToastCen
     , m_actionBar(new AssistantActionBar(catalog, toasts, this)) {
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(spacing);
+    m_actionBar->setFontSize(fontSize);
     m_thinking->setPlainText(QStringLiteral("…"));
     m_thinking->setAccessibleName(QStringLiteral("Le modèle réfléchit"));
     m_thinking->setObjectName(QStringLiteral("answer-thinking"));
@@ -100,6 +101,7 @@ void AssistantMessageView::setFontSize(qreal fontSize) {
     }
     m_fontSize = fontSize;
     m_thinking->setFont(DesignTokens::uiFont(fontSize));
+    m_actionBar->setFontSize(fontSize);
     for (QWidget* widget : std::as_const(m_segmentWidgets)) {
         if (auto* markdown = qobject_cast<MarkdownView*>(widget)) {
             markdown->setFontSize(fontSize);
@@ -256,7 +258,7 @@ QMenu* AssistantMessageView::contextMenu(QWidget* parent) {
         return action;
     };
     // Copying an answer without text would only empty the clipboard.
-    add(QStringLiteral("Copier la réponse"), hasText, [this] { copyAnswer(m_input.message); });
+    add(QStringLiteral("Copier la réponse"), hasText, [this] { copyAnswer(m_input.message, m_fontSize); });
     add(QStringLiteral("Copier en Markdown"), hasText, [this] { copyMessageText(m_input.message); });
     menu->addSeparator();
     const bool idle = !m_input.isBusy;

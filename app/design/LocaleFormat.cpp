@@ -212,6 +212,10 @@ QString formatDateTime(const QDateTime& date, const QTimeZone& zone) {
     return formatBySkeleton(date, QStringLiteral("yMMMdjm"), zone);
 }
 
+QString formatLongDateTime(const QDateTime& date, const QTimeZone& zone) {
+    return formatBySkeleton(date, QStringLiteral("yMMMMdjm"), zone);
+}
+
 QString formatDate(const QDateTime& date, const QTimeZone& zone) {
     return formatPanelDay(date, zone);
 }

@@ -37,6 +37,8 @@ QString formatDecimal(double value, int maxFractionDigits);
 QString formatSignificant(double value, int maxSignificantDigits);
 // Day, abbreviated month, year, hour and minute, in the locale's order ("10 juin 2024, 06 h 13").
 QString formatDateTime(const QDateTime& date, const QTimeZone& zone = QTimeZone::systemTimeZone());
+// Day, full month, year, hour and minute ("1 mai 2024 à 14 h 30"), as exports date themselves.
+QString formatLongDateTime(const QDateTime& date, const QTimeZone& zone = QTimeZone::systemTimeZone());
 // The same as formatPanelDay, under the name the catalogue's screens use ("10 juin 2024").
 QString formatDate(const QDateTime& date, const QTimeZone& zone = QTimeZone::systemTimeZone());
 // Day and abbreviated month ("17 sept.").

@@ -72,6 +72,7 @@ MainWindow::MainWindow(Services& services, std::optional<QString> conversationId
         m_services.bus, [this] { return isActiveWindow(); }, this);
     connect(m_target, &WindowCommandTarget::commandRequested, this, &MainWindow::runCommand);
     connect(m_target, &WindowCommandTarget::shortcutsRequested, this, &MainWindow::showShortcuts);
+    connect(m_target, &WindowCommandTarget::exportRequested, this, &MainWindow::exportConversation);
     connect(m_model, &WindowModel::destinationChanged, this, &MainWindow::onDestinationChanged);
     connect(m_model, &WindowModel::draftKeyChanged, this, &MainWindow::rebuildDetail);
     connect(&environment.session(), &SessionStore::phaseChanged, this, [this](SessionStore::Phase phase) {
@@ -412,6 +413,24 @@ void MainWindow::runCommand(WindowCommand command) {
         m_model->setDestination(Destination::library(LibrarySection::constellation));
         break;
     }
+}
+
+void MainWindow::setExportHandler(QObject* owner, std::function<void(ExportFormat)> handler) {
+    m_exportOwner = owner;
+    m_exportHandler = std::move(handler);
+}
+
+MainWindow* MainWindow::containing(const QWidget* widget) {
+    return widget != nullptr ? qobject_cast<MainWindow*>(widget->window()) : nullptr;
+}
+
+void MainWindow::exportConversation(ExportFormat format) {
+    if (!showsSplitView() || !m_model->destination().isChat() || m_exportOwner.isNull() || !m_exportHandler) {
+        return;
+    }
+    // A copy: the handler may replace itself while it runs.
+    const std::function<void(ExportFormat)> handler = m_exportHandler;
+    handler(format);
 }
 
 void MainWindow::togglePanel(PanelTab tab) {

@@ -98,6 +98,14 @@ public:
     // without a chat screen, or while signed out.
     ChatViewModel* activeChat() const;
 
+    // The chat screen's end of the menu's export command. The window takes the command only while it
+    // is the key window and hands it to the handler, which runs only while `owner` lives; a new
+    // registration replaces the previous one (a new chat screen replaces the old). Without a live
+    // handler, or away from a chat, the command does nothing.
+    void setExportHandler(QObject* owner, std::function<void(ExportFormat)> handler);
+    // The window that holds `widget`, if it is a MainWindow.
+    static MainWindow* containing(const QWidget* widget);
+
 signals:
     // The window became the active window: routers prefer the one activated last.
     void activated(parlane::MainWindow* window);
@@ -118,6 +126,7 @@ private:
     void onDestinationChanged();
     void rebuildDetail();
     void runCommand(WindowCommand command);
+    void exportConversation(ExportFormat format);
     void togglePanel(PanelTab tab);
     void showShortcuts();
     void applyPendingFiles();
@@ -148,6 +157,8 @@ private:
     QPointer<ChatViewModel> m_activeChat;
     QPointer<QGraphicsOpacityEffect> m_fade;
     QPointer<ShortcutsSheet> m_shortcuts;
+    QPointer<QObject> m_exportOwner;
+    std::function<void(ExportFormat)> m_exportHandler;
 
     bool m_restored = false;
     std::optional<QString> m_pendingComposerText;
