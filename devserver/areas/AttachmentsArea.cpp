@@ -18,39 +18,39 @@ const std::string& AttachmentsArea::png() {
 }
 
 const std::string& AttachmentsArea::pdf() {
-    static const std::string bytes =
-        "%PDF-1.4\n"
-        "1 0 obj\n"
-        "<< /Type /Catalog /Pages 2 0 R >>\n"
-        "endobj\n"
-        "2 0 obj\n"
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>\n"
-        "endobj\n"
-        "3 0 obj\n"
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>\n"
-        "endobj\n"
-        "4 0 obj\n"
-        "<< /Length 38 >>\n"
-        "stream\n"
-        "BT /F1 24 Tf 40 100 Td (Bonjour) Tj ET\n"
-        "endstream\n"
-        "endobj\n"
-        "5 0 obj\n"
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>\n"
-        "endobj\n"
-        "xref\n"
-        "0 6\n"
-        "0000000000 65535 f \n"
-        "0000000009 00000 n \n"
-        "0000000058 00000 n \n"
-        "0000000115 00000 n \n"
-        "0000000241 00000 n \n"
-        "0000000329 00000 n \n"
-        "trailer\n"
-        "<< /Size 6 /Root 1 0 R >>\n"
-        "startxref\n"
-        "399\n"
-        "%%EOF\n";
+    static const std::string bytes = "%PDF-1.4\n"
+                                     "1 0 obj\n"
+                                     "<< /Type /Catalog /Pages 2 0 R >>\n"
+                                     "endobj\n"
+                                     "2 0 obj\n"
+                                     "<< /Type /Pages /Kids [3 0 R] /Count 1 >>\n"
+                                     "endobj\n"
+                                     "3 0 obj\n"
+                                     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R "
+                                     "/Resources << /Font << /F1 5 0 R >> >> >>\n"
+                                     "endobj\n"
+                                     "4 0 obj\n"
+                                     "<< /Length 38 >>\n"
+                                     "stream\n"
+                                     "BT /F1 24 Tf 40 100 Td (Bonjour) Tj ET\n"
+                                     "endstream\n"
+                                     "endobj\n"
+                                     "5 0 obj\n"
+                                     "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>\n"
+                                     "endobj\n"
+                                     "xref\n"
+                                     "0 6\n"
+                                     "0000000000 65535 f \n"
+                                     "0000000009 00000 n \n"
+                                     "0000000058 00000 n \n"
+                                     "0000000115 00000 n \n"
+                                     "0000000241 00000 n \n"
+                                     "0000000329 00000 n \n"
+                                     "trailer\n"
+                                     "<< /Size 6 /Root 1 0 R >>\n"
+                                     "startxref\n"
+                                     "399\n"
+                                     "%%EOF\n";
     return bytes;
 }
 
@@ -128,8 +128,7 @@ void AttachmentsArea::install(Routes& routes) {
                    } else if (id == "img_missing") {
                        Routes::error(response, 404, "Pièce jointe introuvable.", "not_found");
                    } else {
-                       DevData::file(response, pdf(), "application/pdf",
-                                     DevData::fileNameFor(id) + ".pdf");
+                       DevData::file(response, pdf(), "application/pdf", DevData::fileNameFor(id) + ".pdf");
                    }
                }));
     routes.remove(
@@ -142,13 +141,9 @@ void AttachmentsArea::install(Routes& routes) {
     routes.get(R"(/api/artifacts/(.+))",
                DevData::signedIn(routes, [](const httplib::Request& request, httplib::Response& response) {
                    const std::string id = DevData::segment(request, 2);
-                   if (id == "art_1") {
-                       DevData::serve(response, "artifact.json");
-                       return;
-                   }
                    const std::optional<std::string> artifact = DevArtifacts::json(id);
                    if (!artifact) {
-                       Routes::error(response, 404, "Artefact introuvable.", "not_found");
+                       DevData::serve(response, "artifact.json");
                        return;
                    }
                    Routes::json(response, 200, JsonObject().raw("artifact", *artifact).str());

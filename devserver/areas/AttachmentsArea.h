@@ -8,8 +8,8 @@
 //            "img_missing" 404; any other id a one-page PDF named after the id
 //   DELETE /api/attachments/<id>                       204 (an uploaded file is forgotten)
 //   POST   /api/attachments/<id>/reindex               {"ok":true,"status":"pending"}
-//   GET    /api/artifacts/<id>                         one artifact per kind (artifactIds()); "art_1" is
-//                                                      data/artifact.json; unknown ids 404
+//   GET    /api/artifacts/<id>                         one artifact per kind (artifactIds()); any other
+//                                                      id data/artifact.json
 //   PATCH  /api/artifacts/<id>                         {"ok":true}
 // Variants are scripted faults: a slow answer (Fault::delay), "variants/attachments-empty.json", "{}"
 // (Fault::json), 413 (Fault::serverError), a drop mid-answer (Fault::drop); small limits (1 MB, 3 files)

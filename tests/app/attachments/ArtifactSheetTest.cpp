@@ -2,6 +2,8 @@
 // the model wrote kept from running or landing where it should not.
 #include "AttachmentFixture.h"
 
+#include "Fault.h"
+
 #include "chat/ArtifactPreview.h"
 #include "chat/ArtifactSheet.h"
 #include "chat/CodeBlockView.h"
@@ -81,6 +83,7 @@ TEST_F(ArtifactSheetTest, LoadsThenShowsTheArtifactOrWhyNot) {
     sheet->closeButton()->click();
 
     // Without content it used to spin for ever.
+    server.state().script("/api/artifacts/art_absent", devserver::Fault::serverError(404, "req_404"));
     for (const char* id : {"art_empty", "art_absent"}) {
         ArtifactSheet* failed = loaded(QString::fromLatin1(id));
         ASSERT_TRUE(failed->error().has_value()) << id;
