@@ -5,6 +5,8 @@
 #include "chat/ArtifactCard.h"
 #include "chat/AssistantActionBar.h"
 #include "chat/AssistantHeader.h"
+#include "chat/AttachmentService.h"
+#include "chat/AttachmentStrip.h"
 #include "chat/CopyMessageText.h"
 #include "chat/FollowUpChips.h"
 #include "chat/MarkdownView.h"
@@ -174,8 +176,17 @@ QWidget* AssistantMessageView::makeSegmentWidget(const AssistantSegment& segment
         return new ArtifactCard(
             *segment.part.as<MessagePart::ArtifactRef>(),
             [this](const QString& id) { callDetached(m_input.actions.openArtifact, id); }, m_segmentBox);
+    case MessagePart::Kind::Image:
+    case MessagePart::Kind::GeneratedImage:
+    case MessagePart::Kind::File:
+        return new AttachmentStrip(
+            AttachmentService::shared(), {segment.part},
+            [this](const QString& id, const QString& name) {
+                callDetached(m_input.actions.openAttachment, id, name);
+            },
+            m_segmentBox);
     default:
-        // Pictures and files; citations are shown as sources and unknown parts not at all.
+        // Citations are shown as sources and unknown parts not at all.
         return nullptr;
     }
 }
@@ -191,6 +202,8 @@ void AssistantMessageView::updateSegmentWidget(QWidget* widget, const AssistantS
         // Still thinking: nothing of the answer itself has arrived.
         reasoning->setStreaming(isStreaming() && m_input.message.visibleText().isEmpty());
         setShown(reasoning, m_input.showReasoning && !text.isEmpty());
+    } else if (auto* strip = qobject_cast<AttachmentStrip*>(widget)) {
+        strip->setParts({segment.part});
     } else if (auto* card = qobject_cast<ArtifactCard*>(widget)) {
         card->setArtifact(*segment.part.as<MessagePart::ArtifactRef>());
     } else if (auto* group = qobject_cast<ToolCallGroup*>(widget)) {

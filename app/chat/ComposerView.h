@@ -40,6 +40,7 @@ namespace parlane {
 
 class AppEnvironment;
 class ChatViewModel;
+class ComposerAttachButton;
 class ComposerBottomBar;
 class ComposerTextView;
 class FavoritesDock;
@@ -125,6 +126,7 @@ public:
     ChatViewModel* chat() const;
     ComposerTextView* textView() const { return m_text; }
     ComposerBottomBar* bottomBar() const { return m_bar; }
+    ComposerAttachButton* attachButton() const { return m_attach; }
     FloatSurface* card() const { return m_card; }
     LumenLine* lumenLine() const { return m_lumen; }
     SuggestionPill* suggestionPill() const { return m_pill; }
@@ -196,6 +198,7 @@ private:
     QList<PendingChip*> m_chips;
     ComposerTextView* m_text = nullptr;
     ComposerBottomBar* m_bar = nullptr;
+    ComposerAttachButton* m_attach = nullptr;
     ModelPicker* m_picker = nullptr;
     QShortcut* m_stopShortcut = nullptr;
 };

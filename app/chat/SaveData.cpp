@@ -24,16 +24,28 @@ Status writeFileAtomically(const QString& path, const QByteArray& data) {
 
 QFileDialog* saveData(const QByteArray& data, const QString& suggestedName, const QString& mimeType,
                       ToastCenter& toasts) {
+    QPointer<ToastCenter> center(&toasts);
+    return saveData(data, suggestedName, mimeType, [center](const QString& text, bool isError) {
+        if (center) {
+            center->show(text, isError);
+        }
+    });
+}
+
+QFileDialog* saveData(const QByteArray& data, const QString& suggestedName, const QString& mimeType,
+                      SaveReport report) {
     QWidget* window = QApplication::activeWindow();
     auto* dialog = new QFileDialog(window);
     dialog->setObjectName(u"save-dialog"_s);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setMimeTypeFilters({mimeType});
-    const QString suffix = QMimeDatabase().mimeTypeForName(mimeType).preferredSuffix();
-    if (!suffix.isEmpty()) {
-        dialog->setDefaultSuffix(suffix);
+    if (!mimeType.isEmpty()) {
+        dialog->setMimeTypeFilters({mimeType});
+        const QString suffix = QMimeDatabase().mimeTypeForName(mimeType).preferredSuffix();
+        if (!suffix.isEmpty()) {
+            dialog->setDefaultSuffix(suffix);
+        }
     }
     // Start where documents go rather than in whatever folder the process runs in.
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -42,16 +54,15 @@ QFileDialog* saveData(const QByteArray& data, const QString& suggestedName, cons
     }
     dialog->selectFile(suggestedName);
     dialog->setWindowModality(window != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
-    QPointer<ToastCenter> center(&toasts);
-    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [data, center](const QString& path) {
-        if (path.isEmpty() || center.isNull()) {
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [data, report](const QString& path) {
+        if (path.isEmpty() || !report) {
             return;
         }
         if (const Status written = writeFileAtomically(path, data); !written) {
-            center->show(u"Enregistrement impossible : "_s + written.error().message, true);
+            report(u"Enregistrement impossible : "_s + written.error().message, true);
             return;
         }
-        center->show(u"Enregistré : "_s + QFileInfo(path).fileName());
+        report(u"Enregistré : "_s + QFileInfo(path).fileName(), false);
     });
     dialog->open();
     return dialog;

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 class QFileDialog;
 
 namespace parlane {
@@ -19,6 +21,12 @@ class ToastCenter;
 // the open dialog, which deletes itself when closed.
 QFileDialog* saveData(const QByteArray& data, const QString& suggestedName, const QString& mimeType,
                       ToastCenter& toasts);
+
+// The same, telling the outcome to `report` (text, whether it is an error) instead of a toast
+// centre. An empty `mimeType` offers every file.
+using SaveReport = std::function<void(const QString& text, bool isError)>;
+QFileDialog* saveData(const QByteArray& data, const QString& suggestedName, const QString& mimeType,
+                      SaveReport report);
 
 // Replaces `path` with `data` in one step (a temporary file renamed over it).
 Status writeFileAtomically(const QString& path, const QByteArray& data);

@@ -62,6 +62,7 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("paperclip"), QStringLiteral("status/mail-attachment")},
         {QStringLiteral("pencil"), QStringLiteral("actions/document-edit")},
         {QStringLiteral("photo"), QStringLiteral("mimetypes/image-x-generic")},
+        {QStringLiteral("photo.badge.exclamationmark"), QStringLiteral("status/image-missing")},
         {QStringLiteral("play.fill"), QStringLiteral("actions/media-playback-start")},
         {QStringLiteral("plus"), QStringLiteral("actions/list-add")},
         {QStringLiteral("plus.bubble"), QStringLiteral(":plus.bubble")},

@@ -1,0 +1,78 @@
+#include "chat/ComposerAttachButton.h"
+
+#include "design/IconButton.h"
+#include "shell/AppShortcuts.h"
+
+#include <QFileDialog>
+#include <QMenu>
+#include <QPainter>
+#include <QShortcut>
+#include <QStandardPaths>
+
+namespace parlane {
+
+ComposerAttachButton::ComposerAttachButton(std::function<void(const QList<QUrl>&)> addFiles, QWidget* parent)
+    : QToolButton(parent)
+    , m_addFiles(std::move(addFiles))
+    , m_shortcut(new QShortcut(AppShortcuts::key(ShortcutAction::attachFiles), this)) {
+    setObjectName(QStringLiteral("attach"));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(QStringLiteral("Joindre des fichiers"));
+    setToolTip(QStringLiteral("Joindre des fichiers (%1) — clic long : menu")
+                   .arg(AppShortcuts::keyText(AppShortcuts::key(ShortcutAction::attachFiles))));
+    // A click imports; holding the button opens the menu.
+    setPopupMode(QToolButton::DelayedPopup);
+    auto* menu = new QMenu(this);
+    QAction* attach = menu->addAction(QStringLiteral("Joindre des fichiers…"));
+    connect(attach, &QAction::triggered, this, &ComposerAttachButton::openImporter);
+    setMenu(menu);
+    connect(this, &QToolButton::clicked, this, &ComposerAttachButton::openImporter);
+    m_shortcut->setContext(Qt::WindowShortcut);
+    connect(m_shortcut, &QShortcut::activated, this, &ComposerAttachButton::openImporter);
+}
+
+ComposerAttachButton::~ComposerAttachButton() = default;
+
+QFileDialog* ComposerAttachButton::importer() const {
+    return m_importer;
+}
+
+void ComposerAttachButton::openImporter() {
+    if (m_importer) {
+        m_importer->raise();
+        return;
+    }
+    auto* dialog = new QFileDialog(window(), QStringLiteral("Joindre des fichiers"),
+                                   QStandardPaths::writableLocation(QStandardPaths::HomeLocation));
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    connect(dialog, &QFileDialog::urlsSelected, this, [this](const QList<QUrl>& urls) {
+        if (m_addFiles && !urls.isEmpty()) {
+            m_addFiles(urls);
+        }
+    });
+    m_importer = dialog;
+    dialog->open();
+}
+
+void ComposerAttachButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    IconButton::paintFace(painter, *this, QStringLiteral("plus"), IconButton::Role::none, m_hovered);
+}
+
+void ComposerAttachButton::enterEvent(QEnterEvent* event) {
+    m_hovered = true;
+    update();
+    QToolButton::enterEvent(event);
+}
+
+void ComposerAttachButton::leaveEvent(QEvent* event) {
+    m_hovered = false;
+    update();
+    QToolButton::leaveEvent(event);
+}
+
+} // namespace parlane
