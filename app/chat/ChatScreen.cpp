@@ -1,6 +1,7 @@
 #include "chat/ChatScreen.h"
 
 #include "catalog/CatalogStore.h"
+#include "chat/ChatToolbar.h"
 #include "chat/ChatViewModel.h"
 #include "chat/ComposerView.h"
 #include "chat/DropHighlight.h"
@@ -17,6 +18,7 @@
 #include "design/EmptyStateView.h"
 #include "design/TokenLabel.h"
 #include "models/Format.h"
+#include "panels/ContextPanel.h"
 #include "shell/AppEnvironment.h"
 #include "shell/Preferences.h"
 #include "shell/WindowModel.h"
@@ -126,6 +128,10 @@ QWidget* ChatScreen::buildColumn() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
+    m_toolbar = new ChatToolbar(*m_chat, *m_window, m_environment, m_column);
+    m_toolbar->setPanelMenuShown(true);
+    column->addWidget(m_toolbar);
+
     m_bannerColumn = new QWidget(m_column);
     m_bannerColumn->setObjectName(QStringLiteral("chat-banners"));
     m_bannerLayout = new QVBoxLayout(m_bannerColumn);
@@ -148,7 +154,7 @@ QWidget* ChatScreen::buildColumn() {
 }
 
 void ChatScreen::buildInspector() {
-    // The side panel's column; its panels come with their own screens, a placeholder stands in.
+    // The side panel's column, living as long as the screen, shown or not.
     m_inspector = new QWidget(m_splitter);
     m_inspector->setObjectName(QStringLiteral("chat-inspector"));
     m_inspector->setMinimumWidth(inspectorMinimumWidth);
@@ -157,8 +163,8 @@ void ChatScreen::buildInspector() {
     palette.setColor(QPalette::Window, DesignTokens::shared().color(ColorRole::bgElev));
     m_inspector->setPalette(palette);
     auto* layout = new QVBoxLayout(m_inspector);
-    layout->addWidget(new EmptyStateView(QStringLiteral("info.circle"), QStringLiteral("Panneau latéral"),
-                                         std::nullopt, m_inspector));
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new ContextPanel(*m_chat, *m_window, m_inspector));
     m_splitter->addWidget(m_inspector);
     connect(&DesignTokens::shared(), &DesignTokens::changed, m_inspector, [this] {
         QPalette tinted = m_inspector->palette();
@@ -221,9 +227,13 @@ void ChatScreen::start(std::optional<QString> launchText) {
 }
 
 void ChatScreen::addFiles(const QList<QUrl>& files) {
-    // Files join the next turn once the chat's attachments land; until then a drop of files is
-    // taken and nothing is attached.
-    Q_UNUSED(files);
+    if (m_chat) {
+        m_chat->addFiles(files);
+    }
+}
+
+ChatToolbar* ChatScreen::toolbar() const {
+    return m_toolbar;
 }
 
 void ChatScreen::insertText(const QString& text) {

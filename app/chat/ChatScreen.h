@@ -36,6 +36,7 @@ namespace parlane {
 
 class AppEnvironment;
 class Banner;
+class ChatToolbar;
 class ChatViewModel;
 class ComposerView;
 class DropHighlight;
@@ -87,6 +88,8 @@ public:
     void start(std::optional<QString> launchText = std::nullopt);
     // Files for the next turn (a drop, the files the application was opened with).
     void addFiles(const QList<QUrl>& files);
+    // The toolbar over the column ("Exporter", "Panneau"), whose export handler the window takes.
+    ChatToolbar* toolbar() const;
 
     // The callbacks the transcript's rows act through.
     MessageActions messageActions();
@@ -162,6 +165,7 @@ private:
     WelcomeView* m_welcome = nullptr;
     TranscriptView* m_transcript = nullptr;
     ComposerView* m_composer = nullptr;
+    ChatToolbar* m_toolbar = nullptr;
     QWidget* m_inspector = nullptr;
     DropHighlight* m_dropHighlight = nullptr;
     QPointer<RegenerateSheet> m_regenerateSheet;

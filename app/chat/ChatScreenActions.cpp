@@ -2,6 +2,8 @@
 // new-branch prompt.
 #include "chat/ChatScreen.h"
 
+#include "chat/ArtifactSheet.h"
+#include "chat/AttachmentPreview.h"
 #include "chat/ChatViewModel.h"
 #include "chat/NewBranchDialog.h"
 #include "chat/RegenerateSheet.h"
@@ -47,10 +49,17 @@ MessageActions ChatScreen::messageActions() {
             screen->m_speech->speak(answer);
         }
     };
-    // Artifacts and attachments open in their own sheet and preview, which land with the chat's
-    // files; the side panel's lens lands with the side panel. Until then these do nothing.
-    actions.openArtifact = [](const QString&) {};
-    actions.openAttachment = [](const QString&, const QString&) {};
+    actions.openArtifact = [screen](const QString& artifactId) {
+        if (screen) {
+            ArtifactSheet::open(screen->m_environment, artifactId, screen->window());
+        }
+    };
+    actions.openAttachment = [screen](const QString& attachmentId, const QString& fileName) {
+        if (screen) {
+            AttachmentPreview::open(screen->m_environment, attachmentId, fileName, screen->window());
+        }
+    };
+    // The lens tab of the side panel is not built yet: examining an answer does nothing.
     actions.lens = [](const Message&) {};
     actions.followUp = [chat](const QString& prompt) {
         if (chat) {

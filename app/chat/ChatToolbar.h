@@ -5,10 +5,8 @@
 // loaded detail. The panel menu stays hidden until the window has a side panel to show
 // (`setPanelMenuShown`). Main thread only.
 //
-// The chat screen mounts it in its header and hands it the window's export command:
-//     auto* toolbar = new ChatToolbar(chat, windowModel, environment, this);
-//     if (auto* window = MainWindow::containing(this)) window->setExportHandler(toolbar,
-//     toolbar->exportHandler());
+// The chat screen mounts it over its column; the window's export command reaches it through
+// `MainWindow::setExportHandler(toolbar, toolbar->exportHandler())`.
 #include "chat/ChatExport.h"
 #include "shell/PanelTab.h"
 #include "shell/WindowCommand.h"

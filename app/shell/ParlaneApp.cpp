@@ -3,6 +3,7 @@
 #include "catalog/ExplorerSheets.h"
 #include "catalog/ModelsScreen.h"
 #include "chat/ChatScreen.h"
+#include "chat/ChatToolbar.h"
 #include "chat/ChatViewModel.h"
 #include "constellation/ConstellationScreen.h"
 #include "design/DesignTokens.h"
@@ -179,6 +180,7 @@ std::function<QWidget*(ChatViewModel&, MainWindow&, QWidget*)>
 ParlaneApp::chatScreenHook(MainWindow::Services& services) {
     return [&services](ChatViewModel& chat, MainWindow& window, QWidget* parent) -> QWidget* {
         auto* screen = new ChatScreen(chat, window.model(), services.environment, parent);
+        window.setExportHandler(screen->toolbar(), screen->toolbar()->exportHandler());
         const auto takeFiles = [screen, &window] {
             QList<QUrl> files;
             for (const QString& path : window.takePendingFiles()) {

@@ -21,18 +21,16 @@ protected:
         setUpFirstPasskey();
         // A stand-in chat screen: the toolbar over the window's chat, whose conversation is titled after
         // the window, mounted as the chat screen will mount it.
-        services->chatScreen = [this](const Destination& destination, WindowModel& model, QWidget* parent) {
+        services->chatScreen = [this](ChatViewModel& chat, MainWindow& window, QWidget* parent) {
             auto* screen = new QWidget(parent);
-            ChatViewModel& chat = environment->chatModel(destination.conversationId(), model.draftKey());
+            WindowModel& model = window.model();
             ConversationDetail detail;
             detail.conversation.id = QStringLiteral("conv_export");
             detail.conversation.title = QStringLiteral("Fenêtre ") + QString::number(++m_screens);
             chat.setDetail(detail);
             auto* toolbar = new ChatToolbar(chat, model, *environment, screen);
             (new QVBoxLayout(screen))->addWidget(toolbar, 0, Qt::AlignTop);
-            if (MainWindow* window = MainWindow::containing(screen)) {
-                window->setExportHandler(toolbar, toolbar->exportHandler());
-            }
+            window.setExportHandler(toolbar, toolbar->exportHandler());
             return screen;
         };
     }
