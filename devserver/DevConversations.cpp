@@ -1,5 +1,7 @@
 #include "DevConversations.h"
 
+#include "DevContextReport.h"
+
 #include "ChangeFeed.h"
 #include "DevData.h"
 #include "JsonText.h"
@@ -180,7 +182,11 @@ DevConversations::DevConversations() {
         std::cerr << "devserver: conversations/seed.json is missing or not JSON\n";
         return;
     }
-    seed(*document, std::chrono::system_clock::now());
+    const TimePoint now = std::chrono::system_clock::now();
+    seed(*document, now);
+    if (const std::optional<JsonNode> longSeed = readJson(DevData::load("conversations/long.json"))) {
+        seedLong(*longSeed, now);
+    }
 }
 
 void DevConversations::seed(const JsonNode& document, TimePoint now) {
@@ -389,6 +395,14 @@ std::optional<std::string> DevConversations::detailJson(const std::string& id) c
     std::lock_guard locker(m_lock);
     const auto found = m_conversations.find(id);
     return found == m_conversations.end() ? std::nullopt : std::optional(found->second.detailJson());
+}
+
+std::optional<std::string> DevConversations::contextJson(const std::string& id,
+                                                         const std::optional<std::string>& model) const {
+    std::lock_guard locker(m_lock);
+    const auto found = m_conversations.find(id);
+    return found == m_conversations.end() ? std::nullopt
+                                          : std::optional(contextReportJson(found->second, model));
 }
 
 std::optional<std::string> DevConversations::patch(const std::string& id, const JsonNode& body) {

@@ -4,6 +4,8 @@
 // hand-written conversations (pinned, favourite, archived, in projects — one whose colour is not a
 // colour —, a branch with its label, one with a run still going on, one with a server draft, one
 // without messages) and a generated series spread over the last weeks.
+// Also seeded, from data/conversations/long.json: "conv_long", 2,000 messages of Markdown, code,
+// tables and formulas, some with reasoning, a tool call or older versions (seedLong).
 // Seed dates are ages before the start, so the sidebar's date groups always have something to show.
 // Ids are "conv_" followed by lower-case letters and digits. Thread-safe.
 //
@@ -82,6 +84,14 @@ struct AnswerRecord {
     std::optional<std::string> stopReason;
 };
 
+// A run the seed left going on, as the chat area needs it to play the rest of the answer.
+struct LiveRunRecord {
+    std::string conversationId;
+    std::string answerId;
+    std::string userMessageId;
+    std::string prompt;
+};
+
 struct DevConversation {
     std::string id;
     std::string title;
@@ -149,6 +159,10 @@ public:
     // none of whose messages did. A query of blanks finds nothing.
     std::string searchJson(const SearchQuery& query) const;
     std::optional<std::string> detailJson(const std::string& id) const;
+    // The context report of the conversation (DevContextReport), for the next turn's `model` when
+    // given; none for an unknown id.
+    std::optional<std::string> contextJson(const std::string& id,
+                                           const std::optional<std::string>& model) const;
     // Applies a patch body ("title", "pinned", "favorite", "archived", "projectId" (null: out of its
     // project), "modelId", "branchLabel" (null clears)); the new summary, none for an unknown id.
     std::optional<std::string> patch(const std::string& id, const JsonNode& body);
@@ -176,6 +190,9 @@ public:
     size_t size() const;
     // Adds or replaces a conversation (tests build their own cases).
     void put(DevConversation conversation);
+    // The conversation whose live run is `runId`, with the answer being produced; none when no
+    // conversation is producing under that run.
+    std::optional<LiveRunRecord> liveRun(const std::string& runId) const;
     // Adds `count` generated conversations "conv_g1"… (one question and one answer each, spread over
     // the last months, some pinned, favourite, in projects, branched, with a draft or a run going on):
     // a long list for benchmarks.
@@ -184,6 +201,7 @@ public:
 private:
     void seed(const JsonNode& document, std::chrono::system_clock::time_point now);
     void seedSeries(const JsonNode& series, std::chrono::system_clock::time_point now);
+    void seedLong(const JsonNode& spec, std::chrono::system_clock::time_point now);
     void setProject(DevConversation& conversation, const std::optional<std::string>& projectId) const;
     // Every conversation, pinned first, then the latest activity first (ties by id); lock held.
     std::vector<const DevConversation*> inListOrder() const;

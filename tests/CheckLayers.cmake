@@ -14,6 +14,8 @@ set(allowed_cache api models platform streaming)
 set(allowed_catalog api cache models)
 set(allowed_shell api auth cache catalog models platform streaming)
 set(allowed_chat api cache catalog models shell streaming)
+# The side panels' tab models read the chat they describe.
+set(allowed_panels api chat models streaming)
 
 file(GLOB_RECURSE sources "${ROOT}/core/*.h" "${ROOT}/core/*.cpp")
 set(violations "")

@@ -93,7 +93,7 @@ void AssistantActionBar::copyAnswer(bool announce) {
     if (m_input.message.visibleText().isEmpty()) {
         return;
     }
-    parlane::copyAnswer(m_input.message);
+    parlane::copyAnswer(m_input.message, m_fontSize);
     if (announce) {
         m_toasts.show(QStringLiteral("Réponse copiée"));
     }

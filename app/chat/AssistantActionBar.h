@@ -32,6 +32,8 @@ public:
 
     void setInput(const RowInput& input);
     void setHovering(bool hovering);
+    // The answer's text size, which its rich copy keeps.
+    void setFontSize(qreal fontSize) { m_fontSize = fontSize; }
 
     // Copies the answer; the bar's button also says so in a toast.
     void copyAnswer(bool announce);
@@ -54,6 +56,7 @@ private:
     ToastCenter& m_toasts;
     RowInput m_input;
     bool m_hovering = false;
+    qreal m_fontSize = 14;
     VersionSwitcher* m_versions;
     IconButton* m_copy;
     RegenerateButton* m_regenerate;

@@ -5,6 +5,8 @@
 #include "chat/ArtifactCard.h"
 #include "chat/AssistantActionBar.h"
 #include "chat/AssistantHeader.h"
+#include "chat/AttachmentService.h"
+#include "chat/AttachmentStrip.h"
 #include "chat/CopyMessageText.h"
 #include "chat/FollowUpChips.h"
 #include "chat/MarkdownView.h"
@@ -60,6 +62,7 @@ AssistantMessageView::AssistantMessageView(const CatalogStore& catalog, ToastCen
     , m_actionBar(new AssistantActionBar(catalog, toasts, this)) {
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(spacing);
+    m_actionBar->setFontSize(fontSize);
     m_thinking->setPlainText(QStringLiteral("…"));
     m_thinking->setAccessibleName(QStringLiteral("Le modèle réfléchit"));
     m_thinking->setObjectName(QStringLiteral("answer-thinking"));
@@ -100,6 +103,7 @@ void AssistantMessageView::setFontSize(qreal fontSize) {
     }
     m_fontSize = fontSize;
     m_thinking->setFont(DesignTokens::uiFont(fontSize));
+    m_actionBar->setFontSize(fontSize);
     for (QWidget* widget : std::as_const(m_segmentWidgets)) {
         if (auto* markdown = qobject_cast<MarkdownView*>(widget)) {
             markdown->setFontSize(fontSize);
@@ -172,8 +176,17 @@ QWidget* AssistantMessageView::makeSegmentWidget(const AssistantSegment& segment
         return new ArtifactCard(
             *segment.part.as<MessagePart::ArtifactRef>(),
             [this](const QString& id) { callDetached(m_input.actions.openArtifact, id); }, m_segmentBox);
+    case MessagePart::Kind::Image:
+    case MessagePart::Kind::GeneratedImage:
+    case MessagePart::Kind::File:
+        return new AttachmentStrip(
+            AttachmentService::shared(), {segment.part},
+            [this](const QString& id, const QString& name) {
+                callDetached(m_input.actions.openAttachment, id, name);
+            },
+            m_segmentBox);
     default:
-        // Pictures and files; citations are shown as sources and unknown parts not at all.
+        // Citations are shown as sources and unknown parts not at all.
         return nullptr;
     }
 }
@@ -189,6 +202,8 @@ void AssistantMessageView::updateSegmentWidget(QWidget* widget, const AssistantS
         // Still thinking: nothing of the answer itself has arrived.
         reasoning->setStreaming(isStreaming() && m_input.message.visibleText().isEmpty());
         setShown(reasoning, m_input.showReasoning && !text.isEmpty());
+    } else if (auto* strip = qobject_cast<AttachmentStrip*>(widget)) {
+        strip->setParts({segment.part});
     } else if (auto* card = qobject_cast<ArtifactCard*>(widget)) {
         card->setArtifact(*segment.part.as<MessagePart::ArtifactRef>());
     } else if (auto* group = qobject_cast<ToolCallGroup*>(widget)) {
@@ -256,7 +271,7 @@ QMenu* AssistantMessageView::contextMenu(QWidget* parent) {
         return action;
     };
     // Copying an answer without text would only empty the clipboard.
-    add(QStringLiteral("Copier la réponse"), hasText, [this] { copyAnswer(m_input.message); });
+    add(QStringLiteral("Copier la réponse"), hasText, [this] { copyAnswer(m_input.message, m_fontSize); });
     add(QStringLiteral("Copier en Markdown"), hasText, [this] { copyMessageText(m_input.message); });
     menu->addSeparator();
     const bool idle = !m_input.isBusy;

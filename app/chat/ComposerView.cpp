@@ -4,6 +4,7 @@
 #include "catalog/CatalogStore.h"
 #include "chat/ChatViewModel.h"
 #include "chat/CommandList.h"
+#include "chat/ComposerAttachButton.h"
 #include "chat/ComposerBottomBar.h"
 #include "chat/ComposerModelButton.h"
 #include "chat/ComposerSendButton.h"
@@ -55,13 +56,21 @@ ComposerView::ComposerView(ChatViewModel& chat, AppEnvironment& environment, Opt
     , m_environment(environment)
     , m_options(std::move(options)) {
     setObjectName(QStringLiteral("composer-view"));
-    m_attachments.removePending = [this](const PendingAttachment& item) {
-        if (!m_chat) {
-            return;
+    // The chat's own attachment handling unless a host replaces it.
+    m_attachments.addFiles = [this](const QList<QUrl>& files) {
+        if (m_chat) {
+            m_chat->addFiles(files);
         }
-        QList<PendingAttachment> kept = m_chat->pending();
-        kept.removeIf([&](const PendingAttachment& entry) { return entry.id == item.id; });
-        m_chat->setPending(kept);
+    };
+    m_attachments.addData = [this](const QByteArray& data, const QString& fileName) {
+        if (m_chat) {
+            m_chat->addData(data, fileName);
+        }
+    };
+    m_attachments.removePending = [this](const PendingAttachment& item) {
+        if (m_chat) {
+            m_chat->removeAttachment(item);
+        }
     };
     m_commands = defaultCommands();
     buildLayout();
@@ -129,6 +138,12 @@ void ComposerView::setCommandSource(CommandSource source) {
 }
 
 void ComposerView::setAttachmentHooks(AttachmentHooks hooks) {
+    if (!hooks.addFiles) {
+        hooks.addFiles = m_attachments.addFiles;
+    }
+    if (!hooks.addData) {
+        hooks.addData = m_attachments.addData;
+    }
     if (!hooks.removePending) {
         hooks.removePending = m_attachments.removePending;
     }
@@ -259,6 +274,14 @@ void ComposerView::buildCard() {
     rows->addWidget(m_text);
 
     m_bar = new ComposerBottomBar(m_environment.catalog(), m_card);
+    m_attach = new ComposerAttachButton(
+        [this](const QList<QUrl>& files) {
+            if (m_attachments.addFiles) {
+                m_attachments.addFiles(files);
+            }
+        },
+        m_bar);
+    m_bar->leadingControls()->addWidget(m_attach);
     rows->addWidget(m_bar);
     buildControls();
 

@@ -44,8 +44,8 @@ namespace parlane {
 
 class AppEnvironment;
 class ChatViewModel;
-class AttachButton;
 class CommandList;
+class ComposerAttachButton;
 class ComposerBarButton;
 class ComposerBottomBar;
 class DictationController;
@@ -135,8 +135,6 @@ public:
     // A saved prompt chosen from the attach menu: inserted as it stands, or through the fill sheet
     // when it has variables.
     void choosePrompt(const Prompt& prompt);
-    // The file importer; the files chosen go to the attachment hooks.
-    void openFileImporter();
     PromptFillSheet* promptFillSheet() const;
     void openPicker();
     void closePicker();
@@ -149,6 +147,7 @@ public:
     ChatViewModel* chat() const;
     ComposerTextView* textView() const { return m_text; }
     ComposerBottomBar* bottomBar() const { return m_bar; }
+    ComposerAttachButton* attachButton() const { return m_attach; }
     FloatSurface* card() const { return m_card; }
     LumenLine* lumenLine() const { return m_lumen; }
     SuggestionPill* suggestionPill() const { return m_pill; }
@@ -159,7 +158,6 @@ public:
     QList<PendingChip*> pendingChips() const { return m_chips; }
     ModelPicker* picker() const { return m_picker; }
     CommandList* commandList() const { return m_list; }
-    AttachButton* attachButton() const { return m_attachButton; }
     ComposerBarButton* toolsButton() const { return m_toolsButton; }
     WebToggle* webToggle() const { return m_web; }
     ComposerBarButton* advancedButton() const { return m_advancedButton; }
@@ -242,8 +240,8 @@ private:
     QList<PendingChip*> m_chips;
     ComposerTextView* m_text = nullptr;
     ComposerBottomBar* m_bar = nullptr;
+    ComposerAttachButton* m_attach = nullptr;
     ModelPicker* m_picker = nullptr;
-    AttachButton* m_attachButton = nullptr;
     ComposerBarButton* m_toolsButton = nullptr;
     WebToggle* m_web = nullptr;
     ComposerBarButton* m_advancedButton = nullptr;

@@ -3,8 +3,8 @@
 #include "catalog/CatalogStore.h"
 #include "catalog/PopoverFrame.h"
 #include "chat/AdvancedPopover.h"
-#include "chat/AttachButton.h"
 #include "chat/ChatViewModel.h"
+#include "chat/ComposerAttachButton.h"
 #include "chat/ComposerBarButton.h"
 #include "chat/ComposerBottomBar.h"
 #include "chat/ComposerView.h"
@@ -17,17 +17,13 @@
 #include "shell/AppEnvironment.h"
 #include "text/PromptTemplate.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 
 namespace parlane {
 
 void ComposerView::buildControls() {
-    m_attachButton = new AttachButton(m_bar);
-    m_attachButton->setPromptSource([this] { return m_environment.catalog().prompts(); });
-    connect(m_attachButton, &AttachButton::importRequested, this, &ComposerView::openFileImporter);
-    connect(m_attachButton, &AttachButton::promptChosen, this, &ComposerView::choosePrompt);
-    m_bar->leadingControls()->addWidget(m_attachButton, 0, Qt::AlignVCenter);
+    m_attach->setPromptSource([this] { return m_environment.catalog().prompts(); });
+    connect(m_attach, &ComposerAttachButton::promptChosen, this, &ComposerView::choosePrompt);
 
     m_toolsButton = new ComposerBarButton(QStringLiteral("wrench.and.screwdriver"), 12, m_bar);
     m_toolsButton->setObjectName(QStringLiteral("tools-button"));
@@ -114,20 +110,6 @@ void ComposerView::choosePrompt(const Prompt& prompt) {
     } else {
         openPromptFill(prompt);
     }
-}
-
-void ComposerView::openFileImporter() {
-    auto* dialog = new QFileDialog(window(), QStringLiteral("Joindre des fichiers"));
-    dialog->setFileMode(QFileDialog::ExistingFiles);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
-    const QPointer<ComposerView> self(this);
-    connect(dialog, &QFileDialog::urlsSelected, this, [self](const QList<QUrl>& files) {
-        if (self && self->m_attachments.addFiles && !files.isEmpty()) {
-            self->m_attachments.addFiles(files);
-        }
-    });
-    dialog->open();
 }
 
 QWidget* ComposerView::toolsPopover() const {

@@ -1,5 +1,8 @@
 #include "chat/CopyMessageText.h"
 
+#include "chat/CopyRichText.h"
+#include "chat/RichText.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -13,8 +16,10 @@ void copyMessageText(const Message& message, QClipboard* clipboard) {
     target->setMimeData(data);
 }
 
-void copyAnswer(const Message& answer, QClipboard* clipboard) {
-    copyMessageText(answer, clipboard);
+void copyAnswer(const Message& answer, qreal fontSize, QClipboard* clipboard) {
+    const QString text = answer.visibleText();
+    const std::unique_ptr<QTextDocument> document = attributedAnswer(text, fontSize);
+    copyRichText(text, *document, clipboard);
 }
 
 } // namespace parlane

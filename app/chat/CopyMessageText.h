@@ -10,8 +10,8 @@ namespace parlane {
 // `clipboard` defaults to the application's.
 void copyMessageText(const Message& message, QClipboard* clipboard = nullptr);
 
-// An answer's "Copier la réponse": its visible text as plain text. (The rich form joins it once answers
-// can be laid out as a rich document, through `copyRichText`.)
-void copyAnswer(const Message& answer, QClipboard* clipboard = nullptr);
+// An answer's "Copier la réponse": its visible text as plain text, beside the same text laid out as a
+// rich document in black at `fontSize` (text/html), which pastes with its formatting and formulas.
+void copyAnswer(const Message& answer, qreal fontSize, QClipboard* clipboard = nullptr);
 
 } // namespace parlane

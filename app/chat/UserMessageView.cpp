@@ -1,7 +1,10 @@
 #include "chat/UserMessageView.h"
 
+#include "chat/AttachmentService.h"
+#include "chat/AttachmentStrip.h"
 #include "chat/CopyMessageText.h"
 #include "chat/FadingBar.h"
+#include "chat/MessageActions.h"
 #include "chat/MessageEditor.h"
 #include "chat/UserBubble.h"
 #include "chat/VersionSwitcher.h"
@@ -66,6 +69,7 @@ void UserMessageView::refresh() {
         m_editor->setBusy(m_input.isBusy);
         setShown(m_editor, m_editing);
     }
+    updateAttachments();
     m_versions->setInput(message, m_input.versions, m_input.isBusy, m_input.actions.showVersion);
     // A message the server has not stored yet cannot be copied from its bar nor edited.
     const bool stored = !message.isTemporary();
@@ -74,6 +78,31 @@ void UserMessageView::refresh() {
     m_copy->setEnabled(!text.isEmpty());
     m_edit->setEnabled(!m_input.isBusy);
     updateBar();
+}
+
+void UserMessageView::updateAttachments() {
+    QList<MessagePart> shown;
+    for (const MessagePart& part : m_input.message.parts) {
+        if (part.kind() != MessagePart::Kind::Text) {
+            shown.append(part);
+        }
+    }
+    if (!std::any_of(shown.cbegin(), shown.cend(), AttachmentStrip::shows)) {
+        if (m_attachments != nullptr) {
+            m_attachments->deleteLater();
+            m_attachments = nullptr;
+        }
+        return;
+    }
+    auto open = [this](const QString& attachmentId, const QString& fileName) {
+        callDetached(m_input.actions.openAttachment, attachmentId, fileName);
+    };
+    if (m_attachments == nullptr) {
+        m_attachments = new AttachmentStrip(AttachmentService::shared(), shown, open, this);
+        m_column->insertWidget(m_column->indexOf(m_bubble), m_attachments, 0, Qt::AlignRight);
+    } else {
+        m_attachments->setParts(shown);
+    }
 }
 
 void UserMessageView::updateBar() {

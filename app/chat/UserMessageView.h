@@ -13,6 +13,7 @@ class QVBoxLayout;
 
 namespace parlane {
 
+class AttachmentStrip;
 class FadingBar;
 class IconButton;
 class MessageEditor;
@@ -36,6 +37,8 @@ public:
     QMenu* contextMenu(QWidget* parent);
 
     UserBubble* bubble() const { return m_bubble; }
+    // The message's pictures and files, above the bubble; null when it has none.
+    AttachmentStrip* attachments() const { return m_attachments; }
     MessageEditor* editor() const { return m_editor; }
     FadingBar* hoverBar() const { return m_bar; }
     VersionSwitcher* versionSwitcher() const { return m_versions; }
@@ -53,6 +56,7 @@ private:
     void cancelEditing();
     void sendEdit(const QString& text);
     void updateBar();
+    void updateAttachments();
 
     RowInput m_input;
     qreal m_fontSize;
@@ -60,6 +64,7 @@ private:
     bool m_hovering = false;
     QVBoxLayout* m_column;
     UserBubble* m_bubble;
+    AttachmentStrip* m_attachments = nullptr;
     MessageEditor* m_editor = nullptr; // made on the first edit, then kept with its text
     FadingBar* m_bar;
     VersionSwitcher* m_versions;

@@ -183,8 +183,37 @@ QString formatDecimal(double value, int maxFractionDigits) {
     return shortestPlainText(value);
 }
 
+QString formatSignificant(double value, int maxSignificantDigits) {
+    static auto* formats = new QHash<int, UNumberFormat*>;
+    const int digits = std::max(1, maxSignificantDigits);
+    UNumberFormat* format = formats->value(digits, nullptr);
+    if (format == nullptr && !formats->contains(digits)) {
+        format = openNumberFormat(UNUM_DECIMAL, 0);
+        if (format != nullptr) {
+            unum_setAttribute(format, UNUM_SIGNIFICANT_DIGITS_USED, 1);
+            unum_setAttribute(format, UNUM_MIN_SIGNIFICANT_DIGITS, 1);
+            unum_setAttribute(format, UNUM_MAX_SIGNIFICANT_DIGITS, digits);
+        }
+        formats->insert(digits, format);
+    }
+    if (format != nullptr) {
+        UErrorCode status = U_ZERO_ERROR;
+        std::array<UChar, 128> buffer{};
+        const int32_t length =
+            unum_formatDouble(format, value, buffer.data(), int32_t(buffer.size()), nullptr, &status);
+        if (QString text = fromBuffer(buffer, length, status); !text.isEmpty()) {
+            return text;
+        }
+    }
+    return shortestPlainText(value);
+}
+
 QString formatDateTime(const QDateTime& date, const QTimeZone& zone) {
     return formatBySkeleton(date, QStringLiteral("yMMMdjm"), zone);
+}
+
+QString formatLongDateTime(const QDateTime& date, const QTimeZone& zone) {
+    return formatBySkeleton(date, QStringLiteral("yMMMMdjm"), zone);
 }
 
 QString formatDate(const QDateTime& date, const QTimeZone& zone) {

@@ -31,8 +31,14 @@ QString formatPanelDay(const QDateTime& date, const QTimeZone& zone = QTimeZone:
 // shortest plain form with a point.
 QString formatDecimal(double value, int maxFractionDigits);
 
+// A decimal with at most `maxSignificantDigits` significant digits (0.000001234 with 3 gives
+// "0,00000123"), for amounts too small for a fixed number of fraction digits. A value ICU cannot
+// write reads as its shortest plain form with a point.
+QString formatSignificant(double value, int maxSignificantDigits);
 // Day, abbreviated month, year, hour and minute, in the locale's order ("10 juin 2024, 06 h 13").
 QString formatDateTime(const QDateTime& date, const QTimeZone& zone = QTimeZone::systemTimeZone());
+// Day, full month, year, hour and minute ("1 mai 2024 à 14 h 30"), as exports date themselves.
+QString formatLongDateTime(const QDateTime& date, const QTimeZone& zone = QTimeZone::systemTimeZone());
 // The same as formatPanelDay, under the name the catalogue's screens use ("10 juin 2024").
 QString formatDate(const QDateTime& date, const QTimeZone& zone = QTimeZone::systemTimeZone());
 // Day and abbreviated month ("17 sept.").

@@ -73,6 +73,8 @@ AppEnvironment::AppEnvironment(LaunchOptions options, Replacements replacements,
     m_conversations =
         built("conversations", std::make_unique<ConversationStore>(*m_api, m_cache.get(), *m_preferences));
     m_catalog = built("catalog", std::make_unique<CatalogStore>(*m_api, m_cache.get()));
+    m_files = built("files",
+                    std::make_unique<AttachmentService>(*m_api, attachmentFolder(), m_options.copyFolder()));
     m_outbox = built("outbox", std::make_unique<DraftOutbox>(m_cache.get()));
     m_syncClient = built("syncClient", std::make_unique<SyncClient>(*m_api, SyncTiming{},
                                                                     m_connectivity->onlineTest(), *m_clock));
@@ -93,6 +95,7 @@ AppEnvironment::AppEnvironment(LaunchOptions options, Replacements replacements,
     });
     addSignOutStep(QStringLiteral("conversations"), [this] { m_conversations->reset(); });
     addSignOutStep(QStringLiteral("catalog"), [this] { m_catalog->reset(); });
+    addSignOutStep(QStringLiteral("attachments"), [this] { m_files->clearCache(); });
     addSignOutStep(QStringLiteral("sync"), [this] { m_sync->stop(true); });
     addSignOutStep(QStringLiteral("outbox"), [this] { m_outbox->clear(); });
 
@@ -347,6 +350,10 @@ ChatServices AppEnvironment::chatServices() {
                 // The chat's own key, which the windows never use: the key a window asked with stays.
                 self->unfileChat(QStringLiteral("draft:") + chat.draftKey());
             }
+        },
+        [](const UploadSource& source, qint64 limitMb, bool compress, ChatViewModel& chat,
+           std::function<void(PreparedUpload)> done) {
+            AttachmentService::prepareInBackground(source, limitMb, compress, &chat, std::move(done));
         },
     };
 }

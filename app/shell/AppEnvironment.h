@@ -26,6 +26,7 @@
 #include "cache/DraftOutbox.h"
 #include "cache/SyncClient.h"
 #include "catalog/CatalogStore.h"
+#include "chat/AttachmentService.h"
 #include "chat/ChatViewModel.h"
 #include "chat/ConversationStore.h"
 #include "design/ToastCenter.h"
@@ -109,6 +110,8 @@ public:
     SessionStore& session() const { return *m_session; }
     ConversationStore& conversations() const { return *m_conversations; }
     CatalogStore& catalog() const { return *m_catalog; }
+    // Attachment files: upload preparation, pictures, local copies for previews.
+    AttachmentService& files() const { return *m_files; }
     DraftOutbox& outbox() const { return *m_outbox; }
     SyncClient& syncClient() const { return *m_syncClient; }
     // Live sync: started at launch and by the windows, stopped (cursor forgotten) at sign-out.
@@ -235,6 +238,7 @@ private:
     std::unique_ptr<SessionStore> m_session;
     std::unique_ptr<ConversationStore> m_conversations;
     std::unique_ptr<CatalogStore> m_catalog;
+    std::unique_ptr<AttachmentService> m_files;
     std::unique_ptr<DraftOutbox> m_outbox;
     std::unique_ptr<SyncClient> m_syncClient;
     std::unique_ptr<SyncCoordinator> m_sync;

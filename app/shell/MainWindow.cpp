@@ -72,6 +72,7 @@ MainWindow::MainWindow(Services& services, std::optional<QString> conversationId
         m_services.bus, [this] { return isActiveWindow(); }, this);
     connect(m_target, &WindowCommandTarget::commandRequested, this, &MainWindow::runCommand);
     connect(m_target, &WindowCommandTarget::shortcutsRequested, this, &MainWindow::showShortcuts);
+    connect(m_target, &WindowCommandTarget::exportRequested, this, &MainWindow::exportConversation);
     connect(m_model, &WindowModel::destinationChanged, this, &MainWindow::onDestinationChanged);
     connect(m_model, &WindowModel::draftKeyChanged, this, &MainWindow::rebuildDetail);
     connect(&environment.session(), &SessionStore::phaseChanged, this, [this](SessionStore::Phase phase) {
@@ -252,7 +253,9 @@ void MainWindow::runSplitShown() {
 void MainWindow::takeRequests() {
     AppEnvironment& environment = m_services.environment;
     if (const auto request = environment.takeNavigationRequest(this)) {
+        m_navigation = NavigationTarget{request->conversationId, request->messageId};
         showConversation(request->conversationId);
+        applyNavigationRequest();
     }
     if (const auto text = environment.takePendingComposerText(this)) {
         startNewConversation(*text);
@@ -280,25 +283,33 @@ void MainWindow::rebuildDetail() {
         return;
     }
     const Destination destination = m_model->destination();
-    // A new conversation is identified by the draft key: a new one gets a fresh screen.
-    const QString key =
-        destination.storageString() +
-        (destination.isChat() && !destination.conversationId() ? u'|' + m_model->draftKey() : QString());
-    if (m_detail && key == m_detailKey) {
-        return;
-    }
-    m_detailKey = key;
     QWidget* next = nullptr;
-    if (const std::optional<LibrarySection> section = destination.section()) {
-        auto* library = new LibraryScreen(*section, *m_model, m_detailStack);
-        setWindowTitle(library->navigationTitle());
-        next = library;
-    } else {
-        setWindowTitle(m_initialConversationId ? QStringLiteral("Conversation") : QStringLiteral("Parlane"));
-        if (m_services.chatScreen) {
-            next = m_services.chatScreen(destination, *m_model, m_detailStack);
+    if (destination.isChat() && m_services.chatScreen) {
+        // One screen per view model: a new chat keeps its screen when the server names it.
+        ChatViewModel& chat =
+            m_services.environment.chatModel(destination.conversationId(), m_model->draftKey());
+        if (m_detail && m_activeChat == &chat) {
+            return;
         }
-        if (next == nullptr) {
+        m_detailKey.clear();
+        next = buildChatScreen(chat);
+    } else {
+        // A new conversation is identified by the draft key: a new one gets a fresh screen.
+        const QString key =
+            destination.storageString() +
+            (destination.isChat() && !destination.conversationId() ? u'|' + m_model->draftKey() : QString());
+        if (m_detail && key == m_detailKey) {
+            return;
+        }
+        m_detailKey = key;
+        setActiveChat(nullptr);
+        if (const std::optional<LibrarySection> section = destination.section()) {
+            auto* library = new LibraryScreen(*section, *m_model, m_detailStack);
+            setWindowTitle(library->navigationTitle());
+            next = library;
+        } else {
+            setWindowTitle(m_initialConversationId ? QStringLiteral("Conversation")
+                                                   : QStringLiteral("Parlane"));
             next = new EmptyStateView(QStringLiteral("bubble.left.and.text.bubble.right"),
                                       destination.conversationId() ? QStringLiteral("Conversation")
                                                                    : QStringLiteral("Nouvelle conversation"),
@@ -309,10 +320,49 @@ void MainWindow::rebuildDetail() {
     m_detailStack->addWidget(next);
     m_detailStack->setCurrentWidget(next);
     if (m_detail) {
+        disconnect(m_detail, nullptr, this, nullptr);
         m_detailStack->removeWidget(m_detail);
         m_detail->deleteLater();
     }
     m_detail = next;
+    if (m_activeChat) {
+        applyNavigationRequest();
+    }
+}
+
+QWidget* MainWindow::buildChatScreen(ChatViewModel& chat) {
+    QWidget* screen = m_services.chatScreen(chat, *this, m_detailStack);
+    // The screen names the window: its conversation's title and what it holds.
+    const auto follow = [this](const QString& title) {
+        if (!title.isEmpty()) {
+            setWindowTitle(title);
+        }
+    };
+    follow(screen->windowTitle());
+    connect(screen, &QWidget::windowTitleChanged, this, follow);
+    setActiveChat(&chat);
+    return screen;
+}
+
+ChatViewModel* MainWindow::activeChat() const {
+    return m_activeChat;
+}
+
+void MainWindow::setActiveChat(ChatViewModel* chat) {
+    if (m_activeChat == chat) {
+        return;
+    }
+    m_activeChat = chat;
+    emit activeChatChanged();
+}
+
+void MainWindow::applyNavigationRequest() {
+    if (!m_navigation || !m_navigation->messageId || !m_activeChat) {
+        return;
+    }
+    if (m_activeChat->conversationId() == m_navigation->conversationId) {
+        m_activeChat->scrollTo(*m_navigation->messageId);
+    }
 }
 
 void MainWindow::runCommand(WindowCommand command) {
@@ -363,6 +413,24 @@ void MainWindow::runCommand(WindowCommand command) {
         m_model->setDestination(Destination::library(LibrarySection::constellation));
         break;
     }
+}
+
+void MainWindow::setExportHandler(QObject* owner, std::function<void(ExportFormat)> handler) {
+    m_exportOwner = owner;
+    m_exportHandler = std::move(handler);
+}
+
+MainWindow* MainWindow::containing(const QWidget* widget) {
+    return widget != nullptr ? qobject_cast<MainWindow*>(widget->window()) : nullptr;
+}
+
+void MainWindow::exportConversation(ExportFormat format) {
+    if (!showsSplitView() || !m_model->destination().isChat() || m_exportOwner.isNull() || !m_exportHandler) {
+        return;
+    }
+    // A copy: the handler may replace itself while it runs.
+    const std::function<void(ExportFormat)> handler = m_exportHandler;
+    handler(format);
 }
 
 void MainWindow::togglePanel(PanelTab tab) {
@@ -417,6 +485,7 @@ void MainWindow::applyPendingFiles() {
         m_model->newConversation();
     }
     m_model->requestComposerFocus();
+    emit filesPending();
 }
 
 std::optional<QString> MainWindow::takePendingComposerText() {

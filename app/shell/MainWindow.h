@@ -29,6 +29,7 @@ class QToolButton;
 namespace parlane {
 
 class AppEnvironment;
+class ChatViewModel;
 class LoginView;
 class ShortcutsSheet;
 class WindowCommandBus;
@@ -38,6 +39,12 @@ class WindowModel;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
+    // Where a navigation request asked to go.
+    struct NavigationTarget {
+        QString conversationId;
+        std::optional<QString> messageId;
+    };
+
     static constexpr int sidebarMinWidth = 220;
     static constexpr int sidebarIdealWidth = 270;
     static constexpr int sidebarMaxWidth = 380;
@@ -60,7 +67,9 @@ public:
         std::function<void(const QString& conversationId)> openConversationWindow;
         // The screens of later subsystems; absent ones leave their column's placeholder.
         std::function<QWidget*(WindowModel&, QWidget* parent)> sidebar;
-        std::function<QWidget*(const Destination&, WindowModel&, QWidget* parent)> chatScreen;
+        // The screen of a chat destination, over the chat's view model (from the environment's
+        // registry); the window keeps it while it shows the same view model.
+        std::function<QWidget*(ChatViewModel& chat, MainWindow& window, QWidget* parent)> chatScreen;
     };
 
     // `stateKey` names the window's entry in the window state ("windows/main-0",
@@ -85,10 +94,24 @@ public:
     // What the chat screen takes: the text of a "new" link, the files opened with the application.
     std::optional<QString> takePendingComposerText();
     QStringList takePendingFiles();
+    // The chat the window shows (the menus and the palette act on it); none on a library screen,
+    // without a chat screen, or while signed out.
+    ChatViewModel* activeChat() const;
+
+    // The chat screen's end of the menu's export command. The window takes the command only while it
+    // is the key window and hands it to the handler, which runs only while `owner` lives; a new
+    // registration replaces the previous one (a new chat screen replaces the old). Without a live
+    // handler, or away from a chat, the command does nothing.
+    void setExportHandler(QObject* owner, std::function<void(ExportFormat)> handler);
+    // The window that holds `widget`, if it is a MainWindow.
+    static MainWindow* containing(const QWidget* widget);
 
 signals:
     // The window became the active window: routers prefer the one activated last.
     void activated(parlane::MainWindow* window);
+    void activeChatChanged();
+    // Files wait for the chat screen (takePendingFiles).
+    void filesPending();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -103,10 +126,15 @@ private:
     void onDestinationChanged();
     void rebuildDetail();
     void runCommand(WindowCommand command);
+    void exportConversation(ExportFormat format);
     void togglePanel(PanelTab tab);
     void showShortcuts();
     void applyPendingFiles();
     void takeRequests();
+    // Brings the last navigation request's message into view when the shown chat is its conversation.
+    void applyNavigationRequest();
+    QWidget* buildChatScreen(ChatViewModel& chat);
+    void setActiveChat(ChatViewModel* chat);
     void runSplitShown();
     void installWindowActions();
     void restoreGeometryState();
@@ -126,11 +154,16 @@ private:
     QStackedWidget* m_detailStack = nullptr;
     QPointer<QWidget> m_detail;
     QString m_detailKey;
+    QPointer<ChatViewModel> m_activeChat;
     QPointer<QGraphicsOpacityEffect> m_fade;
     QPointer<ShortcutsSheet> m_shortcuts;
+    QPointer<QObject> m_exportOwner;
+    std::function<void(ExportFormat)> m_exportHandler;
 
     bool m_restored = false;
     std::optional<QString> m_pendingComposerText;
+    // The last request this window took; applied again each time a screen for its chat is made.
+    std::optional<NavigationTarget> m_navigation;
     QStringList m_pendingFiles;
 };
 

@@ -1,6 +1,10 @@
 #include "shell/ParlaneApp.h"
 
+#include "catalog/ExplorerSheets.h"
 #include "catalog/ModelsScreen.h"
+#include "chat/ChatScreen.h"
+#include "chat/ChatToolbar.h"
+#include "chat/ChatViewModel.h"
 #include "constellation/ConstellationScreen.h"
 #include "design/DesignTokens.h"
 #include "design/SystemAppearance.h"
@@ -92,6 +96,7 @@ int ParlaneApp::run(const QStringList& arguments) {
         delegate->openConversationWindow(id);
     };
     m_services->sidebar = sidebarHook(*m_services);
+    m_services->chatScreen = chatScreenHook(*m_services);
     // Each window, once its catalogue is there, starts live sync (which starts once).
     m_services->splitShown = [&environment] { environment.sync().start(); };
     followActivation(environment, this);
@@ -171,6 +176,27 @@ std::function<QWidget*(WindowModel&, QWidget*)> ParlaneApp::sidebarHook(MainWind
     };
 }
 
+std::function<QWidget*(ChatViewModel&, MainWindow&, QWidget*)>
+ParlaneApp::chatScreenHook(MainWindow::Services& services) {
+    return [&services](ChatViewModel& chat, MainWindow& window, QWidget* parent) -> QWidget* {
+        auto* screen = new ChatScreen(chat, window.model(), services.environment, parent);
+        window.setExportHandler(screen->toolbar(), screen->toolbar()->exportHandler());
+        const auto takeFiles = [screen, &window] {
+            QList<QUrl> files;
+            for (const QString& path : window.takePendingFiles()) {
+                files.append(QUrl::fromLocalFile(path));
+            }
+            if (!files.isEmpty()) {
+                screen->addFiles(files);
+            }
+        };
+        QObject::connect(&window, &MainWindow::filesPending, screen, takeFiles);
+        screen->start(chat.conversationId() ? std::nullopt : window.takePendingComposerText());
+        takeFiles();
+        return screen;
+    };
+}
+
 TrayMenu::Sources ParlaneApp::traySources(AppEnvironment& environment) {
     TrayMenu::Sources sources;
     sources.isSignedIn = [&environment] {
@@ -185,6 +211,7 @@ TrayMenu::Sources ParlaneApp::traySources(AppEnvironment& environment) {
 void ParlaneApp::installLibraryScreens(AppEnvironment& environment) {
     ConstellationScreen::install(environment);
     ModelsScreen::install(environment);
+    ExplorerSheets::install();
     LibraryScreen::setScreenFactory(
         LibrarySection::usage, [&environment](WindowModel& window, QWidget* parent) {
             return new UsageScreen({environment.api(), environment.catalog(), environment.toasts()}, window,

@@ -19,6 +19,7 @@ namespace parlane {
 class AppDelegate;
 class AppEnvironment;
 class AppearanceBinding;
+class ChatViewModel;
 struct LaunchOptions;
 class SingleInstance;
 class SystemAppearance;
@@ -57,6 +58,10 @@ public:
 
     // What builds each window's sidebar column (a SidebarView); `services` outlives the windows.
     static std::function<QWidget*(WindowModel&, QWidget*)> sidebarHook(MainWindow::Services& services);
+    // What builds each window's chat screen (a ChatScreen), started at once: a new chat takes the
+    // window's pending composer text, and every screen the files waiting for it.
+    static std::function<QWidget*(ChatViewModel&, MainWindow&, QWidget*)>
+    chatScreenHook(MainWindow::Services& services);
     // Registers the library sections' screens with the library host, over `environment`'s services.
     static void installLibraryScreens(AppEnvironment& environment);
     // The windows' state file ("windows.ini") in `folder`, readable by the owner alone.

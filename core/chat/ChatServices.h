@@ -2,6 +2,11 @@
 // ChatServices: everything a chat view model works with, handed over by the application in one value:
 // the shared services (all outlive every chat) and the few things only the application can do, as
 // callbacks it fills. Keeps the chat free of any application header.
+#include "api/FileValidator.h"
+#include "api/UploadFile.h"
+#include "chat/UploadSource.h"
+#include "models/Result.h"
+
 #include <QString>
 
 #include <functional>
@@ -19,6 +24,9 @@ class GenerationEngine;
 class Preferences;
 struct Message;
 
+// A file ready to upload, or why it may not go.
+using PreparedUpload = Result<UploadFile, FileValidator::Rejection>;
+
 struct ChatServices {
     APIClient& api;
     CacheStore* cache; // null when the application runs without one
@@ -35,6 +43,12 @@ struct ChatServices {
     std::function<void(ChatViewModel& chat, const Message& message)> notifyCompletion;
     // `chat` now has a conversation on the server: the registry also files it under that id.
     std::function<void(ChatViewModel& chat, const QString& conversationId)> registerConversation;
+    // Reads, checks and (for large photos) re-encodes a file to attach, within `limitMb` megabytes,
+    // away from the main thread; `done` runs on the main thread while `chat` lives. Without it no
+    // file can be attached.
+    std::function<void(const UploadSource& source, qint64 limitMb, bool compress, ChatViewModel& chat,
+                       std::function<void(PreparedUpload prepared)> done)>
+        prepareUpload;
 };
 
 } // namespace parlane

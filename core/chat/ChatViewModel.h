@@ -47,6 +47,8 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
+#include <QUuid>
 
 #include <chrono>
 #include <deque>
@@ -242,6 +244,26 @@ public:
     // command; otherwise dismisses the suggestion. Runs on every change of `draft`.
     void updateSuggestion();
 
+    // ---- the next turn's attachments ----
+    // The limits are the catalogue's (files per message, megabytes per file); every refusal is an error
+    // toast. Files still being prepared hold their place, so files added one at a time never pass the
+    // limit. Each prepared file is uploaded at once (startUpload).
+    //
+    // Adds local files, in order, as far as there is room.
+    void addFiles(const QList<QUrl>& files);
+    // Adds pasted bytes under `fileName` when there is room.
+    void addData(const QByteArray& data, const QString& fileName);
+    // Takes the entry out of `pending`; a ready one is deleted on the server. An entry still uploading
+    // is deleted on the server once its upload ends. Saves the draft.
+    void removeAttachment(const PendingAttachment& entry);
+    // Appends an uploading entry for `file` and uploads it to the conversation (else the project): it
+    // ends ready with the server's record (and a draft save), or failed with the reason.
+    void startUpload(const UploadFile& file);
+    // Sets the entry's state; nothing when it is gone, nor when a late progress would undo ready.
+    void setAttachmentState(const QUuid& entryId, const PendingAttachment::State& state);
+    // Files being prepared, not yet in `pending`.
+    int preparingCount() const { return m_preparing; }
+
     // ---- derived ----
     bool isEmpty() const { return m_messages.isEmpty() && !m_live; }
     // The transcript, followed by the live answer.
@@ -361,6 +383,10 @@ private:
     void keepUnreadDraftAttachments(const ServerDraft& draft);
     void takeServerDraft(const ServerDraft& draft);
     void askForSuggestion(const QString& text);
+    // Attachments.
+    int attachmentRoom() const;
+    void prepare(const UploadSource& source);
+    void uploaded(const QUuid& entryId, const Result<QList<Attachment>, APIError>& answer);
 
     ChatServices m_services;
 
@@ -425,6 +451,9 @@ private:
     ClockTimer m_suggestionTimer{m_services.clock};
     Call m_suggestionCall;
     QString m_suggestionFor;
+
+    // ---- attachments ----
+    int m_preparing = 0; // files handed to prepareUpload and not back yet
 };
 
 } // namespace parlane

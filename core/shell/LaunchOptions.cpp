@@ -1,6 +1,7 @@
 #include "shell/LaunchOptions.h"
 
 #include "cache/CacheStore.h"
+#include "platform/OwnedFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -70,6 +71,13 @@ std::optional<QString> LaunchOptions::cacheFilePath() const {
 
 QString LaunchOptions::attachmentFolder() const {
     return dataDirectoryPath() + QStringLiteral("/files");
+}
+
+QString LaunchOptions::copyFolder() const {
+    if (dataDirectory) {
+        return *dataDirectory + QStringLiteral("/copies");
+    }
+    return defaultCopyFolder();
 }
 
 } // namespace parlane

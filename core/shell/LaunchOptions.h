@@ -64,6 +64,9 @@ struct LaunchOptions {
     std::optional<QString> cacheFilePath() const;
     // The folder "files" in the data directory, in every mode.
     QString attachmentFolder() const;
+    // The private folder of local copies (previews, artifacts opened in the browser): "copies" in a
+    // data directory given at launch (tests, a second profile), else the user's runtime folder.
+    QString copyFolder() const;
 };
 
 } // namespace parlane

@@ -133,14 +133,41 @@ void CatalogArea::installCatalogue(Routes& routes) {
                     Routes::json(response, 200, R"({"ok":true,"added":4,"removed":1})");
                 }));
     routes.get("/api/models/detail",
-               DevData::signedIn(routes, [](const httplib::Request& request, httplib::Response& response) {
+               DevData::signedIn(routes, [this, &routes](const httplib::Request& request,
+                                                         httplib::Response& response) {
                    const std::string id = request.get_param_value("id");
-                   DevData::serve(response, "details/" + DevData::fileNameFor(id) + ".json");
+                   std::chrono::milliseconds delay{0};
+                   {
+                       const std::lock_guard lock(m_lock);
+                       m_detailAsked.push_back(id);
+                       if (const auto found = m_detailDelays.find(id); found != m_detailDelays.end()) {
+                           delay = found->second;
+                       }
+                   }
+                   if (delay.count() > 0 && !routes.state().pause(delay)) {
+                       return;
+                   }
+                   const std::string body = DevData::load("details/" + DevData::fileNameFor(id) + ".json");
+                   if (body.empty()) {
+                       Routes::error(response, 404, "Modèle inconnu", "not_found");
+                       return;
+                   }
+                   Routes::json(response, 200, body);
                }));
     routes.post("/api/models/route-suggest",
                 DevData::signedIn(routes, [](const httplib::Request&, httplib::Response& response) {
                     DevData::serve(response, "route-suggest.json");
                 }));
+}
+
+void CatalogArea::detailDelay(const std::string& id, std::chrono::milliseconds delay) {
+    const std::lock_guard lock(m_lock);
+    m_detailDelays[id] = delay;
+}
+
+std::vector<std::string> CatalogArea::detailAsked() {
+    const std::lock_guard lock(m_lock);
+    return m_detailAsked;
 }
 
 bool CatalogArea::isRefused(const std::string& target) {

@@ -17,7 +17,14 @@
 //                                      {"error":"Modification refusée.","code":"refused"}
 // Tests refuse "routes=all" once with state().script("/api/models", …): the client then asks
 // again without it.
-//   GET    /api/models/detail?id=…     data/details/<id as a file name>.json, else 404
+//   GET    /api/models/detail?id=…     data/details/<id as a file name>.json, else 404 {"error":"Modèle
+//                                      inconnu"}; "gpt-4.1" is the rich one (parameters, usage, endpoints
+//                                      with "unknown" and "fp8" quantizations, zero and negative prices,
+//                                      three twins, price tiers with "inf"), "or:openai/gpt-4.1" its twin
+//                                      with no request recorded, "or:acme/mod+el:beta" a 1e300 quality and
+//                                      tiers given as a number. Every decoded id is recorded (detailAsked);
+//                                      detailDelay holds one id's answer back. Faults (500, a body without
+//                                      "model", a drop) are scripted on the path.
 //   POST   /api/models/route-suggest   data/route-suggest.json
 //   GET    /api/providers              data/providers.json (with category rules); tests script
 //                                      variants/providers-no-rules.json, providers-malformed.json
@@ -28,6 +35,7 @@
 
 #include <chrono>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -51,6 +59,10 @@ public:
     // The standing answer, and answers queued in order for the next requests.
     void serve(Catalogue catalogue);
     void serveNext(Catalogue catalogue);
+    // Holds back the detail answers of one id.
+    void detailDelay(const std::string& id, std::chrono::milliseconds delay);
+    // The decoded ids of the detail requests, in order.
+    std::vector<std::string> detailAsked();
     // The body of a catalogue answer.
     static std::string body(const Catalogue& catalogue);
 
@@ -66,6 +78,8 @@ private:
     std::set<std::string> m_refused;
     Catalogue m_standing;
     std::deque<Catalogue> m_queued;
+    std::map<std::string, std::chrono::milliseconds> m_detailDelays;
+    std::vector<std::string> m_detailAsked;
 };
 
 } // namespace devserver

@@ -173,6 +173,9 @@ void ChatArea::install(Routes& routes) {
             const std::string runId = request.get_param_value("run");
             std::shared_ptr<Run> run = findRun(runId, expired);
             if (!run && !expired) {
+                run = seededRun(routes.state(), runId);
+            }
+            if (!run && !expired) {
                 for (RunHost* host : hosts()) {
                     if (host->serveRun(routes, runId, Routes::numberParam(request, "after", -1), response)) {
                         return;
@@ -369,6 +372,30 @@ void ChatArea::serve(Routes& routes, std::shared_ptr<Run> run, long long after, 
             ++progress->written;
             return true;
         });
+}
+
+std::shared_ptr<ChatArea::Run> ChatArea::seededRun(DevState& state, const std::string& runId) {
+    const std::optional<LiveRunRecord> live = state.conversations().liveRun(runId);
+    if (!live) {
+        return nullptr;
+    }
+    ChatTurn turn;
+    turn.runId = runId;
+    turn.conversationId = live->conversationId;
+    turn.userMessageId = live->userMessageId;
+    turn.messageId = live->answerId;
+    turn.prompt = live->prompt;
+    ScriptedRun played = ChatScript::play("answer", turn);
+    auto run = std::make_shared<Run>();
+    run->id = runId;
+    run->conversationId = live->conversationId;
+    run->answerId = live->answerId;
+    run->events = std::move(played.events);
+    run->answer = std::move(played.answer);
+    std::lock_guard locker(m_lock);
+    // Two readers asking at once share the first one's run.
+    const auto [kept, added] = m_runs.try_emplace(runId, run);
+    return kept->second;
 }
 
 std::shared_ptr<ChatArea::Run> ChatArea::findRun(const std::string& id, bool& expired) const {

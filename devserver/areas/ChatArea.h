@@ -7,7 +7,8 @@
 //        {"deduplicated":true,"conversationId":…} instead; 404 for an unknown conversation or message
 //        (a regenerate, edit or approve finds its conversation by its message)
 //   GET  /api/chat/stream?run=R&after=N → the run's events after index N (−1: all), replayed exactly;
-//        404 for an unknown run, 410 for a run that expired
+//        404 for an unknown run, 410 for a run that expired; a run the seed left going on (a
+//        conversation's "liveRun") plays the demonstration answer from its start
 //   POST /api/chat/cancel {"runId"} → the run ends with done "cancelled" after what was delivered
 //   POST /api/lens {"messageId","lens","modelId"?} → a lens run's event stream
 // Runs of other areas (RunHost) are re-attached to and cancelled through the same two routes.
@@ -67,6 +68,9 @@ private:
     static void record(DevState& state, Run& run, size_t delivered);
     void serve(Routes& routes, std::shared_ptr<Run> run, long long after, httplib::Response& response);
     std::shared_ptr<Run> findRun(const std::string& id, bool& expired) const;
+    // The rest of an answer the seed left being produced ("run_demo_live"): played from its first
+    // event when a client reattaches to its run; none for any other id.
+    std::shared_ptr<Run> seededRun(DevState& state, const std::string& runId);
     StreamFault takeFault();
     std::vector<RunHost*> hosts() const;
 

@@ -82,7 +82,15 @@ void ConversationsArea::answerConversationGet(Routes& routes, const httplib::Req
             return;
         }
         answerFile(response, "detail", id);
-    } else if (suffix == "timeline" || suffix == "tree" || suffix == "context") {
+    } else if (suffix == "context") {
+        const std::optional<std::string> model =
+            request.has_param("model") ? std::optional(request.get_param_value("model")) : std::nullopt;
+        if (const auto report = routes.state().conversations().contextJson(id, model)) {
+            Routes::json(response, 200, *report);
+            return;
+        }
+        answerFile(response, suffix, id);
+    } else if (suffix == "timeline" || suffix == "tree") {
         answerFile(response, suffix, id);
     } else if (suffix == "export") {
         const std::optional<std::string> text = m_data.find("export", id);

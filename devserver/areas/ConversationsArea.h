@@ -9,7 +9,10 @@
 //   GET    /api/conversations/<id>            → the detail, 404 for an unknown id
 //   PATCH  /api/conversations/<id>            → {"conversation":{…}}, 404 for an unknown id
 //   DELETE /api/conversations/<id>            → 204, 404 for an unknown id
-//   GET    /api/conversations/<id>/timeline | /tree | /context → the report
+//   GET    /api/conversations/<id>/context[?model=] → the context report of a stored conversation,
+//                                                computed from its messages (DevContextReport): the
+//                                                model asked for, "streaming" while a run goes on
+//   GET    /api/conversations/<id>/timeline | /tree | /context → the report from a fixed file
 //   GET    /api/conversations/<id>/export     → a Markdown download
 //   POST   /api/conversations/<id>/branch     → {"activate":<message id>}: 204, the branch through
 //                                                that message becomes the visible one (404 for a
@@ -17,7 +20,10 @@
 //                                                {"conversation":{…}}, a new branch
 // Fixed files of data/conversations still answer what the store does not hold: the awkward id "a/b c"
 // (detail, patch, delete, branch and the reports), "conv_bad" (a JSON array where an object is
-// expected), and the lists "q=malformé" (one bad conversation) and "project=proj_voyage".
+// expected), the context reports "conv_ctx_full" (every record, numbers as strings, file key variants,
+// 150 % of the window), "conv_ctx_warn" (75 %), "conv_ctx_danger" (90 %), "conv_ctx_stub" (0.5 %,
+// no model window, no measured record) and "conv_ctx_bare" (only the required members), and the lists
+// "q=malformé" (one bad conversation) and "project=proj_voyage".
 #include "DataFiles.h"
 #include "DevArea.h"
 

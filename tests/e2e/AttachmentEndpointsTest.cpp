@@ -68,8 +68,11 @@ TEST_F(AttachmentEndpointsTest, UploadsEachFileAsAPartThenTheIds) {
     QList<double> progress;
     const auto uploaded = upload(files, u"conv_alpha"_s, std::nullopt, &progress);
     ASSERT_TRUE(uploaded.ok()) << uploaded.error().message.toStdString();
-    ASSERT_EQ(uploaded->size(), 1);
-    EXPECT_EQ((*uploaded)[0].id, u"att_new_1"_s);
+    // One record per file, each under the id the server stored it by.
+    ASSERT_EQ(uploaded->size(), 2);
+    EXPECT_TRUE((*uploaded)[0].id.startsWith(u"att_up_"_s));
+    EXPECT_EQ((*uploaded)[1].filename, u"notes.md"_s);
+    EXPECT_EQ((*uploaded)[0].conversationId, u"conv_alpha"_s);
     ASSERT_FALSE(progress.isEmpty());
     EXPECT_EQ(progress.back(), 1.0);
 

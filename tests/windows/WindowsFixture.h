@@ -44,7 +44,8 @@ protected:
         AppEnvironment::Replacements replacements;
         replacements.authenticator = authenticator.get();
         replacements.watchNetwork = false;
-        replacements.notificationEndpoint = [] { return std::make_unique<SilentEndpoint>(); };
+        replacements.notificationEndpoint =
+            notificationEndpoint ? notificationEndpoint : [] { return std::make_unique<SilentEndpoint>(); };
         replacements.clock = clock;
         environment = std::make_unique<AppEnvironment>(options, replacements);
         session = &environment->session();
@@ -107,6 +108,8 @@ protected:
 
     // The environment's clock, when a test sets one before SetUp (the system clock otherwise).
     Clock* clock = nullptr;
+    // The notification daemon, when a test sets one before SetUp (one that takes nothing otherwise).
+    std::function<std::unique_ptr<NotificationEndpoint>()> notificationEndpoint;
     QTemporaryDir stateDir;
     InMemorySecretStore passkeyStore;
     ScriptedCodePrompt prompt;

@@ -5,6 +5,7 @@
 #include "chat/ArtifactCard.h"
 #include "chat/AssistantActionBar.h"
 #include "chat/AssistantHeader.h"
+#include "chat/AttachmentStrip.h"
 #include "chat/FollowUpChips.h"
 #include "chat/MarkdownView.h"
 #include "chat/ReasoningView.h"
@@ -53,6 +54,9 @@ protected:
         if (qobject_cast<ToolCallGroup*>(widget)) {
             return QStringLiteral("tools");
         }
+        if (qobject_cast<AttachmentStrip*>(widget)) {
+            return QStringLiteral("attachment");
+        }
         return QStringLiteral("?");
     }
 
@@ -77,11 +81,12 @@ protected:
 TEST_F(AssistantMessageViewTest, EveryPartKindTakesItsPlaceInOrder) {
     show(input(message(QStringLiteral("answer-every-part.json"))));
     // Reasoning, text, image, file, tool call, artifact, generated image, unknown, text; the citation
-    // is left to the sources. Pictures and files have no widget of their own here yet.
-    EXPECT_EQ(drawn(),
-              (QStringList{QStringLiteral("reasoning"), QStringLiteral("markdown"), QStringLiteral("-"),
-                           QStringLiteral("-"), QStringLiteral("tool"), QStringLiteral("artifact"),
-                           QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("markdown")}));
+    // is left to the sources. Each picture or file stands where it is among the parts.
+    EXPECT_EQ(
+        drawn(),
+        (QStringList{QStringLiteral("reasoning"), QStringLiteral("markdown"), QStringLiteral("attachment"),
+                     QStringLiteral("attachment"), QStringLiteral("tool"), QStringLiteral("artifact"),
+                     QStringLiteral("attachment"), QStringLiteral("-"), QStringLiteral("markdown")}));
     auto* card = qobject_cast<ArtifactCard*>(view->segmentWidgets()[5]);
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(ArtifactCard::subtitle(card->artifact()), QStringLiteral("Artefact · csv"));

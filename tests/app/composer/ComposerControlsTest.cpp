@@ -4,7 +4,7 @@
 #include "ComposerCommandsFixture.h"
 
 #include "chat/AdvancedPopover.h"
-#include "chat/AttachButton.h"
+#include "chat/ComposerAttachButton.h"
 #include "chat/ComposerBarButton.h"
 #include "chat/PromptFillSheet.h"
 #include "chat/ToolsPopover.h"

@@ -66,13 +66,14 @@ TEST_F(AppEnvironmentTest, BuildsTheGraphInOrderAndInstallsTheSignOutHookLast) {
     const auto environment = make(options(true));
     EXPECT_EQ(
         environment->buildOrder(),
-        QStringList({QStringLiteral("toasts"), QStringLiteral("notifications"), QStringLiteral("secrets"),
-                     QStringLiteral("transport"), QStringLiteral("api"), QStringLiteral("authenticator"),
-                     QStringLiteral("auth"), QStringLiteral("dataDirectory"), QStringLiteral("cache"),
-                     QStringLiteral("preferences"), QStringLiteral("connectivity"), QStringLiteral("engine"),
-                     QStringLiteral("session"), QStringLiteral("conversations"), QStringLiteral("catalog"),
-                     QStringLiteral("outbox"), QStringLiteral("syncClient"), QStringLiteral("sync"),
-                     QStringLiteral("signOutHook")}));
+        QStringList(
+            {QStringLiteral("toasts"),      QStringLiteral("notifications"), QStringLiteral("secrets"),
+             QStringLiteral("transport"),   QStringLiteral("api"),           QStringLiteral("authenticator"),
+             QStringLiteral("auth"),        QStringLiteral("dataDirectory"), QStringLiteral("cache"),
+             QStringLiteral("preferences"), QStringLiteral("connectivity"),  QStringLiteral("engine"),
+             QStringLiteral("session"),     QStringLiteral("conversations"), QStringLiteral("catalog"),
+             QStringLiteral("files"),       QStringLiteral("outbox"),        QStringLiteral("syncClient"),
+             QStringLiteral("sync"),        QStringLiteral("signOutHook")}));
     EXPECT_FALSE(environment->toasts().current().has_value());
     EXPECT_FALSE(environment->started());
     EXPECT_EQ(environment->session().phase(), SessionStore::Phase::Checking);
@@ -186,8 +187,8 @@ TEST_F(AppEnvironmentTest, EndingTheSessionRunsTheSignOutStepsInOrderAfterTheJar
     // The chats stop before the list is reset, and both before the catalogue.
     EXPECT_EQ(environment->signOutSteps(),
               QStringList({QStringLiteral("chats"), QStringLiteral("conversations"),
-                           QStringLiteral("catalog"), QStringLiteral("files"), QStringLiteral("sync"),
-                           QStringLiteral("outbox"), QStringLiteral("last")}));
+                           QStringLiteral("catalog"), QStringLiteral("attachments"), QStringLiteral("files"),
+                           QStringLiteral("sync"), QStringLiteral("outbox"), QStringLiteral("last")}));
 
     environment->session().endSession(SessionStore::expiredMessage);
     EXPECT_EQ(ran, QStringList({QStringLiteral("files"), QStringLiteral("last")}));

@@ -1,0 +1,132 @@
+// The chat screen's message actions and its modal parts: the regenerate-with sheet and the
+// new-branch prompt.
+#include "chat/ChatScreen.h"
+
+#include "chat/ArtifactSheet.h"
+#include "chat/AttachmentPreview.h"
+#include "chat/ChatViewModel.h"
+#include "chat/NewBranchDialog.h"
+#include "chat/RegenerateSheet.h"
+#include "chat/SpeechPlayer.h"
+#include "shell/AppEnvironment.h"
+#include "shell/WindowModel.h"
+
+namespace parlane {
+
+MessageActions ChatScreen::messageActions() {
+    // Rows may outlive the screen for an event-loop turn, and the chat may go first (sign-out).
+    QPointer<ChatScreen> screen(this);
+    QPointer<ChatViewModel> chat = m_chat;
+    MessageActions actions;
+    actions.regenerate = [chat](const Message& answer, const std::optional<QString>& modelId) {
+        if (chat) {
+            chat->regenerate(answer, modelId);
+        }
+    };
+    actions.edit = [chat](const Message& message, const QString& text) {
+        if (chat) {
+            chat->editAndResend(message, text);
+        }
+    };
+    actions.showVersion = [chat](const Message& version) {
+        if (chat) {
+            chat->activateBranch(version);
+        }
+    };
+    actions.fork = [screen](const Message& message) {
+        if (screen) {
+            screen->openNewBranch(message);
+        }
+    };
+    actions.decideTools = [chat](const Message& answer, const QStringList& approved,
+                                 const QStringList& denied) {
+        if (chat) {
+            chat->approve(answer, approved, denied);
+        }
+    };
+    actions.speak = [screen](const Message& answer) {
+        if (screen) {
+            screen->m_speech->speak(answer);
+        }
+    };
+    actions.openArtifact = [screen](const QString& artifactId) {
+        if (screen) {
+            ArtifactSheet::open(screen->m_environment, artifactId, screen->window());
+        }
+    };
+    actions.openAttachment = [screen](const QString& attachmentId, const QString& fileName) {
+        if (screen) {
+            AttachmentPreview::open(screen->m_environment, attachmentId, fileName, screen->window());
+        }
+    };
+    // The lens tab of the side panel is not built yet: examining an answer does nothing.
+    actions.lens = [](const Message&) {};
+    actions.followUp = [chat](const QString& prompt) {
+        if (chat) {
+            chat->followUp(prompt);
+        }
+    };
+    actions.regenerateWithPicker = [screen](const Message& answer) {
+        if (screen) {
+            screen->openRegenerateSheet(answer);
+        }
+    };
+    return actions;
+}
+
+RegenerateSheet* ChatScreen::regenerateSheet() const {
+    return m_regenerateSheet;
+}
+
+NewBranchDialog* ChatScreen::newBranchDialog() const {
+    return m_newBranch;
+}
+
+void ChatScreen::openRegenerateSheet(const Message& answer) {
+    if (m_regenerateSheet) {
+        m_regenerateSheet->reject();
+    }
+    auto* sheet = new RegenerateSheet(answer, m_environment.catalog(), m_environment.toasts(), this);
+    m_regenerateSheet = sheet;
+    QPointer<ChatViewModel> chat = m_chat;
+    // The sheet has closed when it reports the model.
+    connect(sheet, &RegenerateSheet::modelChosen, this,
+            [chat](const Message& chosenFor, const QString& modelId) {
+                if (chat) {
+                    chat->regenerate(chosenFor, modelId);
+                }
+            });
+    sheet->open();
+}
+
+void ChatScreen::openNewBranch(const Message& message) {
+    // Each opening starts with an empty name.
+    if (m_newBranch) {
+        m_newBranch->reject();
+    }
+    auto* prompt = new NewBranchDialog(message, this);
+    m_newBranch = prompt;
+    connect(prompt, &NewBranchDialog::createRequested, this, &ChatScreen::createBranch);
+    prompt->open();
+}
+
+void ChatScreen::createBranch(const Message& message, const QString& label) {
+    if (!m_chat) {
+        return;
+    }
+    // The branch is made even if the screen goes meanwhile; the window and the toasts are reached
+    // only while they exist.
+    QPointer<WindowModel> window = m_window;
+    ToastCenter* toasts = &m_environment.toasts();
+    m_chat->fork(message, label, m_chat, [window, toasts](const std::optional<QString>& conversationId) {
+        if (!conversationId) {
+            return;
+        }
+        if (window) {
+            window->setDestination(Destination::chat(*conversationId));
+        }
+        toasts->show(QStringLiteral("Branche créée"));
+    });
+}
+
+} // namespace parlane

@@ -1,0 +1,34 @@
+#pragma once
+// The save step every file export ends with: a save dialog, then an atomic write and a toast. The
+// dialog is modal to the active window (a sheet on it) or, without one, to the application, and opens
+// without blocking. Main thread only.
+#include "models/Result.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class QFileDialog;
+
+namespace parlane {
+
+class ToastCenter;
+
+// Offers to save `data` as `suggestedName`, showing only files of `mimeType`. Once the owner chooses a
+// place, writes there atomically and shows "Enregistré : <chosen name>", or "Enregistrement impossible :
+// <reason>" as an error, the destination left as it was. Cancelling writes and shows nothing. Returns
+// the open dialog, which deletes itself when closed.
+QFileDialog* saveData(const QByteArray& data, const QString& suggestedName, const QString& mimeType,
+                      ToastCenter& toasts);
+
+// The same, telling the outcome to `report` (text, whether it is an error) instead of a toast
+// centre. An empty `mimeType` offers every file.
+using SaveReport = std::function<void(const QString& text, bool isError)>;
+QFileDialog* saveData(const QByteArray& data, const QString& suggestedName, const QString& mimeType,
+                      SaveReport report);
+
+// Replaces `path` with `data` in one step (a temporary file renamed over it).
+Status writeFileAtomically(const QString& path, const QByteArray& data);
+
+} // namespace parlane

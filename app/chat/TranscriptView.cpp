@@ -1,0 +1,315 @@
+#include "chat/TranscriptView.h"
+
+#include "catalog/CatalogIdentity.h"
+#include "chat/ChatViewModel.h"
+#include "chat/JumpToBottomButton.h"
+#include "chat/MessageRow.h"
+#include "chat/TranscriptFontSizeKey.h"
+#include "chat/TranscriptStatusRow.h"
+#include "shell/AppEnvironment.h"
+
+#include <QScrollBar>
+#include <QSet>
+#include <QTimer>
+#include <QVariantAnimation>
+
+namespace parlane {
+
+TranscriptView::TranscriptView(ChatViewModel& chat, MessageActions actions, AppEnvironment& env,
+                               QWidget* parent)
+    : QAbstractScrollArea(parent)
+    , m_chat(&chat)
+    , m_actions(std::move(actions))
+    , m_env(env)
+    , m_jump(new JumpToBottomButton(this))
+    , m_highlightTimer(env.clock()) {
+    setObjectName(QStringLiteral("transcript"));
+    setAccessibleName(QStringLiteral("Conversation"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFocusPolicy(Qt::ClickFocus); // the keyboard scrolls the list once it is clicked
+    viewport()->setAutoFillBackground(false);
+    verticalScrollBar()->setSingleStep(24);
+    connect(m_jump, &QAbstractButton::clicked, this, [this] { jumpToBottom(); });
+    connect(&env.preferences(), &Preferences::showReasoningChanged, this, [this] {
+        m_heights.forgetMeasurements();
+        refreshInputs();
+        layoutRows();
+    });
+    connectChat();
+    rebuildItems();
+    m_jump->setFollowing(chat.phase() != GenerationPhase::Idle);
+}
+
+TranscriptView::~TranscriptView() {
+    if (m_shown) {
+        saveReadingPosition();
+    }
+}
+
+void TranscriptView::connectChat() {
+    ChatViewModel* chat = m_chat.data();
+    connect(chat, &ChatViewModel::messagesChanged, this, &TranscriptView::messagesChanged);
+    connect(chat, &ChatViewModel::liveChanged, this, &TranscriptView::liveChanged);
+    connect(chat, &ChatViewModel::phaseChanged, this, &TranscriptView::phaseChanged);
+    connect(chat, &ChatViewModel::detailChanged, this, [this] {
+        refreshInputs();
+        layoutRows();
+    });
+    connect(chat, &ChatViewModel::settingsChanged, this, &TranscriptView::updateStatusRow);
+    connect(chat, &ChatViewModel::scrollTargetChanged, this, &TranscriptView::scrollTargetChanged);
+    connect(chat, &QObject::destroyed, this, [this] {
+        for (const QString& id : m_widgets.keys()) {
+            releaseWidget(id);
+        }
+        m_items.clear();
+        m_heights.setOrder({}, {});
+        updateScrollRange();
+    });
+}
+
+void TranscriptView::setBottomInset(int pixels) {
+    if (pixels == m_bottomInset) {
+        return;
+    }
+    m_bottomInset = pixels;
+    layoutRows();
+}
+
+void TranscriptView::setActions(MessageActions actions) {
+    m_actions = std::move(actions);
+    refreshInputs();
+    layoutRows();
+}
+
+void TranscriptView::transcriptFontSizeChanged() {
+    for (QWidget* widget : std::as_const(m_widgets)) {
+        if (auto* row = qobject_cast<MessageRow*>(widget)) {
+            row->transcriptFontSizeChanged();
+        }
+    }
+    rebuildItems();
+    m_heights.forgetMeasurements();
+    layoutRows();
+}
+
+// ---- following the chat ----
+
+void TranscriptView::messagesChanged() {
+    if (!m_chat) {
+        return;
+    }
+    const int previousMessages = int(std::count_if(m_items.cbegin(), m_items.cend(), [](const auto& item) {
+        return item.kind == TranscriptItem::Kind::message;
+    }));
+    const QList<Message>& messages = m_chat->messages();
+    // A new message pulls the list to its end when the reader is there, or when it is the owner's.
+    if (messages.size() != previousMessages && !messages.isEmpty() &&
+        (m_atBottom || messages.last().role == MessageRole::User)) {
+        followToBottom();
+    }
+    rebuildItems();
+    refreshInputs();
+    layoutRows();
+}
+
+void TranscriptView::liveChanged() {
+    if (!m_chat) {
+        return;
+    }
+    const std::optional<Message>& live = m_chat->live();
+    if (live && m_atBottom) {
+        followToBottom();
+    }
+    const bool listed = m_heights.indexOf(TranscriptItems::liveId) >= 0;
+    if (live.has_value() != listed) {
+        rebuildItems();
+        refreshInputs();
+    } else if (auto* row = qobject_cast<MessageRow*>(m_widgets.value(TranscriptItems::liveId))) {
+        const int builds = row->buildCount();
+        row->setInput(inputFor(m_items[m_heights.indexOf(TranscriptItems::liveId)]));
+        if (row->buildCount() != builds) {
+            m_heights.forget(TranscriptItems::liveId);
+        }
+    }
+    if (live) {
+        m_liveMessageId = live->id;
+    }
+    layoutRows();
+}
+
+void TranscriptView::phaseChanged() {
+    if (!m_chat) {
+        return;
+    }
+    m_jump->setFollowing(m_chat->phase() != GenerationPhase::Idle);
+    rebuildItems();
+    refreshInputs();
+    updateStatusRow();
+    layoutRows();
+}
+
+void TranscriptView::rebuildItems() {
+    if (!m_chat) {
+        return;
+    }
+    const QList<TranscriptItem> previous = m_items;
+    m_items = TranscriptItems::build(m_chat->messages(), m_chat->live(), m_chat->phase());
+    parkLiveRow();
+    const QList<Carried> carried = carryOver(previous);
+    QStringList ids;
+    ids.reserve(m_items.size());
+    for (const TranscriptItem& item : std::as_const(m_items)) {
+        ids.append(item.id);
+    }
+    const int width = columnWidth() > 0 ? columnWidth() : maximumColumnWidth;
+    const qreal fontSize = transcriptFontSize(this);
+    m_heights.setOrder(ids, [this, width, fontSize](int index) { return estimate(index, width, fontSize); });
+    QSet<QString> known;
+    for (const Carried& row : carried) {
+        m_heights.setEstimate(row.id, row.height);
+        known.insert(row.id);
+    }
+    for (const QString& id : m_widgets.keys()) {
+        if (m_heights.indexOf(id) < 0) {
+            releaseWidget(id);
+        }
+    }
+    // New rows come in; not the first ones, nor those made while the view is away.
+    if (!m_shown || previous.isEmpty()) {
+        return;
+    }
+    for (const TranscriptItem& item : previous) {
+        known.insert(item.id);
+    }
+    for (const TranscriptItem& item : std::as_const(m_items)) {
+        if (!known.contains(item.id) && item.kind != TranscriptItem::Kind::bottom) {
+            m_entering.insert(item.id);
+        }
+    }
+}
+
+void TranscriptView::parkLiveRow() {
+    const bool listed = std::any_of(m_items.cbegin(), m_items.cend(), [](const TranscriptItem& item) {
+        return item.kind == TranscriptItem::Kind::live;
+    });
+    QWidget* live = m_widgets.value(TranscriptItems::liveId);
+    if (listed || live == nullptr) {
+        return;
+    }
+    // The answer leaves `live` before it is stored among the messages: its row waits for it until the
+    // event loop turns, so the stored answer takes the row as it stands.
+    releaseParkedRow();
+    const int index = m_heights.indexOf(TranscriptItems::liveId);
+    m_parkedLiveHeight = index >= 0 ? m_heights.height(index) : 0;
+    m_parkedLive = m_widgets.take(TranscriptItems::liveId);
+    m_parkedLive->hide();
+    QTimer::singleShot(0, this, &TranscriptView::releaseParkedRow);
+}
+
+void TranscriptView::releaseParkedRow() {
+    if (m_parkedLive) {
+        m_parkedLive->deleteLater();
+        m_parkedLive = nullptr;
+    }
+}
+
+int TranscriptView::estimate(int index, int width, qreal fontSize) const {
+    const TranscriptItem& item = m_items[index];
+    switch (item.kind) {
+    case TranscriptItem::Kind::message:
+        return TranscriptHeights::estimate(m_chat->messages()[item.messageIndex], width, fontSize);
+    case TranscriptItem::Kind::live:
+        return TranscriptHeights::estimate(*m_chat->live(), width, fontSize);
+    case TranscriptItem::Kind::pending:
+        return 20;
+    case TranscriptItem::Kind::bottom:
+        break;
+    }
+    return bottomSpacerHeight;
+}
+
+QList<TranscriptView::Carried> TranscriptView::carryOver(const QList<TranscriptItem>& previous) {
+    QSet<QString> listed;
+    for (const TranscriptItem& item : std::as_const(m_items)) {
+        listed.insert(item.id);
+    }
+    const QList<Message>& messages = m_chat->messages();
+    QList<Carried> carried;
+    for (const TranscriptItem& item : std::as_const(m_items)) {
+        if (item.kind != TranscriptItem::Kind::message || m_widgets.contains(item.id) ||
+            m_heights.indexOf(item.id) >= 0) {
+            continue;
+        }
+        const Message& message = messages[item.messageIndex];
+        if (m_parkedLive && message.role != MessageRole::User &&
+            (message.id == m_liveMessageId || item.messageIndex == messages.size() - 1)) {
+            m_widgets.insert(item.id, m_parkedLive);
+            m_parkedLive = nullptr;
+            carried.append({item.id, m_parkedLiveHeight});
+            continue;
+        }
+        if (item.messageIndex >= previous.size()) {
+            continue;
+        }
+        // The same place, a new id: the owner's message named by the server.
+        const TranscriptItem& before = previous[item.messageIndex];
+        const auto* row = qobject_cast<MessageRow*>(m_widgets.value(before.id));
+        if (before.kind != TranscriptItem::Kind::message || listed.contains(before.id) || row == nullptr ||
+            !row->input() || row->input()->message.role != message.role) {
+            continue;
+        }
+        carried.append({item.id, m_heights.height(m_heights.indexOf(before.id))});
+        m_widgets.insert(item.id, m_widgets.take(before.id));
+    }
+    return carried;
+}
+
+RowInput TranscriptView::inputFor(const TranscriptItem& item) const {
+    RowInput input;
+    input.showReasoning = m_env.preferences().showReasoning();
+    input.actions = m_actions;
+    if (item.kind == TranscriptItem::Kind::live) {
+        input.message = *m_chat->live();
+        input.versions = {input.message};
+        input.isBusy = true;
+        return input;
+    }
+    const Message& message = m_chat->messages()[item.messageIndex];
+    input.message = message;
+    input.versions = m_chat->versionsOf(message);
+    input.isBusy = m_chat->phase() != GenerationPhase::Idle;
+    input.highlighted = m_highlighted == message.id;
+    input.isLast = TranscriptItems::lastId(m_chat->messages(), m_chat->live()) == message.id;
+    return input;
+}
+
+void TranscriptView::refreshInputs() {
+    if (!m_chat) {
+        return;
+    }
+    for (auto entry = m_widgets.cbegin(); entry != m_widgets.cend(); ++entry) {
+        auto* row = qobject_cast<MessageRow*>(entry.value());
+        const int index = m_heights.indexOf(entry.key());
+        if (row == nullptr || index < 0) {
+            continue;
+        }
+        const int builds = row->buildCount();
+        row->setInput(inputFor(m_items[index]));
+        if (row->buildCount() != builds) {
+            m_heights.forget(entry.key());
+        }
+    }
+}
+
+void TranscriptView::updateStatusRow() {
+    if (m_statusRow == nullptr || !m_chat) {
+        return;
+    }
+    m_statusRow->setIdentity(
+        CatalogIdentity::identity(m_chat->services().catalog, m_chat->settings().modelId, true));
+    m_statusRow->setPhase(m_chat->phase());
+}
+
+} // namespace parlane

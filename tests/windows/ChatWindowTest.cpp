@@ -1,0 +1,233 @@
+// The chat screen in a real main window, signed in against the devserver: a conversation opened from
+// the sidebar is sent to, streams, stops, is edited, regenerated with another model and branched; a new
+// chat keeps its screen when the server names it; a navigation request brings its message into view;
+// a notification's "Ouvrir" brings its conversation back.
+#include "WindowsFixture.h"
+
+#include "chat/ChatScreen.h"
+#include "chat/ComposerView.h"
+#include "chat/NewBranchDialog.h"
+#include "chat/RegenerateSheet.h"
+#include "navigation/SidebarListModel.h"
+#include "navigation/SidebarView.h"
+#include "picker/ModelPicker.h"
+#include "shell/CompletionNotifier.h"
+#include "shell/ParlaneApp.h"
+#include "shell/WindowModel.h"
+
+#include "areas/ChatArea.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeView>
+
+namespace parlane::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A daemon that shows everything at once and lets the test click "Ouvrir".
+class ClickableEndpoint final : public NotificationEndpoint {
+public:
+    void notify(const Request& request, std::function<void(std::optional<Issued>)> done) override {
+        requests.append(request);
+        done(Issued{uint(requests.size()), QStringLiteral(":1.7")});
+    }
+    void capabilities(std::function<void(QStringList)> done) override { done({QStringLiteral("actions")}); }
+    void open(uint id) { emit actionInvoked(QStringLiteral(":1.7"), id, QStringLiteral("default")); }
+
+    QList<Request> requests;
+};
+
+class ChatWindowTest : public WindowsFixture {
+protected:
+    void SetUp() override {
+        notificationEndpoint = [this] {
+            auto endpoint = std::make_unique<ClickableEndpoint>();
+            daemon = endpoint.get();
+            return endpoint;
+        };
+        WindowsFixture::SetUp();
+        restore();
+        setUpFirstPasskey();
+        services->sidebar = ParlaneApp::sidebarHook(*services);
+        services->chatScreen = ParlaneApp::chatScreenHook(*services);
+    }
+
+    MainWindow* openMain() {
+        MainWindow* window = openWindow();
+        window->resize(MainWindow::mainDefaultSize);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return environment->catalog().loaded(); }, 20'000));
+        return window;
+    }
+    static ChatScreen* screenOf(MainWindow& window) { return qobject_cast<ChatScreen*>(window.detail()); }
+    static bool idle(ChatViewModel& chat) {
+        return chat.phase() == GenerationPhase::Idle && !chat.isLoading();
+    }
+    bool waitIdle(ChatViewModel& chat) {
+        return QTest::qWaitFor([&] { return idle(chat) && !chat.live(); }, 20'000);
+    }
+    // Opens the conversation by clicking its row in the window's sidebar.
+    void clickInSidebar(MainWindow& window, const QString& id) {
+        auto* sidebar = window.findChild<SidebarView*>();
+        ASSERT_NE(sidebar, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sidebar->listModel().rowOfSelection(id) >= 0; }, 20'000));
+        QTreeView* list = sidebar->list();
+        const QModelIndex index = sidebar->listModel().index(sidebar->listModel().rowOfSelection(id), 0);
+        list->scrollTo(index);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+    }
+    std::size_t requestsTo(const std::string& path) { return server.state().requestsTo(path).size(); }
+
+    ClickableEndpoint* daemon = nullptr;
+};
+
+TEST_F(ChatWindowTest, AConversationFromTheSidebarSendsStopsEditsRegeneratesAndBranches) {
+    MainWindow* window = openMain();
+    clickInSidebar(*window, QStringLiteral("conv_beta"));
+    ASSERT_EQ(window->model().destination(), Destination::chat(QStringLiteral("conv_beta")));
+    ChatScreen* screen = screenOf(*window);
+    ASSERT_NE(screen, nullptr);
+    ChatViewModel& chat = *screen->chat();
+    EXPECT_EQ(window->activeChat(), &chat);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat.messages().size() == 2 && idle(chat); }, 20'000));
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Recette / tourtière — 2 messages")));
+
+    // Send, and watch the answer grow in `live` until it lands in the transcript.
+    server.chat().setScript("answer");
+    server.chat().setPace(100ms);
+    QList<qsizetype> lengths;
+    QObject::connect(&chat, &ChatViewModel::liveChanged, &context, [&] {
+        if (chat.live() && (lengths.isEmpty() || chat.live()->visibleText().size() != lengths.last())) {
+            lengths.append(chat.live()->visibleText().size());
+        }
+    });
+    chat.setDraft(QStringLiteral("Et pour la pâte ?"));
+    screen->composer()->sendIfAllowed();
+    ASSERT_TRUE(waitIdle(chat));
+    EXPECT_GE(lengths.size(), 2);
+    EXPECT_TRUE(std::is_sorted(lengths.begin(), lengths.end()));
+    EXPECT_EQ(chat.messages().size(), 4);
+    EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("4 messages")));
+
+    // Stop a slow answer once it has begun.
+    server.chat().setPace(250ms);
+    chat.setDraft(QStringLiteral("Et la cuisson ?"));
+    screen->composer()->sendIfAllowed();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return chat.live() && !chat.live()->visibleText().isEmpty(); }, 20'000));
+    chat.stop(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requestsTo("/api/chat/cancel") == 1; }, 20'000));
+    ASSERT_TRUE(waitIdle(chat));
+    server.chat().setPace(5ms);
+
+    // Edit the first question and send it again.
+    const Message question = chat.messages().first();
+    screen->messageActions().edit(question, QStringLiteral("Une tourtière du Lac, s'il te plaît"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requestsTo("/api/chat/edit") == 1; }, 20'000));
+    // The turn's end reloads the conversation: the edited version is the visible one.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idle(chat) && chat.messages().size() == 2; }, 20'000));
+    EXPECT_EQ(chat.messages().first().text, QStringLiteral("Une tourtière du Lac, s'il te plaît"));
+
+    // Regenerate the answer with another model, chosen in the sheet.
+    screen->messageActions().regenerateWithPicker(chat.messages().last());
+    RegenerateSheet* sheet = screen->regenerateSheet();
+    ASSERT_NE(sheet, nullptr);
+    const std::optional<AIModel> other = environment->catalog().model(QStringLiteral("gpt-4.1"));
+    ASSERT_TRUE(other);
+    emit sheet->picker()->chosen(*other);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requestsTo("/api/chat/regenerate") == 1; }, 20'000));
+    ASSERT_TRUE(waitIdle(chat));
+    EXPECT_NE(server.state().requestsTo("/api/chat/regenerate").back().body.find(R"("modelId":"gpt-4.1")"),
+              std::string::npos);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return idle(chat) && chat.messages().size() == 2; }, 20'000));
+
+    // Branch from the question: the window moves to the new conversation, on a new screen.
+    screen->messageActions().fork(chat.messages().first());
+    NewBranchDialog* prompt = screen->newBranchDialog();
+    ASSERT_NE(prompt, nullptr);
+    prompt->labelField()->setText(QStringLiteral("Variante"));
+    prompt->createButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window->model().destination().conversationId() != QStringLiteral("conv_beta"); },
+        20'000));
+    const std::optional<QString> branch = window->model().destination().conversationId();
+    ASSERT_TRUE(branch);
+    ChatScreen* branched = screenOf(*window);
+    ASSERT_NE(branched, nullptr);
+    EXPECT_NE(branched, screen);
+    EXPECT_EQ(branched->chat()->conversationId(), branch);
+    EXPECT_EQ(window->activeChat(), branched->chat());
+    EXPECT_EQ(environment->toasts().current()->text, QStringLiteral("Branche créée"));
+}
+
+TEST_F(ChatWindowTest, ANewChatKeepsItsScreenWhenTheServerNamesItsConversation) {
+    MainWindow* window = openMain();
+    window->model().newConversation();
+    ChatScreen* screen = screenOf(*window);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->content(), ChatScreen::Content::welcome);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Nouvelle conversation"));
+
+    server.chat().setScript("answer");
+    server.chat().setPace(5ms);
+    ChatViewModel& chat = *screen->chat();
+    chat.setDraft(QStringLiteral("Bonjour"));
+    screen->composer()->sendIfAllowed();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window->model().destination().conversationId().has_value(); }, 20'000));
+    EXPECT_EQ(window->model().destination().conversationId(), chat.conversationId());
+    ASSERT_TRUE(waitIdle(chat));
+    EXPECT_EQ(screenOf(*window), screen);
+    EXPECT_EQ(screen->content(), ChatScreen::Content::transcript);
+
+    // A library section shows no chat.
+    window->model().setDestination(Destination::library(LibrarySection::models));
+    EXPECT_EQ(window->activeChat(), nullptr);
+}
+
+TEST_F(ChatWindowTest, ANavigationRequestWithAMessageBringsItIntoView) {
+    MainWindow* window = openMain();
+    environment->requestNavigation(QStringLiteral("conv_alpha"), QStringLiteral("conv_alpha_m3"));
+    ASSERT_EQ(window->model().destination(), Destination::chat(QStringLiteral("conv_alpha")));
+    ChatScreen* screen = screenOf(*window);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->chat()->scrollTarget(), QStringLiteral("conv_alpha_m3"));
+
+    // Without a message id nothing is asked of the transcript.
+    screen->chat()->setScrollTarget(std::nullopt);
+    environment->requestNavigation(QStringLiteral("conv_alpha"));
+    EXPECT_EQ(screen->chat()->scrollTarget(), std::nullopt);
+}
+
+TEST_F(ChatWindowTest, ANotificationsOpenBringsItsConversationBack) {
+    environment->preferences().setNotifyOnCompletion(true);
+    environment->setApplicationActiveTest([] { return false; });
+    MainWindow* window = openMain();
+    window->model().setDestination(Destination::chat(QStringLiteral("conv_beta")));
+    ChatScreen* screen = screenOf(*window);
+    ASSERT_NE(screen, nullptr);
+    ChatViewModel& chat = *screen->chat();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat.messages().size() == 2 && idle(chat); }, 20'000));
+
+    server.chat().setScript("answer");
+    server.chat().setPace(5ms);
+    chat.setDraft(QStringLiteral("Une question de plus"));
+    screen->composer()->sendIfAllowed();
+    // The owner has gone elsewhere by the time the answer ends.
+    window->model().setDestination(Destination::library(LibrarySection::models));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !daemon->requests.isEmpty(); }, 20'000));
+    EXPECT_EQ(daemon->requests.first().actions,
+              (QStringList{QStringLiteral("default"), QStringLiteral("Ouvrir")}));
+
+    daemon->open(1);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window->model().destination() == Destination::chat(QStringLiteral("conv_beta")); },
+        5000));
+    ChatScreen* reopened = screenOf(*window);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->chat(), &chat);
+}
+
+} // namespace
+} // namespace parlane::test
