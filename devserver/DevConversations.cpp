@@ -107,6 +107,11 @@ std::string messageJson(const DevMessage& message, const std::string& conversati
     object.text("created_at", message.createdAt);
     if (message.partsJson) {
         object.raw("parts", *message.partsJson);
+    } else if (!message.text.empty()) {
+        // A message seeded or sent as plain text is served as the server does: one text part.
+        JsonObject part;
+        part.text("type", "text").text("text", message.text);
+        object.raw("parts", "[" + part.str() + "]");
     }
     if (message.followupsJson) {
         object.raw("followups", *message.followupsJson);

@@ -130,7 +130,12 @@ QWidget* ChatScreen::buildColumn() {
 
     m_toolbar = new ChatToolbar(*m_chat, *m_window, m_environment, m_column);
     m_toolbar->setPanelMenuShown(true);
-    column->addWidget(m_toolbar);
+    // The window's toolbar area: the group sits at the column's top right.
+    auto* toolbarRow = new QHBoxLayout;
+    toolbarRow->setContentsMargins(bannerSidePadding, 6, 12, 6);
+    toolbarRow->addStretch(1);
+    toolbarRow->addWidget(m_toolbar);
+    column->addLayout(toolbarRow);
 
     m_bannerColumn = new QWidget(m_column);
     m_bannerColumn->setObjectName(QStringLiteral("chat-banners"));
