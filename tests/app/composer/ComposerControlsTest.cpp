@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTimer>
 
 using namespace parlane;
 using namespace parlane::test;
@@ -292,6 +293,20 @@ TEST_F(ComposerControlsTest, TheAttachMenuOffersAtMostThirtyPromptsAndInsertsOrF
     const QStringList titles = promptTitles();
     ASSERT_EQ(titles.size(), 30);
     EXPECT_EQ(titles.first(), "Prompt && 0") << "no mnemonic";
+
+    // The button's own menu (a right click) is made again as it opens, and runs the prompt chosen.
+    ComposerAttachButton* button = composer->attachButton();
+    qsizetype offered = 0;
+    QTimer::singleShot(0, button, [&] {
+        QMenu* prompts = button->menu()->actions()[1]->menu();
+        offered = prompts->actions().size();
+        prompts->actions()[2]->trigger();
+        button->menu()->close();
+    });
+    QTest::mouseClick(button, Qt::RightButton);
+    EXPECT_EQ(offered, 30);
+    EXPECT_EQ(chat().draft(), "Corps 2");
+    chat().setDraft(QString());
 
     composer->choosePrompt(catalog().prompts()[0]);
     EXPECT_EQ(chat().draft(), "Corps 0");
