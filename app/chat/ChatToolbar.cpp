@@ -4,6 +4,7 @@
 #include "chat/ChatViewModel.h"
 #include "design/DesignTokens.h"
 #include "design/IconTable.h"
+#include "panels/PanelTabBar.h"
 #include "shell/AppEnvironment.h"
 #include "shell/AppShortcuts.h"
 #include "shell/Preferences.h"
@@ -92,8 +93,8 @@ QToolButton* ChatToolbar::buildPanelMenu() {
     auto* menu = new QMenu(button);
     menu->setObjectName(u"panel-menu-items"_s);
     for (const PanelTab tab : allPanelTabs()) {
-        QAction* action = menu->addAction(symbolIcon(panelTabSymbol(tab), this), panelTabTitle(tab), this,
-                                          [this, tab] { chooseTab(tab); });
+        QAction* action = menu->addAction(symbolIcon(PanelTabBar::symbol(tab), this), PanelTabBar::title(tab),
+                                          this, [this, tab] { chooseTab(tab); });
         action->setObjectName(u"panel-"_s + rawValue(tab));
     }
     button->setMenu(menu);
@@ -106,7 +107,7 @@ void ChatToolbar::updateExportMenu() {
 
 void ChatToolbar::updatePanelMenu() {
     const bool visible = m_environment.preferences().inspectorVisible();
-    const QString symbol = visible ? panelTabSymbol(m_window.panelTab()) : u"sidebar.trailing"_s;
+    const QString symbol = visible ? PanelTabBar::symbol(m_window.panelTab()) : u"sidebar.trailing"_s;
     m_panel->setIcon(symbolIcon(symbol, this));
     m_panel->setProperty("symbol", symbol);
 }
@@ -148,34 +149,6 @@ std::function<void(ExportFormat)> ChatToolbar::exportHandler() {
 
 void ChatToolbar::setPanelMenuShown(bool shown) {
     m_panel->setVisible(shown);
-}
-
-QString ChatToolbar::panelTabTitle(PanelTab tab) {
-    switch (tab) {
-    case PanelTab::inspector:
-        return u"Contexte"_s;
-    case PanelTab::timeline:
-        return u"Chronologie"_s;
-    case PanelTab::lens:
-        return u"Lens"_s;
-    case PanelTab::branches:
-        break;
-    }
-    return u"Branches"_s;
-}
-
-QString ChatToolbar::panelTabSymbol(PanelTab tab) {
-    switch (tab) {
-    case PanelTab::inspector:
-        return u"gauge.with.dots.needle.33percent"_s;
-    case PanelTab::timeline:
-        return u"clock.arrow.circlepath"_s;
-    case PanelTab::lens:
-        return u"camera.aperture"_s;
-    case PanelTab::branches:
-        break;
-    }
-    return u"arrow.triangle.branch"_s;
 }
 
 } // namespace parlane

@@ -42,10 +42,6 @@ public:
 
     void setPanelMenuShown(bool shown);
 
-    // The menus' titles and symbols of the side panel's tabs.
-    static QString panelTabTitle(PanelTab tab);
-    static QString panelTabSymbol(PanelTab tab);
-
     // The moment exports are dated with; the current time unless replaced (tests).
     void setNow(std::function<QDateTime()> now) { m_now = std::move(now); }
 
