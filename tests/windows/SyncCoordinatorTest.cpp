@@ -198,7 +198,9 @@ TEST_F(SyncCoordinatorTest, AStreamEndedByALockedSessionIsForgottenAndTheNextSig
     follow();
     ASSERT_TRUE(sync().isFollowing());
     ASSERT_GT(environment->preferences().syncSeq(), 0);
-    server.state().script("/api/events", devserver::Fault::locked());
+    // Every opening is refused: Qt may quietly send the cut request once more, and that copy's
+    // answer is read as the end of the old stream, not as a refusal.
+    server.state().script("/api/events", devserver::Fault::locked(), -1);
     feed().dropStreams();
     ASSERT_TRUE(waitUntil([&] { return sync().state() == SyncCoordinator::State::reconnecting; }));
     manual.advance(2s);
@@ -210,6 +212,7 @@ TEST_F(SyncCoordinatorTest, AStreamEndedByALockedSessionIsForgottenAndTheNextSig
     EXPECT_EQ(environment->preferences().syncSeq(), 0);
 
     const size_t openings = count("/api/events");
+    server.state().unscript("/api/events");
     prompt.answers = {kPasskeyCode};
     run([&](auto done) { session->signIn(done); });
     ASSERT_EQ(session->phase(), SessionStore::Phase::SignedIn);
