@@ -5,6 +5,7 @@
 #include "chat/ChatScreen.h"
 #include "chat/ChatToolbar.h"
 #include "chat/ChatViewModel.h"
+#include "chat/ComposerView.h"
 #include "constellation/ConstellationScreen.h"
 #include "design/DesignTokens.h"
 #include "design/SystemAppearance.h"
@@ -180,6 +181,7 @@ std::function<QWidget*(ChatViewModel&, MainWindow&, QWidget*)>
 ParlaneApp::chatScreenHook(MainWindow::Services& services) {
     return [&services](ChatViewModel& chat, MainWindow& window, QWidget* parent) -> QWidget* {
         auto* screen = new ChatScreen(chat, window.model(), services.environment, parent);
+        screen->composer()->leaveStopKeyToWindow();
         window.setExportHandler(screen->toolbar(), screen->toolbar()->exportHandler());
         const auto takeFiles = [screen, &window] {
             QList<QUrl> files;
