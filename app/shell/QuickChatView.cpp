@@ -8,6 +8,7 @@
 #include "design/Banner.h"
 #include "design/DesignTokens.h"
 #include "design/EmptyStateView.h"
+#include "design/FormControls.h"
 #include "design/IconButton.h"
 #include "shell/AppEnvironment.h"
 #include "shell/BrandMark.h"
@@ -54,6 +55,13 @@ QuickChatView::QuickChatView(AppEnvironment& environment, Actions actions, QWidg
     m_welcome->setAlignment(Qt::AlignCenter);
     m_welcome->setWordWrap(true);
     m_welcome->setFont(DesignTokens::font(FontRole::callout));
+    const auto tintWelcome = [this] {
+        QPalette palette = m_welcome->palette();
+        palette.setColor(QPalette::WindowText, DesignTokens::shared().color(ColorRole::text2));
+        m_welcome->setPalette(palette);
+    };
+    tintWelcome();
+    connect(&DesignTokens::shared(), &DesignTokens::colorSchemeChanged, m_welcome, tintWelcome);
     m_content->addWidget(m_welcome);
     m_chatLayout->addWidget(m_content, 1);
     m_pages->addWidget(m_chatPage);
@@ -88,7 +96,7 @@ QWidget* QuickChatView::buildHeader() {
 
     m_open = new QPushButton(QStringLiteral("Ouvrir dans Parlane"), header);
     m_open->setObjectName(QStringLiteral("quick-chat-open"));
-    m_open->setFont(DesignTokens::font(FontRole::label));
+    FormControls::styleSecondaryButton(m_open, openButtonHeight);
     m_open->hide();
     connect(m_open, &QPushButton::clicked, this, &QuickChatView::openInApplication);
     row->addWidget(m_open);

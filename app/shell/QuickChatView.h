@@ -32,6 +32,8 @@ class QuickChatView : public QWidget {
 public:
     static constexpr int brandSize = 20;
     static constexpr int transcriptBottomInset = 16;
+    // The small control size of "Ouvrir dans Parlane".
+    static constexpr int openButtonHeight = 24;
 
     struct Actions {
         // Hides the panel.
