@@ -1,8 +1,10 @@
 #include "shell/QuickChatPanel.h"
 
 #include "design/DesignTokens.h"
+#include "shell/AppShortcuts.h"
 #include "shell/QuickChatView.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -33,6 +35,12 @@ QuickChatPanel::QuickChatPanel(AppEnvironment& environment, QSettings& windowSta
     auto* grip = new QSizeGrip(this);
     grip->setObjectName(QStringLiteral("quick-chat-grip"));
     layout->addWidget(grip, 0, Qt::AlignBottom | Qt::AlignRight);
+
+    // The application's quick-chat key hides it again from inside.
+    auto* toggle = new QAction(this);
+    toggle->setShortcut(AppShortcuts::key(ShortcutAction::quickChat));
+    connect(toggle, &QAction::triggered, this, &QuickChatPanel::dismiss);
+    addAction(toggle);
 
     const QByteArray geometry = m_windowState.value(stateKey()).toByteArray();
     m_placed = !geometry.isEmpty() && restoreGeometry(geometry);

@@ -126,7 +126,12 @@ TEST_F(QuickChatTest, ThePanelTogglesAndKeepsItsChatItsDraftAndItsPlace) {
               QStringLiteral("Combien de temps pour une tourtière ?"));
     EXPECT_EQ(panel->pos(), moved);
 
-    // The close button and a second toggle hide it too; its place is kept for the next run.
+    // The application's quick-chat key, the close button and a second toggle hide it too; its place
+    // is kept for the next run.
+    activate(*panel);
+    QTest::keyClick(view->composer()->textView(), Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(panel->isVisible());
+    delegate->toggleQuickPanel();
     button(*view, "quick-chat-close")->click();
     EXPECT_FALSE(panel->isVisible());
     EXPECT_FALSE(windowState->value(QuickChatPanel::stateKey()).toByteArray().isEmpty());
