@@ -468,7 +468,12 @@ void ComposerView::refreshBar() {
     m_bar->showChat(*m_chat);
     const bool busy = m_chat->phase() != GenerationPhase::Idle;
     m_lumen->setActive(busy);
-    m_stopShortcut->setEnabled(busy);
+    m_stopShortcut->setEnabled(busy && !m_stopKeyLeftToWindow);
+}
+
+void ComposerView::leaveStopKeyToWindow() {
+    m_stopKeyLeftToWindow = true;
+    m_stopShortcut->setEnabled(false);
 }
 
 void ComposerView::refreshPending() {

@@ -107,6 +107,9 @@ public:
     void setFocusToken(qint64 token);
     // Each change of the value opens the model picker.
     void setPickerToken(qint64 token);
+    // The window's menu already stops the chat with the stop key (Ctrl+.): the composer's own key
+    // stands down, since Qt ignores a key two shortcuts of one window claim.
+    void leaveStopKeyToWindow();
 
     void setCommandSource(CommandSource source);
     void setAttachmentHooks(AttachmentHooks hooks);
@@ -251,6 +254,7 @@ private:
     QPointer<PopoverFrame> m_toolsPopover;
     QPointer<PopoverFrame> m_advancedPopover;
     QShortcut* m_stopShortcut = nullptr;
+    bool m_stopKeyLeftToWindow = false;
 };
 
 } // namespace parlane

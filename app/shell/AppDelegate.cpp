@@ -1,7 +1,11 @@
 #include "shell/AppDelegate.h"
 
 #include "shell/AppEnvironment.h"
+#include "shell/GlobalHotKey.h"
+#include "shell/HotKeyConnection.h"
 #include "shell/LaunchOptions.h"
+#include "shell/Preferences.h"
+#include "shell/QuickChatPanel.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,6 +13,20 @@
 #include <QUrl>
 
 namespace parlane {
+
+namespace {
+
+AppDelegate* currentDelegate = nullptr;
+
+} // namespace
+
+AppDelegate* AppDelegate::current() {
+    return currentDelegate;
+}
+
+void AppDelegate::setCurrent(AppDelegate* delegate) {
+    currentDelegate = delegate;
+}
 
 AppDelegate::AppDelegate(MainWindow::Services& services, QObject* parent)
     : QObject(parent)
@@ -18,9 +36,16 @@ AppDelegate::AppDelegate(MainWindow::Services& services, QObject* parent)
     // (opening a main window when none is left) so that the conversation is seen.
     connect(&services.environment.notifications(), &CompletionNotifier::openRequested, this,
             [this] { bringForward(requestTarget()); });
+    connect(&services.environment.preferences(), &Preferences::quickChatHotKeyChanged, this,
+            &AppDelegate::registerHotKey);
 }
 
 AppDelegate::~AppDelegate() {
+    if (currentDelegate == this) {
+        currentDelegate = nullptr;
+    }
+    m_hotKey.reset();
+    m_quickPanel.reset();
     for (const QPointer<MainWindow>& window : std::as_const(m_windows)) {
         delete window.data();
     }
@@ -33,6 +58,10 @@ QStringList AppDelegate::openArguments(const QStringList& processArguments, cons
         const QString& argument = processArguments[i];
         if (argument == QLatin1String(LaunchOptions::dataDirFlag)) {
             ++i; // its path
+            continue;
+        }
+        if (argument == QLatin1String(quickChatFlag)) {
+            kept.append(argument);
             continue;
         }
         if (argument.startsWith(u'-')) {
@@ -51,6 +80,10 @@ QStringList AppDelegate::openArguments(const QStringList& processArguments, cons
 AppDelegate::Opened AppDelegate::classify(const QStringList& arguments) {
     Opened opened;
     for (const QString& argument : arguments) {
+        if (argument == QLatin1String(quickChatFlag)) {
+            opened.quickChat = true;
+            continue;
+        }
         if (argument.startsWith(QStringLiteral("parlane:"), Qt::CaseInsensitive)) {
             opened.links.append(argument);
             continue;
@@ -100,6 +133,41 @@ void AppDelegate::open(const Opened& opened) {
         } else if (const auto* created = std::get_if<DeepLink::NewConversation>(&link->action)) {
             environment.setPendingComposerText(created->text.value_or(QString()));
         }
+    }
+    // Last, so that the panel stands over any window the links brought forward.
+    if (opened.quickChat) {
+        toggleQuickPanel();
+    }
+}
+
+void AppDelegate::toggleQuickPanel() {
+    if (!m_quickPanel) {
+        m_quickPanel =
+            std::make_unique<QuickChatPanel>(m_services.environment, m_services.windowState,
+                                             [this](const QString& id) { openConversationWindow(id); });
+    }
+    if (m_quickPanel->isVisible()) {
+        m_quickPanel->dismiss();
+    } else {
+        m_quickPanel->present();
+    }
+}
+
+void AppDelegate::setHotKeyConnection(std::shared_ptr<HotKeyConnection> connection) {
+    m_hotKey.reset();
+    m_hotKeyConnection = std::move(connection);
+    registerHotKey();
+}
+
+void AppDelegate::registerHotKey() {
+    if (!m_services.environment.preferences().quickChatHotKey() || !m_hotKeyConnection) {
+        m_hotKey.reset();
+        return;
+    }
+    // Held for as long as the preference stays on: the same grab throughout.
+    if (!m_hotKey) {
+        m_hotKey = std::make_unique<GlobalHotKey>(m_hotKeyConnection, GlobalHotKey::quickChatKey(),
+                                                  [this] { toggleQuickPanel(); });
     }
 }
 

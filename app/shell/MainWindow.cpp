@@ -4,6 +4,7 @@
 #include "design/EmptyStateView.h"
 #include "design/IconTable.h"
 #include "design/ToastOverlay.h"
+#include "shell/AppCommands.h"
 #include "shell/AppEnvironment.h"
 #include "shell/AppShortcuts.h"
 #include "shell/LibraryScreen.h"
@@ -13,7 +14,6 @@
 #include "shell/WindowCommandBus.h"
 #include "shell/WindowModel.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGraphicsOpacityEffect>
@@ -79,7 +79,7 @@ MainWindow::MainWindow(Services& services, std::optional<QString> conversationId
         showPhase(phase);
         fadeIn();
     });
-    installWindowActions();
+    m_commands = new AppCommands(*this, m_services);
     // Requests go to one window, the main window active last; this one takes them when told.
     connect(&environment, &AppEnvironment::requestsPending, this, [this](QObject* window) {
         if (window == this) {
@@ -87,6 +87,7 @@ MainWindow::MainWindow(Services& services, std::optional<QString> conversationId
         }
     });
     showPhase(environment.session().phase());
+    m_commands->refresh();
     environment.addMainWindow(this);
 }
 
@@ -494,22 +495,6 @@ std::optional<QString> MainWindow::takePendingComposerText() {
 
 QStringList MainWindow::takePendingFiles() {
     return std::exchange(m_pendingFiles, {});
-}
-
-void MainWindow::installWindowActions() {
-    // The window-level keys the desktop does not give by itself: the shortcuts sheet and full screen.
-    auto* shortcuts = new QAction(QStringLiteral("Raccourcis clavier"), this);
-    shortcuts->setObjectName(QStringLiteral("action-shortcuts"));
-    shortcuts->setShortcut(AppShortcuts::key(ShortcutAction::shortcuts));
-    connect(shortcuts, &QAction::triggered, this, [this] { m_services.bus.postShortcuts(); });
-    addAction(shortcuts);
-
-    auto* fullScreen = new QAction(QStringLiteral("Plein écran"), this);
-    fullScreen->setObjectName(QStringLiteral("action-full-screen"));
-    fullScreen->setShortcut(AppShortcuts::key(ShortcutAction::fullScreen));
-    connect(fullScreen, &QAction::triggered, this,
-            [this] { setWindowState(windowState() ^ Qt::WindowFullScreen); });
-    addAction(fullScreen);
 }
 
 void MainWindow::changeEvent(QEvent* event) {

@@ -28,6 +28,7 @@ class QToolButton;
 
 namespace parlane {
 
+class AppCommands;
 class AppEnvironment;
 class ChatViewModel;
 class LoginView;
@@ -65,6 +66,10 @@ public:
         std::function<void()> splitShown;
         // Opens a conversation in a window of its own (raised when already open); set by the entry.
         std::function<void(const QString& conversationId)> openConversationWindow;
+        // Shows or hides the quick-chat panel; set by the entry.
+        std::function<void()> toggleQuickPanel;
+        // Opens the settings window. While none is installed, the menus hide their settings item.
+        std::function<void()> openSettings;
         // The screens of later subsystems; absent ones leave their column's placeholder.
         std::function<QWidget*(WindowModel&, QWidget* parent)> sidebar;
         // The screen of a chat destination, over the chat's view model (from the environment's
@@ -85,6 +90,8 @@ public:
     // The widget the detail column shows now.
     QWidget* detail() const;
     ShortcutsSheet* shortcutsSheet() const;
+    // The window's menu bar and its commands; none in a run hosted by tests.
+    AppCommands* commands() const { return m_commands; }
 
     // One-shot requests, handed to this window only (the environment's requests are taken through
     // these when this window is their target).
@@ -136,7 +143,6 @@ private:
     QWidget* buildChatScreen(ChatViewModel& chat);
     void setActiveChat(ChatViewModel* chat);
     void runSplitShown();
-    void installWindowActions();
     void restoreGeometryState();
     void saveGeometryState();
 
@@ -145,6 +151,7 @@ private:
     QString m_stateKey;
     WindowModel* m_model = nullptr;
     WindowCommandTarget* m_target = nullptr;
+    AppCommands* m_commands = nullptr;
 
     QStackedWidget* m_root = nullptr;
     QWidget* m_checking = nullptr;

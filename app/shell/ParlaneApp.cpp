@@ -5,6 +5,7 @@
 #include "chat/ChatScreen.h"
 #include "chat/ChatToolbar.h"
 #include "chat/ChatViewModel.h"
+#include "chat/ComposerView.h"
 #include "constellation/ConstellationScreen.h"
 #include "design/DesignTokens.h"
 #include "design/SystemAppearance.h"
@@ -20,6 +21,7 @@
 #include "shell/SingleInstance.h"
 #include "shell/TrayMenu.h"
 #include "shell/WindowCommandBus.h"
+#include "shell/XcbHotKeyConnection.h"
 #include "usage/UsageScreen.h"
 
 #include <QApplication>
@@ -91,6 +93,10 @@ int ParlaneApp::run(const QStringList& arguments) {
         MainWindow::Services{environment, WindowCommandBus::shared(), *m_windowState});
     m_delegate = std::make_unique<AppDelegate>(*m_services);
     AppDelegate* delegate = m_delegate.get();
+    AppDelegate::setCurrent(delegate);
+    m_services->toggleQuickPanel = [delegate] { delegate->toggleQuickPanel(); };
+    // On X11 the quick chat has its global key; elsewhere "parlane --quick-chat" bound to a desktop key.
+    delegate->setHotKeyConnection(XcbHotKeyConnection::forApplication());
     WindowCommandBus::shared().setOpenMainWindow([delegate] { delegate->openMainWindow(); });
     m_services->openConversationWindow = [delegate](const QString& id) {
         delegate->openConversationWindow(id);
@@ -109,6 +115,9 @@ int ParlaneApp::run(const QStringList& arguments) {
         const AppDelegate::Opened what = AppDelegate::classify(opened);
         if (what.links.isEmpty() && what.files.isEmpty()) {
             delegate->openMainWindowIfNeeded();
+            if (what.quickChat) {
+                delegate->toggleQuickPanel();
+            }
         } else {
             delegate->open(what);
         }
@@ -180,6 +189,7 @@ std::function<QWidget*(ChatViewModel&, MainWindow&, QWidget*)>
 ParlaneApp::chatScreenHook(MainWindow::Services& services) {
     return [&services](ChatViewModel& chat, MainWindow& window, QWidget* parent) -> QWidget* {
         auto* screen = new ChatScreen(chat, window.model(), services.environment, parent);
+        screen->composer()->leaveStopKeyToWindow();
         window.setExportHandler(screen->toolbar(), screen->toolbar()->exportHandler());
         const auto takeFiles = [screen, &window] {
             QList<QUrl> files;
@@ -225,6 +235,7 @@ void ParlaneApp::installTray() {
     TrayMenu::Sources sources = traySources(environment);
     sources.newConversation = [delegate] { delegate->openMainWindow(); };
     sources.openConversation = [delegate](const QString& id) { delegate->openConversationWindow(id); };
+    sources.quickChat = [delegate] { delegate->toggleQuickPanel(); };
     sources.quit = [] { QApplication::quit(); };
     m_tray = std::make_unique<TrayMenu>(sources);
     followTrayPreference();
