@@ -168,6 +168,7 @@ TEST_F(UsageScreenTest, ARowOpensItsConversationInTheWindow) {
     window.setDestination(Destination::library(LibrarySection::usage));
     const QList<ConversationCostRow*> rows = screen->reportView()->findChildren<ConversationCostRow*>();
     ASSERT_FALSE(rows.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows[1]->height() > 0; })) << "the rows were never laid out";
     // Anywhere on the row, gaps included.
     QTest::mouseClick(rows[1], Qt::LeftButton, {}, QPoint(rows[1]->width() - 100, rows[1]->height() / 2));
     EXPECT_TRUE(window.destination().isLibrary()); // not from inside the click
