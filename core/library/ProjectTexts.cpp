@@ -1,9 +1,13 @@
 #include "library/ProjectTexts.h"
 
 #include "api/FileValidator.h"
+#include "catalog/CatalogStore.h"
+#include "models/Provider.h"
 #include "models/Format.h"
 
 #include <QMimeDatabase>
+
+#include <algorithm>
 
 namespace parlane {
 
@@ -70,6 +74,21 @@ QString ProjectTexts::exportFileName(const std::optional<QString>& serverName, c
     }
     return FileValidator::sanitizedFileName(QStringLiteral("Projet-") + projectName + QLatin1Char('.') +
                                             format);
+}
+
+QList<ProjectTexts::ModelOption> ProjectTexts::modelOptions(const CatalogStore& catalog,
+                                                            const std::optional<QString>& current) {
+    QList<ModelOption> options{{QStringLiteral("Aucun (modèle habituel)"), std::nullopt}};
+    const QList<AIModel>& selectable = catalog.selectableModels();
+    const bool listed = std::any_of(selectable.begin(), selectable.end(),
+                                    [&](const AIModel& model) { return current && model.id == *current; });
+    if (current && !listed) {
+        options.append({catalog.displayName(current) + QStringLiteral(" — indisponible"), current});
+    }
+    for (const AIModel& model : selectable) {
+        options.append({model.displayName + QStringLiteral(" — ") + Provider::displayName(model.provider), model.id});
+    }
+    return options;
 }
 
 QString ProjectTexts::exportMimeType(const QString& format) {

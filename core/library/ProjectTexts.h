@@ -12,6 +12,8 @@
 
 namespace parlane {
 
+class CatalogStore;
+
 class ProjectTexts {
 public:
     // "0 conversation · 1 fichier", "2 conversations · 5 fichiers"; an absent count is 0.
@@ -42,6 +44,16 @@ public:
     // point the dialog at another folder.
     static QString exportFileName(const std::optional<QString>& serverName, const QString& projectName,
                                   const QString& format);
+    // One choice of the "Modèle par défaut" picker.
+    struct ModelOption {
+        QString title;
+        std::optional<QString> id;
+        bool operator==(const ModelOption&) const = default;
+    };
+    // "Aucun (modèle habituel)"; then, when `current` is set and not selectable, its name followed by
+    // " — indisponible", so the value stays shown; then each selectable model as "name — provider".
+    static QList<ModelOption> modelOptions(const CatalogStore& catalog, const std::optional<QString>& current);
+
     // "application/json" for "json", else the type the MIME database gives the extension "md"
     // ("text/plain" when it knows none).
     static QString exportMimeType(const QString& format);
