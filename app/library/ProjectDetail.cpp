@@ -2,6 +2,7 @@
 
 #include "design/ActivityIndicator.h"
 #include "design/DesignTokens.h"
+#include "design/ElidedLabel.h"
 #include "design/FormControls.h"
 #include "design/Hairline.h"
 #include "design/IconButton.h"
@@ -97,23 +98,24 @@ QWidget* ProjectDetail::buildHeader() {
     m_dot = new ColorDot(*m_model, header);
     row->addWidget(m_dot, 0, Qt::AlignVCenter);
 
-    m_title = new QLabel(header);
+    m_title = new ElidedLabel(QString(), 1, header);
     m_title->setObjectName(QStringLiteral("project-title"));
     QFont titleFont = DesignTokens::font(FontRole::title);
     titleFont.setWeight(QFont::DemiBold);
     m_title->setFont(titleFont);
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    row->addWidget(m_title, 1);
+    m_title->setMinimumWidth(80);
+    row->addWidget(m_title, 1, Qt::AlignVCenter);
 
     m_progress = new ActivityIndicator(14, header);
     row->addWidget(m_progress, 0, Qt::AlignVCenter);
 
-    m_newConversation = new QPushButton(symbol(QStringLiteral("square.and.pencil")),
-                                        QStringLiteral("Nouvelle conversation dans ce projet"), header);
+    m_newConversation = new QToolButton(header);
     m_newConversation->setObjectName(QStringLiteral("project-new-conversation"));
-    FormControls::styleSecondaryButton(m_newConversation, 28);
-    connect(m_newConversation, &QPushButton::clicked, m_model, &ProjectDetailModel::requestNewConversation);
+    m_newConversation->setText(QStringLiteral("Nouvelle conversation dans ce projet"));
+    m_newConversation->setIcon(symbol(QStringLiteral("square.and.pencil")));
+    m_newConversation->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_newConversation->setAutoRaise(true);
+    connect(m_newConversation, &QToolButton::clicked, m_model, &ProjectDetailModel::requestNewConversation);
     row->addWidget(m_newConversation);
 
     m_export = new QToolButton(header);
@@ -122,6 +124,7 @@ QWidget* ProjectDetail::buildHeader() {
     m_export->setIcon(symbol(QStringLiteral("square.and.arrow.up")));
     m_export->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_export->setPopupMode(QToolButton::InstantPopup);
+    m_export->setAutoRaise(true);
     auto* menu = new QMenu(m_export);
     menu->addAction(QStringLiteral("Markdown (.md)"), m_model,
                     [this] { m_model->requestExport(QStringLiteral("md")); });

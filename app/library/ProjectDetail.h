@@ -7,7 +7,6 @@
 
 #include <QWidget>
 
-class QLabel;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
@@ -16,6 +15,7 @@ namespace parlane {
 
 class ActivityIndicator;
 class CatalogStore;
+class ElidedLabel;
 class IconButton;
 class ProjectDetailForm;
 
@@ -29,9 +29,10 @@ public:
     void setProject(const Project& project);
     ProjectDetailModel& model() const { return *m_model; }
     ProjectDetailForm* form() const { return m_form; }
+    QScrollArea* scrollArea() const { return m_scroll; }
 
-    QLabel* titleLabel() const { return m_title; }
-    QPushButton* newConversationButton() const { return m_newConversation; }
+    ElidedLabel* titleLabel() const { return m_title; }
+    QToolButton* newConversationButton() const { return m_newConversation; }
     QToolButton* exportButton() const { return m_export; }
     IconButton* deleteButton() const { return m_delete; }
     QPushButton* saveButton() const { return m_save; }
@@ -50,9 +51,9 @@ private:
     ProjectDetailModel* m_model;
     bool m_loadStarted = false;
     QWidget* m_dot = nullptr;
-    QLabel* m_title = nullptr;
+    ElidedLabel* m_title = nullptr;
     ActivityIndicator* m_progress = nullptr;
-    QPushButton* m_newConversation = nullptr;
+    QToolButton* m_newConversation = nullptr;
     QToolButton* m_export = nullptr;
     IconButton* m_delete = nullptr;
     QPushButton* m_save = nullptr;

@@ -1,9 +1,9 @@
 #pragma once
 // The library's "Projets" section: the projects list (270 px) beside the selected project's editor,
 // and the new-project sheet. Its state lives as long as one display of the section.
+#include "library/ProjectCreateSheet.h"
 #include "library/ProjectDetailModel.h"
 #include "library/ProjectServices.h"
-#include "library/ProjectCreateSheet.h"
 #include "library/ProjectsModel.h"
 
 #include <QPointer>
