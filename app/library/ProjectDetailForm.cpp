@@ -54,10 +54,12 @@ QWidget* section(const QString& title, QWidget* content, QLabel* footer, QWidget
     return box;
 }
 
+// A multi-line editor at least `minHeight` high; longer texts scroll inside it past twice that.
 QPlainTextEdit* editor(const QString& accessibleName, int minHeight, QWidget* parent) {
     auto* edit = new QPlainTextEdit(parent);
     edit->setAccessibleName(accessibleName);
     edit->setMinimumHeight(minHeight);
+    edit->setMaximumHeight(2 * minHeight);
     edit->setFont(DesignTokens::font(FontRole::body));
     edit->setFrameShape(QFrame::NoFrame);
     edit->setTabChangesFocus(true);
