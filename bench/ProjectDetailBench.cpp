@@ -3,13 +3,13 @@
 // decoded and shown, the visible part painted) with the longest stretch the event loop was held.
 #include "DevServer.h"
 
+#include "JsonText.h"
 #include "api/APIClient.h"
 #include "api/InMemorySecretStore.h"
 #include "api/URLSessionTransport.h"
 #include "catalog/CatalogStore.h"
 #include "chat/ConversationStore.h"
 #include "design/DesignTokens.h"
-#include "JsonText.h"
 #include "library/ProjectDetail.h"
 #include "shell/MemorySettingsStore.h"
 #include "shell/Preferences.h"
@@ -78,8 +78,9 @@ struct Setup {
         if (!server.start()) {
             return false;
         }
-        client = std::make_unique<APIClient>(*ServerConfiguration::fromText(QString::fromStdString(server.baseUrl())),
-                                             transport, secrets, APIClient::defaultUserAgent());
+        client = std::make_unique<APIClient>(
+            *ServerConfiguration::fromText(QString::fromStdString(server.baseUrl())), transport, secrets,
+            APIClient::defaultUserAgent());
         catalog = std::make_unique<CatalogStore>(*client, nullptr);
         conversations = std::make_unique<ConversationStore>(*client, nullptr, preferences);
         bool signedIn = false;

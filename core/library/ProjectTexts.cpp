@@ -2,8 +2,8 @@
 
 #include "api/FileValidator.h"
 #include "catalog/CatalogStore.h"
-#include "models/Provider.h"
 #include "models/Format.h"
+#include "models/Provider.h"
 
 #include <QMimeDatabase>
 
@@ -86,7 +86,8 @@ QList<ProjectTexts::ModelOption> ProjectTexts::modelOptions(const CatalogStore& 
         options.append({catalog.displayName(current) + QStringLiteral(" — indisponible"), current});
     }
     for (const AIModel& model : selectable) {
-        options.append({model.displayName + QStringLiteral(" — ") + Provider::displayName(model.provider), model.id});
+        options.append(
+            {model.displayName + QStringLiteral(" — ") + Provider::displayName(model.provider), model.id});
     }
     return options;
 }

@@ -52,7 +52,8 @@ public:
     };
     // "Aucun (modèle habituel)"; then, when `current` is set and not selectable, its name followed by
     // " — indisponible", so the value stays shown; then each selectable model as "name — provider".
-    static QList<ModelOption> modelOptions(const CatalogStore& catalog, const std::optional<QString>& current);
+    static QList<ModelOption> modelOptions(const CatalogStore& catalog,
+                                           const std::optional<QString>& current);
 
     // "application/json" for "json", else the type the MIME database gives the extension "md"
     // ("text/plain" when it knows none).

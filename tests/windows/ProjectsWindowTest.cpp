@@ -16,6 +16,7 @@
 #include "library/ProjectDetailForm.h"
 #include "library/ProjectFileList.h"
 #include "library/ProjectsScreen.h"
+#include "library/ValidationBanner.h"
 #include "shell/LibraryScreen.h"
 #include "shell/WindowModel.h"
 
@@ -170,6 +171,62 @@ TEST_F(ProjectsWindowTest, APersonCreatesEditsExportsUsesAndDeletesAProject) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->listView()->model()->rowCount() == 3; }, 20'000));
     EXPECT_EQ(screen->detail()->model().project().id, u"proj_cuisine"_s);
     EXPECT_EQ(requestsTo("DELETE", "/api/projects/proj_1").size(), 1u);
+}
+
+TEST_F(ProjectsWindowTest, TheFormWarnsAboutTheFirstBrokenRuleAndBlocksSaving) {
+    MainWindow* window = openWindow();
+    ProjectsScreen* screen = openProjects(*window);
+    ASSERT_NE(screen, nullptr);
+    ProjectDetail* detail = screen->detail();
+    ASSERT_NE(detail, nullptr);
+    ProjectDetailForm* form = detail->form();
+    EXPECT_FALSE(form->validationBanner()->isVisible());
+
+    form->nameField()->clear();
+    QTest::keyClicks(form->nameField(), u"   "_s);
+    form->descriptionField()->setPlainText(QString(2001, u'd'));
+    EXPECT_EQ(form->validationBanner()->message(), u"Le nom est obligatoire."_s);
+    EXPECT_TRUE(form->validationBanner()->isVisible());
+    EXPECT_FALSE(detail->saveButton()->isEnabled());
+    QTest::keyClicks(form->nameField(), u"Cuisine"_s);
+    EXPECT_EQ(form->validationBanner()->message(), u"Description : 2000 caractères au maximum."_s);
+    EXPECT_FALSE(detail->saveButton()->isEnabled());
+    form->descriptionField()->setPlainText(u"Recettes du temps des fêtes"_s);
+    EXPECT_FALSE(form->validationBanner()->isVisible());
+    // Spaces around the saved name are no change.
+    EXPECT_FALSE(detail->saveButton()->isEnabled());
+    // The header's title is the saved name while another is typed.
+    QTest::keyClicks(form->nameField(), u" d'hiver"_s);
+    EXPECT_TRUE(detail->saveButton()->isEnabled());
+    EXPECT_EQ(detail->titleLabel()->text(), u"Cuisine"_s);
+}
+
+TEST_F(ProjectsWindowTest, AnEmptyListInvitesAFirstProjectAndAFailedOneSaysSo) {
+    for (const char* id : {"proj_cuisine", "proj_these", "proj_vide"}) {
+        server.state().projects().remove(id);
+    }
+    MainWindow* window = openWindow();
+    ProjectsScreen* screen = openProjects(*window);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->listPane()->display(), LibraryListPane::Display::empty);
+    EXPECT_EQ(screen->detailPane()->currentWidget(), screen->createFirstView());
+    QTest::mouseClick(screen->createFirstView()->findChild<QPushButton*>(u"project-create-first"_s),
+                      Qt::LeftButton);
+    ASSERT_NE(screen->createSheet(), nullptr);
+    QTest::keyClick(screen->createSheet(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->createSheet() == nullptr; }, 2000));
+    EXPECT_TRUE(requestsTo("POST", "/api/projects").empty());
+
+    // Leaving and coming back with the server failing and an empty catalogue.
+    environment->catalog().reset();
+    server.state().script("/api/projects", devserver::Fault::serverError(500, "req_7"), 2);
+    window->model().setDestination(Destination::chat());
+    screen = openProjects(*window);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->listPane()->display(), LibraryListPane::Display::failed);
+    EXPECT_EQ(screen->detailPane()->currentWidget()->findChildren<QWidget*>().size(), 0);
+    ASSERT_TRUE(environment->toasts().current().has_value());
+    EXPECT_TRUE(environment->toasts().current()->isError);
 }
 
 TEST_F(ProjectsWindowTest, TheScreenAndTheSheetInBothAppearances) {
