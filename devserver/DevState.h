@@ -5,6 +5,7 @@
 #include "ChangeFeed.h"
 #include "DevConversations.h"
 #include "DevDrafts.h"
+#include "DevProjects.h"
 #include "Fault.h"
 
 #include <chrono>
@@ -78,6 +79,8 @@ public:
     DevConversations& conversations() { return m_conversations; }
     // ---- the composer drafts, by scope (thread-safe on their own) ----
     DevDrafts& drafts() { return m_drafts; }
+    // ---- the owner's projects (thread-safe on their own) ----
+    DevProjects& projects() { return m_projects; }
 
     // ---- lifecycle ----
     // Sleeps up to `duration`; false when the server began stopping meanwhile.
@@ -96,6 +99,7 @@ private:
     ChangeFeed m_changes;
     DevConversations m_conversations;
     DevDrafts m_drafts;
+    DevProjects m_projects;
 };
 
 } // namespace devserver

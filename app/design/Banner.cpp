@@ -62,6 +62,11 @@ QString Banner::text() const {
     return m_text->text();
 }
 
+void Banner::setText(const QString& text) {
+    PlainText::setLabelText(m_text, text);
+    setAccessibleName(text);
+}
+
 QString Banner::symbolName(Kind kind) {
     switch (kind) {
     case Kind::info:

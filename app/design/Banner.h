@@ -30,6 +30,7 @@ public:
 
     Kind kind() const { return m_kind; }
     QString text() const;
+    void setText(const QString& text);
 
     static QString symbolName(Kind kind);
     static QColor color(Kind kind);

@@ -18,6 +18,7 @@ namespace {
 // (resource ":/parlane/design/icons/<name>.svg"). Add names here as screens need them.
 const QHash<QString, QString>& table() {
     static const QHash<QString, QString> entries = {
+        {QStringLiteral("archivebox"), QStringLiteral(":archivebox")},
         {QStringLiteral("arrow.clockwise"), QStringLiteral("actions/view-refresh")},
         {QStringLiteral("arrow.left.and.right.text.vertical"),
          QStringLiteral(":arrow.left.and.right.text.vertical")},
@@ -26,6 +27,7 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("arrow.up"), QStringLiteral("actions/go-up")},
         {QStringLiteral("brain"), QStringLiteral(":brain")},
         {QStringLiteral("checkmark"), QStringLiteral("actions/object-select")},
+        {QStringLiteral("checkmark.circle"), QStringLiteral(":checkmark.circle")},
         {QStringLiteral("checkmark.circle.fill"), QStringLiteral(":checkmark.circle.fill")},
         {QStringLiteral("checkmark.square.fill"), QStringLiteral("ui/checkbox-checked")},
         {QStringLiteral("chevron.down"), QStringLiteral(":chevron.down")},
@@ -34,6 +36,7 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("chevron.up"), QStringLiteral(":chevron.up")},
         {QStringLiteral("chevron.up.chevron.down"), QStringLiteral(":chevron.up.chevron.down")},
         {QStringLiteral("circle"), QStringLiteral(":circle")},
+        {QStringLiteral("circle.slash"), QStringLiteral(":circle.slash")},
         {QStringLiteral("clock"), QStringLiteral("actions/document-open-recent")},
         {QStringLiteral("clock.arrow.circlepath"), QStringLiteral(":clock.arrow.circlepath")},
         {QStringLiteral("curlybraces"), QStringLiteral(":curlybraces")},
@@ -46,6 +49,7 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("status/dialog-warning")},
         {QStringLiteral("eye"), QStringLiteral("actions/view-reveal")},
         {QStringLiteral("folder"), QStringLiteral("places/folder")},
+        {QStringLiteral("folder.badge.plus"), QStringLiteral(":folder.badge.plus")},
         {QStringLiteral("gauge.with.dots.needle.33percent"),
          QStringLiteral(":gauge.with.dots.needle.33percent")},
         {QStringLiteral("function"), QStringLiteral(":function")},

@@ -57,19 +57,28 @@ void StatusPill::setColor(const QColor& color) {
 }
 
 QSize StatusPill::sizeHint() const {
+    const QSizeF size = sizeFor(m_text, m_systemImage);
+    return QSize(int(std::ceil(size.width())), int(size.height()));
+}
+
+QSizeF StatusPill::sizeFor(const QString& text, const std::optional<QString>& systemImage) {
     const QFontMetricsF metrics(pillFont());
-    qreal width = 2 * kPaddingX + metrics.horizontalAdvance(m_text);
-    if (m_systemImage) {
+    qreal width = 2 * kPaddingX + metrics.horizontalAdvance(text);
+    if (systemImage) {
         width += symbolSize() + kSpacing;
     }
-    return QSize(int(std::ceil(width)), int(std::ceil(metrics.height())) + 2 * kPaddingY);
+    return QSizeF(std::ceil(width), std::ceil(metrics.height()) + 2 * kPaddingY);
 }
 
 void StatusPill::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    paint(painter, QRectF(rect()), m_text, color(), m_systemImage);
+}
+
+void StatusPill::paint(QPainter& painter, const QRectF& bounds, const QString& text, const QColor& tone,
+                       const std::optional<QString>& systemImage) {
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF bounds(rect());
-    const QColor tone = color();
     QColor fill = tone;
     fill.setAlphaF(0.13f);
     QPainterPath capsule;
@@ -77,15 +86,16 @@ void StatusPill::paintEvent(QPaintEvent*) {
     painter.fillPath(capsule, fill);
 
     QRectF content = bounds.adjusted(kPaddingX, kPaddingY, -kPaddingX, -kPaddingY);
-    if (m_systemImage) {
+    if (systemImage) {
         const int side = symbolSize();
         IconTable::paint(painter, QRectF(content.left(), content.center().y() - side / 2.0, side, side),
-                         *m_systemImage, tone);
+                         *systemImage, tone);
         content.setLeft(content.left() + side + kSpacing);
     }
     painter.setFont(pillFont());
     painter.setPen(tone);
-    painter.drawText(content, Qt::AlignLeft | Qt::AlignVCenter, m_text);
+    painter.drawText(content, Qt::AlignLeft | Qt::AlignVCenter, text);
+    painter.restore();
 }
 
 } // namespace parlane

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+class QPainter;
+
 #include <optional>
 
 namespace parlane {
@@ -25,6 +27,11 @@ public:
     void setColor(const QColor& color);
 
     QSize sizeHint() const override;
+
+    // The pill's size and drawing, for views that paint pills themselves (rows of long lists).
+    static QSizeF sizeFor(const QString& text, const std::optional<QString>& systemImage);
+    static void paint(QPainter& painter, const QRectF& bounds, const QString& text, const QColor& tone,
+                      const std::optional<QString>& systemImage);
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:

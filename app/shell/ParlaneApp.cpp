@@ -9,6 +9,7 @@
 #include "constellation/ConstellationScreen.h"
 #include "design/DesignTokens.h"
 #include "design/SystemAppearance.h"
+#include "library/ProjectsScreen.h"
 #include "navigation/SidebarView.h"
 #include "platform/PrivateFolder.h"
 #include "shell/AppDelegate.h"
@@ -222,6 +223,7 @@ void ParlaneApp::installLibraryScreens(AppEnvironment& environment) {
     ConstellationScreen::install(environment);
     ModelsScreen::install(environment);
     ExplorerSheets::install();
+    ProjectsScreen::install(environment);
     LibraryScreen::setScreenFactory(
         LibrarySection::usage, [&environment](WindowModel& window, QWidget* parent) {
             return new UsageScreen({environment.api(), environment.catalog(), environment.toasts()}, window,

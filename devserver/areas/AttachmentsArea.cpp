@@ -104,7 +104,12 @@ void AttachmentsArea::install(Routes& routes) {
                     Routes::json(response, 200, JsonObject().raw("attachments", jsonArray(answered)).str());
                 }));
     routes.get("/api/attachments",
-               DevData::signedIn(routes, [](const httplib::Request&, httplib::Response& response) {
+               DevData::signedIn(routes, [](const httplib::Request& request, httplib::Response& response) {
+                   // A project's files in every indexing state.
+                   if (request.get_param_value("project") == "proj_these") {
+                       DevData::serve(response, "attachments-project-these.json");
+                       return;
+                   }
                    DevData::serve(response, "attachments.json");
                }));
     routes.get(R"(/api/attachments/(.+))", DevData::signedIn(routes, [this](const httplib::Request& request,

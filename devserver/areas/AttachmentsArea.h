@@ -2,7 +2,8 @@
 // Stored files and artifacts:
 //   POST   /api/attachments (multipart, "file" parts)  each file stored under "att_up_<n>" and answered
 //                                                      as {"attachments": [...]}; 400 without a file
-//   GET    /api/attachments[?conversation][&project][&q]  data/attachments.json (files in every index state)
+//   GET    /api/attachments[?conversation][&project][&q]  data/attachments.json (files in every index state);
+//                                                      "proj_these": data/attachments-project-these.json
 //   GET    /api/attachments/<id>                       an uploaded file's own bytes and type; fixed ids:
 //            "img_png" an 8×6 PNG, "img_truncated" half of it, "img_fake" text sent as "image/png",
 //            "img_missing" 404; any other id a one-page PDF named after the id

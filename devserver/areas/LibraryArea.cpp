@@ -1,6 +1,7 @@
 #include "areas/LibraryArea.h"
 
 #include "DevData.h"
+#include "DevState.h"
 
 namespace devserver {
 
@@ -34,6 +35,26 @@ void answerNoContent(Routes& routes, const std::string& method, const std::strin
     }
 }
 
+void answerExport(httplib::Response& response, const std::string& bytes, const std::string& type,
+                  const std::string& format, DevProjects::ExportName name) {
+    switch (name) {
+    case DevProjects::ExportName::plain:
+        DevData::file(response, bytes, type, "projet." + format);
+        return;
+    case DevProjects::ExportName::extended:
+        response.set_header("Content-Disposition",
+                            "attachment; filename*=UTF-8''Projet%20Th%C3%A8se." + format);
+        break;
+    case DevProjects::ExportName::hostile:
+        response.set_header("Content-Disposition", "attachment; filename=\"../../.bashrc\"");
+        break;
+    case DevProjects::ExportName::none:
+        break;
+    }
+    response.status = 200;
+    response.set_content(bytes, type);
+}
+
 void installPresetsAndPrompts(Routes& routes) {
     answerFile(routes, "GET", "/api/presets", "presets.json");
     answerFile(routes, "POST", "/api/presets", "preset.json", 201);
@@ -45,24 +66,45 @@ void installPresetsAndPrompts(Routes& routes) {
     answerNoContent(routes, "DELETE", R"(/api/prompts/(.+))");
 }
 
+// The projects the store holds are answered from it; other ids from the fixed files.
 void installProjects(Routes& routes) {
-    answerFile(routes, "GET", "/api/projects", "projects.json");
-    routes.post("/api/projects",
-                DevData::signedIn(routes, [](const httplib::Request& request, httplib::Response& response) {
-                    if (request.body.find("\"name\"") == std::string::npos) {
-                        Routes::error(response, 400, "Le nom est obligatoire.", "bad_request");
-                        return;
-                    }
-                    DevData::serve(response, "project.json");
-                    response.status = 201;
-                }));
-    answerFile(routes, "PATCH", R"(/api/projects/(.+))", "project.json");
-    answerNoContent(routes, "DELETE", R"(/api/projects/(.+))");
-    routes.get(R"(/api/projects/(.+)/export)",
-               DevData::signedIn(routes, [](const httplib::Request& request, httplib::Response& response) {
-                   DevData::file(response, DevData::load("project-export.md"), "text/markdown; charset=utf-8",
-                                 "projet." + request.get_param_value("format"));
+    routes.get("/api/projects",
+               DevData::signedIn(routes, [&routes](const httplib::Request&, httplib::Response& response) {
+                   Routes::json(response, 200, routes.state().projects().listJson());
                }));
+    routes.post("/api/projects", DevData::signedIn(routes, [&routes](const httplib::Request& request,
+                                                                     httplib::Response& response) {
+                    const DevProjects::Answer answer = routes.state().projects().create(request.body);
+                    Routes::json(response, answer.status, answer.body);
+                }));
+    routes.patch(R"(/api/projects/(.+))", DevData::signedIn(routes, [&routes](const httplib::Request& request,
+                                                                              httplib::Response& response) {
+                     DevProjects& projects = routes.state().projects();
+                     if (!routes.state().pause(projects.patchDelay())) {
+                         return;
+                     }
+                     if (const auto answer = projects.patch(DevData::segment(request, 2), request.body)) {
+                         Routes::json(response, answer->status, answer->body);
+                         return;
+                     }
+                     DevData::serve(response, "project.json");
+                 }));
+    routes.remove(
+        R"(/api/projects/(.+))",
+        DevData::signedIn(routes, [&routes](const httplib::Request& request, httplib::Response& response) {
+            routes.state().projects().remove(DevData::segment(request, 2));
+            DevData::noContent(response);
+        }));
+    routes.get(
+        R"(/api/projects/(.+)/export)",
+        DevData::signedIn(routes, [&routes](const httplib::Request& request, httplib::Response& response) {
+            const std::string format = request.get_param_value("format");
+            const DevProjects& projects = routes.state().projects();
+            const std::string bytes = projects.exported(DevData::segment(request, 2), format)
+                                          .value_or(DevData::load("project-export.md"));
+            const std::string type = format == "json" ? "application/json" : "text/markdown; charset=utf-8";
+            answerExport(response, bytes, type, format, projects.exportName());
+        }));
 }
 
 void installMemories(Routes& routes) {

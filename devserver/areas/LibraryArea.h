@@ -2,8 +2,10 @@
 // The owner's library: presets, prompts, projects and memories, answered from devserver/data/.
 //   GET /api/presets · POST /api/presets (201) · PATCH /api/presets/<id> · DELETE /api/presets/<id> (204)
 //   GET /api/prompts[?q][&tag] · POST /api/prompts (201) · PATCH, DELETE /api/prompts/<id> (204)
-//   GET /api/projects · POST /api/projects (201; 400 without "name") · PATCH /api/projects/<id>
-//   DELETE /api/projects/<id> (204) · GET /api/projects/<id>/export?format=… (a Markdown file)
+//   GET /api/projects · POST /api/projects (201; 400 without "name" or with a null member)
+//   PATCH /api/projects/<id> (the stored project, no counts; `DevProjects::setPatchDelay` slows it)
+//   DELETE /api/projects/<id> (204) · GET /api/projects/<id>/export?format=… (Markdown or JSON, named
+//   as `DevProjects::setExportName` says); the projects live in `DevState::projects()`
 //   GET /api/memories[?q][&status] · POST (201) · PATCH, DELETE /api/memories/<id>
 //   GET /api/memories/export?format=… (a Markdown file)
 #include "DevArea.h"

@@ -1,0 +1,83 @@
+#include "library/ProjectFileList.h"
+
+#include "design/DesignTokens.h"
+#include "design/FigureText.h"
+#include "design/IconTable.h"
+#include "design/StatusPill.h"
+#include "library/ProjectTexts.h"
+#include "models/Format.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+namespace parlane {
+
+namespace {
+
+constexpr int kSymbol = 14;
+constexpr int kSpacing = 8;
+
+QColor toneColor(ProjectTexts::IndexBadge::Tone tone) {
+    const DesignTokens& tokens = DesignTokens::shared();
+    switch (tone) {
+    case ProjectTexts::IndexBadge::Tone::ok:
+        return tokens.color(ColorRole::ok);
+    case ProjectTexts::IndexBadge::Tone::accent:
+        return tokens.color(ColorRole::accent);
+    case ProjectTexts::IndexBadge::Tone::danger:
+        return tokens.color(ColorRole::danger);
+    case ProjectTexts::IndexBadge::Tone::secondary:
+        break;
+    }
+    return tokens.color(ColorRole::text2);
+}
+
+} // namespace
+
+ProjectFileList::ProjectFileList(QWidget* parent)
+    : ProjectContentRows(parent) {
+    setObjectName(QStringLiteral("project-files"));
+    setAccessibleName(QStringLiteral("Fichiers"));
+}
+
+void ProjectFileList::setFiles(const QList<Attachment>& files) {
+    m_files = files;
+    rowsChanged();
+}
+
+void ProjectFileList::paintRow(QPainter& painter, const QRect& rect, int row, bool) const {
+    const DesignTokens& tokens = DesignTokens::shared();
+    const Attachment& file = m_files.at(row);
+    const QRectF inner = QRectF(rect).adjusted(6, 0, -6, 0);
+    const qreal middle = inner.center().y();
+    IconTable::paint(painter, QRectF(inner.left(), middle - kSymbol / 2.0, kSymbol, kSymbol),
+                     ProjectTexts::fileSymbol(file.mime), tokens.color(ColorRole::text2));
+
+    const ProjectTexts::IndexBadge badge = ProjectTexts::indexBadge(file);
+    const QSizeF pillSize = StatusPill::sizeFor(badge.text, badge.symbol);
+    const QRectF pill(inner.right() - pillSize.width(), middle - pillSize.height() / 2, pillSize.width(),
+                      pillSize.height());
+    StatusPill::paint(painter, pill, badge.text, toneColor(badge.tone), badge.symbol);
+
+    qreal right = pill.left() - kSpacing;
+    const QString size = Format::bytes(file.sizeBytes);
+    if (!size.isEmpty()) {
+        const QFont sizeFont = DesignTokens::font(FontRole::callout);
+        const qreal sizeWidth = FigureText::width(size, sizeFont);
+        painter.setPen(tokens.color(ColorRole::text2));
+        FigureText::draw(painter, QRectF(right - sizeWidth, inner.top(), sizeWidth, inner.height()), size,
+                         sizeFont);
+        right -= sizeWidth + kSpacing;
+    }
+
+    const QFont nameFont = DesignTokens::font(FontRole::body);
+    const qreal nameLeft = inner.left() + kSymbol + kSpacing;
+    const qreal nameWidth = std::max<qreal>(0, right - nameLeft);
+    painter.setFont(nameFont);
+    painter.setPen(tokens.color(ColorRole::text));
+    painter.drawText(QRectF(nameLeft, inner.top(), nameWidth, inner.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(nameFont).elidedText(file.filename, Qt::ElideMiddle, nameWidth));
+}
+
+} // namespace parlane

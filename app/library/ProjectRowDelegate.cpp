@@ -1,0 +1,120 @@
+#include "library/ProjectRowDelegate.h"
+
+#include "design/DesignTokens.h"
+#include "design/FigureText.h"
+#include "library/ProjectColorPicker.h"
+#include "library/ProjectListModel.h"
+#include "library/ProjectTexts.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace parlane {
+
+namespace {
+
+constexpr int kPaddingX = 10;
+constexpr int kPaddingY = 3 + 4; // the row's own 3 plus the list's breathing room
+constexpr int kDot = 9;
+constexpr int kGap = 8;
+constexpr int kLineGap = 2;
+constexpr qreal kRadius = 6;
+
+std::optional<QString> descriptionOf(const Project& project) {
+    return project.description && !project.description->isEmpty() ? project.description : std::nullopt;
+}
+
+// Lays `text` out in at most `maxLines` lines of `width`, the last one elided; returns their texts.
+QStringList wrapped(const QString& text, const QFont& font, qreal width, int maxLines) {
+    QStringList lines;
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    while (lines.size() < maxLines) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) {
+            break;
+        }
+        line.setLineWidth(width);
+        const bool last = lines.size() == maxLines - 1;
+        const QString part =
+            last ? text.mid(line.textStart()) : text.mid(line.textStart(), line.textLength());
+        lines.append(last ? QFontMetricsF(font).elidedText(part.simplified(), Qt::ElideRight, width)
+                          : part.trimmed());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+} // namespace
+
+QSize ProjectRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const Project project = index.data(ProjectListModel::ProjectRole).value<Project>();
+    const qreal nameHeight = QFontMetricsF(DesignTokens::font(FontRole::body)).height();
+    const qreal countsHeight = QFontMetricsF(DesignTokens::font(FontRole::caption2)).height();
+    qreal height = nameHeight + kLineGap + countsHeight;
+    if (const auto description = descriptionOf(project)) {
+        const QFont font = DesignTokens::font(FontRole::callout);
+        const qreal width = option.rect.width() - 2 * kPaddingX - kDot - kGap;
+        const int lines = int(wrapped(*description, font, std::max<qreal>(width, 60), 2).size());
+        height += kLineGap + lines * QFontMetricsF(font).height();
+    }
+    return QSize(option.rect.width(), int(std::ceil(height)) + 2 * kPaddingY);
+}
+
+void ProjectRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const {
+    const DesignTokens& tokens = DesignTokens::shared();
+    const Project project = index.data(ProjectListModel::ProjectRole).value<Project>();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRectF row = QRectF(option.rect).adjusted(4, 1, -4, -1);
+    if (option.state & QStyle::State_Selected) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(tokens.color(ColorRole::accentSoft));
+        painter->drawRoundedRect(row, kRadius, kRadius);
+    } else if (option.state & QStyle::State_MouseOver) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(tokens.color(ColorRole::surface2));
+        painter->drawRoundedRect(row, kRadius, kRadius);
+    }
+
+    const QFont nameFont = DesignTokens::font(FontRole::body);
+    const QFontMetricsF nameMetrics(nameFont);
+    qreal left = option.rect.left() + kPaddingX;
+    qreal top = option.rect.top() + kPaddingY;
+    // The dot sits on the name's first line.
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(ProjectColorPicker::displayColor(project.color));
+    painter->drawEllipse(QRectF(left, top + (nameMetrics.ascent() - kDot) / 2 + 1, kDot, kDot));
+    left += kDot + kGap;
+    const qreal width = option.rect.right() - kPaddingX - left;
+
+    painter->setPen(tokens.color(ColorRole::text));
+    painter->setFont(nameFont);
+    painter->drawText(QRectF(left, top, width, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                      nameMetrics.elidedText(project.name, Qt::ElideRight, width));
+    top += nameMetrics.height() + kLineGap;
+
+    if (const auto description = descriptionOf(project)) {
+        const QFont font = DesignTokens::font(FontRole::callout);
+        const qreal lineHeight = QFontMetricsF(font).height();
+        painter->setFont(font);
+        painter->setPen(tokens.color(ColorRole::text2));
+        for (const QString& line : wrapped(*description, font, std::max<qreal>(width, 60), 2)) {
+            painter->drawText(QRectF(left, top, width, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
+            top += lineHeight;
+        }
+        top += kLineGap;
+    }
+
+    const QFont countsFont = DesignTokens::font(FontRole::caption2);
+    painter->setPen(tokens.color(ColorRole::muted));
+    FigureText::draw(*painter, QRectF(left, top, width, QFontMetricsF(countsFont).height()),
+                     FigureText::elided(ProjectTexts::countsLine(project), countsFont, width), countsFont);
+    painter->restore();
+}
+
+} // namespace parlane
