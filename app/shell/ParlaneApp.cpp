@@ -9,6 +9,8 @@
 #include "design/DesignTokens.h"
 #include "design/SystemAppearance.h"
 #include "navigation/SidebarView.h"
+#include "palette/CommandPaletteOverlay.h"
+#include "palette/PaletteAvailability.h"
 #include "platform/PrivateFolder.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppEnvironment.h"
@@ -97,6 +99,7 @@ int ParlaneApp::run(const QStringList& arguments) {
     };
     m_services->sidebar = sidebarHook(*m_services);
     m_services->chatScreen = chatScreenHook(*m_services);
+    m_services->palette = paletteHook(*m_services);
     // Each window, once its catalogue is there, starts live sync (which starts once).
     m_services->splitShown = [&environment] { environment.sync().start(); };
     followActivation(environment, this);
@@ -194,6 +197,14 @@ ParlaneApp::chatScreenHook(MainWindow::Services& services) {
         screen->start(chat.conversationId() ? std::nullopt : window.takePendingComposerText());
         takeFiles();
         return screen;
+    };
+}
+
+std::function<void(MainWindow&, QWidget*)> ParlaneApp::paletteHook(MainWindow::Services& services) {
+    return [&services](MainWindow& window, QWidget* content) {
+        CommandPalette::Operations operations;
+        operations.offers = &PaletteAvailability::offers;
+        new CommandPaletteOverlay(window.model(), services.environment, operations, content);
     };
 }
 
