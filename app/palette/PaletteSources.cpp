@@ -1,6 +1,7 @@
 #include "palette/PaletteSources.h"
 
 #include "catalog/CatalogStore.h"
+#include "catalog/FuzzyScore.h"
 #include "catalog/ModelQuery.h"
 #include "catalog/RecentModels.h"
 #include "chat/ChatViewModel.h"
@@ -50,55 +51,104 @@ PaletteItem modelItem(const AIModel& model, const PaletteContext& context) {
                        }};
 }
 
-QList<PaletteItem> conversationItems(const PaletteContext& context) {
-    const QPointer<WindowModel> window = &context.window;
-    const QList<Conversation>& conversations = context.environment.conversations().items();
+// Entries of a data source, the first `limit` offered: in the source's order without a query, else
+// ranked by title (fuzzyScore, ties in the source's order). The sources are long (thousands of
+// conversations), so they are ranked before any entry is made and entries are made only for those kept.
+template <typename Source, typename TitleOf, typename Make>
+QList<PaletteItem> sourceEntries(const QList<Source>& sources, QStringView query, qsizetype limit,
+                                 TitleOf titleOf, Make make, const PaletteContext& context) {
+    QList<const Source*> candidates;
+    candidates.reserve(sources.size());
+    for (const Source& source : sources) {
+        candidates.append(&source);
+    }
+    if (!query.isEmpty()) {
+        candidates = rankByFuzzyTitle(candidates, query,
+                                      [&titleOf](const Source* source) { return titleOf(*source); });
+    }
     QList<PaletteItem> items;
-    items.reserve(conversations.size());
-    for (const Conversation& conversation : conversations) {
-        items.append(PaletteItem{QStringLiteral("conv:") + conversation.id, Section::conversations,
-                                 conversation.title, QString(), QStringLiteral("bubble.left"), std::nullopt,
-                                 [window, id = conversation.id] {
-                                     if (window) {
-                                         window->setDestination(Destination::chat(id));
-                                     }
-                                 }});
+    for (const Source* source : candidates) {
+        if (items.size() >= limit) {
+            break;
+        }
+        PaletteItem item = make(*source);
+        if (!context.offers || context.offers(item)) {
+            items.append(std::move(item));
+        }
     }
     return items;
 }
 
-QList<PaletteItem> projectItems(const PaletteContext& context) {
+QList<PaletteItem> conversationItems(QStringView query, qsizetype limit, const PaletteContext& context) {
+    const QPointer<WindowModel> window = &context.window;
+    return sourceEntries(
+        context.environment.conversations().items(), query, limit,
+        [](const Conversation& conversation) { return QStringView(conversation.title); },
+        [&context, window](const Conversation& conversation) {
+            return PaletteItem{QStringLiteral("conv:") + conversation.id,
+                               Section::conversations,
+                               conversation.title,
+                               Format::relative(conversation.lastActivityAt(), context.now),
+                               QStringLiteral("bubble.left"),
+                               std::nullopt,
+                               [window, id = conversation.id] {
+                                   if (window) {
+                                       window->setDestination(Destination::chat(id));
+                                   }
+                               }};
+        },
+        context);
+}
+
+QString projectTitle(const Project& project) {
+    return QStringLiteral("Nouvelle conversation dans « ") + project.name + QStringLiteral(" »");
+}
+
+QList<PaletteItem> projectItems(QStringView query, qsizetype limit, const PaletteContext& context) {
     const QPointer<WindowModel> window = &context.window;
     const QPointer<AppEnvironment> environment = &context.environment;
-    QList<PaletteItem> items;
-    for (const Project& project : context.environment.catalog().projects()) {
-        const QString subtitle = project.conversationCount ? QString::number(*project.conversationCount) +
-                                                                 QStringLiteral(" conversations")
-                                                           : QStringLiteral("Projet");
-        items.append(PaletteItem{
-            QStringLiteral("project:") + project.id, Section::projects,
-            QStringLiteral("Nouvelle conversation dans « ") + project.name + QStringLiteral(" »"), subtitle,
-            QStringLiteral("folder"), std::nullopt, [window, environment, id = project.id] {
-                if (!window || !environment) {
-                    return;
-                }
-                window->newConversation();
-                environment->chatModel(std::nullopt, window->draftKey()).setProjectId(id);
-            }});
-    }
-    return items;
+    return sourceEntries(
+        context.environment.catalog().projects(), query, limit, projectTitle,
+        [window, environment](const Project& project) {
+            const QString subtitle = project.conversationCount ? QString::number(*project.conversationCount) +
+                                                                     QStringLiteral(" conversations")
+                                                               : QStringLiteral("Projet");
+            return PaletteItem{QStringLiteral("project:") + project.id,
+                               Section::projects,
+                               projectTitle(project),
+                               subtitle,
+                               QStringLiteral("folder"),
+                               std::nullopt,
+                               [window, environment, id = project.id] {
+                                   if (!window || !environment) {
+                                       return;
+                                   }
+                                   window->newConversation();
+                                   environment->chatModel(std::nullopt, window->draftKey()).setProjectId(id);
+                               }};
+        },
+        context);
 }
 
-QList<PaletteItem> promptItems(const PaletteContext& context) {
+QList<PaletteItem> promptItems(QStringView query, qsizetype limit, const PaletteContext& context) {
     // One copy of the context for all the prompt entries.
     const auto shared = std::make_shared<const PaletteContext>(context);
-    QList<PaletteItem> items;
-    for (const Prompt& prompt : context.environment.catalog().prompts()) {
-        items.append(PaletteItem{QStringLiteral("prompt:") + prompt.id, Section::prompts, prompt.title,
-                                 QString(), QStringLiteral("text.quote"), std::nullopt,
-                                 [prompt, shared] { choosePrompt(prompt, *shared); }});
-    }
-    return items;
+    return sourceEntries(
+        context.environment.catalog().prompts(), query, limit,
+        [](const Prompt& prompt) { return QStringView(prompt.title); },
+        [shared](const Prompt& prompt) {
+            const QString subtitle = PromptTemplate::variables(prompt.body).isEmpty()
+                                         ? QStringLiteral("insérer dans le message")
+                                         : QStringLiteral("variables à remplir");
+            return PaletteItem{QStringLiteral("prompt:") + prompt.id,
+                               Section::prompts,
+                               prompt.title,
+                               subtitle,
+                               QStringLiteral("text.quote"),
+                               std::nullopt,
+                               [prompt, shared] { choosePrompt(prompt, *shared); }};
+        },
+        context);
 }
 
 QList<PaletteItem> settingsItems(const PaletteContext& context) {
@@ -148,28 +198,6 @@ QList<PaletteItem> searchedModelItems(const QString& query, const PaletteContext
     return items;
 }
 
-// Subtitles that cost a locale format or a pattern match are written only for the entries kept.
-void fillSubtitles(QList<PaletteItem>& items, const PaletteContext& context) {
-    const ConversationStore& store = context.environment.conversations();
-    const CatalogStore& catalog = context.environment.catalog();
-    for (PaletteItem& item : items) {
-        if (item.section == Section::conversations) {
-            if (const std::optional<Conversation> conversation = store.findConversation(item.id.mid(5))) {
-                item.subtitle = Format::relative(conversation->lastActivityAt(), context.now);
-            }
-        } else if (item.section == Section::prompts) {
-            for (const Prompt& prompt : catalog.prompts()) {
-                if (QStringView(item.id).mid(7) == prompt.id) {
-                    item.subtitle = PromptTemplate::variables(prompt.body).isEmpty()
-                                        ? QStringLiteral("insérer dans le message")
-                                        : QStringLiteral("variables à remplir");
-                    break;
-                }
-            }
-        }
-    }
-}
-
 } // namespace
 
 void choosePrompt(const Prompt& prompt, const PaletteContext& context) {
@@ -198,25 +226,21 @@ QList<PaletteItem> buildPaletteItems(const QString& query, const PaletteContext&
     const QString trimmed = ComposerCommands::trimmedQuery(query);
     const QList<PaletteItem> actions = offered(paletteActions(context), context);
     const QList<PaletteItem> settings = offered(settingsItems(context), context);
-    const QList<PaletteItem> projects = offered(projectItems(context), context);
-    const QList<PaletteItem> prompts = offered(promptItems(context), context);
-    const QList<PaletteItem> conversations = offered(conversationItems(context), context);
 
     QList<PaletteItem> list;
     if (trimmed.isEmpty()) {
         list = actions.mid(0, PaletteLimits::actionsWithoutQuery);
-        list += conversations.mid(0, PaletteLimits::conversationsWithoutQuery);
+        list += conversationItems({}, PaletteLimits::conversationsWithoutQuery, context);
         list += quickModelItems(context);
         list += settings.mid(0, PaletteLimits::settingsWithoutQuery);
     } else {
         list = rankPaletteItems(actions, PaletteLimits::actions, trimmed);
-        list += rankPaletteItems(conversations, PaletteLimits::conversations, trimmed);
+        list += conversationItems(trimmed, PaletteLimits::conversations, context);
         list += searchedModelItems(trimmed, context);
-        list += rankPaletteItems(projects, PaletteLimits::projects, trimmed);
-        list += rankPaletteItems(prompts, PaletteLimits::prompts, trimmed);
+        list += projectItems(trimmed, PaletteLimits::projects, context);
+        list += promptItems(trimmed, PaletteLimits::prompts, context);
         list += rankPaletteItems(settings, PaletteLimits::settings, trimmed);
     }
-    fillSubtitles(list, context);
     return list;
 }
 
