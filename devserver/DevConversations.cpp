@@ -357,6 +357,9 @@ std::string DevConversations::searchJson(const SearchQuery& query) const {
     const std::string text = lowered(trimmedBlanks(query.text));
     std::vector<std::string> results;
     const auto full = [&] { return results.size() >= size_t(std::max(query.limit, 1LL)); };
+    const auto dated = [&query](const std::string& moment) {
+        return (!query.from || moment >= *query.from) && (!query.to || moment <= *query.to);
+    };
     for (const DevConversation* conversation :
          text.empty() ? std::vector<const DevConversation*>() : inListOrder()) {
         if ((query.favoritesOnly && !conversation->favorite) ||
@@ -368,7 +371,7 @@ std::string DevConversations::searchJson(const SearchQuery& query) const {
             const size_t at = lowered(message.text).find(text);
             if (full() || !message.active || at == std::string::npos ||
                 (query.role && message.role != *query.role) ||
-                (query.model && message.modelId != query.model)) {
+                (query.model && message.modelId != query.model) || !dated(message.createdAt)) {
                 continue;
             }
             messageHit = true;
@@ -382,7 +385,7 @@ std::string DevConversations::searchJson(const SearchQuery& query) const {
         }
         const size_t inTitle = lowered(conversation->title).find(text);
         if (!full() && !messageHit && inTitle != std::string::npos && !query.role &&
-            (!query.model || conversation->modelId == query.model)) {
+            (!query.model || conversation->modelId == query.model) && dated(conversation->activityAt())) {
             results.push_back(JsonObject()
                                   .text("id", "title:" + conversation->id)
                                   .text("conversation_id", conversation->id)

@@ -142,6 +142,9 @@ public:
         std::optional<std::string> model;
         std::optional<std::string> project;
         std::optional<std::string> role;
+        // Bounds on the hit's date, in the client's UTC form (compared as text, like the stored dates).
+        std::optional<std::string> from;
+        std::optional<std::string> to;
         bool favoritesOnly = false;
         long long limit = defaultSearchLimit;
     };

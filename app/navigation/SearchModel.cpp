@@ -49,6 +49,28 @@ SearchFilters SearchModel::sentFilters(SearchFilters filters, bool semanticPrefe
     return filters;
 }
 
+QList<SearchHit> SearchModel::cacheHitsWithin(const QList<SearchHit>& hits, const SearchFilters& filters) {
+    if (filters.activeCount() == 0) {
+        return hits;
+    }
+    QList<SearchHit> kept;
+    for (const SearchHit& hit : hits) {
+        const bool keeps = hit.role != QStringLiteral("title") &&
+                           (!filters.role || hit.role == *filters.role) &&
+                           (!filters.modelId || hit.modelId == filters.modelId) &&
+                           (!filters.from || (hit.createdAt && *hit.createdAt >= *filters.from)) &&
+                           (!filters.to || (hit.createdAt && *hit.createdAt <= *filters.to));
+        if (keeps) {
+            kept.append(hit);
+        }
+    }
+    return kept;
+}
+
+bool SearchModel::cacheIgnoresSome(const SearchFilters& filters) {
+    return filters.provider || filters.projectId || filters.favoritesOnly || filters.fileType;
+}
+
 void SearchModel::setFilters(const SearchFilters& filters) {
     if (filters != m_filters) {
         m_filters = filters;
@@ -142,7 +164,7 @@ void SearchModel::deliver(quint64 generation, const std::shared_ptr<Answers>& an
 void SearchModel::fallBack(quint64 generation, const QString& query) {
     CacheStore* cache = m_environment ? m_environment->cache() : nullptr;
     if (cache == nullptr) {
-        finish({}, true);
+        finish({}, true, cacheIgnoresSome(m_filters));
         return;
     }
     cache->search(query, cacheLimit, this, [this, generation](CacheResult<QList<SearchHit>> found) {
@@ -150,12 +172,18 @@ void SearchModel::fallBack(quint64 generation, const QString& query) {
         if (generation != m_generation) {
             return;
         }
-        finish(found.ok() ? std::move(found).value() : QList<SearchHit>(), true);
+        // The cache knows nothing of the filters: what it can check is checked here, the rest is said.
+        finish(found.ok() ? cacheHitsWithin(std::move(found).value(), m_filters) : QList<SearchHit>(), true,
+               cacheIgnoresSome(m_filters));
     });
 }
 
-void SearchModel::finish(QList<SearchHit> hits, bool offline) {
+void SearchModel::finish(QList<SearchHit> hits, bool offline, bool ignoresFilters) {
     setHits(std::move(hits));
+    if (ignoresFilters != m_offlineIgnoresFilters) {
+        m_offlineIgnoresFilters = ignoresFilters;
+        emit offlineIgnoresFiltersChanged();
+    }
     setOffline(offline);
     setSearching(false);
 }

@@ -48,6 +48,9 @@ public:
     bool isSearching() const { return m_searching; }
     // The last hits came from the offline cache; changes only when a search ends.
     bool offline() const { return m_offline; }
+    // The last hits came from the offline cache while a filter the cache cannot check was active
+    // (provider, project, favourites, files): those hits may break it.
+    bool offlineIgnoresFilters() const { return m_offlineIgnoresFilters; }
     // The advanced filters of the server search; they outlive searches.
     const SearchFilters& filters() const { return m_filters; }
     void setFilters(const SearchFilters& filters);
@@ -65,11 +68,17 @@ public:
     // The filters sent to the server: semantic search only when the filters and the owner's
     // preference both ask for it.
     static SearchFilters sentFilters(SearchFilters filters, bool semanticPreference);
+    // The cache's hits that keep to what the cache can check of `filters`: the author, the model and
+    // the dates. Under any active filter, title hits go too, as in a server search.
+    static QList<SearchHit> cacheHitsWithin(const QList<SearchHit>& hits, const SearchFilters& filters);
+    // Whether `filters` holds a filter the cache's hits cannot be checked against.
+    static bool cacheIgnoresSome(const SearchFilters& filters);
 
 signals:
     void hitsChanged();
     void isSearchingChanged();
     void offlineChanged();
+    void offlineIgnoresFiltersChanged();
     void filtersChanged();
 
 private:
@@ -79,7 +88,7 @@ private:
     void listAnswered(quint64 generation, const std::shared_ptr<Answers>& answers);
     void deliver(quint64 generation, const std::shared_ptr<Answers>& answers);
     void fallBack(quint64 generation, const QString& query);
-    void finish(QList<SearchHit> hits, bool offline);
+    void finish(QList<SearchHit> hits, bool offline, bool ignoresFilters = false);
     void cancel();
     void setHits(QList<SearchHit> hits);
     void setSearching(bool searching);
@@ -88,6 +97,7 @@ private:
     QList<SearchHit> m_hits;
     bool m_searching = false;
     bool m_offline = false;
+    bool m_offlineIgnoresFilters = false;
     SearchFilters m_filters;
 
     QPointer<AppEnvironment> m_environment;

@@ -44,6 +44,7 @@ SidebarListModel::SidebarListModel(ConversationStore& conversations, SearchModel
     connect(&search, &SearchModel::hitsChanged, this, &SidebarListModel::rebuild);
     connect(&search, &SearchModel::isSearchingChanged, this, &SidebarListModel::rebuild);
     connect(&search, &SearchModel::offlineChanged, this, &SidebarListModel::rebuild);
+    connect(&search, &SearchModel::offlineIgnoresFiltersChanged, this, &SidebarListModel::rebuild);
     connect(&window, &WindowModel::searchTextChanged, this, &SidebarListModel::rebuild);
 }
 
@@ -222,8 +223,11 @@ QList<SidebarRow> SidebarListModel::searchRows() const {
                                   noResultsText(m_window.searchText())));
     }
     if (m_search.offline()) {
-        rows.append(textRow(SidebarRow::Kind::offlineNotice, QStringLiteral("state:offline"),
-                            QStringLiteral("Hors ligne : recherche dans le cache local")));
+        rows.append(textRow(
+            SidebarRow::Kind::offlineNotice, QStringLiteral("state:offline"),
+            m_search.offlineIgnoresFilters()
+                ? QStringLiteral("Hors ligne : recherche dans le cache local (filtres avancés ignorés)")
+                : QStringLiteral("Hors ligne : recherche dans le cache local")));
     }
     const auto section = [&](bool titles, const QString& key, const QString& header) {
         bool first = true;

@@ -24,7 +24,9 @@ SidebarSearchBar::SidebarSearchBar(QWidget* parent)
     : QWidget(parent)
     , m_field(new QLineEdit(this))
     , m_clear(new IconButton(QStringLiteral("xmark.circle.fill"), QStringLiteral("Effacer la recherche"),
-                             IconButton::Role::none, {}, this)) {
+                             IconButton::Role::none, {}, this))
+    , m_filters(new IconButton(QStringLiteral("line.3.horizontal.decrease"),
+                               QStringLiteral("Recherche avancée"), IconButton::Role::none, {}, this)) {
     setObjectName(QStringLiteral("sidebar-search-bar"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 6, 8, 6);
@@ -53,6 +55,9 @@ SidebarSearchBar::SidebarSearchBar(QWidget* parent)
     m_clear->setObjectName(QStringLiteral("sidebar-search-clear"));
     m_clear->setVisible(false);
     layout->addWidget(m_clear);
+    m_filters->setObjectName(QStringLiteral("search-filters"));
+    layout->addWidget(m_filters);
+    connect(m_filters, &IconButton::clicked, this, &SidebarSearchBar::filtersRequested);
 
     connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_clear->setVisible(!text.isEmpty());

@@ -1,8 +1,8 @@
 #pragma once
 // SidebarSearchBar: the search field at the top of the sidebar — a magnifier, the text field
 // ("sidebar-search"), a clear button while there is text — in a rounded container whose outline
-// takes the accent while the field has the focus. The advanced filters button waits for its popover
-// and stays hidden.
+// takes the accent while the field has the focus — and the button that opens the advanced filters
+// ("search-filters").
 #include <QWidget>
 
 class QLineEdit;
@@ -19,6 +19,7 @@ public:
 
     QLineEdit* field() const { return m_field; }
     IconButton* clearButton() const { return m_clear; }
+    IconButton* filtersButton() const { return m_filters; }
     // Shows `text` without announcing an edit; the clear button follows it.
     void setText(const QString& text);
 
@@ -27,6 +28,8 @@ signals:
     void textEdited(const QString& text);
     // Return in the field.
     void submitted();
+    // The filters button was clicked.
+    void filtersRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -35,6 +38,7 @@ protected:
 private:
     QLineEdit* m_field;
     IconButton* m_clear;
+    IconButton* m_filters;
 };
 
 } // namespace parlane

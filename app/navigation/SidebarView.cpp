@@ -1,6 +1,9 @@
 #include "navigation/SidebarView.h"
 
+#include "catalog/PopoverFrame.h"
 #include "design/DesignTokens.h"
+#include "design/IconButton.h"
+#include "navigation/SearchFiltersPopover.h"
 #include "navigation/SearchModel.h"
 #include "navigation/SidebarDelegate.h"
 #include "navigation/SidebarFooter.h"
@@ -46,6 +49,7 @@ SidebarView::SidebarView(AppEnvironment& environment, WindowModel& window, OpenW
     barRow->setContentsMargins(0, 6, 0, 8);
     barRow->addWidget(m_searchBar);
     layout->addLayout(barRow);
+    connect(m_searchBar, &SidebarSearchBar::filtersRequested, this, &SidebarView::openFilters);
 
     buildList();
     layout->addWidget(m_list, 1);
@@ -74,6 +78,18 @@ SidebarView::~SidebarView() {
     if (m_holdsPulse) {
         StreamingDot::shared().release();
     }
+}
+
+SearchFiltersPopover* SidebarView::openFilters() {
+    const QPointer<SidebarView> self(this);
+    auto* popover = new SearchFiltersPopover(*m_search, m_environment.catalog(), [self] {
+        if (self) {
+            self->m_search->update(self->m_window.searchText(), self->m_environment);
+        }
+    });
+    auto* frame = new PopoverFrame(m_searchBar->filtersButton(), popover);
+    frame->open();
+    return popover;
 }
 
 void SidebarView::buildList() {

@@ -27,6 +27,7 @@ namespace parlane {
 
 class AppEnvironment;
 class RenameDialog;
+class SearchFiltersPopover;
 class SearchModel;
 class SidebarDelegate;
 class SidebarFooter;
@@ -68,6 +69,9 @@ public:
     // The dialogs; each opens window-modal and returns at once.
     RenameDialog* rename(const Conversation& conversation);
     QMessageBox* confirmDelete(const Conversation& conversation);
+    // Opens the advanced filters under the filters button (a popup that closes itself); each change
+    // runs the search again for the window's text.
+    SearchFiltersPopover* openFilters();
     // What a confirmed dialog does.
     void commitRename(const Conversation& conversation, const QString& text);
     void commitDelete(const Conversation& conversation);

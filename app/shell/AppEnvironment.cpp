@@ -272,7 +272,7 @@ QList<QUrl> AppEnvironment::takePendingFiles(const QObject* window) {
     return taken;
 }
 
-void AppEnvironment::setSettingsTab(const QString& tab) {
+void AppEnvironment::setSettingsTab(SettingsTab tab) {
     if (m_settingsTab != tab) {
         m_settingsTab = tab;
         emit settingsTabChanged();

@@ -36,6 +36,7 @@
 #include "shell/LaunchOptions.h"
 #include "shell/Preferences.h"
 #include "shell/SessionStore.h"
+#include "shell/SettingsTab.h"
 #include "streaming/GenerationEngine.h"
 #include "sync/SyncCoordinator.h"
 
@@ -162,8 +163,9 @@ public:
     QList<QUrl> takePendingFiles(const QObject* window);
 
     // The settings window's tab (not one-shot: the settings window is one).
-    const QString& settingsTab() const { return m_settingsTab; }
-    void setSettingsTab(const QString& tab);
+    SettingsTab settingsTab() const { return m_settingsTab; }
+    // Announces only a different tab.
+    void setSettingsTab(SettingsTab tab);
 
     // ---- completion notifications ----
     // Posts "reply finished" when the preference is on, the application is not active and the chat
@@ -249,7 +251,7 @@ private:
     std::optional<NavigationRequest> m_navigationRequest;
     std::optional<QString> m_pendingComposerText;
     QList<QUrl> m_pendingFiles;
-    QString m_settingsTab = QStringLiteral("general");
+    SettingsTab m_settingsTab = SettingsTab::general;
     std::function<bool()> m_isApplicationActive;
     std::vector<std::pair<QString, std::function<void()>>> m_signOutSteps;
     QHash<QString, QPointer<ChatViewModel>> m_chats; // the registry

@@ -153,6 +153,9 @@ QWidget* MainWindow::buildSplitView() {
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setSizes({sidebarIdealWidth, std::max(width() - sidebarIdealWidth, 1)});
+    if (m_services.palette) {
+        m_services.palette(*this, split);
+    }
     return split;
 }
 

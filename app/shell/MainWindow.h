@@ -75,6 +75,9 @@ public:
         // The screen of a chat destination, over the chat's view model (from the environment's
         // registry); the window keeps it while it shows the same view model.
         std::function<QWidget*(ChatViewModel& chat, MainWindow& window, QWidget* parent)> chatScreen;
+        // Puts the command palette's layer over `content` (the split view), following the window's
+        // showPalette; absent, the palette command only flips the flag.
+        std::function<void(MainWindow& window, QWidget* content)> palette;
     };
 
     // `stateKey` names the window's entry in the window state ("windows/main-0",

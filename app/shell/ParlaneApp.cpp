@@ -11,6 +11,8 @@
 #include "design/SystemAppearance.h"
 #include "library/ProjectsScreen.h"
 #include "navigation/SidebarView.h"
+#include "palette/CommandPaletteOverlay.h"
+#include "palette/PaletteAvailability.h"
 #include "platform/PrivateFolder.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppEnvironment.h"
@@ -104,6 +106,7 @@ int ParlaneApp::run(const QStringList& arguments) {
     };
     m_services->sidebar = sidebarHook(*m_services);
     m_services->chatScreen = chatScreenHook(*m_services);
+    m_services->palette = paletteHook(*m_services);
     // Each window, once its catalogue is there, starts live sync (which starts once).
     m_services->splitShown = [&environment] { environment.sync().start(); };
     followActivation(environment, this);
@@ -205,6 +208,14 @@ ParlaneApp::chatScreenHook(MainWindow::Services& services) {
         screen->start(chat.conversationId() ? std::nullopt : window.takePendingComposerText());
         takeFiles();
         return screen;
+    };
+}
+
+std::function<void(MainWindow&, QWidget*)> ParlaneApp::paletteHook(MainWindow::Services& services) {
+    return [&services](MainWindow& window, QWidget* content) {
+        CommandPalette::Operations operations;
+        operations.offers = &PaletteAvailability::offers;
+        new CommandPaletteOverlay(window.model(), services.environment, operations, content);
     };
 }
 

@@ -62,6 +62,8 @@ public:
     // window's pending composer text, and every screen the files waiting for it.
     static std::function<QWidget*(ChatViewModel&, MainWindow&, QWidget*)>
     chatScreenHook(MainWindow::Services& services);
+    // What puts the command palette over each window's split view.
+    static std::function<void(MainWindow&, QWidget*)> paletteHook(MainWindow::Services& services);
     // Registers the library sections' screens with the library host, over `environment`'s services.
     static void installLibraryScreens(AppEnvironment& environment);
     // The windows' state file ("windows.ini") in `folder`, readable by the owner alone.

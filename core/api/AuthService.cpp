@@ -193,22 +193,19 @@ Call AuthService::registerPasskey(const std::optional<QString>& label, QObject* 
     return Call(pending);
 }
 
-Call AuthService::signOut(QObject* context, std::function<void()> done) {
-    auto* pending = new Pending<void, APIError>(context, [done = std::move(done)](Result<void, APIError>) {
-        if (done) {
-            done();
-        }
-    });
+Call AuthService::signOut(QObject* context, Done<void> done) {
+    auto* pending = new Pending<void, APIError>(context, std::move(done));
     // Aborting the sign-out still forgets the cookie.
     pending->setAbortHandler([this] { m_api.cookies().clear(); });
     APIRequest request{HTTPMethod::Post, QStringLiteral("/api/auth/logout")};
     request.allowRetry = false;
     QPointer<Pending<void, APIError>> guarded(pending);
-    m_api.send(request, this, [this, guarded](Result<HTTPExchange, APIError>) {
+    m_api.send(request, this, [this, guarded](Result<HTTPExchange, APIError> answer) {
         m_api.cookies().clear();
-        if (guarded) {
-            guarded->deliver({});
+        if (!guarded) {
+            return;
         }
+        guarded->deliver(answer.ok() ? Result<void, APIError>() : Result<void, APIError>(answer.error()));
     });
     return Call(pending);
 }

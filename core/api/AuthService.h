@@ -45,8 +45,9 @@ public:
     // The code travels as typed, untrimmed.
     Call setup(const QString& code, QObject* context, AuthDone<void> done);
     Call registerPasskey(const std::optional<QString>& label, QObject* context, AuthDone<void> done);
-    // Never fails: the local cookie is forgotten whatever the server answered.
-    Call signOut(QObject* context, std::function<void()> done);
+    // Asks the server to close the session and reports its answer; the local cookie is forgotten
+    // whatever the answer (a failure means the server may still hold the session).
+    Call signOut(QObject* context, Done<void> done);
     bool hasSession() const { return m_api.hasSession(); }
 
     // ---- account security (APIError failures; one re-authentication retry each) ----

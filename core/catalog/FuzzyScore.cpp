@@ -11,12 +11,18 @@ namespace {
 
 using Bounds = QVarLengthArray<qsizetype, 96>;
 
-// Below U+0300 (where the combining marks begin) every code unit of a folded text is a character
-// of its own, except a carriage return followed by a line feed.
+// A code unit below U+0300 (where the combining marks begin) or in the General Punctuation block
+// (dashes, quotes) is a character of its own, except a carriage return followed by a line feed and
+// the two joiners, which attach to what they follow.
+bool standsAlone(QChar unit) {
+    const char16_t code = unit.unicode();
+    return code < 0x300 || (code >= 0x2000 && code < 0x2070 && code != 0x200C && code != 0x200D);
+}
+
 bool isOneUnitPerCharacter(const QString& text) {
     QChar previous;
     for (const QChar unit : text) {
-        if (unit.unicode() >= 0x300 || (unit == u'\n' && previous == u'\r')) {
+        if (!standsAlone(unit) || (unit == u'\n' && previous == u'\r')) {
             return false;
         }
         previous = unit;

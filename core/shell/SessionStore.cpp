@@ -161,13 +161,17 @@ void SessionStore::setUp(const QString& code, const QString& label, Done done) {
     });
 }
 
-void SessionStore::signOut(Done done) {
-    m_auth.signOut(this, [this, done = std::move(done)] {
-        endSession(std::nullopt);
-        if (done) {
-            done();
-        }
-    });
+void SessionStore::signOut(Done done, std::function<void(const APIError&)> refused) {
+    m_auth.signOut(
+        this, [this, done = std::move(done), refused = std::move(refused)](Result<void, APIError> answer) {
+            endSession(std::nullopt);
+            if (!answer.ok() && refused) {
+                refused(answer.error());
+            }
+            if (done) {
+                done();
+            }
+        });
 }
 
 void SessionStore::endSession(const std::optional<QString>& message) {

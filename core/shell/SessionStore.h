@@ -13,6 +13,7 @@
 //   3. the cache's session epoch advances, so any write of the previous session still on its way is
 //      refused, and then the cache is wiped (a failed wipe is ignored);
 //   4. `message` is stored and `phase` becomes SignedOut.
+#include "api/APIError.h"
 #include "api/Operation.h"
 
 #include <QObject>
@@ -69,9 +70,10 @@ public:
     void signIn(Done done = {});
     // Redeems the setup (or recovery) code, then registers a passkey under `label`, which signs in.
     void setUp(const QString& code, const QString& label, Done done = {});
-    // The owner's sign-out: tells the server ("/api/auth/logout", failures ignored), then ends the
-    // session with no message.
-    void signOut(Done done = {});
+    // The owner's sign-out: tells the server ("/api/auth/logout"), then ends the session with no
+    // message whatever the server answered. When the server did not confirm, `refused` runs with its
+    // error once the session has ended locally (the server may still hold the session), before `done`.
+    void signOut(Done done = {}, std::function<void(const APIError&)> refused = {});
     // Ends the session locally now (see the order above). May run more than once for one end.
     void endSession(const std::optional<QString>& message);
 

@@ -26,6 +26,8 @@ void SearchDraftsArea::install(Routes& routes) {
         query.model = given("model");
         query.project = given("project");
         query.role = given("role");
+        query.from = given("from");
+        query.to = given("to");
         query.favoritesOnly = request.get_param_value("favorite") == "1";
         Routes::json(response, 200, routes.state().conversations().searchJson(query));
     });

@@ -1,8 +1,8 @@
 #pragma once
 // Search and drafts (signed in only):
 //   GET /api/search?q=…        → {"query","results":[…]} from the conversation store
-//                                 (DevConversations::searchJson; "model", "project", "role" and
-//                                 "favorite"=1 narrow it), unless a data file of
+//                                 (DevConversations::searchJson; "model", "project", "role",
+//                                 "from", "to" and "favorite"=1 narrow it), unless a data file of
 //                                 devserver/data/conversations is named by "q" ("tourtière";
 //                                 "malformé": one hit without id; "sans résultats": no "results")
 //   GET /api/drafts?scope=…    → the draft kept for the scope (DevState::drafts()): {"draft":{"scope",

@@ -86,8 +86,9 @@ TEST_F(PasskeyFlowTest, SetsUpSignsOutSignsInReauthenticatesAndRevokesTheCurrent
     EXPECT_EQ(prompt.purposes.value(0), PasskeyCodePrompt::Purpose::Create);
 
     std::optional<bool> signedOut;
-    auth->signOut(&context, [&] { signedOut = true; });
+    auth->signOut(&context, [&](Result<void, APIError> answer) { signedOut = answer.ok(); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return signedOut.has_value(); }, 20'000));
+    EXPECT_TRUE(*signedOut);
     EXPECT_FALSE(auth->hasSession());
 
     prompt.answers = {kCode};

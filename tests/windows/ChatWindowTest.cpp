@@ -10,6 +10,7 @@
 #include "chat/RegenerateSheet.h"
 #include "navigation/SidebarListModel.h"
 #include "navigation/SidebarView.h"
+#include "palette/CommandPalette.h"
 #include "picker/ModelPicker.h"
 #include "shell/CompletionNotifier.h"
 #include "shell/ParlaneApp.h"
@@ -52,6 +53,7 @@ protected:
         setUpFirstPasskey();
         services->sidebar = ParlaneApp::sidebarHook(*services);
         services->chatScreen = ParlaneApp::chatScreenHook(*services);
+        services->palette = ParlaneApp::paletteHook(*services);
     }
 
     MainWindow* openMain() {
@@ -184,6 +186,27 @@ TEST_F(ChatWindowTest, ANewChatKeepsItsScreenWhenTheServerNamesItsConversation) 
     // A library section shows no chat.
     window->model().setDestination(Destination::library(LibrarySection::models));
     EXPECT_EQ(window->activeChat(), nullptr);
+}
+
+// The palette over a real window: it acts on the chat the window shows, and the window's composer
+// gives the keyboard up to it.
+TEST_F(ChatWindowTest, ThePaletteActsOnTheChatTheWindowShows) {
+    MainWindow* window = openMain();
+    environment->requestNavigation(QStringLiteral("conv_alpha"));
+    ChatScreen* screen = screenOf(*window);
+    ASSERT_NE(screen, nullptr);
+    window->model().setShowPalette(true);
+    QApplication::processEvents();
+    auto* palette = window->findChild<CommandPalette*>();
+    ASSERT_NE(palette, nullptr);
+    EXPECT_TRUE(palette->isVisible());
+    EXPECT_EQ(palette->currentChat(), window->activeChat());
+    palette->field()->insert(QStringLiteral("Choisir le modèle"));
+    ASSERT_EQ(palette->items().value(0).id, QStringLiteral("pick"));
+    const qint64 picker = window->model().modelPickerToken();
+    QTest::keyClick(palette->field(), Qt::Key_Return);
+    EXPECT_FALSE(window->model().showPalette());
+    EXPECT_EQ(window->model().modelPickerToken(), picker + 1);
 }
 
 TEST_F(ChatWindowTest, ANavigationRequestWithAMessageBringsItIntoView) {

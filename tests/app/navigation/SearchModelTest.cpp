@@ -254,4 +254,89 @@ TEST_F(SearchModelTest, ALateCacheAnswerOfAnOldSearchChangesNothing) {
     EXPECT_TRUE(model.hits().isEmpty());
 }
 
+// Offline, the cache's hits are held to what the cache can check of the filters (author, model,
+// dates); when a filter it cannot check is active, the results say so.
+TEST_F(SearchModelTest, OfflineHitsKeepToTheFiltersTheCacheCanCheck) {
+    cacheDetail(
+        QStringLiteral("conv_cached"), QStringLiteral("Tourtière du réveillon"),
+        {QStringLiteral("Une tourtière pour huit"), QStringLiteral("La tourtière cuit trois heures.")});
+    struct Case {
+        const char* name;
+        std::function<void(SearchFilters&)> set;
+        QStringList hits;
+        bool ignores;
+    };
+    const Case cases[] = {
+        {"no filter", [](SearchFilters&) {}, {"conv_cached_m0", "conv_cached_m1"}, false},
+        {"answers only",
+         [](SearchFilters& f) { f.role = QStringLiteral("assistant"); },
+         {"conv_cached_m1"},
+         false},
+        {"my messages only",
+         [](SearchFilters& f) { f.role = QStringLiteral("user"); },
+         {"conv_cached_m0"},
+         false},
+        {"from tomorrow",
+         [](SearchFilters& f) { f.from = QDateTime::currentDateTimeUtc().addDays(1); },
+         {},
+         false},
+        {"favourites, which the cache cannot tell",
+         [](SearchFilters& f) { f.favoritesOnly = true; },
+         {"conv_cached_m0", "conv_cached_m1"},
+         true},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        SearchFilters filters;
+        row.set(filters);
+        model.setFilters(filters);
+        server.state().script(kSearch, Fault::serverError(503, "req_search"));
+        search(QStringLiteral("tourtière"));
+        finishSearch(model);
+        ASSERT_TRUE(model.offline());
+        QStringList found = ids(model.hits());
+        found.sort();
+        EXPECT_EQ(found, row.hits);
+        EXPECT_EQ(model.offlineIgnoresFilters(), row.ignores);
+    }
+}
+
+TEST_F(SearchModelTest, CacheHitsAreCheckedAgainstModelAndDates) {
+    const QDateTime noon = QDateTime(QDate(2027, 3, 5), QTime(12, 0), Qt::UTC);
+    const auto hit = [](const char* id, const char* role, std::optional<QString> modelId,
+                        std::optional<QDateTime> at) {
+        SearchHit made;
+        made.id = QString::fromLatin1(id);
+        made.role = QString::fromLatin1(role);
+        made.modelId = std::move(modelId);
+        made.createdAt = std::move(at);
+        return made;
+    };
+    const QList<SearchHit> hits = {hit("title:c", "title", std::nullopt, noon),
+                                   hit("a", "assistant", "o3", noon),
+                                   hit("b", "assistant", "gpt-4.1", noon.addDays(2)),
+                                   hit("undated", "user", std::nullopt, std::nullopt)};
+    struct Case {
+        const char* name;
+        SearchFilters filters;
+        QStringList kept;
+    };
+    SearchFilters byModel;
+    byModel.modelId = QStringLiteral("o3");
+    SearchFilters window;
+    window.from = noon.addSecs(-60);
+    window.to = noon.addDays(1);
+    SearchFilters semanticOnly;
+    semanticOnly.semantic = false;
+    const Case cases[] = {
+        {"semantic is no filter", semanticOnly, {"title:c", "a", "b", "undated"}},
+        {"model", byModel, {"a"}},
+        {"dates, an undated hit cannot keep to them", window, {"a"}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(ids(SearchModel::cacheHitsWithin(hits, row.filters)), row.kept);
+    }
+}
+
 } // namespace

@@ -79,7 +79,7 @@ TEST_F(AppEnvironmentTest, BuildsTheGraphInOrderAndInstallsTheSignOutHookLast) {
     EXPECT_EQ(environment->session().phase(), SessionStore::Phase::Checking);
     EXPECT_TRUE(environment->connectivity().isOnline());
     EXPECT_EQ(environment->server().origin(), QStringLiteral("https://chat.example.com"));
-    EXPECT_EQ(environment->settingsTab(), QStringLiteral("general"));
+    EXPECT_EQ(environment->settingsTab(), SettingsTab::general);
     EXPECT_FALSE(environment->navigationRequest().has_value());
 }
 

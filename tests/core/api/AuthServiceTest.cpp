@@ -256,9 +256,12 @@ TEST_F(AuthServiceTest, RecoveryCodesKeepOnlyTheirTexts) {
 TEST_F(AuthServiceTest, SignOutForgetsTheCookieEvenWhenTheServerIsUnreachable) {
     client.cookies().ingest(QStringLiteral("pln_session=s1"));
     transport.script = {failure(TransportError::Code::CannotConnect)};
-    bool done = false;
-    auth->signOut(&context, [&] { done = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }));
+    std::optional<Result<void, APIError>> answer;
+    auth->signOut(&context, [&](Result<void, APIError> result) { answer = std::move(result); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }));
+    // The server was not told: the caller learns it, and the session is forgotten here all the same.
+    ASSERT_FALSE(answer->ok());
+    EXPECT_EQ(answer->error().kind, APIError::Kind::Network);
     EXPECT_FALSE(auth->hasSession());
     EXPECT_FALSE(store.read(client.cookies().storeKey()).has_value());
 }

@@ -223,6 +223,27 @@ TEST(ModelQuery, TextBecomesFoldedTokensSplitAtSpacesAndTabs) {
     }
 }
 
+// Latin and punctuation texts take a shortcut through a table; each of its characters must fold as it
+// does beside a character that sends the whole text down the full Unicode path (a Cyrillic letter).
+TEST(SearchFolding, TheTableShortcutFoldsLikeTheFullPath) {
+    const QString beyond = u"\u0416"_qs;
+    QList<char16_t> codes;
+    for (char16_t code = 0x80; code < 0x250; ++code) {
+        codes.append(code);
+    }
+    for (char16_t code = 0x2000; code < 0x2070; ++code) {
+        codes.append(code);
+    }
+    for (const char16_t code : codes) {
+        const QString character(QChar{code});
+        SCOPED_TRACE(int(code));
+        EXPECT_EQ(foldForSearch(character + u"É"_qs) + foldForSearch(beyond),
+                  foldForSearch(character + u"É"_qs + beyond));
+    }
+    EXPECT_EQ(foldForSearch(u"Réglages : Général — n° 3"_qs), u"reglages : general — n° 3"_qs);
+    EXPECT_EQ(foldForSearch(u"µ"_qs), u"\u03BC"_qs); // leaves Latin-1: the full path
+}
+
 TEST(SearchFolding, CaseAndDiacriticsFoldAway) {
     struct Row {
         QString text;
