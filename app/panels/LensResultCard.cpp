@@ -49,20 +49,32 @@ protected:
 
 private:
     int lineHeight() const { return int(FigureText::size(QStringLiteral("0"), m_font).height()) + 1; }
+    // The parts joined with " · " as long as they fit; a part wider than the line breaks at spaces.
     QStringList lines(int width) const {
         if (m_text.isEmpty()) {
             return {QString()};
         }
-        // Break between the parts first, then at spaces.
+        static const QString separator = QStringLiteral(" · ");
         QStringList result;
         QString current;
-        for (const QString& word : m_text.split(u' ')) {
-            const QString candidate = current.isEmpty() ? word : current + u' ' + word;
+        auto place = [&](const QString& piece, const QString& joint) {
+            const QString candidate = current.isEmpty() ? piece : current + joint + piece;
             if (!current.isEmpty() && FigureText::width(candidate, m_font) > width) {
                 result << current;
-                current = word;
+                current = piece;
             } else {
                 current = candidate;
+            }
+        };
+        for (const QString& part : m_text.split(separator)) {
+            if (FigureText::width(part, m_font) <= width) {
+                place(part, separator);
+                continue;
+            }
+            const QStringList words = part.split(u' ');
+            place(words.first(), separator);
+            for (qsizetype i = 1; i < words.size(); ++i) {
+                place(words[i], QStringLiteral(" "));
             }
         }
         result << current;

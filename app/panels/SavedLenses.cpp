@@ -8,6 +8,7 @@
 #include "panels/LensTexts.h"
 #include "panels/PanelSection.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -137,10 +138,12 @@ void SavedLenses::rebuild() {
     }
     m_section = new PanelSection(QStringLiteral("Enregistrées pour cette réponse (%1)").arg(lenses.size()),
                                  nullptr, this);
+    // The rows reach 8 px past the section's text on both sides (their own margins line their text
+    // up with it): they sit over a stand-in of the section's content, widened by 8 px each way.
+    auto* standIn = new QWidget(m_section);
     auto* rows = new QWidget(m_section);
     auto* column = new QVBoxLayout(rows);
-    // Rows reach 8 px past the section's text on both sides; their own margins line their text up.
-    column->setContentsMargins(-rowSideMargin, 0, -rowSideMargin, 0);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
     const QDateTime now = m_now();
     for (const StoredLens& lens : lenses) {
@@ -157,10 +160,20 @@ void SavedLenses::rebuild() {
         column->addWidget(row);
         m_rows.append(row);
     }
-    m_section->add(rows);
-    rows->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    standIn->setFixedHeight(column->sizeHint().height());
+    m_section->add(standIn);
+    m_rowsHost = rows;
+    m_standIn = standIn;
+    standIn->installEventFilter(this);
     layout()->addWidget(m_section);
     refreshSelection();
+}
+
+bool SavedLenses::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_standIn && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+        m_rowsHost->setGeometry(m_standIn->geometry().adjusted(-rowSideMargin, 0, rowSideMargin, 0));
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SavedLenses::refreshSelection() {

@@ -75,6 +75,9 @@ public:
     PanelSection* section() const { return m_section; }
     QList<SavedLensRow*> rows() const { return m_rows; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void rebuild();
     void refreshSelection();
@@ -85,6 +88,8 @@ private:
     std::function<QDateTime()> m_now;
     PanelSection* m_section = nullptr;
     QList<SavedLensRow*> m_rows;
+    QWidget* m_standIn = nullptr;
+    QWidget* m_rowsHost = nullptr;
 };
 
 } // namespace parlane
