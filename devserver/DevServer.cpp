@@ -51,7 +51,6 @@ DevServer::DevServer()
     m_media = media.get();
     add(std::move(media));
     add(std::make_unique<SearchDraftsArea>());
-    add(std::make_unique<LensArea>());
     add(std::make_unique<SyncArea>());
     auto constellation = std::make_unique<ConstellationArea>();
     m_constellation = constellation.get();
@@ -64,6 +63,11 @@ DevServer::DevServer()
     m_compare = compare.get();
     m_chat->addRunHost(m_compare);
     add(std::move(compare));
+    // Lens runs too.
+    auto lens = std::make_unique<LensArea>();
+    m_lens = lens.get();
+    m_chat->addRunHost(m_lens);
+    add(std::move(lens));
 }
 
 DevServer::~DevServer() {

@@ -28,6 +28,7 @@ class CompareArea;
 class ConstellationArea;
 class UsageArea;
 class MediaArea;
+class LensArea;
 
 class DevServer {
 public:
@@ -59,6 +60,8 @@ public:
     UsageArea& usage() { return *m_usage; }
     // Speech (what read-aloud asked for, how it answers) and images.
     MediaArea& media() { return *m_media; }
+    // The lens runs' script, pace and stop answer, the kinds offered.
+    LensArea& lens() { return *m_lens; }
 
 private:
     DevState m_state;
@@ -73,6 +76,7 @@ private:
     ConstellationArea* m_constellation = nullptr;
     UsageArea* m_usage = nullptr;
     MediaArea* m_media = nullptr;
+    LensArea* m_lens = nullptr;
 };
 
 } // namespace devserver

@@ -169,7 +169,7 @@ void ChatScreen::buildInspector() {
     m_inspector->setPalette(palette);
     auto* layout = new QVBoxLayout(m_inspector);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new ContextPanel(*m_chat, *m_window, m_inspector));
+    layout->addWidget(new ContextPanel(*m_chat, *m_window, m_inspector, &m_environment.toasts()));
     m_splitter->addWidget(m_inspector);
     connect(&DesignTokens::shared(), &DesignTokens::changed, m_inspector, [this] {
         QPalette tinted = m_inspector->palette();

@@ -59,8 +59,13 @@ MessageActions ChatScreen::messageActions() {
             AttachmentPreview::open(screen->m_environment, attachmentId, fileName, screen->window());
         }
     };
-    // The lens tab of the side panel is not built yet: examining an answer does nothing.
-    actions.lens = [](const Message&) {};
+    actions.lens = [screen](const Message& answer) {
+        // The answer is examined in the side panel's lens tab, which opens.
+        if (screen && screen->m_window) {
+            screen->m_window->setLensMessageId(answer.id);
+            screen->m_window->openPanel(PanelTab::lens, screen->m_environment.preferences());
+        }
+    };
     actions.followUp = [chat](const QString& prompt) {
         if (chat) {
             chat->followUp(prompt);

@@ -104,6 +104,9 @@ QSize ChipButton::sizeHint() const {
 
 void ChipButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    if (!isEnabled()) {
+        painter.setOpacity(0.5);
+    }
     if (m_systemImage.isEmpty()) {
         m_style.paint(painter, QRectF(rect()), m_label, isDown());
         return;

@@ -1,9 +1,13 @@
 #include "panels/ContextPanel.h"
 
+#include "api/Operation.h"
+#include "chat/ChatViewModel.h"
 #include "design/DesignTokens.h"
 #include "design/Hairline.h"
 #include "design/Motion.h"
+#include "design/ToastCenter.h"
 #include "panels/ContextInspectorPanel.h"
+#include "panels/LensPanel.h"
 #include "panels/PanelStores.h"
 #include "panels/PanelTabBar.h"
 #include "shell/WindowModel.h"
@@ -47,20 +51,21 @@ private:
 } // namespace
 
 QList<PanelTab> ContextPanel::availableTabs() {
-    return {PanelTab::inspector};
+    return {PanelTab::inspector, PanelTab::lens};
 }
 
 PanelTab ContextPanel::shownTab(PanelTab requested) {
     return availableTabs().contains(requested) ? requested : PanelTab::inspector;
 }
 
-ContextPanel::ContextPanel(ChatViewModel& chat, WindowModel& window, QWidget* parent)
+ContextPanel::ContextPanel(ChatViewModel& chat, WindowModel& window, QWidget* parent, ToastCenter* toasts)
     : QWidget(parent)
     , m_chat(chat)
     , m_window(window)
-    , m_stores(new PanelStores(this))
+    , m_stores(new PanelStores(chat.services().clock, this))
     , m_tabBar(new PanelTabBar(availableTabs(), shownTab(window.panelTab()), this))
-    , m_host(new QWidget(this)) {
+    , m_host(new QWidget(this))
+    , m_toasts(toasts) {
     setObjectName(QStringLiteral("context-panel"));
     setAccessibleName(QStringLiteral("context-panel"));
     setMinimumWidth(minimumPanelWidth);
@@ -100,9 +105,10 @@ void ContextPanel::windowTabChanged() {
 
 QWidget* ContextPanel::makePanel(PanelTab tab) {
     switch (tab) {
+    case PanelTab::lens:
+        return new LensPanel(m_chat, m_window, m_stores->lens(), m_toasts, m_host);
     case PanelTab::inspector:
     case PanelTab::timeline:
-    case PanelTab::lens:
     case PanelTab::branches:
         break;
     }

@@ -19,6 +19,7 @@ namespace parlane {
 class ChatViewModel;
 class PanelStores;
 class PanelTabBar;
+class ToastCenter;
 class WindowModel;
 
 class ContextPanel : public QWidget {
@@ -35,7 +36,9 @@ public:
     // The tab shown for a window's `panelTab`.
     static PanelTab shownTab(PanelTab requested);
 
-    ContextPanel(ChatViewModel& chat, WindowModel& window, QWidget* parent = nullptr);
+    // `toasts` (may be null) hears the tabs' short confirmations.
+    ContextPanel(ChatViewModel& chat, WindowModel& window, QWidget* parent = nullptr,
+                 ToastCenter* toasts = nullptr);
     ~ContextPanel() override;
 
     ChatViewModel& chat() const { return m_chat; }
@@ -66,6 +69,7 @@ private:
     QWidget* m_panel = nullptr;
     QPointer<QWidget> m_fading;
     PanelTab m_current = PanelTab::inspector;
+    QPointer<ToastCenter> m_toasts;
 };
 
 } // namespace parlane

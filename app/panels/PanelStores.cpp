@@ -1,11 +1,13 @@
 #include "panels/PanelStores.h"
 
 #include "panels/ContextInspectorModel.h"
+#include "panels/LensModel.h"
 
 namespace parlane {
 
-PanelStores::PanelStores(QObject* parent)
+PanelStores::PanelStores(Clock& clock, QObject* parent)
     : QObject(parent)
-    , m_inspector(new ContextInspectorModel(this)) {}
+    , m_inspector(new ContextInspectorModel(this))
+    , m_lens(new LensModel(clock, this)) {}
 
 } // namespace parlane

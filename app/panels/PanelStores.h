@@ -1,23 +1,29 @@
 #pragma once
 // The models of one side panel's tabs, created with the panel and kept as long as it lives, so a tab
 // left and opened again finds its model as it was. Only the tabs that exist have a model: today the
-// context inspector. Main thread only (deleted with its owner there).
+// context inspector and the lenses. Main thread only (deleted with its owner there). A new chat screen
+// makes new stores: the old ones, with a running lens's stream, go with the old screen.
 #include <QObject>
 
 namespace parlane {
 
+class Clock;
 class ContextInspectorModel;
+class LensModel;
 
 class PanelStores final : public QObject {
     Q_OBJECT
 
 public:
-    explicit PanelStores(QObject* parent = nullptr);
+    // `clock` drives the models' waits.
+    explicit PanelStores(Clock& clock, QObject* parent = nullptr);
 
     ContextInspectorModel& inspector() const { return *m_inspector; }
+    LensModel& lens() const { return *m_lens; }
 
 private:
     ContextInspectorModel* m_inspector;
+    LensModel* m_lens;
 };
 
 } // namespace parlane

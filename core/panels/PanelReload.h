@@ -34,6 +34,8 @@ public:
     // Shown: loads now (aborting a load still running). Hidden: aborts the running load.
     void setActive(bool active);
     bool isActive() const { return m_active; }
+    // Computes the key again now: an input of the trigger other than the chat changed.
+    void recheck() { chatChanged(); }
     // The key as last computed.
     const QVariantList& key() const { return m_key; }
     // How many loads were started (for tests).

@@ -119,39 +119,6 @@ std::string draftScopeOf(const JsonNode& body) {
     return project ? "new:" + *project : "new";
 }
 
-std::vector<std::string> lensEvents(const std::string& runId, const std::string& lens,
-                                    const std::string& model) {
-    std::vector<std::string> events;
-    auto add = [&events](const std::string& name, const std::string& data) {
-        events.push_back(ChatScript::block(static_cast<long long>(events.size()), name, data));
-    };
-    add("run", JsonObject().text("runId", runId).str());
-    add("start", JsonObject().text("lens", lens).text("model", model).text("provider", "devserver").str());
-    add("step", JsonObject().number("step", 1).text("label", "Lecture de la réponse").str());
-    add("step", JsonObject().number("step", 2).text("label", "Recherche des sources").str());
-    const std::string source = JsonObject()
-                                   .text("url", "https://example.org/fibonacci")
-                                   .text("title", "Suite de Fibonacci")
-                                   .text("claim", "La suite commence par 0 et 1.")
-                                   .str();
-    add("sources", JsonObject().raw("sources", jsonArray({source, source, "null"})).str());
-    add("step", JsonObject().number("step", 3).text("label", "Rédaction").str());
-    const std::string text = ChatScript::fixture("chat/lens.md");
-    for (const std::string& delta : ChatScript::deltas(text, 24)) {
-        add("text", JsonObject().text("delta", delta).str());
-    }
-    add("done", JsonObject()
-                    .text("id", "lens-" + runId)
-                    .text("lens", lens)
-                    .text("modelId", model)
-                    .text("content", text)
-                    .raw("sources", jsonArray({source}))
-                    .text("createdAt", "2026-01-01T12:00:00.000Z")
-                    .str());
-    add("end", "{}");
-    return events;
-}
-
 } // namespace
 
 void ChatArea::install(Routes& routes) {
@@ -215,19 +182,6 @@ void ChatArea::install(Routes& routes) {
             }
             Routes::json(response, 200, JsonObject().boolean("ok", run != nullptr || hosted).str());
         });
-    routes.post("/api/lens", [this, &routes](const httplib::Request& request, httplib::Response& response) {
-        if (!routes.requireSession(request, response)) {
-            return;
-        }
-        auto run = std::make_shared<Run>();
-        {
-            std::lock_guard locker(m_lock);
-            run->id = "lens-run-" + std::to_string(++m_counter);
-        }
-        run->events = lensEvents(run->id, stringMember(request.body, "lens").value_or("verify"),
-                                 stringMember(request.body, "modelId").value_or("demo/scripted"));
-        serve(routes, run, -1, response);
-    });
 }
 
 void ChatArea::startTurn(Routes& routes, const std::string& endpoint, const std::string& bodyText,

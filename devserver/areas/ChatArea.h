@@ -10,9 +10,8 @@
 //        404 for an unknown run, 410 for a run that expired; a run the seed left going on (a
 //        conversation's "liveRun") plays the demonstration answer from its start
 //   POST /api/chat/cancel {"runId"} → the run ends with done "cancelled" after what was delivered
-//   POST /api/lens {"messageId","lens","modelId"?} → a lens run's event stream
-// Runs of other areas (RunHost) are re-attached to and cancelled through the same two routes.
-// Turns write into the conversation store (DevState::conversations()): a send without a conversation
+// Runs of other areas (RunHost: comparisons, lenses) are re-attached to and cancelled through the same two
+// routes. Turns write into the conversation store (DevState::conversations()): a send without a conversation
 // makes one, "conv_<n>"; the answer is stored "streaming" under a live run, and as it ended when its
 // last event goes out or the run is cancelled. An accepted send clears its scope's draft (the
 // conversation id, "new:<project>" or "new"). Approvals continue with the "continue" script.

@@ -5,7 +5,12 @@
 #include "chat/NewBranchDialog.h"
 #include "chat/RegenerateSheet.h"
 #include "models/JSONValue.h"
+#include "panels/ContextPanel.h"
+#include "panels/LensModel.h"
+#include "panels/LensPanel.h"
+#include "panels/PanelStores.h"
 #include "picker/ModelPicker.h"
+#include "shell/Preferences.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,6 +47,25 @@ protected:
         return found ? found->stringValue() : std::nullopt;
     }
 };
+
+// An answer's lens action opens the side panel on its lens tab, examining that answer.
+TEST_F(ChatSheetsTest, TheLensActionExaminesTheAnswerInTheLensTab) {
+    ChatScreen& shown = openBeta();
+    const Message answer = shown.chat()->messages().last();
+    environment->preferences().setInspectorVisible(false);
+    shown.messageActions().lens(answer);
+    EXPECT_EQ(window->lensMessageId(), answer.id);
+    EXPECT_EQ(window->panelTab(), PanelTab::lens);
+    EXPECT_TRUE(environment->preferences().inspectorVisible());
+    auto* side = shown.findChild<ContextPanel*>();
+    ASSERT_NE(side, nullptr);
+    EXPECT_EQ(side->currentTab(), PanelTab::lens);
+    auto* tab = qobject_cast<LensPanel*>(side->currentPanel());
+    ASSERT_NE(tab, nullptr);
+    ASSERT_TRUE(tab->examinedAnswer());
+    EXPECT_EQ(tab->examinedAnswer()->id, answer.id);
+    EXPECT_TRUE(waitFor([&] { return side->stores().lens().messageId() == answer.id; }));
+}
 
 TEST_F(ChatSheetsTest, ChoosingAModelClosesTheSheetBeforeRegenerating) {
     ChatScreen& shown = openBeta();

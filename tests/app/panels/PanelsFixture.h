@@ -19,7 +19,7 @@ protected:
         host = std::make_unique<QWidget>();
         auto* column = new QVBoxLayout(host.get());
         column->setContentsMargins(0, 0, 0, 0);
-        panel = new ContextPanel(shown, *window, host.get());
+        panel = new ContextPanel(shown, *window, host.get(), &environment->toasts());
         column->addWidget(panel);
         host->resize(size);
         host->show();
