@@ -57,9 +57,13 @@ void StatusPill::setColor(const QColor& color) {
 }
 
 QSize StatusPill::sizeHint() const {
+    return sizeFor(m_text, m_systemImage.has_value());
+}
+
+QSize StatusPill::sizeFor(const QString& text, bool hasSymbol) {
     const QFontMetricsF metrics(pillFont());
-    qreal width = 2 * kPaddingX + metrics.horizontalAdvance(m_text);
-    if (m_systemImage) {
+    qreal width = 2 * kPaddingX + metrics.horizontalAdvance(text);
+    if (hasSymbol) {
         width += symbolSize() + kSpacing;
     }
     return QSize(int(std::ceil(width)), int(std::ceil(metrics.height())) + 2 * kPaddingY);
@@ -67,9 +71,13 @@ QSize StatusPill::sizeHint() const {
 
 void StatusPill::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    paint(painter, QRectF(rect()), m_text, color(), m_systemImage);
+}
+
+void StatusPill::paint(QPainter& painter, const QRectF& bounds, const QString& text, const QColor& tone,
+                       const std::optional<QString>& systemImage) {
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF bounds(rect());
-    const QColor tone = color();
     QColor fill = tone;
     fill.setAlphaF(0.13f);
     QPainterPath capsule;
@@ -77,15 +85,16 @@ void StatusPill::paintEvent(QPaintEvent*) {
     painter.fillPath(capsule, fill);
 
     QRectF content = bounds.adjusted(kPaddingX, kPaddingY, -kPaddingX, -kPaddingY);
-    if (m_systemImage) {
+    if (systemImage) {
         const int side = symbolSize();
         IconTable::paint(painter, QRectF(content.left(), content.center().y() - side / 2.0, side, side),
-                         *m_systemImage, tone);
+                         *systemImage, tone);
         content.setLeft(content.left() + side + kSpacing);
     }
     painter.setFont(pillFont());
     painter.setPen(tone);
-    painter.drawText(content, Qt::AlignLeft | Qt::AlignVCenter, m_text);
+    painter.drawText(content, Qt::AlignLeft | Qt::AlignVCenter, text);
+    painter.restore();
 }
 
 } // namespace parlane

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class QPainter;
+
 namespace parlane {
 
 class StatusPill : public QWidget {
@@ -25,6 +27,11 @@ public:
     void setColor(const QColor& color);
 
     QSize sizeHint() const override;
+
+    // The pill's size and drawing, for views that paint pills themselves (table cells).
+    static QSize sizeFor(const QString& text, bool hasSymbol);
+    static void paint(QPainter& painter, const QRectF& bounds, const QString& text, const QColor& tone,
+                      const std::optional<QString>& systemImage);
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
