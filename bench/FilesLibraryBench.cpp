@@ -31,6 +31,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <vector>
 
 using namespace parlane;
@@ -76,19 +77,34 @@ void BM_FilesPollApply(benchmark::State& state) {
     QApplication::processEvents();
     int round = 0;
     std::vector<double> samples;
+    std::vector<double> applying;
     QElapsedTimer timer;
     for (auto _ : state) {
         round = 1 - round;
         timer.start();
         const auto decoded = AttachmentEndpoints::readListing(answers[round]);
+        const qint64 read = timer.nsecsElapsed();
         rows.setFiles(decoded->attachments);
         samples.push_back(double(timer.nsecsElapsed()) / 1e6);
+        applying.push_back(double(timer.nsecsElapsed() - read) / 1e6);
     }
     std::sort(samples.begin(), samples.end());
+    std::sort(applying.begin(), applying.end());
     state.counters["p50_ms"] = samples[samples.size() / 2];
     state.counters["max_ms"] = samples.back();
+    // The table's part alone: the answer applied to the model and its view.
+    state.counters["apply_p50_ms"] = applying[applying.size() / 2];
+    state.counters["apply_max_ms"] = applying.back();
     state.counters["resets"] = resets;
     state.counters["selected"] = double(table.selectionModel()->selectedRows().size());
+}
+
+// The main thread's own processor time in milliseconds: on a shared machine, wall time also counts
+// the time the thread waited for a processor.
+double threadMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 QByteArray picture(int seed) {
@@ -101,9 +117,12 @@ QByteArray picture(int seed) {
     return bytes;
 }
 
-// A scroll through the whole gallery inside its scroll area, the visible page painted at each step
-// (the worst case): cards coming in read their kept file and hand the decoding to the workers.
+// A scroll through the whole gallery inside its scroll area, 40 pixels a frame: a scrolling view moves
+// what it shows and paints only the strip that comes in (exposedOnly 1); the whole visible page painted
+// at each step (0) is the worst case. Cards coming in read their kept file and hand the decoding to the
+// workers.
 void BM_GalleryScrollFrame(benchmark::State& state) {
+    const bool exposedOnly = state.range(0) == 1;
     QTemporaryDir folder;
     const QString kept = folder.filePath(QStringLiteral("files"));
     QDir().mkpath(kept);
@@ -135,15 +154,23 @@ void BM_GalleryScrollFrame(benchmark::State& state) {
     QScrollBar* bar = area.verticalScrollBar();
     QImage frame(area.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     std::vector<double> frames;
+    std::vector<double> cpu;
     QElapsedTimer timer;
     for (auto _ : state) {
         const int next = bar->value() + 40 > bar->maximum() ? 0 : bar->value() + 40;
         timer.start();
+        const double cpuStart = threadMilliseconds();
         bar->setValue(next);
         QPainter painter(&frame);
-        area.viewport()->render(&painter);
+        if (exposedOnly) {
+            const QRect strip(0, area.viewport()->height() - 40, area.viewport()->width(), 40);
+            area.viewport()->render(&painter, strip.topLeft(), QRegion(strip));
+        } else {
+            area.viewport()->render(&painter);
+        }
         painter.end();
         frames.push_back(double(timer.nsecsElapsed()) / 1e6);
+        cpu.push_back(threadMilliseconds() - cpuStart);
         // Decoded pictures come back between frames, as they would.
         QApplication::processEvents();
     }
@@ -152,13 +179,21 @@ void BM_GalleryScrollFrame(benchmark::State& state) {
     state.counters["p50_ms"] = frames[frames.size() / 2];
     state.counters["p99_ms"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
     state.counters["max_ms"] = frames.back();
-    state.counters["rows"] = double(bar->maximum());
+    std::sort(cpu.begin(), cpu.end());
+    state.counters["cpu_p50_ms"] = cpu[cpu.size() / 2];
+    state.counters["cpu_p99_ms"] = cpu[std::min(cpu.size() - 1, cpu.size() * 99 / 100)];
+    state.counters["height_px"] = double(bar->maximum());
 }
 
 } // namespace
 
 BENCHMARK(BM_FilesPollApply)->Unit(benchmark::kMillisecond)->Iterations(40);
-BENCHMARK(BM_GalleryScrollFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_GalleryScrollFrame)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("exposedOnly")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {

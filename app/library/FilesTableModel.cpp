@@ -51,13 +51,21 @@ void FilesTableModel::setFiles(const QList<Attachment>& files) {
         endRemoveRows();
         row = first - 1;
     }
-    // 2. Walk the new order: keep, change in place, move up a row from further down, or insert.
+    // 2. Walk the new order: keep, change in place, move up a row from further down, or insert. Rows
+    // changed in place are announced once, as one span, at the end (a poll changes many rows a little);
+    // later steps only touch rows below the current one, so the span's rows stay where they are.
+    int firstChanged = -1;
+    int lastChanged = -1;
+    const auto changed = [&](int row) {
+        firstChanged = firstChanged < 0 ? row : std::min(firstChanged, row);
+        lastChanged = std::max(lastChanged, row);
+    };
     for (int row = 0; row < files.size(); ++row) {
         const Attachment& wanted = files[row];
         if (row < m_files.size() && m_files[row].id == wanted.id) {
             if (!(m_files[row] == wanted)) {
                 m_files[row] = wanted;
-                emit dataChanged(index(row, 0), index(row, columnTotal - 1));
+                changed(row);
             }
             continue;
         }
@@ -74,7 +82,7 @@ void FilesTableModel::setFiles(const QList<Attachment>& files) {
             endMoveRows();
             if (!(m_files[row] == wanted)) {
                 m_files[row] = wanted;
-                emit dataChanged(index(row, 0), index(row, columnTotal - 1));
+                changed(row);
             }
         } else {
             beginInsertRows({}, row, row);
@@ -87,6 +95,10 @@ void FilesTableModel::setFiles(const QList<Attachment>& files) {
         beginRemoveRows({}, int(files.size()), int(m_files.size()) - 1);
         m_files.resize(files.size());
         endRemoveRows();
+        lastChanged = std::min(lastChanged, int(m_files.size()) - 1);
+    }
+    if (firstChanged >= 0 && firstChanged <= lastChanged) {
+        emit dataChanged(index(firstChanged, 0), index(lastChanged, columnTotal - 1));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "design/DesignTokens.h"
 #include "design/ElidedLabel.h"
 #include "design/IconTable.h"
+#include "design/StaticTextCache.h"
 #include "design/StatusPill.h"
 #include "library/ImageThumbnails.h"
 #include "library/ImagesViewModel.h"
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolTip>
+#include <QtMath>
 
 namespace parlane {
 
@@ -105,17 +107,11 @@ void ImageCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     QColor well = tone(ColorRole::text);
     well.setAlphaF(0.06f);
     painter->fillPath(clip, well);
-    const QImage image = m_thumbnails.picture(item->id);
-    if (!image.isNull()) {
+    const QPixmap square = squarePicture(item->id, picture.width(), painter->device()->devicePixelRatioF());
+    if (!square.isNull()) {
         painter->save();
         painter->setClipPath(clip);
-        // Scaled to fill the square, the overflow cut off.
-        const QSizeF filled =
-            QSizeF(image.size()).scaled(QSizeF(picture.size()), Qt::KeepAspectRatioByExpanding);
-        const QRectF target(QPointF(picture.center()) - QPointF(filled.width() / 2, filled.height() / 2),
-                            filled);
-        painter->setRenderHint(QPainter::SmoothPixmapTransform);
-        painter->drawImage(target, image);
+        painter->drawPixmap(picture.topLeft(), square);
         painter->restore();
     } else if (m_thumbnails.failed(item->id)) {
         IconTable::paint(*painter, QRectF(picture.center() - QPointF(14, 14), QSizeF(28, 28)),
@@ -128,12 +124,12 @@ void ImageCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QRect caption(card.left() + padding, y, picture.width(), captionHeight());
     painter->setFont(captionFont());
     painter->setPen(tone(ColorRole::text));
-    const QStringList lines =
-        ElidedLabel::wrappedLines(item->caption(), captionFont(), caption.width(), 2, Qt::ElideRight);
+    const QStringList lines = captionLines(*item, caption.width());
     const int lineHeight = QFontMetrics(captionFont()).lineSpacing();
     for (int i = 0; i < lines.size(); ++i) {
-        painter->drawText(QRect(caption.left(), caption.top() + i * lineHeight, caption.width(), lineHeight),
-                          Qt::AlignLeft | Qt::AlignVCenter, lines[i]);
+        StaticTextCache::draw(
+            *painter, QRectF(caption.left(), caption.top() + i * lineHeight, caption.width(), lineHeight),
+            lines[i], captionFont());
     }
     y = caption.bottom() + 1 + spacing;
     const QRect info(card.left() + padding, y, picture.width(), infoHeight);
@@ -143,9 +139,9 @@ void ImageCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         const QString age = Format::relative(*item->createdAt, QDateTime::currentDateTimeUtc());
         painter->setFont(small);
         painter->setPen(tone(ColorRole::text2));
-        const int width = QFontMetrics(small).horizontalAdvance(age);
-        painter->drawText(QRect(info.right() - width, info.top(), width, info.height()),
-                          Qt::AlignRight | Qt::AlignVCenter, age);
+        const int width = qCeil(StaticTextCache::size(age, small).width());
+        StaticTextCache::draw(*painter, QRectF(info.right() - width, info.top(), width, info.height()), age,
+                              small);
         right -= width + 4;
     }
     if (item->model) {
@@ -176,6 +172,36 @@ void ImageCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     }
     CardFrame::paintBorder(*painter, QRectF(card));
     painter->restore();
+}
+
+QPixmap ImageCardDelegate::squarePicture(const QString& id, int side, qreal pixelRatio) const {
+    const int pixels = qRound(side * pixelRatio);
+    if (const QPixmap* kept = m_squares.object(id); kept != nullptr && kept->width() == pixels) {
+        return *kept;
+    }
+    const QImage image = m_thumbnails.picture(id);
+    if (image.isNull() || pixels <= 0) {
+        return {};
+    }
+    // Scaled to fill the square, the overflow cut off.
+    const QImage filled =
+        image.scaled(pixels, pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    QPixmap square = QPixmap::fromImage(
+        filled.copy((filled.width() - pixels) / 2, (filled.height() - pixels) / 2, pixels, pixels));
+    square.setDevicePixelRatio(pixelRatio);
+    m_squares.insert(id, new QPixmap(square));
+    return square;
+}
+
+QStringList ImageCardDelegate::captionLines(const GeneratedImageItem& item, int width) const {
+    const QString text = item.caption();
+    if (const Lines* kept = m_lines.object(item.id);
+        kept != nullptr && kept->width == width && kept->text == text) {
+        return kept->lines;
+    }
+    const QStringList lines = ElidedLabel::wrappedLines(text, captionFont(), width, 2, Qt::ElideRight);
+    m_lines.insert(item.id, new Lines{width, text, lines});
+    return lines;
 }
 
 std::optional<ImageCardDelegate::Action> ImageCardDelegate::actionAt(const QRect& card, const QPoint& point,

@@ -3,6 +3,8 @@
 // symbol, or a spinner while it comes; the description on two lines; the model pill and the age; five
 // action buttons, disabled while the image is busy, with a spinner) and takes the clicks on the
 // picture and the buttons in editorEvent. Main thread only.
+#include <QCache>
+#include <QPixmap>
 #include <QStyledItemDelegate>
 
 #include <optional>
@@ -47,10 +49,24 @@ signals:
 
 private:
     const GeneratedImageItem* itemAt(const QModelIndex& index) const;
+    // The picture cut to a square of `side` pixels, made once per id and side for the cards in view.
+    QPixmap squarePicture(const QString& id, int side, qreal pixelRatio) const;
+    // The caption's lines at `width`, wrapped once per id and width.
+    QStringList captionLines(const GeneratedImageItem& item, int width) const;
+
+    struct Lines {
+        int width = 0;
+        QString text;
+        QStringList lines;
+    };
 
     ImagesViewModel& m_images;
     ImageThumbnails& m_thumbnails;
     int m_cardWidth = 220;
+    // Scrolling repaints the same cards again and again: their squares and captions are kept for
+    // about the cards of a few screens.
+    mutable QCache<QString, QPixmap> m_squares{96};
+    mutable QCache<QString, Lines> m_lines{256};
 };
 
 } // namespace parlane

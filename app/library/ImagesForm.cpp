@@ -32,7 +32,7 @@ ImagesForm::ImagesForm(ImagesViewModel& images, QWidget* parent)
 
     m_prompt = new QPlainTextEdit(this);
     m_prompt->setObjectName(QStringLiteral("images-prompt"));
-    m_prompt->setPlaceholderText(QStringLiteral("Décris l'image : sujet, style, composition, éclairage…"));
+    m_prompt->setPlaceholderText(QStringLiteral("Décris l'image\u00A0: sujet, style, composition, éclairage…"));
     m_prompt->setAccessibleName(QStringLiteral("Description de l'image"));
     m_prompt->setFrameShape(QFrame::NoFrame);
     m_prompt->setTabChangesFocus(true);
@@ -221,7 +221,7 @@ void ImagesForm::updateBanner() {
         return;
     }
     const QString text =
-        QStringLiteral("Limite de dépenses atteinte : l'image n'a pas été générée. ") + *error;
+        QStringLiteral("Limite de dépenses atteinte\u00A0: l'image n'a pas été générée. ") + *error;
     m_banner = new Banner(
         Banner::Kind::error, text, std::nullopt, {}, [this] { m_images.dismissBudgetError(); }, this);
     m_banner->setObjectName(QStringLiteral("images-budget"));

@@ -53,7 +53,7 @@ void ImagesGallery::rebuild() {
     for (const GeneratedImageItem& item : m_images.images()) {
         auto* row = new QStandardItem(item.caption());
         row->setData(item.id, Qt::UserRole);
-        row->setData(QStringLiteral("Aperçu de l'image : ") + item.caption(), Qt::AccessibleTextRole);
+        row->setData(QStringLiteral("Aperçu de l'image\u00A0: ") + item.caption(), Qt::AccessibleTextRole);
         row->setEditable(false);
         m_model->appendRow(row);
     }

@@ -114,7 +114,7 @@ TEST_F(ImagesScreenTest, SpendingLimitRefusalsShowTheBanner) {
         ASSERT_EQ(form().banner() != nullptr, row.banner);
         if (row.banner) {
             EXPECT_EQ(form().banner()->text(),
-                      u"Limite de dépenses atteinte : l'image n'a pas été générée. "_s + row.toast);
+                      u"Limite de dépenses atteinte\u00A0: l'image n'a pas été générée. "_s + row.toast);
         }
         EXPECT_TRUE(form().generateButton()->isEnabled());
     }
