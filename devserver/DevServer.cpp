@@ -42,12 +42,14 @@ DevServer::DevServer()
     m_catalog = catalog.get();
     add(std::move(catalog));
     add(std::make_unique<LibraryArea>());
-    add(std::make_unique<AttachmentsArea>());
+    auto attachments = std::make_unique<AttachmentsArea>();
+    AttachmentsArea& attachmentStore = *attachments;
+    add(std::move(attachments));
     add(std::make_unique<AccountArea>());
     auto usage = std::make_unique<UsageArea>();
     m_usage = usage.get();
     add(std::move(usage));
-    auto media = std::make_unique<MediaArea>();
+    auto media = std::make_unique<MediaArea>(attachmentStore);
     m_media = media.get();
     add(std::move(media));
     add(std::make_unique<SearchDraftsArea>());

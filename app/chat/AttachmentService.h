@@ -62,6 +62,13 @@ public:
     // Whether the picture is in memory now.
     bool hasImage(const QString& attachmentId) const { return m_images.contains(attachmentId); }
 
+    // The attachment's bytes: the kept copy, else downloaded (and kept; a failed write only costs a
+    // download next time). A bad id fails without a request.
+    void fileBytes(const QString& attachmentId, QObject* context,
+                   std::function<void(Result<QByteArray, APIError>)> done) {
+        bytes(attachmentId, false, context, std::move(done));
+    }
+
     // A local copy of the attachment, named after `fileName` made safe, in the private copy folder;
     // its path, or the download's (or the write's) error.
     void localFile(const QString& attachmentId, const QString& fileName, QObject* context, FileDone done);

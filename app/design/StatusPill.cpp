@@ -2,6 +2,7 @@
 
 #include "design/DesignTokens.h"
 #include "design/IconTable.h"
+#include "design/StaticTextCache.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -17,9 +18,12 @@ constexpr int kPaddingX = 6;
 constexpr int kPaddingY = 2;
 constexpr int kSpacing = 4;
 
-QFont pillFont() {
-    QFont font = DesignTokens::font(FontRole::caption2);
-    font.setWeight(QFont::DemiBold);
+const QFont& pillFont() {
+    static const QFont font = [] {
+        QFont semibold = DesignTokens::font(FontRole::caption2);
+        semibold.setWeight(QFont::DemiBold);
+        return semibold;
+    }();
     return font;
 }
 
@@ -57,17 +61,17 @@ void StatusPill::setColor(const QColor& color) {
 }
 
 QSize StatusPill::sizeHint() const {
-    const QSizeF size = sizeFor(m_text, m_systemImage);
-    return QSize(int(std::ceil(size.width())), int(size.height()));
+    return sizeFor(m_text, m_systemImage.has_value());
 }
 
-QSizeF StatusPill::sizeFor(const QString& text, const std::optional<QString>& systemImage) {
+QSize StatusPill::sizeFor(const QString& text, bool hasSymbol) {
     const QFontMetricsF metrics(pillFont());
-    qreal width = 2 * kPaddingX + metrics.horizontalAdvance(text);
-    if (systemImage) {
+    // Laid out once per text: tables and grids draw the same few pills on every scroll.
+    qreal width = 2 * kPaddingX + StaticTextCache::size(text, pillFont()).width();
+    if (hasSymbol) {
         width += symbolSize() + kSpacing;
     }
-    return QSizeF(std::ceil(width), std::ceil(metrics.height()) + 2 * kPaddingY);
+    return QSize(int(std::ceil(width)), int(std::ceil(metrics.height())) + 2 * kPaddingY);
 }
 
 void StatusPill::paintEvent(QPaintEvent*) {
@@ -92,9 +96,8 @@ void StatusPill::paint(QPainter& painter, const QRectF& bounds, const QString& t
                          *systemImage, tone);
         content.setLeft(content.left() + side + kSpacing);
     }
-    painter.setFont(pillFont());
     painter.setPen(tone);
-    painter.drawText(content, Qt::AlignLeft | Qt::AlignVCenter, text);
+    StaticTextCache::draw(painter, content, text, pillFont());
     painter.restore();
 }
 

@@ -6,9 +6,9 @@
 #include <QString>
 #include <QWidget>
 
-class QPainter;
-
 #include <optional>
+
+class QPainter;
 
 namespace parlane {
 
@@ -28,8 +28,8 @@ public:
 
     QSize sizeHint() const override;
 
-    // The pill's size and drawing, for views that paint pills themselves (rows of long lists).
-    static QSizeF sizeFor(const QString& text, const std::optional<QString>& systemImage);
+    // The pill's size and drawing, for views that paint pills themselves (table cells).
+    static QSize sizeFor(const QString& text, bool hasSymbol);
     static void paint(QPainter& painter, const QRectF& bounds, const QString& text, const QColor& tone,
                       const std::optional<QString>& systemImage);
     QSize minimumSizeHint() const override { return sizeHint(); }

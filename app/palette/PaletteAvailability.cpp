@@ -14,7 +14,7 @@ bool settingsWindowAvailable() {
 }
 
 bool quickChatAvailable() {
-    return false;
+    return true;
 }
 
 bool offers(const PaletteItem& item) {

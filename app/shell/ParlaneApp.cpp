@@ -9,6 +9,8 @@
 #include "constellation/ConstellationScreen.h"
 #include "design/DesignTokens.h"
 #include "design/SystemAppearance.h"
+#include "library/FilesScreen.h"
+#include "library/ImagesScreen.h"
 #include "library/ProjectsScreen.h"
 #include "navigation/SidebarView.h"
 #include "palette/CommandPaletteOverlay.h"
@@ -215,6 +217,7 @@ std::function<void(MainWindow&, QWidget*)> ParlaneApp::paletteHook(MainWindow::S
     return [&services](MainWindow& window, QWidget* content) {
         CommandPalette::Operations operations;
         operations.offers = &PaletteAvailability::offers;
+        operations.toggleQuickPanel = services.toggleQuickPanel;
         new CommandPaletteOverlay(window.model(), services.environment, operations, content);
     };
 }
@@ -235,6 +238,8 @@ void ParlaneApp::installLibraryScreens(AppEnvironment& environment) {
     ModelsScreen::install(environment);
     ExplorerSheets::install();
     ProjectsScreen::install(environment);
+    FilesScreen::install(environment);
+    ImagesScreen::install(environment);
     LibraryScreen::setScreenFactory(
         LibrarySection::usage, [&environment](WindowModel& window, QWidget* parent) {
             return new UsageScreen({environment.api(), environment.catalog(), environment.toasts()}, window,

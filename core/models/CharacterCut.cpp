@@ -21,4 +21,13 @@ bool hasAtLeastCharacters(const QString& text, qsizetype count) {
     return count <= 0 || leadingCharacters(text, count - 1).size() < text.size();
 }
 
+qsizetype characterCount(const QString& text) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype characters = 0;
+    while (finder.toNextBoundary() != -1) {
+        ++characters;
+    }
+    return characters;
+}
+
 } // namespace parlane

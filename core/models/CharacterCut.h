@@ -9,5 +9,7 @@ namespace parlane {
 QString leadingCharacters(const QString& text, qsizetype count);
 // Whether `text` holds `count` characters or more.
 bool hasAtLeastCharacters(const QString& text, qsizetype count);
+// The number of characters of `text`.
+qsizetype characterCount(const QString& text);
 
 } // namespace parlane

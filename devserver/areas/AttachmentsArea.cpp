@@ -4,6 +4,13 @@
 #include "JsonText.h"
 #include "areas/DevArtifacts.h"
 
+#include <httplib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <ctime>
+
 namespace devserver {
 
 const std::string& AttachmentsArea::png() {
@@ -63,11 +70,129 @@ std::vector<std::string> AttachmentsArea::storedIds() const {
     return m_order;
 }
 
+namespace {
+
+JsonNode textNode(const std::string& text) {
+    JsonNode node;
+    node.kind = JsonNode::Kind::String;
+    node.text = text;
+    return node;
+}
+
+JsonNode numberNode(long long value) {
+    JsonNode node;
+    node.kind = JsonNode::Kind::Number;
+    node.text = std::to_string(value);
+    return node;
+}
+
+std::string lowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+std::string nowText() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+} // namespace
+
+void AttachmentsArea::seed() {
+    const std::optional<JsonNode> file = readJson(DevData::load("attachments.json"));
+    if (!file) {
+        return;
+    }
+    if (const JsonNode* list = file->member("attachments")) {
+        for (const JsonNode& element : list->elements) {
+            if (const std::optional<std::string> id = element.string("id")) {
+                m_listed.push_back(*id);
+                m_records[*id] = Record{element, 0};
+            }
+        }
+    }
+    if (const JsonNode* storage = file->member("storage")) {
+        if (const JsonNode* used = storage->member("usedBytes")) {
+            m_seedUsedBytes = std::atoll(used->text.c_str());
+        }
+    }
+}
+
+void AttachmentsArea::addRecord(const std::string& id, JsonNode json) {
+    m_listed.insert(m_listed.begin(), id);
+    m_records[id] = Record{std::move(json), 0};
+}
+
+void AttachmentsArea::addGenerated(const std::string& id) {
+    const std::lock_guard lock(m_mutex);
+    const std::string filename = "image-" + id + ".png";
+    m_stored[id] = Stored{png(), "image/png", filename};
+    JsonNode record;
+    record.kind = JsonNode::Kind::Object;
+    record.members["id"] = textNode(id);
+    record.members["filename"] = textNode(filename);
+    record.members["mime"] = textNode("image/png");
+    record.members["size_bytes"] = numberNode(static_cast<long long>(png().size()));
+    record.members["kind"] = textNode("generated-image");
+    record.members["created_at"] = textNode(nowText());
+    addRecord(id, std::move(record));
+}
+
+std::vector<std::string> AttachmentsArea::listedIds() const {
+    const std::lock_guard lock(m_mutex);
+    return m_listed;
+}
+
+std::string AttachmentsArea::listing(const httplib::Request& request) {
+    const std::string project = request.get_param_value("project");
+    const std::string conversation = request.get_param_value("conversation");
+    const std::string search = lowered(request.get_param_value("q"));
+    std::vector<std::string> answered;
+    const std::lock_guard lock(m_mutex);
+    for (const std::string& id : m_listed) {
+        Record& record = m_records[id];
+        const JsonNode& json = record.json;
+        if (!project.empty() && json.string("project_id") != project) {
+            continue;
+        }
+        if (!conversation.empty() && json.string("conversation_id") != conversation) {
+            continue;
+        }
+        if (!search.empty() &&
+            lowered(json.string("filename").value_or("")).find(search) == std::string::npos) {
+            continue;
+        }
+        if (json.string("index_status") == "pending" && ++record.pendingListings > 3) {
+            record.json.members["index_status"] = textNode("indexed");
+            record.json.members["chunk_count"] = numberNode(3);
+        }
+        answered.push_back(writeJson(record.json));
+    }
+    const std::string storage =
+        JsonObject().number("usedBytes", m_seedUsedBytes + m_uploadedBytes).number("quotaMb", 500).str();
+    return JsonObject().raw("attachments", jsonArray(answered)).raw("storage", storage).str();
+}
+
 void AttachmentsArea::install(Routes& routes) {
-    routes.post(R"(/api/attachments/(.+)/reindex)",
-                DevData::signedIn(routes, [](const httplib::Request&, httplib::Response& response) {
-                    Routes::json(response, 200, R"({"ok":true,"status":"pending"})");
-                }));
+    seed();
+    routes.post(
+        R"(/api/attachments/(.+)/reindex)",
+        DevData::signedIn(routes, [this](const httplib::Request& request, httplib::Response& response) {
+            {
+                const std::lock_guard lock(m_mutex);
+                const auto record = m_records.find(DevData::segment(request, 2));
+                if (record != m_records.end()) {
+                    record->second.json.members["index_status"] = textNode("pending");
+                    record->second.pendingListings = 0;
+                }
+            }
+            Routes::json(response, 200, R"({"ok":true,"status":"pending"})");
+        }));
     routes.post("/api/attachments", DevData::signedIn(routes, [this](const httplib::Request& request,
                                                                      httplib::Response& response) {
                     if (!request.has_file("file")) {
@@ -87,6 +212,7 @@ void AttachmentsArea::install(Routes& routes) {
                         const std::string id = "att_up_" + std::to_string(m_next++);
                         m_stored[id] = Stored{file.content, file.content_type, file.filename};
                         m_order.push_back(id);
+                        m_uploadedBytes += static_cast<long long>(file.content.size());
                         JsonObject attachment;
                         attachment.text("id", id)
                             .text("filename", file.filename)
@@ -100,17 +226,21 @@ void AttachmentsArea::install(Routes& routes) {
                             attachment.text("project_id", project);
                         }
                         answered.push_back(attachment.str());
+                        if (std::optional<JsonNode> record = readJson(answered.back())) {
+                            record->members["created_at"] = textNode(nowText());
+                            addRecord(id, std::move(*record));
+                        }
                     }
                     Routes::json(response, 200, JsonObject().raw("attachments", jsonArray(answered)).str());
                 }));
-    routes.get("/api/attachments",
-               DevData::signedIn(routes, [](const httplib::Request& request, httplib::Response& response) {
+    routes.get("/api/attachments", DevData::signedIn(routes, [this](const httplib::Request& request,
+                                                                    httplib::Response& response) {
                    // A project's files in every indexing state.
                    if (request.get_param_value("project") == "proj_these") {
                        DevData::serve(response, "attachments-project-these.json");
                        return;
                    }
-                   DevData::serve(response, "attachments.json");
+                   Routes::json(response, 200, listing(request));
                }));
     routes.get(R"(/api/attachments/(.+))", DevData::signedIn(routes, [this](const httplib::Request& request,
                                                                             httplib::Response& response) {
@@ -140,7 +270,10 @@ void AttachmentsArea::install(Routes& routes) {
         R"(/api/attachments/(.+))",
         DevData::signedIn(routes, [this](const httplib::Request& request, httplib::Response& response) {
             const std::lock_guard lock(m_mutex);
-            m_stored.erase(DevData::segment(request, 2));
+            const std::string id = DevData::segment(request, 2);
+            m_stored.erase(id);
+            m_records.erase(id);
+            m_listed.erase(std::remove(m_listed.begin(), m_listed.end(), id), m_listed.end());
             DevData::noContent(response);
         }));
     routes.get(R"(/api/artifacts/(.+))",

@@ -3,6 +3,7 @@
 #include "DevData.h"
 #include "JsonRead.h"
 #include "JsonText.h"
+#include "areas/AttachmentsArea.h"
 
 #include <chrono>
 #include <cmath>
@@ -44,8 +45,9 @@ std::string makeWav() {
 
 } // namespace
 
-MediaArea::MediaArea()
-    : m_wav(makeWav()) {}
+MediaArea::MediaArea(AttachmentsArea& attachments)
+    : m_wav(makeWav())
+    , m_attachments(attachments) {}
 
 void MediaArea::setSpeechMode(SpeechMode mode) {
     const std::lock_guard lock(m_mutex);
@@ -157,18 +159,49 @@ void MediaArea::install(Routes& routes) {
                 return;
             }
         }));
-    routes.post("/api/images",
-                DevData::signedIn(routes, [](const httplib::Request& request, httplib::Response& response) {
-                    if (request.body.find(R"("prompt":"")") != std::string::npos) {
-                        Routes::json(response, 200, R"({"error":"La description est vide."})");
-                        return;
-                    }
-                    Routes::json(response, 200,
-                                 R"({"attachmentId":"att_img_3","url":"/api/attachments/att_img_3"})");
-                }));
+    routes.post(
+        "/api/images",
+        DevData::signedIn(routes, [this](const httplib::Request& request, httplib::Response& response) {
+            const std::optional<JsonNode> body = readJson(request.body);
+            const std::string prompt = body ? body->string("prompt").value_or("") : "";
+            if (prompt.empty()) {
+                Routes::json(response, 200, R"({"error":"La description est vide."})");
+                return;
+            }
+            std::string id;
+            {
+                const std::lock_guard lock(m_mutex);
+                id = "att_img_" + std::to_string(m_nextImage++);
+                JsonObject meta;
+                meta.text("prompt", prompt).text("model", "gpt-image-1");
+                meta.text("size", body->string("size").value_or("auto"));
+                meta.text("quality", body->string("quality").value_or("auto"));
+                m_generated.insert(m_generated.begin(), JsonObject()
+                                                            .text("id", id)
+                                                            .text("filename", "image-" + id + ".png")
+                                                            .raw("meta", meta.str())
+                                                            .text("created_at", "2026-12-16T12:00:00Z")
+                                                            .str());
+            }
+            m_attachments.addGenerated(id);
+            Routes::json(response, 200,
+                         JsonObject().text("attachmentId", id).text("url", "/api/attachments/" + id).str());
+        }));
     routes.get("/api/images",
-               DevData::signedIn(routes, [](const httplib::Request&, httplib::Response& response) {
-                   DevData::serve(response, "images.json");
+               DevData::signedIn(routes, [this](const httplib::Request&, httplib::Response& response) {
+                   std::vector<std::string> elements;
+                   {
+                       const std::lock_guard lock(m_mutex);
+                       elements = m_generated;
+                   }
+                   if (const std::optional<JsonNode> file = readJson(DevData::load("images.json"))) {
+                       if (const JsonNode* images = file->member("images")) {
+                           for (const JsonNode& element : images->elements) {
+                               elements.push_back(writeJson(element));
+                           }
+                       }
+                   }
+                   Routes::json(response, 200, JsonObject().raw("images", jsonArray(elements)).str());
                }));
 }
 

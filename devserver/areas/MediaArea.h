@@ -7,8 +7,13 @@
 //                     Records the audio's size, file name and type, "language" (only when sent) and
 //                     "durationSec". Test controls: the text, an answer without text ({}), a 500,
 //                     a delay.
-//   POST /api/images  {"attachmentId": …}; {"error": …} without an attachment for an empty prompt
-//   GET  /api/images  data/images.json
+//   POST /api/images  a new image "att_img_<n>" (n from 3): stored as a generated file (a PNG) of the
+//                     attachments area, added first to the gallery with its prompt, size, quality and
+//                     model, answered {"attachmentId": …}; {"error": …} without an attachment for an
+//                     empty prompt. Refusals (402 or 409 with "budget", 200 with only "error", HTML)
+//                     and a slow answer are scripted faults.
+//   GET  /api/images  the generated images, newest first, then data/images.json's records (an odd
+//                     one among them); "variants/images-odd.json" holds the gallery's awkward records
 #include "DevArea.h"
 
 #include <mutex>
@@ -17,6 +22,8 @@
 #include <vector>
 
 namespace devserver {
+
+class AttachmentsArea;
 
 class MediaArea final : public DevArea {
 public:
@@ -35,7 +42,8 @@ public:
         std::optional<std::string> durationSec;
     };
 
-    MediaArea();
+    // Generated images are stored as files of `attachments`.
+    explicit MediaArea(AttachmentsArea& attachments);
     void install(Routes& routes) override;
 
     void setSpeechMode(SpeechMode mode);
@@ -50,6 +58,9 @@ public:
 
 private:
     std::string m_wav;
+    AttachmentsArea& m_attachments;
+    std::vector<std::string> m_generated; // gallery records, newest first
+    int m_nextImage = 3;
     mutable std::mutex m_mutex;
     SpeechMode m_mode = SpeechMode::audio;
     int m_delayMs = 0;

@@ -127,8 +127,9 @@ TEST_F(SpeechImageEndpointsTest, GeneratesImagesAndReadsTheGallery) {
         {"gallery", [&] { return failure(run<QList<JSONValue>>(images)); }, {"GET", "/api/images", "", ""}},
     });
 
+    // Each generation is a new image, numbered after the fixture's two.
     EXPECT_EQ(run<QString>(generateImage, u"x"_s, std::nullopt, std::nullopt, std::nullopt).valueOr({}),
-              u"att_img_3"_s);
+              u"att_img_5"_s);
     struct Case {
         const char* name;
         devserver::Fault fault;
@@ -155,10 +156,12 @@ TEST_F(SpeechImageEndpointsTest, GeneratesImagesAndReadsTheGallery) {
                   row.expected);
     }
 
+    // The three images generated above come first, newest first, then the fixture's records as sent.
     const auto gallery = run<QList<JSONValue>>(images);
     ASSERT_TRUE(gallery.ok());
-    ASSERT_EQ(gallery->size(), 3);
-    EXPECT_EQ((*gallery)[1], JSONValue(42));
+    ASSERT_EQ(gallery->size(), 6);
+    EXPECT_EQ((*gallery)[0]["id"], JSONValue(u"att_img_5"_s));
+    EXPECT_EQ((*gallery)[4], JSONValue(42));
     answerNextWith("/api/images", "variants/images-not-a-list.json");
     EXPECT_EQ(run<QList<JSONValue>>(images).valueOr({JSONValue()}), QList<JSONValue>());
 }

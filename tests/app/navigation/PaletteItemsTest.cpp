@@ -368,7 +368,7 @@ TEST_F(PaletteItemsTest, ThePaletteOffersOnlyEntriesWhoseTargetExists) {
         item.section = section;
         return PaletteAvailability::offers(item);
     };
-    EXPECT_FALSE(offered("quick"));
+    EXPECT_TRUE(offered("quick"));
     EXPECT_FALSE(offered("settings:general", Section::settings));
     EXPECT_TRUE(offered("lock"));
     EXPECT_TRUE(offered("conv:conv_alpha", Section::conversations));
@@ -382,7 +382,6 @@ TEST_F(PaletteItemsTest, ThePaletteOffersOnlyEntriesWhoseTargetExists) {
     offering.offers = &PaletteAvailability::offers;
     const QList<PaletteItem> items = buildPaletteItems(QString(), offering);
     EXPECT_EQ(inSection(items, Section::actions).size(), 8);
-    EXPECT_EQ(find(items, "quick"), nullptr);
     EXPECT_TRUE(inSection(items, Section::settings).isEmpty());
 }
 
