@@ -28,6 +28,7 @@ class CompareArea;
 class ConstellationArea;
 class UsageArea;
 class MediaArea;
+class PromptsArea;
 
 class DevServer {
 public:
@@ -59,6 +60,8 @@ public:
     UsageArea& usage() { return *m_usage; }
     // Speech (what read-aloud asked for, how it answers) and images.
     MediaArea& media() { return *m_media; }
+    // The saved prompts and presets.
+    PromptsArea& prompts() { return *m_prompts; }
 
 private:
     DevState m_state;
@@ -73,6 +76,7 @@ private:
     ConstellationArea* m_constellation = nullptr;
     UsageArea* m_usage = nullptr;
     MediaArea* m_media = nullptr;
+    PromptsArea* m_prompts = nullptr;
 };
 
 } // namespace devserver

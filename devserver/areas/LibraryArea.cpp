@@ -34,17 +34,6 @@ void answerNoContent(Routes& routes, const std::string& method, const std::strin
     }
 }
 
-void installPresetsAndPrompts(Routes& routes) {
-    answerFile(routes, "GET", "/api/presets", "presets.json");
-    answerFile(routes, "POST", "/api/presets", "preset.json", 201);
-    answerFile(routes, "PATCH", R"(/api/presets/(.+))", "preset.json");
-    answerNoContent(routes, "DELETE", R"(/api/presets/(.+))");
-    answerFile(routes, "GET", "/api/prompts", "prompts.json");
-    answerFile(routes, "POST", "/api/prompts", "prompt.json", 201);
-    answerNoContent(routes, "PATCH", R"(/api/prompts/(.+))");
-    answerNoContent(routes, "DELETE", R"(/api/prompts/(.+))");
-}
-
 void installProjects(Routes& routes) {
     answerFile(routes, "GET", "/api/projects", "projects.json");
     routes.post("/api/projects",
@@ -87,7 +76,6 @@ void installMemories(Routes& routes) {
 } // namespace
 
 void LibraryArea::install(Routes& routes) {
-    installPresetsAndPrompts(routes);
     installProjects(routes);
     installMemories(routes);
 }
