@@ -8,6 +8,8 @@
 #include "constellation/ConstellationScreen.h"
 #include "design/DesignTokens.h"
 #include "design/SystemAppearance.h"
+#include "library/PresetsScreen.h"
+#include "library/PromptsScreen.h"
 #include "navigation/SidebarView.h"
 #include "platform/PrivateFolder.h"
 #include "shell/AppDelegate.h"
@@ -212,6 +214,8 @@ void ParlaneApp::installLibraryScreens(AppEnvironment& environment) {
     ConstellationScreen::install(environment);
     ModelsScreen::install(environment);
     ExplorerSheets::install();
+    PromptsScreen::install(environment);
+    PresetsScreen::install(environment);
     LibraryScreen::setScreenFactory(
         LibrarySection::usage, [&environment](WindowModel& window, QWidget* parent) {
             return new UsageScreen({environment.api(), environment.catalog(), environment.toasts()}, window,
