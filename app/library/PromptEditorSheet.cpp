@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -46,7 +47,12 @@ PromptEditorSheet::PromptEditorSheet(PromptDraft draft, Services services, OnSav
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* form = new QWidget(this);
+    // The form scrolls rather than squeezing its fields when the banner needs room.
+    auto* scroller = new QScrollArea(this);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* form = new QWidget;
     auto* fields = new QVBoxLayout(form);
     fields->setContentsMargins(20, 16, 20, 12);
     fields->setSpacing(8);
@@ -84,7 +90,8 @@ PromptEditorSheet::PromptEditorSheet(PromptDraft draft, Services services, OnSav
     fields->addWidget(m_status);
     m_banner = new ValidationBanner(form);
     fields->addWidget(m_banner);
-    column->addWidget(form, 1);
+    scroller->setWidget(form);
+    column->addWidget(scroller, 1);
 
     column->addWidget(new Hairline(this));
     m_bar = new EditorSheetBar(isNew ? u"Créer"_s : u"Enregistrer"_s, this);

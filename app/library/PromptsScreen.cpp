@@ -189,14 +189,16 @@ void PromptsScreen::rebuildTags() {
         return;
     }
     const std::optional<QString> selected = m_model->tag();
-    m_tagRow->addWidget(new TagChip(
-        u"Tous"_s, !selected, [this] { m_model->setTag(std::nullopt); }, m_tagBar));
+    auto* all = new TagChip(
+        u"Tous"_s, !selected, [this] { m_model->setTag(std::nullopt); }, m_tagBar);
+    m_tagRow->addWidget(all);
     for (const QString& tag : tags) {
         m_tagRow->addWidget(new TagChip(
             u"#"_s + tag, selected == tag, [this, tag] { m_model->toggleTag(tag); }, m_tagBar));
     }
     m_tagRow->addStretch(1);
-    m_tagScroller->setFixedHeight(m_tagBar->sizeHint().height());
+    const QMargins margins = m_tagRow->contentsMargins();
+    m_tagScroller->setFixedHeight(all->sizeHint().height() + margins.top() + margins.bottom());
 }
 
 void PromptsScreen::rebuildRows() {
