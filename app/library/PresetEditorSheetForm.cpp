@@ -5,6 +5,7 @@
 #include "design/DesignTokens.h"
 #include "design/FigureLabel.h"
 #include "design/FormControls.h"
+#include "library/EditorFormLabels.h"
 #include "library/ValidationBanner.h"
 #include "models/Provider.h"
 
@@ -24,24 +25,6 @@ using namespace Qt::StringLiterals;
 
 namespace parlane {
 namespace {
-
-QLabel* sectionLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(DesignTokens::font(FontRole::headline));
-    return label;
-}
-
-QLabel* captionLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(DesignTokens::font(FontRole::caption2));
-    QPalette tones = label->palette();
-    tones.setColor(QPalette::WindowText, DesignTokens::shared().color(ColorRole::text2));
-    label->setPalette(tones);
-    return label;
-}
 
 // A row with a label on the left and the control(s) on the right.
 QWidget* labelledRow(const QString& title, const QList<QWidget*>& controls, QWidget* parent) {
@@ -84,7 +67,8 @@ QWidget* PresetEditorSheet::buildForm() {
 
 void PresetEditorSheet::buildIdentity(QVBoxLayout* form) {
     QWidget* parent = form->parentWidget();
-    m_header = sectionLabel(m_draft.isNew() ? u"Nouveau profil"_s : u"Modifier le profil"_s, parent);
+    m_header =
+        EditorFormLabels::section(m_draft.isNew() ? u"Nouveau profil"_s : u"Modifier le profil"_s, parent);
     form->addWidget(m_header);
     m_name = new QLineEdit(m_draft.name, parent);
     m_name->setObjectName(u"preset-name-field"_s);
@@ -96,8 +80,8 @@ void PresetEditorSheet::buildIdentity(QVBoxLayout* form) {
     form->addWidget(FormControls::fieldLabel(u"Description (facultative)"_s, m_description, parent));
     form->addWidget(m_description);
     if (m_draft.original && m_draft.original->builtin) {
-        m_builtinNote =
-            captionLabel(u"Profil intégré : modifiable, mais il ne peut pas être supprimé."_s, parent);
+        m_builtinNote = EditorFormLabels::caption(
+            u"Profil intégré : modifiable, mais il ne peut pas être supprimé."_s, parent);
         form->addWidget(m_builtinNote);
     }
     connect(m_name, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -113,7 +97,7 @@ void PresetEditorSheet::buildIdentity(QVBoxLayout* form) {
 void PresetEditorSheet::buildModel(QVBoxLayout* form) {
     QWidget* parent = form->parentWidget();
     form->addSpacing(6);
-    form->addWidget(sectionLabel(u"Modèle"_s, parent));
+    form->addWidget(EditorFormLabels::section(u"Modèle"_s, parent));
     m_routing = new QComboBox(parent);
     for (const RoutingMode mode : allRoutingModes()) {
         m_routing->addItem(label(mode), int(mode));
@@ -179,7 +163,7 @@ void PresetEditorSheet::rebuildModelOptions() {
 void PresetEditorSheet::buildGeneration(QVBoxLayout* form) {
     QWidget* parent = form->parentWidget();
     form->addSpacing(6);
-    form->addWidget(sectionLabel(u"Génération"_s, parent));
+    form->addWidget(EditorFormLabels::section(u"Génération"_s, parent));
     m_useTemperature = new QCheckBox(u"Fixer la température"_s, parent);
     m_useTemperature->setChecked(m_draft.useTemperature);
     form->addWidget(m_useTemperature);
@@ -244,7 +228,7 @@ void PresetEditorSheet::buildGeneration(QVBoxLayout* form) {
 void PresetEditorSheet::buildTools(QVBoxLayout* form) {
     QWidget* parent = form->parentWidget();
     form->addSpacing(6);
-    form->addWidget(sectionLabel(u"Outils"_s, parent));
+    form->addWidget(EditorFormLabels::section(u"Outils"_s, parent));
     m_toolsEnabled = new QCheckBox(u"Outils activés"_s, parent);
     m_toolsEnabled->setChecked(m_draft.toolsEnabled);
     form->addWidget(m_toolsEnabled);
@@ -256,7 +240,7 @@ void PresetEditorSheet::buildTools(QVBoxLayout* form) {
     m_toolColumn->setContentsMargins(12, 0, 0, 0);
     m_toolColumn->setSpacing(4);
     form->addWidget(m_toolList);
-    m_toolsFooter = captionLabel({}, parent);
+    m_toolsFooter = EditorFormLabels::caption({}, parent);
     form->addWidget(m_toolsFooter);
     rebuildToolToggles();
 
@@ -296,7 +280,7 @@ void PresetEditorSheet::rebuildToolToggles() {
         m_toolColumn->addWidget(toggle);
         m_toolToggles.append(toggle);
         if (tool.description && !tool.description->isEmpty()) {
-            QLabel* description = captionLabel(*tool.description, m_toolList);
+            QLabel* description = EditorFormLabels::caption(*tool.description, m_toolList);
             description->setContentsMargins(22, 0, 0, 0);
             description->setMaximumHeight(2 * description->fontMetrics().lineSpacing());
             m_toolColumn->addWidget(description);
@@ -307,14 +291,14 @@ void PresetEditorSheet::rebuildToolToggles() {
 void PresetEditorSheet::buildSystemPrompt(QVBoxLayout* form) {
     QWidget* parent = form->parentWidget();
     form->addSpacing(6);
-    form->addWidget(sectionLabel(u"Prompt système (facultatif)"_s, parent));
+    form->addWidget(EditorFormLabels::section(u"Prompt système (facultatif)"_s, parent));
     m_systemPrompt = new QPlainTextEdit(parent);
     m_systemPrompt->setPlainText(m_draft.systemPrompt);
     m_systemPrompt->setFont(DesignTokens::font(FontRole::body));
     m_systemPrompt->setMinimumHeight(110);
     m_systemPrompt->setAccessibleName(u"Prompt système"_s);
     form->addWidget(m_systemPrompt);
-    m_promptCount = captionLabel({}, parent);
+    m_promptCount = EditorFormLabels::caption({}, parent);
     form->addWidget(m_promptCount);
     connect(m_systemPrompt, &QPlainTextEdit::textChanged, this, [this] {
         m_draft.systemPrompt = m_systemPrompt->toPlainText();

@@ -6,6 +6,7 @@
 #include "design/FormControls.h"
 #include "design/Hairline.h"
 #include "design/ToastCenter.h"
+#include "library/EditorFormLabels.h"
 #include "library/EditorSheetBar.h"
 #include "library/EditorText.h"
 #include "library/ValidationBanner.h"
@@ -22,17 +23,6 @@
 using namespace Qt::StringLiterals;
 
 namespace parlane {
-namespace {
-
-QLabel* sectionLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(DesignTokens::font(FontRole::headline));
-    return label;
-}
-
-} // namespace
-
 PromptEditorSheet::PromptEditorSheet(PromptDraft draft, Services services, OnSaved onSaved, QWidget* parent)
     : QDialog(parent)
     , m_draft(std::move(draft))
@@ -57,7 +47,7 @@ PromptEditorSheet::PromptEditorSheet(PromptDraft draft, Services services, OnSav
     fields->setContentsMargins(20, 16, 20, 12);
     fields->setSpacing(8);
 
-    m_header = sectionLabel(windowTitle(), form);
+    m_header = EditorFormLabels::section(windowTitle(), form);
     fields->addWidget(m_header);
     m_title = new QLineEdit(m_draft.title, form);
     m_title->setObjectName(u"prompt-title-field"_s);
@@ -74,7 +64,7 @@ PromptEditorSheet::PromptEditorSheet(PromptDraft draft, Services services, OnSav
     fields->addWidget(m_favorite);
 
     fields->addSpacing(6);
-    fields->addWidget(sectionLabel(u"Texte"_s, form));
+    fields->addWidget(EditorFormLabels::section(u"Texte"_s, form));
     m_body = new QPlainTextEdit(form);
     m_body->setObjectName(u"prompt-body-field"_s);
     m_body->setPlainText(m_draft.body);

@@ -14,6 +14,8 @@
 #include "library/TagChip.h"
 #include "library/ValidationBanner.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -130,6 +132,12 @@ TEST_F(PromptsScreenTest, APromptWithoutVariablesIsUsedAsWritten) {
     EXPECT_EQ(prompts->fillSheet(), nullptr);
     EXPECT_EQ(used, QStringList{target.body});
     EXPECT_EQ(prompts->model().prompt(target.id)->useCount, target.useCount + 1);
+
+    // Copying puts the text as written, placeholders included, on the clipboard.
+    const Prompt withVariables = *prompts->model().prompt(u"prompt_resume"_s);
+    prompts->model().copy(withVariables);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), withVariables.body);
+    EXPECT_EQ(toastText(), u"Prompt copié"_s);
 }
 
 TEST_F(PromptsScreenTest, ARefusedFavouriteGoesBackWithAToast) {
