@@ -5,6 +5,7 @@
 #include "design/DesignTokens.h"
 #include "design/FigureLabel.h"
 #include "design/FormControls.h"
+#include "design/PlainText.h"
 #include "library/EditorFormLabels.h"
 #include "library/ValidationBanner.h"
 #include "models/Provider.h"
@@ -266,7 +267,8 @@ void PresetEditorSheet::rebuildToolToggles() {
         delete item;
     }
     for (const ToolInfo& tool : m_services.catalog.settings().tools) {
-        auto* toggle = new QCheckBox(tool.name, m_toolList);
+        // A button text would turn an "&" of the name into a shortcut.
+        auto* toggle = new QCheckBox(PlainText::menuText(tool.name), m_toolList);
         toggle->setFont(DesignTokens::codeFont(12));
         toggle->setChecked(m_draft.toolNames.contains(tool.name));
         connect(toggle, &QCheckBox::toggled, this, [this, name = tool.name](bool on) {

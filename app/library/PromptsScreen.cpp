@@ -86,7 +86,13 @@ PromptsScreen::PromptsScreen(PromptsModel::Services services, QWidget* parent)
     column->addWidget(m_pane, 1);
 
     connect(m_model, &PromptsModel::promptsChanged, this, &PromptsScreen::refresh);
-    connect(m_model, &PromptsModel::filterChanged, this, &PromptsScreen::refresh);
+    // A keystroke changes only the rows; the tag bar follows the list and the selected tag.
+    connect(m_model, &PromptsModel::filterChanged, this, [this] {
+        if (m_model->tag() != m_barTag) {
+            rebuildTags();
+        }
+        rebuildRows();
+    });
     refresh();
 }
 
@@ -189,6 +195,7 @@ void PromptsScreen::rebuildTags() {
         return;
     }
     const std::optional<QString> selected = m_model->tag();
+    m_barTag = selected;
     auto* all = new TagChip(
         u"Tous"_s, !selected, [this] { m_model->setTag(std::nullopt); }, m_tagBar);
     m_tagRow->addWidget(all);

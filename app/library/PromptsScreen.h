@@ -85,7 +85,8 @@ private:
     LibraryListPane* m_pane = nullptr;
     QPointer<PromptEditorSheet> m_editor;
     QPointer<PromptFillSheet> m_fill;
-    QList<Prompt> m_shown; // the rows of the list, in order
+    QList<Prompt> m_shown;           // the rows of the list, in order
+    std::optional<QString> m_barTag; // the tag selected when the tag bar was built
 };
 
 } // namespace parlane

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -245,6 +246,21 @@ TEST_F(PromptsScreenTest, AFailedSaveKeepsTheSheetOpenAsTyped) {
     EXPECT_EQ(prompts->editor(), editor);
     EXPECT_EQ(editor->titleField()->text(), u"T"_s);
     EXPECT_TRUE(editor->bar()->primaryButton()->isEnabled());
+}
+
+// Closing the sheet does not take a save back: the list still reloads and the toast still shows.
+TEST_F(PromptsScreenTest, CancellingDuringASaveStillReloadsAndToasts) {
+    openPrompts();
+    prompts->createButton()->click();
+    QPointer<PromptEditorSheet> editor = prompts->editor();
+    editor->titleField()->setText(u"Tard"_s);
+    editor->bodyEditor()->setPlainText(u"Corps"_s);
+    server.state().script("/api/prompts", devserver::Fault::delay(300));
+    editor->bar()->primaryButton()->click();
+    editor->bar()->cancelButton()->click();
+    ASSERT_TRUE(waitFor([&] { return editor.isNull(); }));
+    ASSERT_TRUE(waitFor([&] { return toastText() == u"Prompt créé"_s; }));
+    EXPECT_EQ(prompts->model().prompts().size(), 4);
 }
 
 TEST(PromptRowTest, VariablesFavouriteAndMenu) {
