@@ -13,6 +13,7 @@
 #include "areas/LibraryArea.h"
 #include "areas/MediaArea.h"
 #include "areas/PasskeyArea.h"
+#include "areas/PromptsArea.h"
 #include "areas/SearchDraftsArea.h"
 #include "areas/StreamsArea.h"
 #include "areas/SyncArea.h"
@@ -70,6 +71,9 @@ DevServer::DevServer()
     m_lens = lens.get();
     m_chat->addRunHost(m_lens);
     add(std::move(lens));
+    auto prompts = std::make_unique<PromptsArea>();
+    m_prompts = prompts.get();
+    add(std::move(prompts));
 }
 
 DevServer::~DevServer() {

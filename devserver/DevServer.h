@@ -29,6 +29,7 @@ class ConstellationArea;
 class UsageArea;
 class MediaArea;
 class LensArea;
+class PromptsArea;
 
 class DevServer {
 public:
@@ -62,6 +63,8 @@ public:
     MediaArea& media() { return *m_media; }
     // The lens runs' script, pace and stop answer, the kinds offered.
     LensArea& lens() { return *m_lens; }
+    // The saved prompts and presets.
+    PromptsArea& prompts() { return *m_prompts; }
 
 private:
     DevState m_state;
@@ -77,6 +80,7 @@ private:
     UsageArea* m_usage = nullptr;
     MediaArea* m_media = nullptr;
     LensArea* m_lens = nullptr;
+    PromptsArea* m_prompts = nullptr;
 };
 
 } // namespace devserver

@@ -17,7 +17,7 @@ set(allowed_chat api cache catalog models shell streaming)
 # The side panels' tab models read the chat they describe.
 set(allowed_panels api chat models streaming)
 # The library editors' text rules and list states.
-set(allowed_library api catalog chat models shell)
+set(allowed_library api catalog chat models shell text)
 
 file(GLOB_RECURSE sources "${ROOT}/core/*.h" "${ROOT}/core/*.cpp")
 set(violations "")

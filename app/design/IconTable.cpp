@@ -90,6 +90,7 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("square.grid.2x2"), QStringLiteral("actions/view-grid")},
         {QStringLiteral("star"), QStringLiteral("status/non-starred")},
         {QStringLiteral("star.fill"), QStringLiteral("status/starred")},
+        {QStringLiteral("star.slash"), QStringLiteral(":star.slash")},
         {QStringLiteral("stop.fill"), QStringLiteral("actions/media-playback-stop")},
         {QStringLiteral("text.word.spacing"), QStringLiteral("actions/format-justify-left")},
         {QStringLiteral("trash"), QStringLiteral("places/user-trash")},

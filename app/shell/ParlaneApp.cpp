@@ -12,6 +12,8 @@
 #include "library/FilesScreen.h"
 #include "library/ImagesScreen.h"
 #include "library/ProjectsScreen.h"
+#include "library/PresetsScreen.h"
+#include "library/PromptsScreen.h"
 #include "navigation/SidebarView.h"
 #include "palette/CommandPaletteOverlay.h"
 #include "palette/PaletteAvailability.h"
@@ -240,6 +242,8 @@ void ParlaneApp::installLibraryScreens(AppEnvironment& environment) {
     ProjectsScreen::install(environment);
     FilesScreen::install(environment);
     ImagesScreen::install(environment);
+    PromptsScreen::install(environment);
+    PresetsScreen::install(environment);
     LibraryScreen::setScreenFactory(
         LibrarySection::usage, [&environment](WindowModel& window, QWidget* parent) {
             return new UsageScreen({environment.api(), environment.catalog(), environment.toasts()}, window,

@@ -31,4 +31,9 @@ const QCollator& CatalogCollation::caseInsensitive() {
     return collator;
 }
 
+const QCollator& CatalogCollation::naturalCaseInsensitive() {
+    static const QCollator collator = prepared(true, Qt::CaseInsensitive);
+    return collator;
+}
+
 } // namespace parlane

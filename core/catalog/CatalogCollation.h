@@ -13,6 +13,9 @@ public:
     static const QCollator& standard();
     // Letter case ignored, accents counted: "OpenAI" and "openai" compare equal.
     static const QCollator& caseInsensitive();
+    // Natural order with letter case ignored, as a file browser sorts names: "prompt 2" before
+    // "Prompt 10".
+    static const QCollator& naturalCaseInsensitive();
 };
 
 } // namespace parlane

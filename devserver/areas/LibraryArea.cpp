@@ -55,17 +55,6 @@ void answerExport(httplib::Response& response, const std::string& bytes, const s
     response.set_content(bytes, type);
 }
 
-void installPresetsAndPrompts(Routes& routes) {
-    answerFile(routes, "GET", "/api/presets", "presets.json");
-    answerFile(routes, "POST", "/api/presets", "preset.json", 201);
-    answerFile(routes, "PATCH", R"(/api/presets/(.+))", "preset.json");
-    answerNoContent(routes, "DELETE", R"(/api/presets/(.+))");
-    answerFile(routes, "GET", "/api/prompts", "prompts.json");
-    answerFile(routes, "POST", "/api/prompts", "prompt.json", 201);
-    answerNoContent(routes, "PATCH", R"(/api/prompts/(.+))");
-    answerNoContent(routes, "DELETE", R"(/api/prompts/(.+))");
-}
-
 // The projects the store holds are answered from it; other ids from the fixed files.
 void installProjects(Routes& routes) {
     routes.get("/api/projects",
@@ -129,7 +118,6 @@ void installMemories(Routes& routes) {
 } // namespace
 
 void LibraryArea::install(Routes& routes) {
-    installPresetsAndPrompts(routes);
     installProjects(routes);
     installMemories(routes);
 }

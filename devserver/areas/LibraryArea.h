@@ -1,7 +1,6 @@
 #pragma once
-// The owner's library: presets, prompts, projects and memories, answered from devserver/data/.
-//   GET /api/presets · POST /api/presets (201) · PATCH /api/presets/<id> · DELETE /api/presets/<id> (204)
-//   GET /api/prompts[?q][&tag] · POST /api/prompts (201) · PATCH, DELETE /api/prompts/<id> (204)
+// The owner's library: projects and memories, answered from devserver/data/ (prompts and presets
+// are PromptsArea's).
 //   GET /api/projects · POST /api/projects (201; 400 without "name" or with a null member)
 //   PATCH /api/projects/<id> (the stored project, no counts; `DevProjects::setPatchDelay` slows it)
 //   DELETE /api/projects/<id> (204) · GET /api/projects/<id>/export?format=… (Markdown or JSON, named

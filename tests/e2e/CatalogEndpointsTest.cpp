@@ -159,7 +159,10 @@ TEST_F(CatalogEndpointsTest, ReadsPresetsAndPromptsAndFailsAListWithOneBadElemen
 
     const auto created = run<Preset>(PresetEndpoints::createPreset, codePreset());
     ASSERT_TRUE(created.ok());
-    EXPECT_EQ(created->id, u"preset_code"_s);
+    // The server names the new preset and keeps what was sent.
+    EXPECT_TRUE(created->id.startsWith(u"preset_"_s));
+    EXPECT_EQ(created->name, u"Code"_s);
+    EXPECT_EQ(created->temperature, 0.2);
 
     struct Case {
         const char* name;
