@@ -54,7 +54,7 @@ void ProjectFileList::paintRow(QPainter& painter, const QRect& rect, int row, bo
                      ProjectTexts::fileSymbol(file.mime), tokens.color(ColorRole::text2));
 
     const ProjectTexts::IndexBadge badge = ProjectTexts::indexBadge(file);
-    const QSizeF pillSize = StatusPill::sizeFor(badge.text, badge.symbol.has_value());
+    const QSizeF pillSize = StatusPill::sizeFor(badge.text, true);
     const QRectF pill(inner.right() - pillSize.width(), middle - pillSize.height() / 2, pillSize.width(),
                       pillSize.height());
     StatusPill::paint(painter, pill, badge.text, toneColor(badge.tone), badge.symbol);
