@@ -148,6 +148,26 @@ std::vector<std::string> AttachmentsArea::listedIds() const {
     return m_listed;
 }
 
+// "proj_these" answers its fixed files in every indexing state, narrowed by the name search only.
+std::string AttachmentsArea::fixedProjectListing(const httplib::Request& request) {
+    const std::optional<JsonNode> file = readJson(DevData::load("attachments-project-these.json"));
+    const std::string search = lowered(request.get_param_value("q"));
+    std::vector<std::string> answered;
+    if (const JsonNode* list = file ? file->member("attachments") : nullptr) {
+        for (const JsonNode& element : list->elements) {
+            if (lowered(element.string("filename").value_or("")).find(search) != std::string::npos) {
+                answered.push_back(writeJson(element));
+            }
+        }
+    }
+    JsonObject answer;
+    answer.raw("attachments", jsonArray(answered));
+    if (const JsonNode* storage = file ? file->member("storage") : nullptr) {
+        answer.raw("storage", writeJson(*storage));
+    }
+    return answer.str();
+}
+
 std::string AttachmentsArea::listing(const httplib::Request& request) {
     const std::string project = request.get_param_value("project");
     const std::string conversation = request.get_param_value("conversation");
@@ -237,7 +257,7 @@ void AttachmentsArea::install(Routes& routes) {
                                                                     httplib::Response& response) {
                    // A project's files in every indexing state.
                    if (request.get_param_value("project") == "proj_these") {
-                       DevData::serve(response, "attachments-project-these.json");
+                       Routes::json(response, 200, fixedProjectListing(request));
                        return;
                    }
                    Routes::json(response, 200, listing(request));

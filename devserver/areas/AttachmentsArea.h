@@ -61,6 +61,7 @@ private:
         int pendingListings = 0;
     };
     void seed();
+    static std::string fixedProjectListing(const httplib::Request& request);
     std::string listing(const httplib::Request& request);
     void addRecord(const std::string& id, JsonNode json);
 

@@ -183,7 +183,7 @@ TEST_F(FilesScreenTest, SearchAndFilterNarrowTheListOnTheServer) {
     EXPECT_EQ(files().emptyState()->titleLabel()->text(), u"Aucun fichier ne correspond"_s);
     files().header()->searchField()->clear();
     advance(220ms);
-    EXPECT_EQ(model().files().size(), 1);
+    EXPECT_EQ(model().files().size(), 8); // the project's fixed files
 }
 
 TEST_F(FilesScreenTest, RowActionsFollowTheFileAndItsState) {
