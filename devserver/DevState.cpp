@@ -68,6 +68,15 @@ std::vector<RecordedRequest> DevState::requestsTo(const std::string& path) const
     return out;
 }
 
+std::vector<RecordedRequest> DevState::requestsTo(const std::string& path, const std::string& method) const {
+    std::lock_guard locker(m_lock);
+    std::vector<RecordedRequest> out;
+    std::copy_if(
+        m_requests.begin(), m_requests.end(), std::back_inserter(out),
+        [&](const RecordedRequest& request) { return request.path == path && request.method == method; });
+    return out;
+}
+
 void DevState::clearRequests() {
     std::lock_guard locker(m_lock);
     m_requests.clear();

@@ -54,6 +54,8 @@ public:
     std::vector<RecordedRequest> requests() const;
     // Requests whose raw path equals `path`.
     std::vector<RecordedRequest> requestsTo(const std::string& path) const;
+    // Requests with `method` whose raw path equals `path`.
+    std::vector<RecordedRequest> requestsTo(const std::string& path, const std::string& method) const;
     void clearRequests();
 
     // ---- scripted faults ----

@@ -2,17 +2,11 @@
 
 #include "models/CharacterCut.h"
 
-#include <QTextBoundaryFinder>
 
 namespace parlane {
 
 qsizetype EditorText::characterCount(const QString& text) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype characters = 0;
-    while (finder.toNextBoundary() != -1) {
-        ++characters;
-    }
-    return characters;
+    return parlane::characterCount(text);
 }
 
 bool EditorText::exceeds(const QString& text, qsizetype limit) {

@@ -58,13 +58,7 @@ protected:
     }
 
     std::vector<devserver::RecordedRequest> requestsTo(const std::string& method, const std::string& path) {
-        std::vector<devserver::RecordedRequest> found;
-        for (const auto& request : server.state().requests()) {
-            if (request.method == method && request.path == path) {
-                found.push_back(request);
-            }
-        }
-        return found;
+        return server.state().requestsTo(path, method);
     }
 
     // Outlives every screen, as the application environment does.

@@ -74,13 +74,7 @@ protected:
         return current ? current->text : QString();
     }
     std::vector<devserver::RecordedRequest> requestsTo(const std::string& method, const std::string& path) {
-        std::vector<devserver::RecordedRequest> found;
-        for (const auto& request : server.state().requests()) {
-            if (request.method == method && request.path == path) {
-                found.push_back(request);
-            }
-        }
-        return found;
+        return server.state().requestsTo(path, method);
     }
     static QString galleryPath(const QString& name) {
         QDir().mkpath(QStringLiteral(PARLANE_GALLERY_DIR));

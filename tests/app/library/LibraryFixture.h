@@ -57,11 +57,7 @@ protected:
 
     // The devserver's requests for `method` and `path`.
     int requests(const std::string& method, const std::string& path) {
-        int count = 0;
-        for (const auto& request : server.state().requestsTo(path)) {
-            count += request.method == method ? 1 : 0;
-        }
-        return count;
+        return int(server.state().requestsTo(path, method).size());
     }
     std::string lastQuery(const std::string& path) {
         const auto all = server.state().requestsTo(path);

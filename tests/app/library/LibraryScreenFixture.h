@@ -58,13 +58,7 @@ protected:
     bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 20'000); }
 
     std::vector<devserver::RecordedRequest> requests(const std::string& method, const std::string& path) {
-        std::vector<devserver::RecordedRequest> found;
-        for (const auto& request : server.state().requestsTo(path)) {
-            if (request.method == method) {
-                found.push_back(request);
-            }
-        }
-        return found;
+        return server.state().requestsTo(path, method);
     }
     // The members of a recorded JSON body, sorted.
     static QStringList keysOf(const std::string& body) {

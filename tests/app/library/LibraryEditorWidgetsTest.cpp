@@ -1,4 +1,4 @@
-// The pieces every library editor and list is built from: the sheet's button bar, the validation
+// The widgets every library editor and list is built from: the sheet's button bar, the validation
 // banner, the deletion confirmation and the list column's states.
 #include "design/ActivityIndicator.h"
 #include "design/Banner.h"
