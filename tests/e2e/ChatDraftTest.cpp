@@ -14,7 +14,7 @@ using devserver::Fault;
 
 namespace {
 
-const QString alpha = QStringLiteral("conv_alpha");
+using parlane::test::alpha;
 
 class ChatDraftTest : public TurnFixture {
 protected:

@@ -15,10 +15,16 @@
 #include "support/ManualClock.h"
 
 #include <QSignalSpy>
+#include <QString>
 
 #include <memory>
+#include <string>
 
 namespace parlane::test {
+
+// The seeded conversation that the chat tests open.
+inline const QString alpha = QStringLiteral("conv_alpha");
+inline const std::string alphaPath = "/api/conversations/conv_alpha";
 
 class ChatFixture : public EndpointFixture {
 protected:

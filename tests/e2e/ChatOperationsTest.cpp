@@ -12,7 +12,7 @@ using devserver::Fault;
 
 namespace {
 
-const QString alpha = QStringLiteral("conv_alpha");
+using parlane::test::alpha;
 
 AIModel model(const QString& id, QStringList effortLevels) {
     AIModel fields;

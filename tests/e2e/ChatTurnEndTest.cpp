@@ -11,8 +11,8 @@ using devserver::Fault;
 
 namespace {
 
-const QString alpha = QStringLiteral("conv_alpha");
-const std::string alphaPath = "/api/conversations/conv_alpha";
+using parlane::test::alpha;
+using parlane::test::alphaPath;
 
 bool showsTemporary(const ChatViewModel& chat) {
     return std::any_of(chat.messages().cbegin(), chat.messages().cend(),

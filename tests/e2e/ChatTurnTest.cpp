@@ -14,7 +14,7 @@ using namespace parlane::test;
 
 namespace {
 
-const QString alpha = QStringLiteral("conv_alpha");
+using parlane::test::alpha;
 
 PendingAttachment pendingIn(PendingAttachment::State state) {
     PendingAttachment entry;

@@ -13,8 +13,8 @@ using devserver::Fault;
 
 namespace {
 
-const QString alpha = QStringLiteral("conv_alpha");
-const std::string alphaPath = "/api/conversations/conv_alpha";
+using parlane::test::alpha;
+using parlane::test::alphaPath;
 
 AIModel model(const QString& id, bool usable = true, std::optional<QStringList> effortLevels = std::nullopt) {
     AIModel fields;

@@ -18,7 +18,7 @@ namespace {
 const QString awkward = QStringLiteral("a/b c");
 const std::string awkwardPath = "/api/conversations/a%2Fb%20c";
 
-QString unexpected(const std::string& path) {
+QString unexpectedAnswer(const std::string& path) {
     return QStringLiteral("Réponse inattendue du serveur (") + QString::fromStdString(path) +
            QStringLiteral(").");
 }
@@ -315,19 +315,19 @@ TEST_F(ConversationCalls, UndecodableAnswersNameTheirPath) {
                                           20, &context, done);
              }));
          },
-         unexpected("/api/conversations")},
+         unexpectedAnswer("/api/conversations")},
         {"detail",
          [&] {
              return failure(run<ConversationDetail>(
                  [&](auto done) { return conversation(*client, bad, &context, done); }));
          },
-         unexpected("/api/conversations/conv_bad")},
+         unexpectedAnswer("/api/conversations/conv_bad")},
         {"patch",
          [&] {
              return failure(run<Conversation>(
                  [&](auto done) { return updateConversation(*client, bad, {}, &context, done); }));
          },
-         unexpected("/api/conversations/conv_bad")},
+         unexpectedAnswer("/api/conversations/conv_bad")},
         {"context",
          [&] {
              return failure(run<ContextReport>([&](auto done) {
@@ -335,27 +335,27 @@ TEST_F(ConversationCalls, UndecodableAnswersNameTheirPath) {
                                                              done);
              }));
          },
-         unexpected("/api/conversations/conv_bad/context")},
+         unexpectedAnswer("/api/conversations/conv_bad/context")},
         {"timeline",
          [&] {
              return failure(run<ConversationTimeline>([&](auto done) {
                  return ReportEndpoints::conversationTimeline(*client, bad, &context, done);
              }));
          },
-         unexpected("/api/conversations/conv_bad/timeline")},
+         unexpectedAnswer("/api/conversations/conv_bad/timeline")},
         {"tree",
          [&] {
              return failure(run<ConversationTree>(
                  [&](auto done) { return ReportEndpoints::conversationTree(*client, bad, &context, done); }));
          },
-         unexpected("/api/conversations/conv_bad/tree")},
+         unexpectedAnswer("/api/conversations/conv_bad/tree")},
         {"lenses",
          [&] {
              return failure(run<LensList>([&](auto done) {
                  return LensEndpoints::lenses(*client, QStringLiteral("msg_bad"), &context, done);
              }));
          },
-         unexpected("/api/lens")},
+         unexpectedAnswer("/api/lens")},
     };
     for (const Case& row : cases) {
         const Result<void, APIError> outcome = row.call();

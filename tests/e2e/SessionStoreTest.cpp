@@ -16,7 +16,7 @@ namespace parlane::test {
 namespace {
 
 using Phase = SessionStore::Phase;
-const QByteArray kCode = "correct horse 42";
+const QByteArray kSessionCode = "correct horse 42";
 
 class SessionStoreTest : public DevServerFixture {
 protected:
@@ -65,7 +65,7 @@ protected:
             registerFirstPasskey();
             registered = true;
         } else {
-            prompt.answers = {kCode};
+            prompt.answers = {kSessionCode};
             run([&](auto done) { session->signIn(done); });
         }
         ASSERT_EQ(session->phase(), Phase::SignedIn);
@@ -86,7 +86,7 @@ protected:
         return read.value_or(std::nullopt);
     }
     void registerFirstPasskey() {
-        prompt.answers = {kCode};
+        prompt.answers = {kSessionCode};
         run([&](auto done) {
             session->setUp(QString::fromStdString(server.state().setupCode()), QStringLiteral("Portable"),
                            done);
@@ -226,7 +226,7 @@ TEST_F(SessionStoreTest, ALockedValidationEndsThroughTheHookAndStaysUnverified) 
 TEST_F(SessionStoreTest, AReauthRequiredValidationStartsNoCeremony) {
     previousLaunchSignedIn();
     prompt.purposes.clear();
-    prompt.answers = {kCode}; // a ceremony, if one were started, would succeed at once
+    prompt.answers = {kSessionCode}; // a ceremony, if one were started, would succeed at once
     server.state().clearRequests();
     server.state().script("/api/auth/state", devserver::Fault::reauthRequired());
     restore();
@@ -260,7 +260,7 @@ TEST_F(SessionStoreTest, SetUpSignsInAndSignInWorksAfterASignOut) {
 
     session->endSession(SessionStore::expiredMessage);
     ASSERT_EQ(session->phase(), Phase::SignedOut);
-    prompt.answers = {kCode};
+    prompt.answers = {kSessionCode};
     run([&](auto done) { session->signIn(done); });
     EXPECT_EQ(session->phase(), Phase::SignedIn);
     // A new sign-in clears the text of the earlier end.

@@ -36,7 +36,7 @@ protected:
 const QString accented = u"e\u0301"_s;
 const QString family = u"\U0001F468\u200D\U0001F469\u200D\U0001F467"_s;
 
-QString repeated(const QString& text, int times) {
+QString repeatedText(const QString& text, int times) {
     QString out;
     for (int i = 0; i < times; ++i) {
         out += text;
@@ -53,11 +53,11 @@ TEST_F(SpeechImageEndpointsTest, CutsTheSpokenTextAfterFourThousandCharacters) {
         QString sent;
     };
     const Case cases[] = {
-        {"4,500 letters", repeated(u"a"_s, 4500), repeated(u"a"_s, 4000)},
-        {"exactly 4,000", repeated(u"b"_s, 4000), repeated(u"b"_s, 4000)},
-        {"accents are not split", repeated(accented, 4001), repeated(accented, 4000)},
-        {"an emoji sequence at the cut", repeated(u"c"_s, 3999) + family + u"d"_s,
-         repeated(u"c"_s, 3999) + family},
+        {"4,500 letters", repeatedText(u"a"_s, 4500), repeatedText(u"a"_s, 4000)},
+        {"exactly 4,000", repeatedText(u"b"_s, 4000), repeatedText(u"b"_s, 4000)},
+        {"accents are not split", repeatedText(accented, 4001), repeatedText(accented, 4000)},
+        {"an emoji sequence at the cut", repeatedText(u"c"_s, 3999) + family + u"d"_s,
+         repeatedText(u"c"_s, 3999) + family},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);

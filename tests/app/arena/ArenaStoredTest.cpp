@@ -8,19 +8,19 @@ namespace {
 
 using ArenaStoredTest = ArenaFixture;
 
-const QString quebec = u"cmp_seed_quebec"_s;
-const QString haiku = u"cmp_seed_haiku"_s;
+const QString storedQuebec = u"cmp_seed_quebec"_s;
+const QString storedHaiku = u"cmp_seed_haiku"_s;
 
 TEST_F(ArenaStoredTest, OpensAComparisonFromTheHistory) {
     loadCatalog();
     QSignalSpy loading(model.get(), &ArenaViewModel::loadingComparisonChanged);
-    ASSERT_TRUE(open(quebec));
+    ASSERT_TRUE(open(storedQuebec));
     EXPECT_EQ(loading.count(), 2);
     EXPECT_TRUE(model->fromHistory());
     EXPECT_EQ(model->prompt(), u"Planifie deux jours à Québec en hiver."_s);
     EXPECT_EQ(model->selected(), (QStringList{u"claude-sonnet-4"_s, u"gpt-4.1"_s, u"local:llama3.2:3b"_s}));
     EXPECT_EQ(model->columns().size(), 3);
-    EXPECT_EQ(model->comparisonId(), quebec);
+    EXPECT_EQ(model->comparisonId(), storedQuebec);
     EXPECT_EQ(model->preferred(), u"gpt-4.1"_s);
     ASSERT_TRUE(model->judge().has_value());
     EXPECT_EQ(model->judge()->label(u"gpt-4.1"_s), u"B"_s);
@@ -38,12 +38,12 @@ TEST_F(ArenaStoredTest, OpensAComparisonFromTheHistory) {
 
 TEST_F(ArenaStoredTest, MissingComparisonSaysSo) {
     server.state().script("/api/compare", Fault::json("{}"));
-    EXPECT_FALSE(open(quebec));
+    EXPECT_FALSE(open(storedQuebec));
     EXPECT_EQ(model->errorText(), u"Comparaison introuvable."_s);
     EXPECT_FALSE(model->loadingComparison());
     model->dismissError();
     server.state().script("/api/compare", Fault::serverError(503, "r"));
-    EXPECT_FALSE(open(quebec));
+    EXPECT_FALSE(open(storedQuebec));
     EXPECT_TRUE(model->errorText().has_value());
     EXPECT_TRUE(model->columns().isEmpty());
 }
@@ -53,7 +53,7 @@ TEST_F(ArenaStoredTest, OpeningDuringARunIsRefusedWithoutARequest) {
     startRun();
     waitStarted();
     server.state().clearRequests();
-    EXPECT_FALSE(open(quebec));
+    EXPECT_FALSE(open(storedQuebec));
     EXPECT_TRUE(server.state().requestsTo("/api/compare").empty());
     EXPECT_FALSE(model->loadingComparison());
     model->clear(); // nothing while running
@@ -64,10 +64,10 @@ TEST_F(ArenaStoredTest, OpeningDuringARunIsRefusedWithoutARequest) {
 TEST_F(ArenaStoredTest, NewestOpeningWinsWhateverTheOrderOfAnswers) {
     server.state().script("/api/compare", Fault::delay(300));
     bool firstShown = true;
-    model->openComparison(quebec, false, &context, [&firstShown](bool shown) { firstShown = shown; });
-    ASSERT_TRUE(open(haiku));
+    model->openComparison(storedQuebec, false, &context, [&firstShown](bool shown) { firstShown = shown; });
+    ASSERT_TRUE(open(storedHaiku));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !firstShown; }, 20'000));
-    EXPECT_EQ(model->comparisonId(), haiku);
+    EXPECT_EQ(model->comparisonId(), storedHaiku);
     EXPECT_EQ(model->columns().size(), 2);
     EXPECT_FALSE(model->loadingComparison());
 }
@@ -96,7 +96,7 @@ TEST_F(ArenaStoredTest, NewestHistoryLoadWins) {
 
 TEST_F(ArenaStoredTest, ClearRemovesWhatIsShown) {
     loadCatalog();
-    ASSERT_TRUE(open(quebec));
+    ASSERT_TRUE(open(storedQuebec));
     QSignalSpy columns(model.get(), &ArenaViewModel::columnsChanged);
     model->clear();
     EXPECT_TRUE(model->columns().isEmpty());

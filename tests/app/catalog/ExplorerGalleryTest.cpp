@@ -26,27 +26,33 @@ AIModel galleryModel(const char* json) {
 ModelCatalog galleryCatalogue() {
     ModelCatalog catalog;
     catalog.models = {
-        galleryModel(R"json({"id":"claude-sonnet-4-5","displayName":"Claude Sonnet 4.5","provider":"anthropic",
+        galleryModel(
+            R"json({"id":"claude-sonnet-4-5","displayName":"Claude Sonnet 4.5","provider":"anthropic",
             "status":"verified","available":true,"favorite":true,"contextWindow":200000,"route":"direct",
             "pricing":{"input":3,"output":15},"capabilities":{"vision":true,"reasoning":true,"tools":true,
             "structuredOutput":true},"categories":["reasoning","coding","vision"]})json"),
-        galleryModel(R"json({"id":"gpt-5","displayName":"GPT-5","provider":"openai","status":"verified","route":"direct",
+        galleryModel(
+            R"json({"id":"gpt-5","displayName":"GPT-5","provider":"openai","status":"verified","route":"direct",
             "available":true,"contextWindow":400000,"pricing":{"input":1.25,"output":10},
             "capabilities":{"vision":true,"reasoning":true,"tools":true,"structuredOutput":true,"audioInput":true},
             "categories":["reasoning","coding"]})json"),
-        galleryModel(R"json({"id":"gemini-2.5-pro","displayName":"Gemini 2.5 Pro","provider":"google","route":"direct",
+        galleryModel(
+            R"json({"id":"gemini-2.5-pro","displayName":"Gemini 2.5 Pro","provider":"google","route":"direct",
             "status":"verified","available":true,"contextWindow":1000000,"pricing":{"input":1.25,"output":10},
             "capabilities":{"vision":true,"reasoning":true,"tools":true},"categories":["long-context","vision"]})json"),
         galleryModel(R"json({"id":"mistral-large-latest","displayName":"Mistral Large","provider":"mistral",
             "route":"direct","status":"untested","available":true,"contextWindow":128000,
             "pricing":{"input":2,"output":6},"capabilities":{"tools":true}})json"),
-        galleryModel(R"json({"id":"gpt-image-1","displayName":"GPT Image 1","provider":"openai","kind":"image",
+        galleryModel(
+            R"json({"id":"gpt-image-1","displayName":"GPT Image 1","provider":"openai","kind":"image",
             "route":"direct","status":"verified","available":true,"pricing":{"input":5,"output":40},
             "capabilities":{"imageGeneration":true}})json"),
-        galleryModel(R"json({"id":"local:qwen3-32b","displayName":"Qwen3 32B","provider":"local","status":"verified",
+        galleryModel(
+            R"json({"id":"local:qwen3-32b","displayName":"Qwen3 32B","provider":"local","status":"verified",
             "route":"local","available":true,"contextWindow":32768,"pricing":{"input":0,"output":0},
             "capabilities":{"tools":true,"reasoning":true},"categories":["local","open-weight"]})json"),
-        galleryModel(R"json({"id":"local:gemma3:12b","displayName":"Gemma 3 12B","provider":"local","status":"catalog",
+        galleryModel(
+            R"json({"id":"local:gemma3:12b","displayName":"Gemma 3 12B","provider":"local","status":"catalog",
             "route":"local","available":true,"contextWindow":131072,"capabilities":{"vision":true},
             "categories":["local","open-weight"]})json"),
         galleryModel(R"json({"id":"or:meta-llama/llama-3.3-70b-instruct",
@@ -56,16 +62,20 @@ ModelCatalog galleryCatalogue() {
         galleryModel(R"json({"id":"or:meta-llama/llama-4-scout:free","displayName":"Llama 4 Scout (free)",
             "provider":"openrouter","status":"catalog","available":true,"contextWindow":128000,"route":"openrouter",
             "pricing":{"input":0,"output":0},"categories":["free","open-weight"]})json"),
-        galleryModel(R"json({"id":"or:deepseek/deepseek-r1","displayName":"DeepSeek R1","provider":"openrouter",
+        galleryModel(
+            R"json({"id":"or:deepseek/deepseek-r1","displayName":"DeepSeek R1","provider":"openrouter",
             "status":"catalog","available":true,"contextWindow":163840,"route":"openrouter",
             "pricing":{"input":-1,"output":-1},"capabilities":{"reasoning":true}})json"),
-        galleryModel(R"json({"id":"grok-3","displayName":"Grok 3","provider":"xai","status":"unavailable","route":"direct",
+        galleryModel(
+            R"json({"id":"grok-3","displayName":"Grok 3","provider":"xai","status":"unavailable","route":"direct",
             "available":false,"contextWindow":131072,"pricing":{"input":3,"output":15},
             "capabilities":{"tools":true}})json"),
-        galleryModel(R"json({"id":"gemini-1.5-pro","displayName":"Gemini 1.5 Pro","provider":"google","route":"direct",
+        galleryModel(
+            R"json({"id":"gemini-1.5-pro","displayName":"Gemini 1.5 Pro","provider":"google","route":"direct",
             "status":"verified","available":true,"hidden":true,"contextWindow":2000000,
             "pricing":{"input":1.25,"output":5},"capabilities":{"vision":true}})json"),
-        galleryModel(R"json({"id":"local:nomic-embed-text","displayName":"Nomic Embed Text","provider":"local",
+        galleryModel(
+            R"json({"id":"local:nomic-embed-text","displayName":"Nomic Embed Text","provider":"local",
             "kind":"embedding","status":"verified","route":"local","available":true,"contextWindow":8192,
             "pricing":{"input":0,"output":0}})json"),
     };
@@ -75,14 +85,15 @@ ModelCatalog galleryCatalogue() {
     return catalog;
 }
 
-QString schemeName(ColorScheme scheme) {
+QString explorerSchemeName(ColorScheme scheme) {
     return scheme == ColorScheme::dark ? u"dark"_s : u"light"_s;
 }
 
-void saveImage(const QImage& image, const QString& name, ColorScheme scheme) {
+void saveExplorerImage(const QImage& image, const QString& name, ColorScheme scheme) {
     ASSERT_FALSE(image.isNull()) << name.toStdString();
     QDir().mkpath(QStringLiteral(PARLANE_GALLERY_DIR));
-    const QString path = QStringLiteral(PARLANE_GALLERY_DIR "/%1-%2.png").arg(name, schemeName(scheme));
+    const QString path =
+        QStringLiteral(PARLANE_GALLERY_DIR "/%1-%2.png").arg(name, explorerSchemeName(scheme));
     ASSERT_TRUE(image.save(path)) << path.toStdString();
 }
 
@@ -131,7 +142,7 @@ TEST_P(ExplorerGallery, TableWithFiltersAndTheTray) {
     explorer.explorer().toggleCompare(u"gpt-5"_s);
     explorer.explorer().toggleCompare(u"or:deepseek/deepseek-r1"_s);
     settle(explorer);
-    saveImage(explorer.grab().toImage(), u"explorer-table"_s, GetParam());
+    saveExplorerImage(explorer.grab().toImage(), u"explorer-table"_s, GetParam());
 
     explorer.explorer().toggleRoute(u"direct"_s);
     explorer.explorer().toggleCapability(u"tools"_s);
@@ -140,7 +151,7 @@ TEST_P(ExplorerGallery, TableWithFiltersAndTheTray) {
     query.text = u"g"_s;
     explorer.explorer().setQuery(query);
     settle(explorer);
-    saveImage(explorer.grab().toImage(), u"explorer-filters"_s, GetParam());
+    saveExplorerImage(explorer.grab().toImage(), u"explorer-filters"_s, GetParam());
 }
 
 TEST_P(ExplorerGallery, Popovers) {
@@ -149,16 +160,17 @@ TEST_P(ExplorerGallery, Popovers) {
     explorer.explorer().toggleCategory(u"coding"_s);
     settle(explorer);
     ExplorerFilterBar& bar = *explorer.header()->filterBar();
-    saveImage(withPopover(explorer, bar.makerChip()), u"explorer-makers-popover"_s, GetParam());
-    saveImage(withPopover(explorer, bar.categoryChip()), u"explorer-categories-popover"_s, GetParam());
+    saveExplorerImage(withPopover(explorer, bar.makerChip()), u"explorer-makers-popover"_s, GetParam());
+    saveExplorerImage(withPopover(explorer, bar.categoryChip()), u"explorer-categories-popover"_s,
+                      GetParam());
 }
 
 TEST_P(ExplorerGallery, NarrowWithOneComparedModel) {
     ModelsScreen& explorer = openScreen(QSize(760, 620));
     explorer.explorer().toggleCompare(u"gpt-5"_s);
     settle(explorer);
-    saveImage(explorer.grab().toImage(), u"explorer-narrow"_s, GetParam());
+    saveExplorerImage(explorer.grab().toImage(), u"explorer-narrow"_s, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, ExplorerGallery, ::testing::Values(ColorScheme::light, ColorScheme::dark),
-                         [](const auto& param) { return schemeName(param.param).toStdString(); });
+                         [](const auto& param) { return explorerSchemeName(param.param).toStdString(); });

@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-AIModel modelFrom(const QString& text) {
+AIModel comparedModel(const QString& text) {
     return AIModel::decode(JSONValue::parse(text.toUtf8()).value_or(JSONValue())).valueOr(AIModel());
 }
 
@@ -26,8 +26,9 @@ class ModelCompareViewTest : public ExplorerFixture {};
 
 TEST_F(ModelCompareViewTest, CellsAndTheArenaButton) {
     const QList<AIModel> models = {
-        modelFrom(uR"({"id":"a","displayName":"A","available":true,"pricing":{"input":3}})"_s),
-        modelFrom(uR"({"id":"b","displayName":"B","available":true,"kind":"image","pricing":{"input":5}})"_s),
+        comparedModel(uR"({"id":"a","displayName":"A","available":true,"pricing":{"input":3}})"_s),
+        comparedModel(
+            uR"({"id":"b","displayName":"B","available":true,"kind":"image","pricing":{"input":5}})"_s),
     };
     int arena = 0;
     int closes = 0;
@@ -54,9 +55,9 @@ TEST_F(ModelCompareViewTest, CellsAndTheArenaButton) {
 TEST_F(ModelCompareViewTest, TheHeaderRowHoldsItsWrappedNamesAndTags) {
     // A two-line name over a catalogue notice: the tallest header cell, which the row must hold whole.
     const QList<AIModel> models = {
-        modelFrom(uR"({"id":"a","displayName":"A","creatorName":"Acme","available":true})"_s),
-        modelFrom(uR"({"id":"or:b","displayName":"Un modèle au nom assez long pour deux lignes",)"
-                  uR"("route":"openrouter","status":"catalog","available":true})"_s),
+        comparedModel(uR"({"id":"a","displayName":"A","creatorName":"Acme","available":true})"_s),
+        comparedModel(uR"({"id":"or:b","displayName":"Un modèle au nom assez long pour deux lignes",)"
+                      uR"("route":"openrouter","status":"catalog","available":true})"_s),
     };
     ModelCompareView view(models, std::nullopt, {}, {});
     view.show();

@@ -19,7 +19,7 @@ using namespace parlane;
 
 namespace {
 
-class Page : public QWidget {
+class MathPage : public QWidget {
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
@@ -91,7 +91,7 @@ void renderPage(const QString& name, ColorScheme scheme, int width,
                 const std::function<void(QWidget*)>& fill) {
     DesignTokens::shared().applyToApplication();
     DesignTokens::shared().setColorScheme(scheme);
-    Page page;
+    MathPage page;
     fill(&page);
     page.resize(width, page.layout()->totalHeightForWidth(width));
     page.show();

@@ -26,7 +26,7 @@ using namespace parlane;
 
 namespace {
 
-class Page : public QWidget {
+class RowPage : public QWidget {
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
@@ -69,7 +69,7 @@ protected:
     // after its input by `prepare`, then saved as rows-<name>-<scheme>.png.
     void render(const QString& name, const QList<RowInput>& inputs,
                 const std::function<void(int, MessageRow*)>& prepare = {}) {
-        Page page;
+        RowPage page;
         auto* column = new QVBoxLayout(&page);
         column->setContentsMargins(20, 20, 20, 20);
         column->setSpacing(22);
@@ -231,7 +231,7 @@ TEST_P(RowGallery, ToolsAndSources) {
 
 TEST_P(RowGallery, DetailsPopover) {
     const Message answer = message(QStringLiteral("answer-tools-gallery.json"), QStringLiteral("msg_group"));
-    Page page;
+    RowPage page;
     auto* column = new QVBoxLayout(&page);
     column->setContentsMargins(20, 20, 20, 20);
     auto* details = new MessageDetails(answer, CatalogIdentity::identity(store, answer.modelId), &page);

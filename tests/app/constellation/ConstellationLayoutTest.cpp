@@ -16,7 +16,7 @@ namespace {
 
 using Layout = ConstellationViewModel::Layout;
 
-Constellation::Node node(const QString& id, qint64 messages = 0) {
+Constellation::Node layoutNode(const QString& id, qint64 messages = 0) {
     Constellation::Node made;
     made.id = id;
     made.messages = messages;
@@ -26,7 +26,7 @@ Constellation::Node node(const QString& id, qint64 messages = 0) {
 QList<Constellation::Node> numberedNodes(int count) {
     QList<Constellation::Node> nodes;
     for (int i = 0; i < count; ++i) {
-        nodes.append(node(u"n"_s + QString::number(i), i % 60));
+        nodes.append(layoutNode(u"n"_s + QString::number(i), i % 60));
     }
     return nodes;
 }
@@ -91,7 +91,8 @@ TEST(ConstellationLayout, LinkKindsGiveTheirStrengths) {
         {"topic", -1, 0.25},  {"citation", 0.5, 0.55}, {"Branch", 0.5, 0.55},
     };
     // Sizes: no messages, 4 messages, a negative count and enough messages for the cap.
-    const QList<Constellation::Node> nodes{node(u"a"_s), node(u"b"_s, 4), node(u"c"_s, -3), node(u"d"_s, 60)};
+    const QList<Constellation::Node> nodes{layoutNode(u"a"_s), layoutNode(u"b"_s, 4), layoutNode(u"c"_s, -3),
+                                           layoutNode(u"d"_s, 60)};
     const std::vector<double> radii{5, radiusFor(4), 5, 22};
     for (const Case& c : cases) {
         const QList<Constellation::Link> links{{u"a"_s, u"d"_s, QString::fromUtf8(c.kind), c.weight},
@@ -138,7 +139,7 @@ TEST(ConstellationLayout, EmptyAndSingleGraphs) {
     EXPECT_TRUE(empty.positions.isEmpty());
     EXPECT_EQ(empty.size, QSizeF(900, 620));
 
-    const Layout single = ConstellationViewModel::computeLayout({node(u"seul"_s, 500)}, {});
+    const Layout single = ConstellationViewModel::computeLayout({layoutNode(u"seul"_s, 500)}, {});
     EXPECT_EQ(single.positions, (ConstellationViewModel::Positions{{u"seul"_s, QPointF(90, 40)}}));
     EXPECT_EQ(single.size, QSizeF(200, 200));
 }

@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Constellation::Node node(const QString& title, qint64 messages = 0) {
+Constellation::Node titledNode(const QString& title, qint64 messages = 0) {
     Constellation::Node made;
     made.id = u"conv_"_s + QString::number(qHash(title));
     made.title = title;
@@ -49,7 +49,7 @@ TEST(ConstellationFacts, Summary) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Constellation::Node shown = node(u"x"_s, c.messages);
+        Constellation::Node shown = titledNode(u"x"_s, c.messages);
         shown.costUsd = c.cost;
         shown.lastAt = c.lastAt;
         EXPECT_EQ(ConstellationFacts::summary(shown, now), c.summary);
@@ -98,7 +98,7 @@ TEST(ConstellationFacts, ProjectBranchAndLinks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Constellation::Node shown = node(u"x"_s, 1);
+        Constellation::Node shown = titledNode(u"x"_s, 1);
         shown.projectName = c.projectName;
         shown.projectColor = c.projectColor;
         shown.parentId = c.parentId;
@@ -114,7 +114,7 @@ TEST(ConstellationFacts, ProjectBranchAndLinks) {
 }
 
 TEST(ConstellationCard, TitleModelFactsAndHint) {
-    Constellation::Node shown = node({}, 2);
+    Constellation::Node shown = titledNode({}, 2);
     ConstellationCard card;
     card.setNode(shown, 1);
     EXPECT_EQ(card.titleLabel()->text(), u"Sans titre"_s);
@@ -141,7 +141,7 @@ TEST(ConstellationCard, TitleModelFactsAndHint) {
               ConstellationCard::surfaceWidth);
 
     // Another conversation without a model: the chip goes.
-    named.setNode(node(u"Autre"_s), 0);
+    named.setNode(titledNode(u"Autre"_s), 0);
     EXPECT_EQ(named.modelChip(), nullptr);
 }
 
@@ -166,12 +166,12 @@ TEST(ConstellationLegend, CountsExactKindsInAFixedOrder) {
 }
 
 TEST(ConstellationListModel, Filters) {
-    Constellation::Node alpha = node(u"Projet alpha"_s);
-    Constellation::Node summer = node(u"Été à Tadoussac"_s);
-    Constellation::Node cooking = node(u"Tourtière"_s);
+    Constellation::Node alpha = titledNode(u"Projet alpha"_s);
+    Constellation::Node summer = titledNode(u"Été à Tadoussac"_s);
+    Constellation::Node cooking = titledNode(u"Tourtière"_s);
     cooking.projectName = u"Cuisine"_s;
-    Constellation::Node untitled = node({});
-    Constellation::Node spaced = node(u"  "_s);
+    Constellation::Node untitled = titledNode({});
+    Constellation::Node spaced = titledNode(u"  "_s);
     const QList<Constellation::Node> nodes{alpha, summer, cooking, untitled, spaced};
     struct Case {
         const char* name;
@@ -222,7 +222,7 @@ TEST(ConstellationListModel, CaptionsAndSpokenLabels) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption.toStdString());
-        Constellation::Node shown = node(u"Titre"_s, c.messages);
+        Constellation::Node shown = titledNode(u"Titre"_s, c.messages);
         shown.projectName = c.project;
         EXPECT_EQ(ConstellationListModel::caption(shown, c.links), c.caption);
         EXPECT_EQ(ConstellationListModel::accessibleLabel(shown, c.links), c.spoken);
@@ -236,12 +236,12 @@ TEST(ConstellationScreen, SubtitleContentAndPickers) {
         u"Tes conversations reliées par leurs bifurcations, leurs projets et leur proximité de sujet."_s);
     Constellation graph;
     EXPECT_EQ(ConstellationScreen::subtitle(graph), u"0 conversation · 0 lien"_s + tail);
-    graph.nodes = {node(u"a"_s)};
+    graph.nodes = {titledNode(u"a"_s)};
     EXPECT_EQ(ConstellationScreen::subtitle(graph), u"1 conversation · 0 lien"_s + tail);
-    graph.nodes.append(node(u"b"_s));
+    graph.nodes.append(titledNode(u"b"_s));
     graph.links = {link(u"topic"_s), link(u"topic"_s), link(u"branch"_s)};
     EXPECT_EQ(ConstellationScreen::subtitle(graph), u"2 conversations · 3 liens"_s + tail);
-    graph.nodes = QList<Constellation::Node>(1200, node(u"c"_s));
+    graph.nodes = QList<Constellation::Node>(1200, titledNode(u"c"_s));
     EXPECT_TRUE(ConstellationScreen::subtitle(graph).startsWith(u"1200 conversations"_s));
 
     using Content = ConstellationScreen::Content;

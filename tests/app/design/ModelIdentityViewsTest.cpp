@@ -22,7 +22,7 @@ using namespace parlane;
 
 namespace {
 
-AIModel decodedModel(const char* json) {
+AIModel identityModel(const char* json) {
     Result<AIModel> model = AIModel::decode(JSONValue::parse(json).value_or(JSONValue()));
     EXPECT_TRUE(model.ok()) << json;
     return model.ok() ? *model : AIModel();
@@ -324,9 +324,10 @@ TEST(ModelChip, IsOneAccessibleElementAndAnimatesAChangeOfModel) {
 
 TEST(CapabilityGlyphs, ShowsSupportedCapabilitiesInOrderUpToTheLimit) {
     const AIModel all =
-        decodedModel(R"({"id":"m","capabilities":{"structuredOutput":true,"imageGeneration":true,
+        identityModel(R"({"id":"m","capabilities":{"structuredOutput":true,"imageGeneration":true,
         "audioInput":true,"tools":true,"reasoning":true,"vision":true,"streaming":true}})");
-    const AIModel some = decodedModel(R"({"id":"m","capabilities":{"tools":true,"vision":"true","reasoning":1,
+    const AIModel some =
+        identityModel(R"({"id":"m","capabilities":{"tools":true,"vision":"true","reasoning":1,
         "audioInput":true}})");
     const struct {
         const char* name;

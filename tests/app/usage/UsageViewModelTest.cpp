@@ -21,7 +21,7 @@ using Period = UsageViewModel::Period;
 
 namespace {
 
-QDateTime utc(int year, int month, int day, int hour = 0, int minute = 0) {
+QDateTime utcAt(int year, int month, int day, int hour = 0, int minute = 0) {
     return QDateTime(QDate(year, month, day), QTime(hour, minute), QTimeZone::utc());
 }
 
@@ -42,7 +42,7 @@ TEST(UsageViewModelRange, EachPeriodAsksItsRange) {
         QDateTime from;
         QDateTime to;
     };
-    const QDateTime may20 = utc(2026, 5, 20, 12);
+    const QDateTime may20 = utcAt(2026, 5, 20, 12);
     const Case cases[] = {
         {"a week is 7 × 24 h whatever the zone",
          Period::week,
@@ -50,50 +50,50 @@ TEST(UsageViewModelRange, EachPeriodAsksItsRange) {
          {},
          may20,
          "Asia/Tokyo",
-         utc(2026, 5, 13, 12),
-         utc(2026, 5, 20, 12, 1)},
+         utcAt(2026, 5, 13, 12),
+         utcAt(2026, 5, 20, 12, 1)},
         {"30 days",
          Period::month30,
          {},
          {},
          may20,
          "America/Toronto",
-         utc(2026, 4, 20, 12),
-         utc(2026, 5, 20, 12, 1)},
+         utcAt(2026, 4, 20, 12),
+         utcAt(2026, 5, 20, 12, 1)},
         {"90 days across a daylight-saving change stay fixed seconds",
          Period::quarter,
          {},
          {},
          may20,
          "America/Toronto",
-         utc(2026, 2, 19, 12),
-         utc(2026, 5, 20, 12, 1)},
+         utcAt(2026, 2, 19, 12),
+         utcAt(2026, 5, 20, 12, 1)},
         {"this month east of UTC starts on the previous UTC day",
          Period::thisMonth,
          {},
          {},
-         utc(2026, 5, 31, 15, 30),
+         utcAt(2026, 5, 31, 15, 30),
          "Asia/Tokyo",
-         utc(2026, 5, 31, 15),
-         utc(2026, 5, 31, 15, 31)},
+         utcAt(2026, 5, 31, 15),
+         utcAt(2026, 5, 31, 15, 31)},
         {"this month mid-month",
          Period::thisMonth,
          {},
          {},
          may20,
          "America/Toronto",
-         utc(2026, 5, 1, 4),
-         utc(2026, 5, 20, 12, 1)},
+         utcAt(2026, 5, 1, 4),
+         utcAt(2026, 5, 20, 12, 1)},
         {"one custom day", Period::custom, QDate(2026, 5, 20), QDate(2026, 5, 20), may20, "America/Toronto",
-         utc(2026, 5, 20, 4), utc(2026, 5, 21, 4)},
+         utcAt(2026, 5, 20, 4), utcAt(2026, 5, 21, 4)},
         {"custom days in either order", Period::custom, QDate(2026, 5, 20), QDate(2026, 5, 18), may20,
-         "America/Toronto", utc(2026, 5, 18, 4), utc(2026, 5, 21, 4)},
+         "America/Toronto", utcAt(2026, 5, 18, 4), utcAt(2026, 5, 21, 4)},
         {"a 23-hour day", Period::custom, QDate(2026, 3, 8), QDate(2026, 3, 8), may20, "America/Toronto",
-         utc(2026, 3, 8, 5), utc(2026, 3, 9, 4)},
+         utcAt(2026, 3, 8, 5), utcAt(2026, 3, 9, 4)},
         {"a 25-hour day", Period::custom, QDate(2026, 11, 1), QDate(2026, 11, 1), may20, "America/Toronto",
-         utc(2026, 11, 1, 4), utc(2026, 11, 2, 5)},
+         utcAt(2026, 11, 1, 4), utcAt(2026, 11, 2, 5)},
         {"a day without a midnight starts at 01:00", Period::custom, QDate(2026, 9, 6), QDate(2026, 9, 6),
-         may20, "America/Santiago", utc(2026, 9, 6, 4), utc(2026, 9, 7, 3)},
+         may20, "America/Santiago", utcAt(2026, 9, 6, 4), utcAt(2026, 9, 7, 3)},
     };
     for (const Case& c : cases) {
         UsageViewModel model(c.now, QTimeZone::utc());
@@ -119,7 +119,7 @@ TEST(UsageViewModelRange, PeriodsAndAFreshModel) {
     }
 
     // Fourteen days: today and the thirteen before it, in the zone of the screen.
-    const UsageViewModel model(utc(2026, 5, 20, 2), zone("America/Toronto"));
+    const UsageViewModel model(utcAt(2026, 5, 20, 2), zone("America/Toronto"));
     EXPECT_EQ(model.period(), Period::month30);
     EXPECT_EQ(model.provider(), QString());
     EXPECT_EQ(model.customTo(), QDate(2026, 5, 19));

@@ -9,10 +9,10 @@ using namespace parlane;
 
 namespace {
 
-const QTimeZone toronto("America/Toronto");
+const QTimeZone localZone("America/Toronto");
 
 QDateTime local(int year, int month, int day, int hour, int minute = 0, int second = 0) {
-    return QDateTime(QDate(year, month, day), QTime(hour, minute, second), toronto);
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second), localZone);
 }
 
 Conversation active(const QString& id, const QDateTime& at, bool pinned = false) {
@@ -26,14 +26,14 @@ Conversation active(const QString& id, const QDateTime& at, bool pinned = false)
 
 QString sectionOf(const Conversation& conversation, const QDateTime& now) {
     const QList<ConversationStore::Section> sections =
-        ConversationStore::sections({conversation}, now, toronto);
+        ConversationStore::sections({conversation}, now, localZone);
     return sections.size() == 1 ? sections[0].id : QStringLiteral("<%1 sections>").arg(sections.size());
 }
 
 } // namespace
 
 TEST(ConversationSections, PlaceEachConversationByItsActivity) {
-    ASSERT_TRUE(toronto.isValid());
+    ASSERT_TRUE(localZone.isValid());
     // The day after the change: today starts at 00:00 EDT, 04:00 UTC.
     const QDateTime now = local(2025, 3, 10, 15, 0);
     const QDateTime today = local(2025, 3, 10, 0, 0);
@@ -76,7 +76,7 @@ TEST(ConversationSections, PlaceEachConversationByItsActivity) {
 
 TEST(ConversationSections, KeepTheFixedOrderAndTheListsOrderWithoutEmptyGroups) {
     const QDateTime now = local(2025, 6, 15, 12);
-    EXPECT_TRUE(ConversationStore::sections({}, now, toronto).isEmpty());
+    EXPECT_TRUE(ConversationStore::sections({}, now, localZone).isEmpty());
 
     const QList<Conversation> items = {
         active(QStringLiteral("conv_old2"), now.addDays(-90)),
@@ -84,7 +84,7 @@ TEST(ConversationSections, KeepTheFixedOrderAndTheListsOrderWithoutEmptyGroups) 
         active(QStringLiteral("conv_pin"), now.addDays(-200), true),
         active(QStringLiteral("conv_old1"), now.addDays(-40)),
     };
-    const QList<ConversationStore::Section> sections = ConversationStore::sections(items, now, toronto);
+    const QList<ConversationStore::Section> sections = ConversationStore::sections(items, now, localZone);
     ASSERT_EQ(sections.size(), 3);
     EXPECT_EQ(sections[0].id, QStringLiteral("pinned"));
     EXPECT_EQ(sections[0].title, QStringLiteral("Épinglées"));

@@ -9,8 +9,8 @@ using namespace parlane;
 
 namespace {
 
-const QString kDecomposedE = QStringLiteral("e\u0301");
-const QString kFamily = QStringLiteral("\U0001F469\u200D\U0001F467\u200D\U0001F466");
+const QString kAccentedE = QStringLiteral("e\u0301");
+const QString kFamilyEmoji = QStringLiteral("\U0001F469\u200D\U0001F467\u200D\U0001F466");
 
 Project alpha() {
     Project project;
@@ -36,12 +36,12 @@ TEST_P(ProjectValidationTest, GivesTheFirstBrokenRule) {
     EXPECT_EQ(GetParam().draft.validationError(), GetParam().message);
 }
 
-ProjectDraft named(const QString& name) {
+ProjectDraft namedProject(const QString& name) {
     return ProjectDraft{name, {}, {}, {}, {}, {}};
 }
 
 ProjectDraft with(QString ProjectDraft::*field, const QString& value) {
-    ProjectDraft draft = named(QStringLiteral("Nom"));
+    ProjectDraft draft = namedProject(QStringLiteral("Nom"));
     draft.*field = value;
     return draft;
 }
@@ -49,18 +49,19 @@ ProjectDraft with(QString ProjectDraft::*field, const QString& value) {
 INSTANTIATE_TEST_SUITE_P(
     Rules, ProjectValidationTest,
     ::testing::Values(
-        ValidationCase{"blankName", named(QStringLiteral(" \n ")), QStringLiteral("Le nom est obligatoire.")},
+        ValidationCase{"blankName", namedProject(QStringLiteral(" \n ")),
+                       QStringLiteral("Le nom est obligatoire.")},
         // The blank name wins over a description that is too long.
         ValidationCase{"blankBeforeLong",
                        ProjectDraft{QString(), QString(2001, QLatin1Char('d')), {}, {}, {}, {}},
                        QStringLiteral("Le nom est obligatoire.")},
         // 120 decomposed accents (240 code units) with spaces around: 120 characters once trimmed.
         ValidationCase{"name120",
-                       named(QStringLiteral("  ") + kDecomposedE.repeated(120) + QStringLiteral("  ")),
+                       namedProject(QStringLiteral("  ") + kAccentedE.repeated(120) + QStringLiteral("  ")),
                        std::nullopt},
-        ValidationCase{"name121", named(kFamily.repeated(121)),
+        ValidationCase{"name121", namedProject(kFamilyEmoji.repeated(121)),
                        QStringLiteral("Nom : 120 caractères au maximum.")},
-        ValidationCase{"description2000", with(&ProjectDraft::description, kFamily.repeated(2000)),
+        ValidationCase{"description2000", with(&ProjectDraft::description, kFamilyEmoji.repeated(2000)),
                        std::nullopt},
         // Untrimmed: the trailing space is the 2001st character.
         ValidationCase{"description2001",
@@ -103,7 +104,7 @@ TEST(ProjectDraftTest, IsDirtyFollowsTheTextRules) {
     Project these = alpha();
     these.name = QStringLiteral("Th\u00E8se");
     these.description.reset();
-    EXPECT_FALSE(named(QStringLiteral("The\u0300se")).isDirty(these));
+    EXPECT_FALSE(namedProject(QStringLiteral("The\u0300se")).isDirty(these));
 }
 
 TEST(ProjectDraftTest, TheSaveSendsAllSixMembersBlankOnesAsNull) {

@@ -11,7 +11,7 @@ namespace {
 
 // TeX rounds to scaled points and we to font units: 0.05 em is well under a visible difference and
 // well over both roundings.
-constexpr double kTolerance = 0.05;
+constexpr double kFidelityTolerance = 0.05;
 
 struct TeXBox {
     const char16_t* tex;
@@ -28,13 +28,13 @@ void expectLikeTeX(const TeXBox& row) {
     const double em = formula->unitsPerEm;
     const std::string label = tex.toStdString() + (row.display ? " (display)" : " (text)");
     if (!std::isnan(row.width)) {
-        EXPECT_NEAR(formula->width() / em, row.width, kTolerance) << label << " width";
+        EXPECT_NEAR(formula->width() / em, row.width, kFidelityTolerance) << label << " width";
     }
     if (!std::isnan(row.height)) {
-        EXPECT_NEAR(formula->ascent() / em, row.height, kTolerance) << label << " height";
+        EXPECT_NEAR(formula->ascent() / em, row.height, kFidelityTolerance) << label << " height";
     }
     if (!std::isnan(row.depth)) {
-        EXPECT_NEAR(formula->descent() / em, row.depth, kTolerance) << label << " depth";
+        EXPECT_NEAR(formula->descent() / em, row.depth, kFidelityTolerance) << label << " depth";
     }
 }
 

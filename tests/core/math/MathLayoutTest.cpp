@@ -14,9 +14,9 @@ using parlane::test::typesetter;
 namespace {
 
 // Positions are sums of scaled font units: one unit of slack absorbs the rounding.
-constexpr double kTolerance = 1.0;
+constexpr double kLayoutTolerance = 1.0;
 
-MathBox layout(const char16_t* tex, bool display) {
+MathBox laidOut(const char16_t* tex, bool display) {
     const Result<MathFormula> formula = typesetter().typeset(QStringView(tex), display);
     EXPECT_TRUE(formula.ok()) << QString::fromUtf16(tex).toStdString() << ": "
                               << (formula.ok() ? "" : formula.error().message.toStdString());
@@ -68,83 +68,83 @@ TEST_F(MathLayoutTest, FractionBarSitsOnTheAxisWithTheMinimumGaps) {
         {u"\\dfrac{p}{q}", false},
     };
     for (const Case& test : cases) {
-        const MathBox root = layout(test.tex, test.display);
+        const MathBox root = laidOut(test.tex, test.display);
         const bool display = test.display || QString::fromUtf16(test.tex).contains(QStringLiteral("dfrac"));
         const FoundBox bar = only(root, "bar");
         const FoundBox numerator = only(root, "num");
         const FoundBox denominator = only(root, "den");
         ASSERT_NE(bar.box, nullptr);
-        EXPECT_NEAR(bar.y, axis, kTolerance) << QString::fromUtf16(test.tex).toStdString();
-        EXPECT_NEAR(bar.box->height(), thickness, kTolerance);
+        EXPECT_NEAR(bar.y, axis, kLayoutTolerance) << QString::fromUtf16(test.tex).toStdString();
+        EXPECT_NEAR(bar.box->height(), thickness, kLayoutTolerance);
         const double numeratorGap = c(display ? HB_OT_MATH_CONSTANT_FRACTION_NUM_DISPLAY_STYLE_GAP_MIN
                                               : HB_OT_MATH_CONSTANT_FRACTION_NUMERATOR_GAP_MIN);
         const double denominatorGap = c(display ? HB_OT_MATH_CONSTANT_FRACTION_DENOM_DISPLAY_STYLE_GAP_MIN
                                                 : HB_OT_MATH_CONSTANT_FRACTION_DENOMINATOR_GAP_MIN);
-        EXPECT_GE(bottom(numerator) - top(bar), numeratorGap - kTolerance);
-        EXPECT_GE(bottom(bar) - top(denominator), denominatorGap - kTolerance);
+        EXPECT_GE(bottom(numerator) - top(bar), numeratorGap - kLayoutTolerance);
+        EXPECT_GE(bottom(bar) - top(denominator), denominatorGap - kLayoutTolerance);
         EXPECT_GE(numerator.y, c(display ? HB_OT_MATH_CONSTANT_FRACTION_NUMERATOR_DISPLAY_STYLE_SHIFT_UP
                                          : HB_OT_MATH_CONSTANT_FRACTION_NUMERATOR_SHIFT_UP) -
-                                   kTolerance);
+                                   kLayoutTolerance);
         EXPECT_LE(denominator.y,
                   -c(display ? HB_OT_MATH_CONSTANT_FRACTION_DENOMINATOR_DISPLAY_STYLE_SHIFT_DOWN
                              : HB_OT_MATH_CONSTANT_FRACTION_DENOMINATOR_SHIFT_DOWN) +
-                      kTolerance);
+                      kLayoutTolerance);
     }
 }
 
 TEST_F(MathLayoutTest, FractionPartsTakeSmallerStyles) {
     // Display: parts in text style (full size); text: parts in script style.
-    const MathBox display = layout(u"\\frac{a}{b}", true);
+    const MathBox display = laidOut(u"\\frac{a}{b}", true);
     EXPECT_DOUBLE_EQ(findGlyphs(display, 0x1D44E).front().box->scale, 1.0);
-    const MathBox inlineFraction = layout(u"\\frac{a}{b}", false);
+    const MathBox inlineFraction = laidOut(u"\\frac{a}{b}", false);
     EXPECT_DOUBLE_EQ(findGlyphs(inlineFraction, 0x1D44E).front().box->scale, scriptScale());
 }
 
 TEST_F(MathLayoutTest, BinomialStacksWithoutBarInsideDelimiters) {
-    const MathBox root = layout(u"\\binom{n}{k}", true);
+    const MathBox root = laidOut(u"\\binom{n}{k}", true);
     EXPECT_TRUE(findBoxes(root, QStringLiteral("bar")).empty());
     const FoundBox numerator = only(root, "num");
     const FoundBox denominator = only(root, "den");
     EXPECT_GE(bottom(numerator) - top(denominator),
-              c(HB_OT_MATH_CONSTANT_STACK_DISPLAY_STYLE_GAP_MIN) - kTolerance);
+              c(HB_OT_MATH_CONSTANT_STACK_DISPLAY_STYLE_GAP_MIN) - kLayoutTolerance);
     EXPECT_EQ(findBoxes(root, QStringLiteral("delimiter")).size(), 2u);
 }
 
 TEST_F(MathLayoutTest, SuperscriptShiftFollowsCramping) {
     // A lone superscript rises by the standard shift, less in a cramped style (under a radical).
-    const MathBox normalRoot = layout(u"x^2", false);
+    const MathBox normalRoot = laidOut(u"x^2", false);
     const FoundBox normal = only(normalRoot, "sup");
-    EXPECT_NEAR(normal.y, c(HB_OT_MATH_CONSTANT_SUPERSCRIPT_SHIFT_UP), kTolerance);
-    const MathBox crampedRoot = layout(u"\\sqrt{x^2}", false);
+    EXPECT_NEAR(normal.y, c(HB_OT_MATH_CONSTANT_SUPERSCRIPT_SHIFT_UP), kLayoutTolerance);
+    const MathBox crampedRoot = laidOut(u"\\sqrt{x^2}", false);
     const FoundBox cramped = only(crampedRoot, "sup");
-    EXPECT_NEAR(cramped.y, c(HB_OT_MATH_CONSTANT_SUPERSCRIPT_SHIFT_UP_CRAMPED), kTolerance);
+    EXPECT_NEAR(cramped.y, c(HB_OT_MATH_CONSTANT_SUPERSCRIPT_SHIFT_UP_CRAMPED), kLayoutTolerance);
     // A subscript alone drops by the standard shift.
-    const MathBox subRoot = layout(u"x_i", false);
+    const MathBox subRoot = laidOut(u"x_i", false);
     const FoundBox sub = only(subRoot, "sub");
-    EXPECT_NEAR(sub.y, -c(HB_OT_MATH_CONSTANT_SUBSCRIPT_SHIFT_DOWN), kTolerance);
+    EXPECT_NEAR(sub.y, -c(HB_OT_MATH_CONSTANT_SUBSCRIPT_SHIFT_DOWN), kLayoutTolerance);
 }
 
 TEST_F(MathLayoutTest, ScriptsOnBoxesHangFromTheirEdgesAndKeepTheirGap) {
     const char16_t* const cases[] = {u"x_i^2", u"x_{\\int}^{\\int}", u"\\left(\\frac{a}{b}\\right)_{j}^{2}",
                                      u"{\\sum}_{k}^{\\frac{1}{2}}"};
     for (const char16_t* tex : cases) {
-        const MathBox root = layout(tex, false);
+        const MathBox root = laidOut(tex, false);
         const FoundBox sup = only(root, "sup");
         const FoundBox sub = only(root, "sub");
-        EXPECT_GE(bottom(sup) - top(sub), c(HB_OT_MATH_CONSTANT_SUB_SUPERSCRIPT_GAP_MIN) - kTolerance)
+        EXPECT_GE(bottom(sup) - top(sub), c(HB_OT_MATH_CONSTANT_SUB_SUPERSCRIPT_GAP_MIN) - kLayoutTolerance)
             << QString::fromUtf16(tex).toStdString();
-        EXPECT_GE(bottom(sup), c(HB_OT_MATH_CONSTANT_SUPERSCRIPT_BOTTOM_MIN) * 1.0 - kTolerance);
+        EXPECT_GE(bottom(sup), c(HB_OT_MATH_CONSTANT_SUPERSCRIPT_BOTTOM_MIN) * 1.0 - kLayoutTolerance);
     }
     // A tall base lifts its superscript: no more than the drop below the base's top.
-    const MathBox fenced = layout(u"\\left(\\frac{a}{b}\\right)^{2}", true);
+    const MathBox fenced = laidOut(u"\\left(\\frac{a}{b}\\right)^{2}", true);
     const FoundBox sup = only(fenced, "sup");
     const double baseTop = only(fenced, "fenced").box->ascent;
-    EXPECT_GE(sup.y,
-              baseTop - c(HB_OT_MATH_CONSTANT_SUPERSCRIPT_BASELINE_DROP_MAX) * scriptScale() - kTolerance);
+    EXPECT_GE(sup.y, baseTop - c(HB_OT_MATH_CONSTANT_SUPERSCRIPT_BASELINE_DROP_MAX) * scriptScale() -
+                         kLayoutTolerance);
 }
 
 TEST_F(MathLayoutTest, ScriptsShrinkTwiceThenStay) {
-    const MathBox root = layout(u"x^{y^{z^{w}}}", false);
+    const MathBox root = laidOut(u"x^{y^{z^{w}}}", false);
     EXPECT_DOUBLE_EQ(findGlyphs(root, 0x1D466).front().box->scale, scriptScale());
     const double scriptScript = c(HB_OT_MATH_CONSTANT_SCRIPT_SCRIPT_PERCENT_SCALE_DOWN) / 100.0;
     EXPECT_DOUBLE_EQ(findGlyphs(root, 0x1D467).front().box->scale, scriptScript);
@@ -172,7 +172,7 @@ TEST_F(MathLayoutTest, LimitsInDisplayScriptsInText) {
         {u"\\operatorname{tr}_x", true, false},
     };
     for (const Case& test : cases) {
-        const MathBox root = layout(test.tex, test.display);
+        const MathBox root = laidOut(test.tex, test.display);
         EXPECT_EQ(!findBoxes(root, QStringLiteral("limits")).empty(), test.limits)
             << QString::fromUtf16(test.tex).toStdString() << (test.display ? " display" : " text");
         EXPECT_EQ(!findBoxes(root, QStringLiteral("scripts")).empty(), !test.limits)
@@ -181,18 +181,18 @@ TEST_F(MathLayoutTest, LimitsInDisplayScriptsInText) {
 }
 
 TEST_F(MathLayoutTest, LimitsKeepTheirGapsAndOperatorsCentreOnTheAxis) {
-    const MathBox root = layout(u"\\sum_{i=1}^{n}", true);
+    const MathBox root = laidOut(u"\\sum_{i=1}^{n}", true);
     const FoundBox op = only(root, "op");
     const FoundBox upper = only(root, "upper");
     const FoundBox lower = only(root, "lower");
-    EXPECT_GE(bottom(upper) - top(op), c(HB_OT_MATH_CONSTANT_UPPER_LIMIT_GAP_MIN) - kTolerance);
-    EXPECT_GE(upper.y - top(op), c(HB_OT_MATH_CONSTANT_UPPER_LIMIT_BASELINE_RISE_MIN) - kTolerance);
-    EXPECT_GE(bottom(op) - top(lower), c(HB_OT_MATH_CONSTANT_LOWER_LIMIT_GAP_MIN) - kTolerance);
-    EXPECT_GE(bottom(op) - lower.y, c(HB_OT_MATH_CONSTANT_LOWER_LIMIT_BASELINE_DROP_MIN) - kTolerance);
-    EXPECT_NEAR((top(op) + bottom(op)) / 2, c(HB_OT_MATH_CONSTANT_AXIS_HEIGHT), kTolerance);
+    EXPECT_GE(bottom(upper) - top(op), c(HB_OT_MATH_CONSTANT_UPPER_LIMIT_GAP_MIN) - kLayoutTolerance);
+    EXPECT_GE(upper.y - top(op), c(HB_OT_MATH_CONSTANT_UPPER_LIMIT_BASELINE_RISE_MIN) - kLayoutTolerance);
+    EXPECT_GE(bottom(op) - top(lower), c(HB_OT_MATH_CONSTANT_LOWER_LIMIT_GAP_MIN) - kLayoutTolerance);
+    EXPECT_GE(bottom(op) - lower.y, c(HB_OT_MATH_CONSTANT_LOWER_LIMIT_BASELINE_DROP_MIN) - kLayoutTolerance);
+    EXPECT_NEAR((top(op) + bottom(op)) / 2, c(HB_OT_MATH_CONSTANT_AXIS_HEIGHT), kLayoutTolerance);
     // Display operators take a variant at least as tall as the font asks; text ones do not grow.
-    EXPECT_GE(op.box->height(), c(HB_OT_MATH_CONSTANT_DISPLAY_OPERATOR_MIN_HEIGHT) - kTolerance);
-    const MathBox inlineRoot = layout(u"\\sum_{i=1}^{n}", false);
+    EXPECT_GE(op.box->height(), c(HB_OT_MATH_CONSTANT_DISPLAY_OPERATOR_MIN_HEIGHT) - kLayoutTolerance);
+    const MathBox inlineRoot = laidOut(u"\\sum_{i=1}^{n}", false);
     const FoundBox small = only(inlineRoot, "op");
     EXPECT_LT(small.box->height(), op.box->height());
 }
@@ -209,7 +209,7 @@ TEST_F(MathLayoutTest, DelimitersFollowTeXsSizeRule) {
         u"\\left\\langle \\dfrac{\\dfrac{a}{b}}{c} \\right\\rangle",
     };
     for (const char16_t* tex : cases) {
-        const MathBox root = layout(tex, true);
+        const MathBox root = laidOut(tex, true);
         const FoundBox fenced = only(root, "fenced");
         double contentAscent = 0;
         double contentDescent = 0;
@@ -222,16 +222,16 @@ TEST_F(MathLayoutTest, DelimitersFollowTeXsSizeRule) {
         const double extent = std::max(contentAscent - axis, contentDescent + axis);
         const double required = std::max(extent * 2 * 0.901, 2 * extent - 0.5 * 1000);
         const MathBox& left = fenced.box->children.front();
-        EXPECT_GE(left.height(), required - kTolerance) << QString::fromUtf16(tex).toStdString();
-        EXPECT_NEAR((left.ascent - left.descent) / 2, axis, kTolerance)
+        EXPECT_GE(left.height(), required - kLayoutTolerance) << QString::fromUtf16(tex).toStdString();
+        EXPECT_NEAR((left.ascent - left.descent) / 2, axis, kLayoutTolerance)
             << QString::fromUtf16(tex).toStdString();
     }
     // Past the largest size variant the delimiter is assembled from pieces.
-    EXPECT_FALSE(findBoxes(layout(cases[3], true), QStringLiteral("assembly")).empty());
+    EXPECT_FALSE(findBoxes(laidOut(cases[3], true), QStringLiteral("assembly")).empty());
 }
 
 TEST_F(MathLayoutTest, BigDelimitersGrowByStep) {
-    const MathBox root = layout(u"\\big( \\Big( \\bigg( \\Bigg(", false);
+    const MathBox root = laidOut(u"\\big( \\Big( \\bigg( \\Bigg(", false);
     const std::vector<FoundBox> delimiters = findBoxes(root, QStringLiteral("delimiter"));
     ASSERT_EQ(delimiters.size(), 4u);
     for (std::size_t i = 1; i < delimiters.size(); ++i) {
@@ -239,25 +239,25 @@ TEST_F(MathLayoutTest, BigDelimitersGrowByStep) {
     }
     // A step is 1.2 parenthesis heights.
     const MathGlyphMetrics paren = typesetter().font()->metrics(typesetter().font()->glyph(U'('));
-    EXPECT_NEAR(delimiters[0].box->height(), 1.2 * (paren.ascent + paren.descent), kTolerance);
+    EXPECT_NEAR(delimiters[0].box->height(), 1.2 * (paren.ascent + paren.descent), kLayoutTolerance);
 }
 
 TEST_F(MathLayoutTest, RadicalKeepsItsGapAndRaisesItsDegree) {
     for (const bool display : {true, false}) {
-        const MathBox root = layout(u"\\sqrt[3]{\\frac{a}{b}}", display);
+        const MathBox root = laidOut(u"\\sqrt[3]{\\frac{a}{b}}", display);
         const FoundBox radicand = only(root, "radicand");
         const FoundBox overbar = only(root, "overbar");
         const FoundBox surd = only(root, "surd");
         const FoundBox degree = only(root, "degree");
         const double gap = c(display ? HB_OT_MATH_CONSTANT_RADICAL_DISPLAY_STYLE_VERTICAL_GAP
                                      : HB_OT_MATH_CONSTANT_RADICAL_VERTICAL_GAP);
-        EXPECT_GE(bottom(overbar) - top(radicand), gap - kTolerance);
-        EXPECT_NEAR(overbar.box->height(), c(HB_OT_MATH_CONSTANT_RADICAL_RULE_THICKNESS), kTolerance);
-        EXPECT_NEAR(top(overbar), top(surd), kTolerance);
-        EXPECT_GE(surd.box->height(), radicand.box->height() + gap - kTolerance);
+        EXPECT_GE(bottom(overbar) - top(radicand), gap - kLayoutTolerance);
+        EXPECT_NEAR(overbar.box->height(), c(HB_OT_MATH_CONSTANT_RADICAL_RULE_THICKNESS), kLayoutTolerance);
+        EXPECT_NEAR(top(overbar), top(surd), kLayoutTolerance);
+        EXPECT_GE(surd.box->height(), radicand.box->height() + gap - kLayoutTolerance);
         const double raise =
             c(HB_OT_MATH_CONSTANT_RADICAL_DEGREE_BOTTOM_RAISE_PERCENT) / 100 * surd.box->height();
-        EXPECT_NEAR(bottom(degree), bottom(surd) + raise, kTolerance);
+        EXPECT_NEAR(bottom(degree), bottom(surd) + raise, kLayoutTolerance);
         const double scriptScript = c(HB_OT_MATH_CONSTANT_SCRIPT_SCRIPT_PERCENT_SCALE_DOWN) / 100.0;
         EXPECT_DOUBLE_EQ(findGlyphs(root, U'3').front().box->scale, scriptScript);
     }
@@ -280,13 +280,13 @@ TEST_F(MathLayoutTest, SpacingFollowsAtomClasses) {
         {u"a \\le b", 0x1D44E, 0x2264, 5}, {u"a \\times b", 0x1D44E, 0xD7, 4},
     };
     for (const Case& test : cases) {
-        const MathBox root = layout(test.tex, false);
+        const MathBox root = laidOut(test.tex, false);
         const std::vector<FoundBox> left = findGlyphs(root, test.left);
         const std::vector<FoundBox> right = findGlyphs(root, test.right);
         ASSERT_FALSE(left.empty()) << QString::fromUtf16(test.tex).toStdString();
         ASSERT_FALSE(right.empty()) << QString::fromUtf16(test.tex).toStdString();
         const double gap = right.front().x - (left.front().x + left.front().box->width);
-        EXPECT_NEAR(gap, test.space * mu * left.front().box->scale, kTolerance)
+        EXPECT_NEAR(gap, test.space * mu * left.front().box->scale, kLayoutTolerance)
             << QString::fromUtf16(test.tex).toStdString();
     }
 }
@@ -316,13 +316,13 @@ TEST_F(MathLayoutTest, AlphabetsMapToMathematicalLetters) {
         {u"\\mathrm{\\alpha}", 0x3B1},
     };
     for (const Case& test : cases) {
-        const MathBox root = layout(test.tex, false);
+        const MathBox root = laidOut(test.tex, false);
         EXPECT_EQ(findGlyphs(root, test.codepoint).size(), 1u) << QString::fromUtf16(test.tex).toStdString();
     }
 }
 
 TEST_F(MathLayoutTest, TextRunsAreShapedUpright) {
-    const MathBox root = layout(u"\\text{si } x", false);
+    const MathBox root = laidOut(u"\\text{si } x", false);
     const FoundBox text = only(root, "text");
     EXPECT_EQ(findGlyphs(root, U's').size(), 1u);
     EXPECT_EQ(findGlyphs(root, U' ').size(), 1u);
@@ -350,7 +350,7 @@ TEST_F(MathLayoutTest, WordsInTextFacesAreShapedAsWords) {
     };
     for (const Case& test : cases) {
         const std::string label = QString::fromUtf16(test.tex).toStdString();
-        const MathBox root = layout(test.tex, false);
+        const MathBox root = laidOut(test.tex, false);
         const FoundBox text = only(root, "text");
         ASSERT_NE(text.box, nullptr) << label;
         for (const MathBox& glyph : text.box->children) {
@@ -367,11 +367,11 @@ TEST_F(MathLayoutTest, WordsInTextFacesAreShapedAsWords) {
             width += positions[i].x_advance;
         }
         hb_buffer_destroy(buffer);
-        EXPECT_NEAR(text.box->width, width, kTolerance) << label;
+        EXPECT_NEAR(text.box->width, width, kLayoutTolerance) << label;
         EXPECT_EQ(text.box->children.size(), count) << label;
     }
     // Letters of a typewriter word share one advance.
-    const MathBox code = layout(u"\\mathtt{mil}", false);
+    const MathBox code = laidOut(u"\\mathtt{mil}", false);
     const FoundBox word = only(code, "text");
     ASSERT_EQ(word.box->children.size(), 3u);
     EXPECT_DOUBLE_EQ(word.box->children[0].width, word.box->children[2].width);
@@ -379,20 +379,21 @@ TEST_F(MathLayoutTest, WordsInTextFacesAreShapedAsWords) {
 
 TEST_F(MathLayoutTest, AlignedColumnsLineUpTheirRelations) {
     const MathBox root =
-        layout(u"\\begin{aligned} f(x) &= (a+b)^2 \\\\ &= a^2 + 2ab + b^2 \\end{aligned}", true);
+        laidOut(u"\\begin{aligned} f(x) &= (a+b)^2 \\\\ &= a^2 + 2ab + b^2 \\end{aligned}", true);
     const std::vector<FoundBox> equals = findGlyphs(root, U'=');
     ASSERT_EQ(equals.size(), 2u);
-    EXPECT_NEAR(equals[0].x, equals[1].x, kTolerance);
+    EXPECT_NEAR(equals[0].x, equals[1].x, kLayoutTolerance);
     // The relation keeps its thick space after the alignment point.
     const std::vector<FoundBox> paren = findGlyphs(root, U')');
-    EXPECT_GT(equals[0].x, paren.front().x + paren.front().box->width + 5 * 1000.0 / 18 - kTolerance);
+    EXPECT_GT(equals[0].x, paren.front().x + paren.front().box->width + 5 * 1000.0 / 18 - kLayoutTolerance);
 }
 
 TEST_F(MathLayoutTest, ArraysCentreOnTheAxisAndDrawTheirRules) {
     const MathBox root =
-        layout(u"\\begin{array}{|c|c|} \\hline a & b \\\\ \\hline c & d \\\\ \\hline \\end{array}", false);
+        laidOut(u"\\begin{array}{|c|c|} \\hline a & b \\\\ \\hline c & d \\\\ \\hline \\end{array}", false);
     const FoundBox array = only(root, "array");
-    EXPECT_NEAR((array.box->ascent - array.box->descent) / 2, c(HB_OT_MATH_CONSTANT_AXIS_HEIGHT), kTolerance);
+    EXPECT_NEAR((array.box->ascent - array.box->descent) / 2, c(HB_OT_MATH_CONSTANT_AXIS_HEIGHT),
+                kLayoutTolerance);
     EXPECT_EQ(findBoxes(root, QStringLiteral("hline")).size(), 3u);
     EXPECT_EQ(findBoxes(root, QStringLiteral("vline")).size(), 3u);
     // Rows stack downwards: a above c.
@@ -400,47 +401,48 @@ TEST_F(MathLayoutTest, ArraysCentreOnTheAxisAndDrawTheirRules) {
 }
 
 TEST_F(MathLayoutTest, AccentsAttachAtTheBasesAccentPoint) {
-    const MathBox root = layout(u"\\hat{x}", false);
+    const MathBox root = laidOut(u"\\hat{x}", false);
     const FoundBox base = findGlyphs(root, 0x1D465).front();
     const FoundBox mark = only(root, "accent");
-    EXPECT_NEAR(mark.x + mark.box->topAccent, base.x + base.box->topAccent, kTolerance);
+    EXPECT_NEAR(mark.x + mark.box->topAccent, base.x + base.box->topAccent, kLayoutTolerance);
     // Wide accents take the first size variant that covers their base.
-    const MathBox wide = layout(u"\\widehat{ab}", false);
+    const MathBox wide = laidOut(u"\\widehat{ab}", false);
     EXPECT_GE(only(wide, "accent").box->width, only(wide, "base").box->width);
-    const MathBox narrow = layout(u"\\widehat{a}", false);
+    const MathBox narrow = laidOut(u"\\widehat{a}", false);
     EXPECT_LT(only(narrow, "accent").box->width, only(wide, "accent").box->width);
-    const MathBox brace = layout(u"\\overbrace{a+b+c+d}^{n}", true);
+    const MathBox brace = laidOut(u"\\overbrace{a+b+c+d}^{n}", true);
     EXPECT_GE(only(brace, "brace").box->width,
-              only(brace, "overbrace").box->children.front().width - kTolerance);
+              only(brace, "overbrace").box->children.front().width - kLayoutTolerance);
     EXPECT_GT(only(brace, "upper").y, top(only(brace, "brace")));
 }
 
 TEST_F(MathLayoutTest, PhantomsMeasureWithoutDrawing) {
-    const MathBox root = layout(u"\\phantom{x}y", false);
+    const MathBox root = laidOut(u"\\phantom{x}y", false);
     EXPECT_EQ(root.drawList().glyphs.size(), 1u);
     EXPECT_GT(findGlyphs(root, 0x1D466).front().x, 500);
-    const MathBox vertical = layout(u"\\vphantom{\\int}y", false);
-    EXPECT_NEAR(findGlyphs(vertical, 0x1D466).front().x, 0, kTolerance);
-    EXPECT_GT(vertical.ascent, layout(u"y", false).ascent);
+    const MathBox vertical = laidOut(u"\\vphantom{\\int}y", false);
+    EXPECT_NEAR(findGlyphs(vertical, 0x1D466).front().x, 0, kLayoutTolerance);
+    EXPECT_GT(vertical.ascent, laidOut(u"y", false).ascent);
 }
 
 TEST_F(MathLayoutTest, BoxedFramesWithFourRules) {
-    const MathBox root = layout(u"\\boxed{x}", false);
+    const MathBox root = laidOut(u"\\boxed{x}", false);
     const MathDrawList drawn = root.drawList();
     ASSERT_EQ(drawn.rules.size(), 4u);
     const FoundBox x = findGlyphs(root, 0x1D465).front();
     for (const MathRulePlacement& rule : drawn.rules) {
-        EXPECT_TRUE(rule.x + rule.width <= x.x + kTolerance || rule.x >= x.x + x.box->width - kTolerance ||
-                    rule.y >= x.box->ascent - kTolerance || rule.y + rule.height <= kTolerance);
+        EXPECT_TRUE(rule.x + rule.width <= x.x + kLayoutTolerance ||
+                    rule.x >= x.x + x.box->width - kLayoutTolerance ||
+                    rule.y >= x.box->ascent - kLayoutTolerance || rule.y + rule.height <= kLayoutTolerance);
     }
 }
 
 TEST_F(MathLayoutTest, TagIsDrawnAfterAQuad) {
-    const MathBox root = layout(u"E = mc^2 \\tag{1}", true);
+    const MathBox root = laidOut(u"E = mc^2 \\tag{1}", true);
     const std::vector<FoundBox> open = findGlyphs(root, U'(');
     ASSERT_EQ(open.size(), 1u);
     const FoundBox two = findGlyphs(root, U'2').front();
-    EXPECT_GE(open.front().x, two.x + two.box->width + 1000 - kTolerance);
+    EXPECT_GE(open.front().x, two.x + two.box->width + 1000 - kLayoutTolerance);
     EXPECT_EQ(findGlyphs(root, U'1').size(), 1u);
 }
 

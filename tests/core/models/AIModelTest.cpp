@@ -2,6 +2,7 @@
 // name, and the round trip the offline cache relies on.
 #include "models/AIModel.h"
 
+#include "RecordTestSupport.h"
 #include "models/ServerDate.h"
 
 #include <gtest/gtest.h>
@@ -10,13 +11,9 @@ using namespace parlane;
 
 namespace {
 
-JSONValue parsed(const char* json) {
-    const std::optional<JSONValue> value = JSONValue::parse(json);
-    EXPECT_TRUE(value.has_value()) << json;
-    return value.value_or(JSONValue());
-}
+using parlane::test::parsed;
 
-AIModel decoded(const char* json) {
+AIModel decodedModel(const char* json) {
     Result<AIModel> model = AIModel::decode(parsed(json));
     EXPECT_TRUE(model.ok()) << json;
     return model.ok() ? *model : AIModel();
@@ -36,7 +33,7 @@ AIModel roundTripped(const AIModel& model) {
 } // namespace
 
 TEST(AIModel, IdAloneGivesEveryDefault) {
-    const AIModel model = decoded(R"({"id":"gpt-5"})");
+    const AIModel model = decodedModel(R"({"id":"gpt-5"})");
     EXPECT_EQ(model.provider, "unknown");
     EXPECT_EQ(model.displayName, "gpt-5");
     EXPECT_EQ(model.kind, "chat");
@@ -58,7 +55,7 @@ TEST(AIModel, OnlyAMissingOrNonTextIdFails) {
         EXPECT_FALSE(AIModel::decode(parsed(json)).ok()) << json;
     }
     // Every other key of the wrong type is treated as missing.
-    const AIModel model = decoded(R"({"id":"m","provider":3,"displayName":[],"kind":null,"status":{},
+    const AIModel model = decodedModel(R"({"id":"m","provider":3,"displayName":[],"kind":null,"status":{},
         "available":"true","tested":1,"capabilities":[1],"contextWindow":"lots","pricing":"cheap",
         "benchmark":[],"lastVerifiedAt":"yesterday","lastUsedAt":17,"route":false,"categories":["free",2],
         "catalog":"x","logo":1,"description":true})");
@@ -67,15 +64,15 @@ TEST(AIModel, OnlyAMissingOrNonTextIdFails) {
 }
 
 TEST(AIModel, SentMakerFieldsWinEvenWhenEmpty) {
-    const AIModel sent = decoded(R"({"id":"or:~MoonshotAI/kimi","route":"","creator":"acme"})");
+    const AIModel sent = decodedModel(R"({"id":"or:~MoonshotAI/kimi","route":"","creator":"acme"})");
     EXPECT_EQ(sent.route, "");
     EXPECT_EQ(sent.creator, "acme");
     EXPECT_EQ(sent.creatorName, "Acme"); // derived from the creator as sent
-    const AIModel derived = decoded(R"({"id":"or:~MoonshotAI/kimi"})");
+    const AIModel derived = decodedModel(R"({"id":"or:~MoonshotAI/kimi"})");
     EXPECT_EQ(derived.route, "openrouter");
     EXPECT_EQ(derived.creator, "moonshot");
     EXPECT_EQ(derived.creatorName, "Moonshot");
-    const AIModel emptyProvider = decoded(R"({"id":"claude-sonnet","provider":""})");
+    const AIModel emptyProvider = decodedModel(R"({"id":"claude-sonnet","provider":""})");
     EXPECT_EQ(emptyProvider.route, "direct");
     EXPECT_EQ(emptyProvider.creator, "");
     EXPECT_EQ(emptyProvider.creatorName, "");
@@ -104,7 +101,7 @@ TEST(AIModel, ChatUsable) {
         {R"({"id":"a","available":true,"hidden":true})", true}, // hiding is the store's filter
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(decoded(c.json).isChatUsable(), c.usable) << c.json;
+        EXPECT_EQ(decodedModel(c.json).isChatUsable(), c.usable) << c.json;
     }
 }
 
@@ -127,31 +124,33 @@ TEST(AIModel, Prices) {
     };
     for (const Case& c : cases) {
         const QByteArray json = QByteArray(R"({"id":"m","pricing":)") + c.pricing + "}";
-        const AIModel model = decoded(json.constData());
+        const AIModel model = decodedModel(json.constData());
         EXPECT_EQ(model.inputPrice(), c.input) << c.pricing;
         EXPECT_EQ(model.outputPrice(), c.output) << c.pricing;
         EXPECT_EQ(model.cachedInputPrice(), c.cached) << c.pricing;
         EXPECT_EQ(model.combinedPrice(), c.combined) << c.pricing;
         EXPECT_EQ(model.hasNegativePrice(), c.negative) << c.pricing;
     }
-    EXPECT_EQ(decoded(R"({"id":"m","pricing":{"notes":"selon l'usage"}})").pricingNotes(), "selon l'usage");
-    EXPECT_FALSE(decoded(R"({"id":"m","pricing":{"notes":4}})").pricingNotes().has_value());
+    EXPECT_EQ(decodedModel(R"({"id":"m","pricing":{"notes":"selon l'usage"}})").pricingNotes(),
+              "selon l'usage");
+    EXPECT_FALSE(decodedModel(R"({"id":"m","pricing":{"notes":4}})").pricingNotes().has_value());
 }
 
 TEST(AIModel, CapabilitiesAndEffortLevels) {
-    const AIModel model = decoded(R"({"id":"m","capabilities":{"vision":true,"tools":"true","audio":1,
+    const AIModel model = decodedModel(R"({"id":"m","capabilities":{"vision":true,"tools":"true","audio":1,
         "web":false,"effortLevels":["low",3,"high"]}})");
     EXPECT_TRUE(model.supports(QStringLiteral("vision")));
     for (const char* key : {"tools", "audio", "web", "missing"}) {
         EXPECT_FALSE(model.supports(QString::fromUtf8(key))) << key;
     }
     EXPECT_EQ(model.effortLevels(), QStringList({"low", "high"}));
-    EXPECT_EQ(decoded(R"({"id":"m","capabilities":{"effortLevels":[]}})").effortLevels(), QStringList());
-    EXPECT_FALSE(decoded(R"({"id":"m","capabilities":{"effortLevels":"low"}})").effortLevels().has_value());
+    EXPECT_EQ(decodedModel(R"({"id":"m","capabilities":{"effortLevels":[]}})").effortLevels(), QStringList());
+    EXPECT_FALSE(
+        decodedModel(R"({"id":"m","capabilities":{"effortLevels":"low"}})").effortLevels().has_value());
 }
 
 TEST(AIModel, Benchmark) {
-    const AIModel model = decoded(R"({"id":"m","benchmark":{"tests":"12","perTest":{"a":"pass","b":3},
+    const AIModel model = decodedModel(R"({"id":"m","benchmark":{"tests":"12","perTest":{"a":"pass","b":3},
         "qualityScore":"nan","p50LatencyMs":"812.5","totalCostUsd":0.02}})");
     ASSERT_TRUE(model.benchmark.has_value());
     EXPECT_EQ(model.benchmark->tests, 12);
@@ -161,7 +160,7 @@ TEST(AIModel, Benchmark) {
     EXPECT_EQ(model.benchmark->p50LatencyMs, 812.5);
     EXPECT_EQ(model.benchmark->totalCostUsd, 0.02);
     const AIModel full =
-        decoded(R"({"id":"m","benchmark":{"tests":2,"passed":1,"perTest":{"a":"pass","b":"fail"}}})");
+        decodedModel(R"({"id":"m","benchmark":{"tests":2,"passed":1,"perTest":{"a":"pass","b":"fail"}}})");
     EXPECT_EQ(full.benchmark->perTest, (QMap<QString, QString>{{"a", "pass"}, {"b", "fail"}}));
 }
 
@@ -200,7 +199,7 @@ TEST(AIModel, PublishedAtStaysInRange) {
     };
     for (const Case& c : cases) {
         const QByteArray json = QByteArray(R"({"id":"m","catalog":{"created":)") + c.created + "}}";
-        const std::optional<QDateTime> date = decoded(json.constData()).publishedAt();
+        const std::optional<QDateTime> date = decodedModel(json.constData()).publishedAt();
         if (c.date == nullptr) {
             EXPECT_FALSE(date.has_value()) << c.created;
         } else {
@@ -208,11 +207,11 @@ TEST(AIModel, PublishedAtStaysInRange) {
             EXPECT_EQ(ServerDate::format(*date), QString::fromUtf8(c.date));
         }
     }
-    EXPECT_FALSE(decoded(R"({"id":"m","catalog":{}})").publishedAt().has_value());
+    EXPECT_FALSE(decodedModel(R"({"id":"m","catalog":{}})").publishedAt().has_value());
 }
 
 TEST(AIModel, RoundTrip) {
-    const AIModel full = decoded(R"({"id":"or:anthropic/claude-opus","provider":"openrouter",
+    const AIModel full = decodedModel(R"({"id":"or:anthropic/claude-opus","provider":"openrouter",
         "displayName":"Claude Opus","kind":"chat-pro","status":"verified","available":true,"tested":true,
         "unavailableReason":"quota","capabilities":{"vision":true,"effortLevels":["low"],"n":null},
         "contextWindow":"200000","maxOutputTokens":32000.7,"pricing":{"input":"15","output":75,"notes":"x"},
@@ -225,7 +224,7 @@ TEST(AIModel, RoundTrip) {
     EXPECT_EQ(full.contextWindow, 200000);
     EXPECT_EQ(full.maxOutputTokens, 32000);
     EXPECT_EQ(roundTripped(full), full);
-    const AIModel bare = decoded(R"({"id":"x"})");
+    const AIModel bare = decodedModel(R"({"id":"x"})");
     EXPECT_EQ(roundTripped(bare), bare);
     const JSONValue::Object encoded = *bare.encode().objectRef();
     EXPECT_FALSE(encoded.contains(QStringLiteral("pricing")));

@@ -1,5 +1,6 @@
 // Account and security records: the strict five fail as wholes, the journal entry never does, and
 // an entry without a readable time stays undated.
+#include "RecordTestSupport.h"
 #include "models/AuthEvent.h"
 #include "models/AuthState.h"
 #include "models/DeviceSession.h"
@@ -14,18 +15,14 @@ using namespace parlane;
 
 namespace {
 
+using parlane::test::utc;
+
+using parlane::test::parsedOrNull;
+
 JSONValue fixture(const char* name) {
     const QByteArray bytes = test::readFixture(u"account/"_qs + QString::fromUtf8(name));
     EXPECT_FALSE(bytes.isEmpty()) << name;
     return JSONValue::parse(bytes).value_or(JSONValue());
-}
-
-JSONValue parsed(const char* json) {
-    return JSONValue::parse(json).value_or(JSONValue());
-}
-
-QDateTime utc(const char* text) {
-    return ServerDate::parse(QString::fromUtf8(text)).value_or(QDateTime());
 }
 
 } // namespace
@@ -47,7 +44,7 @@ TEST(AuthState, StrictFields) {
         {R"([])", false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(AuthState::decode(parsed(c.json)).ok(), c.decodes) << c.json;
+        EXPECT_EQ(AuthState::decode(parsedOrNull(c.json)).ok(), c.decodes) << c.json;
     }
 }
 
@@ -90,8 +87,8 @@ TEST(DeviceSession, StrictFields) {
               (DeviceSession{"sess_2", {}, {}, {}, {}, {}, false}));
 
     EXPECT_FALSE(DeviceSession::decode(fixture("session-unreadable-last-seen.json")).ok());
-    EXPECT_FALSE(DeviceSession::decode(parsed(R"({"id":"s"})")).ok());
-    EXPECT_FALSE(DeviceSession::decode(parsed(R"({"id":"s","current":true,"ip":4})")).ok());
+    EXPECT_FALSE(DeviceSession::decode(parsedOrNull(R"({"id":"s"})")).ok());
+    EXPECT_FALSE(DeviceSession::decode(parsedOrNull(R"({"id":"s","current":true,"ip":4})")).ok());
 }
 
 TEST(AuthEvent, LenientFieldsAndNoInventedTime) {
@@ -103,7 +100,8 @@ TEST(AuthEvent, LenientFieldsAndNoInventedTime) {
         ASSERT_TRUE(result.ok());
         decoded.append(*result);
     }
-    const JSONValue detail = parsed(R"({"passkey":"pk_1","userAgent":"Parlane/1.0","flags":[1,true,null]})");
+    const JSONValue detail =
+        parsedOrNull(R"({"passkey":"pk_1","userAgent":"Parlane/1.0","flags":[1,true,null]})");
     const QList<AuthEvent> expected{
         {41, utc("2025-03-07T14:05:09Z"), "login", "192.0.2.10", detail},
         // An unreadable time stays unknown rather than becoming "just now".
@@ -119,7 +117,7 @@ TEST(AuthEvent, LenientFieldsAndNoInventedTime) {
 
     // Details compare whole.
     AuthEvent other = decoded[0];
-    other.detail = parsed(R"({"passkey":"pk_2","userAgent":"Parlane/1.0","flags":[1,true,null]})");
+    other.detail = parsedOrNull(R"({"passkey":"pk_2","userAgent":"Parlane/1.0","flags":[1,true,null]})");
     EXPECT_NE(other, decoded[0]);
-    EXPECT_FALSE(AuthEvent::decode(parsed("[]")).ok());
+    EXPECT_FALSE(AuthEvent::decode(parsedOrNull("[]")).ok());
 }

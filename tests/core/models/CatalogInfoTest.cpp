@@ -1,5 +1,6 @@
 // CatalogInfo: lenient facts, strict reasoning options, numeric prices and the benchmark names.
 #include "models/CatalogInfo.h"
+#include "RecordTestSupport.h"
 #include "models/NumericDictionary.h"
 
 #include <gtest/gtest.h>
@@ -8,13 +9,9 @@ using namespace parlane;
 
 namespace {
 
-JSONValue parsed(const char* json) {
-    const std::optional<JSONValue> value = JSONValue::parse(json);
-    EXPECT_TRUE(value.has_value()) << json;
-    return value.value_or(JSONValue());
-}
+using parlane::test::parsed;
 
-CatalogInfo decoded(const char* json) {
+CatalogInfo decodedInfo(const char* json) {
     Result<CatalogInfo> info = CatalogInfo::decode(parsed(json));
     EXPECT_TRUE(info.ok()) << json;
     return info.ok() ? *info : CatalogInfo();
@@ -24,10 +21,11 @@ CatalogInfo decoded(const char* json) {
 
 TEST(CatalogInfo, LenientFields) {
     EXPECT_FALSE(CatalogInfo::decode(parsed("[]")).ok());
-    const CatalogInfo empty = decoded("{}");
+    const CatalogInfo empty = decodedInfo("{}");
     EXPECT_EQ(empty, CatalogInfo());
     EXPECT_EQ(empty.slug, "");
-    const CatalogInfo wrong = decoded(R"({"slug":4,"source":1,"inputModalities":["text",2],"moderated":"yes",
+    const CatalogInfo wrong =
+        decodedInfo(R"({"slug":4,"source":1,"inputModalities":["text",2],"moderated":"yes",
         "created":"1700000000.9","rankedIn":"top","benchmarks":null,"tokenizer":"GPT"})");
     EXPECT_EQ(wrong.slug, "");
     EXPECT_FALSE(wrong.source || wrong.moderated || wrong.benchmarks);
@@ -54,7 +52,7 @@ TEST(CatalogInfo, ReasoningIsStrictButCostsOnlyItself) {
     };
     for (const Case& c : cases) {
         const QByteArray json = QByteArray(R"({"slug":"s","reasoning":)") + c.reasoning + "}";
-        const CatalogInfo info = decoded(json.constData());
+        const CatalogInfo info = decodedInfo(json.constData());
         EXPECT_EQ(info.reasoning.has_value(), c.decodes) << c.reasoning;
         EXPECT_EQ(info.slug, "s") << c.reasoning;
     }
@@ -75,7 +73,7 @@ TEST(CatalogInfo, PricesKeepOnlyFiniteNumbers) {
     };
     for (const Case& c : cases) {
         const QByteArray json = QByteArray(R"({"prices":)") + c.prices + "}";
-        EXPECT_EQ(decoded(json.constData()).prices, c.expected) << c.prices;
+        EXPECT_EQ(decodedInfo(json.constData()).prices, c.expected) << c.prices;
     }
 }
 
@@ -94,14 +92,14 @@ TEST(CatalogInfo, AvailableBenchmarks) {
     };
     for (const Case& c : cases) {
         const QByteArray json = QByteArray(R"({"benchmarks":)") + c.benchmarks + "}";
-        EXPECT_EQ(decoded(json.constData()).availableBenchmarks(), c.names) << c.benchmarks;
+        EXPECT_EQ(decodedInfo(json.constData()).availableBenchmarks(), c.names) << c.benchmarks;
     }
     EXPECT_TRUE(CatalogInfo().availableBenchmarks().isEmpty());
 }
 
 TEST(CatalogInfo, RoundTrip) {
     const CatalogInfo info =
-        decoded(R"({"source":"openrouter","slug":"a/b","inputModalities":["text","image"],
+        decodedInfo(R"({"source":"openrouter","slug":"a/b","inputModalities":["text","image"],
         "outputModalities":["text"],"supportedParameters":["tools"],"tokenizer":"o200k","huggingFaceId":"a/b",
         "moderated":false,"expirationDate":"2026-01-01","aliasOf":"a/c","created":1700000000,
         "reasoning":{"efforts":[]},"prices":{"prompt":"0.1","image":0},"benchmarks":{"x":{"score":0.5}},

@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Constellation decoded(const QByteArray& json) {
+Constellation decodedConstellation(const QByteArray& json) {
     const Result<Constellation> graph = Constellation::decode(parsed(json));
     EXPECT_TRUE(graph.ok()) << json.constData();
     return graph.ok() ? graph.value() : Constellation{};
@@ -20,7 +20,7 @@ Constellation decoded(const QByteArray& json) {
 
 // The one node of {"nodes":[<node>]}.
 Constellation::Node onlyNode(const QByteArray& node) {
-    const Constellation graph = decoded("{\"nodes\":[" + node + "]}");
+    const Constellation graph = decodedConstellation("{\"nodes\":[" + node + "]}");
     EXPECT_EQ(graph.nodes.size(), 1) << node.constData();
     return graph.nodes.value(0);
 }
@@ -47,9 +47,10 @@ TEST(Constellation, AnythingButAnObjectFailsAndAnEmptyObjectIsAnEmptyGraph) {
     for (const char* json : {"[]", "null", "\"graphe\"", "3"}) {
         EXPECT_FALSE(Constellation::decode(parsed(json)).ok()) << json;
     }
-    EXPECT_EQ(decoded("{}"), Constellation{});
+    EXPECT_EQ(decodedConstellation("{}"), Constellation{});
     // Keys of the wrong shape read as empty, never as a failure.
-    EXPECT_EQ(decoded(R"({"nodes":{},"links":"x","projects":7,"basis":["a"]})"), Constellation{});
+    EXPECT_EQ(decodedConstellation(R"({"nodes":{},"links":"x","projects":7,"basis":["a"]})"),
+              Constellation{});
 }
 
 TEST(Constellation, NodeWithEveryField) {
@@ -100,7 +101,7 @@ TEST(Constellation, MessageCounts) {
 }
 
 TEST(Constellation, NodesWithoutATextIdAreDroppedAndTheFirstOfAnIdStays) {
-    const Constellation graph = decoded(R"({"nodes":[
+    const Constellation graph = decodedConstellation(R"({"nodes":[
         "texte", {"id":"a","title":"Premier"}, {"title":"sans id"}, {"id":12}, null, {"id":null},
         {"id":"b"}, {"id":"a","title":"Doublon"}, [], {"id":"c"}]})");
     EXPECT_EQ(idsOf(graph.nodes), (QStringList{u"a"_s, u"b"_s, u"c"_s}));
@@ -108,7 +109,7 @@ TEST(Constellation, NodesWithoutATextIdAreDroppedAndTheFirstOfAnIdStays) {
 }
 
 TEST(Constellation, LinksJoinTwoDifferentKeptNodes) {
-    const Constellation graph = decoded(R"({
+    const Constellation graph = decodedConstellation(R"({
         "nodes":[{"id":"a"},{"id":"b"},{"id":"c"},{"id":"a"}],
         "links":[
             {"source":"a","target":"b","kind":"branch","weight":0.1},
@@ -130,7 +131,7 @@ TEST(Constellation, LinksJoinTwoDifferentKeptNodes) {
 }
 
 TEST(Constellation, ProjectsAndBasis) {
-    const Constellation graph = decoded(R"({
+    const Constellation graph = decodedConstellation(R"({
         "projects":[{"id":"p1","name":"Alpha","color":"#336699","count":"2"}, {"id":"p2"}, {"name":"sans id"},
                     {"id":"p1","name":"Encore","count":1e30}],
         "basis":{"branch":"Une bifurcation.","project":3,"topic":null,"autre":{"a":1},"vide":""}})");
@@ -143,7 +144,7 @@ TEST(Constellation, ProjectsAndBasis) {
 }
 
 TEST(Constellation, LinksOfKindAndNeighbours) {
-    const Constellation graph = decoded(R"({
+    const Constellation graph = decodedConstellation(R"({
         "nodes":[{"id":"a"},{"id":"b"},{"id":"c"},{"id":"d"}],
         "links":[{"source":"a","target":"b","kind":"branch"},{"source":"c","target":"a","kind":"project"},
                  {"source":"a","target":"b","kind":"topic"},{"source":"b","target":"a","kind":"Topic"},

@@ -7,7 +7,7 @@ using namespace parlane;
 
 namespace {
 
-ContextReport decoded(const char* json) {
+ContextReport decodedReport(const char* json) {
     const Result<ContextReport> report = ContextReport::decode(JSONValue::parse(json).value_or(JSONValue()));
     EXPECT_TRUE(report.ok()) << json;
     return report.ok() ? report.value() : ContextReport{};
@@ -16,8 +16,8 @@ ContextReport decoded(const char* json) {
 } // namespace
 
 TEST(ContextReport, EmptyObjectGivesEveryDefault) {
-    EXPECT_EQ(decoded("{}"), ContextReport{});
-    const ContextReport report = decoded("{}");
+    EXPECT_EQ(decodedReport("{}"), ContextReport{});
+    const ContextReport report = decodedReport("{}");
     EXPECT_FALSE(report.model.has_value());
     EXPECT_EQ(report.messages.count, 0);
     EXPECT_FALSE(report.tools.enabled);
@@ -31,14 +31,15 @@ TEST(ContextReport, OnlyAnObjectDecodes) {
 }
 
 TEST(ContextReport, ModelDefaults) {
-    EXPECT_EQ(decoded(R"({"model":{}})").model, ContextReport::Model::make(QString(), std::nullopt, {}, {}));
-    EXPECT_EQ(decoded(R"({"model":{"id":"m1"}})").model->displayName, u"m1");
-    EXPECT_FALSE(decoded(R"({"model":"m1"})").model.has_value());
-    EXPECT_EQ(decoded(R"({"model":{"id":"m","contextWindow":"128000"}})").model->contextWindow, 128000);
+    EXPECT_EQ(decodedReport(R"({"model":{}})").model,
+              ContextReport::Model::make(QString(), std::nullopt, {}, {}));
+    EXPECT_EQ(decodedReport(R"({"model":{"id":"m1"}})").model->displayName, u"m1");
+    EXPECT_FALSE(decodedReport(R"({"model":"m1"})").model.has_value());
+    EXPECT_EQ(decodedReport(R"({"model":{"id":"m","contextWindow":"128000"}})").model->contextWindow, 128000);
 }
 
 TEST(ContextReport, FilesTakeTheirAlternativeKeysInOrder) {
-    const ContextReport report = decoded(R"({"files":[
+    const ContextReport report = decodedReport(R"({"files":[
         "text", 3,
         {"name":"a.pdf"},
         {},
@@ -59,24 +60,26 @@ TEST(ContextReport, FilesTakeTheirAlternativeKeysInOrder) {
 }
 
 TEST(ContextReport, ToolsAcceptBareNamesAndDropOtherElements) {
-    const ContextReport report = decoded(R"({"tools":{"enabled":true,"list":["web",{"category":"x"},7,null]}})");
+    const ContextReport report =
+        decodedReport(R"({"tools":{"enabled":true,"list":["web",{"category":"x"},7,null]}})");
     EXPECT_TRUE(report.tools.enabled);
     ASSERT_EQ(report.tools.list.size(), 2);
     EXPECT_EQ(report.tools.list[0], (ContextReport::Tools::Tool{"web", std::nullopt}));
     EXPECT_EQ(report.tools.list[1], (ContextReport::Tools::Tool{"?", QStringLiteral("x")}));
-    EXPECT_FALSE(decoded(R"({"tools":{"enabled":"true"},"streaming":"true"})").tools.enabled);
-    EXPECT_FALSE(decoded(R"({"streaming":"true"})").streaming);
-    EXPECT_TRUE(decoded(R"({"streaming":true})").streaming);
+    EXPECT_FALSE(decodedReport(R"({"tools":{"enabled":"true"},"streaming":"true"})").tools.enabled);
+    EXPECT_FALSE(decodedReport(R"({"streaming":"true"})").streaming);
+    EXPECT_TRUE(decodedReport(R"({"streaming":true})").streaming);
 }
 
 TEST(ContextReport, UnreadableMeasurementDateLeavesTheRestIntact) {
-    for (const char* json : {R"({"measured":{"at":12,"inputTokens":5}})", R"({"measured":{"at":"hier","inputTokens":5}})"}) {
-        const ContextReport report = decoded(json);
+    for (const char* json :
+         {R"({"measured":{"at":12,"inputTokens":5}})", R"({"measured":{"at":"hier","inputTokens":5}})"}) {
+        const ContextReport report = decodedReport(json);
         ASSERT_TRUE(report.measured.has_value()) << json;
         EXPECT_FALSE(report.measured->at.has_value()) << json;
         EXPECT_EQ(report.measured->inputTokens, 5) << json;
     }
-    EXPECT_EQ(decoded(R"({"measured":{"at":"2025-03-07"}})").measured->at,
+    EXPECT_EQ(decodedReport(R"({"measured":{"at":"2025-03-07"}})").measured->at,
               QDateTime(QDate(2025, 3, 7), QTime(0, 0), Qt::UTC));
 }
 

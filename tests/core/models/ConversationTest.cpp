@@ -11,7 +11,7 @@ using parlane::test::parsed;
 
 namespace {
 
-Conversation decoded(const char* json) {
+Conversation decodedConversation(const char* json) {
     const Result<Conversation> conversation = Conversation::decode(parsed(json), fixedNow());
     EXPECT_TRUE(conversation.ok()) << json;
     return conversation.ok() ? conversation.value() : Conversation();
@@ -24,7 +24,7 @@ QDateTime date(const char16_t* text) {
 } // namespace
 
 TEST(Conversation, OnlyIdGivesTheDefaults) {
-    const Conversation c = decoded(R"({"id":"conv_1"})");
+    const Conversation c = decodedConversation(R"({"id":"conv_1"})");
     EXPECT_EQ(c.id, QStringLiteral("conv_1"));
     EXPECT_EQ(c.title, QStringLiteral("Nouvelle conversation"));
     EXPECT_EQ(c.mode, QStringLiteral("chat"));
@@ -92,12 +92,13 @@ TEST(Conversation, LenientFields) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
-        c.check(decoded(c.json));
+        c.check(decodedConversation(c.json));
     }
 }
 
 TEST(Conversation, EncodesPresentFieldsOnly) {
-    const JSONValue encoded = decoded(R"({"id":"c","created_at":"2025-03-07T10:00:00Z"})").encode();
+    const JSONValue encoded =
+        decodedConversation(R"({"id":"c","created_at":"2025-03-07T10:00:00Z"})").encode();
     for (const char* key : {"id", "title", "mode", "settings", "pinned", "favorite", "message_count",
                             "total_cost_usd", "created_at", "updated_at", "has_draft", "streaming"}) {
         EXPECT_TRUE(encoded[QString::fromUtf8(key)].has_value()) << key;
@@ -112,7 +113,7 @@ TEST(Conversation, EncodesPresentFieldsOnly) {
 // The decoding time stands in for a missing creation date on screen, but the cache must not
 // store it as the server's: the next decoding fills it again instead of freezing a wrong date.
 TEST(Conversation, NeverWritesAnInventedDateBack) {
-    const Conversation c = decoded(R"({"id":"c"})");
+    const Conversation c = decodedConversation(R"({"id":"c"})");
     const JSONValue encoded = c.encode();
     EXPECT_FALSE(encoded[QStringLiteral("created_at")].has_value());
     EXPECT_FALSE(encoded[QStringLiteral("updated_at")].has_value());
@@ -123,7 +124,7 @@ TEST(Conversation, NeverWritesAnInventedDateBack) {
     EXPECT_FALSE(reread->createdAtFromServer);
 
     // A real update time beside an invented creation time is the server's and is kept.
-    const Conversation updated = decoded(R"({"id":"c","updated_at":"2025-03-08T10:00:00Z"})");
+    const Conversation updated = decodedConversation(R"({"id":"c","updated_at":"2025-03-08T10:00:00Z"})");
     EXPECT_EQ(updated.encode()[QStringLiteral("updated_at")], JSONValue("2025-03-08T10:00:00.000Z"));
 }
 
@@ -140,7 +141,7 @@ TEST(Conversation, RoundTripsThroughTheCache) {
         R"({"id":"c","settings":7})",
     };
     for (const char* json : cases) {
-        const Conversation original = decoded(json);
+        const Conversation original = decodedConversation(json);
         const Result<Conversation> reread = test::throughCache(original, fixedNow());
         ASSERT_TRUE(reread.ok()) << json;
         EXPECT_EQ(*reread, original) << json;

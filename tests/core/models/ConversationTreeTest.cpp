@@ -7,8 +7,9 @@ using namespace parlane;
 
 namespace {
 
-ConversationTree decoded(const char* json) {
-    const Result<ConversationTree> tree = ConversationTree::decode(JSONValue::parse(json).value_or(JSONValue()));
+ConversationTree decodedTree(const char* json) {
+    const Result<ConversationTree> tree =
+        ConversationTree::decode(JSONValue::parse(json).value_or(JSONValue()));
     EXPECT_TRUE(tree.ok()) << json;
     return tree.ok() ? tree.value() : ConversationTree{};
 }
@@ -16,7 +17,7 @@ ConversationTree decoded(const char* json) {
 } // namespace
 
 TEST(ConversationTree, NodeDefaultsAndDroppedNodes) {
-    const ConversationTree tree = decoded(R"({"family":[
+    const ConversationTree tree = decodedTree(R"({"family":[
         {"id":"a"}, {"id":5,"title":"x"}, {"id":"b","title":"","branch_label":"","parent_id":"a"}, "c"
     ]})");
     ASSERT_EQ(tree.family.size(), 2);
@@ -38,8 +39,9 @@ TEST(ConversationTree, NodeNumbers) {
     };
     const Case cases[] = {{"-2", 0}, {"0", 0}, {"null", 0}, {"\"deep\"", 0}, {"\"3\"", 3}, {"2.7", 2}};
     for (const Case& c : cases) {
-        const QByteArray json = QByteArray(R"({"family":[{"id":"a","message_count":"12","depth":)") + c.depth + "}]}";
-        const ConversationTree tree = decoded(json.constData());
+        const QByteArray json =
+            QByteArray(R"({"family":[{"id":"a","message_count":"12","depth":)") + c.depth + "}]}";
+        const ConversationTree tree = decodedTree(json.constData());
         ASSERT_EQ(tree.family.size(), 1) << c.depth;
         EXPECT_EQ(tree.family[0].depth, c.expected) << c.depth;
         EXPECT_EQ(tree.family[0].messageCount, 12);
@@ -47,7 +49,7 @@ TEST(ConversationTree, NodeNumbers) {
 }
 
 TEST(ConversationTree, NodeDates) {
-    const ConversationTree tree = decoded(
+    const ConversationTree tree = decodedTree(
         R"({"family":[{"id":"a","created_at":"2025-03-07T10:00:00Z","last_at":"bientôt","archived_at":3}]})");
     EXPECT_EQ(tree.family[0].createdAt, QDateTime(QDate(2025, 3, 7), QTime(10, 0), Qt::UTC));
     EXPECT_FALSE(tree.family[0].lastAt.has_value());
@@ -55,7 +57,7 @@ TEST(ConversationTree, NodeDates) {
 }
 
 TEST(ConversationTree, VariantGroupsAndOptions) {
-    const ConversationTree tree = decoded(R"({"variants":[
+    const ConversationTree tree = decodedTree(R"({"variants":[
         {"options":[{"id":"o1","active":"true"},{"active":true},{"id":"o2","active":true,"createdAt":"2025-03-07"}]},
         {"parent_id":"m1","role":"user"},
         3
@@ -71,12 +73,12 @@ TEST(ConversationTree, VariantGroupsAndOptions) {
 }
 
 TEST(ConversationTree, EmptyAndMisshapenTrees) {
-    const ConversationTree empty = decoded("{}");
+    const ConversationTree empty = decodedTree("{}");
     EXPECT_FALSE(empty.current.has_value());
     EXPECT_TRUE(empty.family.isEmpty());
     EXPECT_FALSE(empty.hasBranches());
-    EXPECT_FALSE(decoded(R"({"family":[{"id":"a"}]})").hasBranches());
-    const ConversationTree misshapen = decoded(R"({"current":"a","family":{"id":"a"},"variants":[{}]})");
+    EXPECT_FALSE(decodedTree(R"({"family":[{"id":"a"}]})").hasBranches());
+    const ConversationTree misshapen = decodedTree(R"({"current":"a","family":{"id":"a"},"variants":[{}]})");
     EXPECT_TRUE(misshapen.family.isEmpty());
     EXPECT_EQ(misshapen.variants.size(), 1);
     EXPECT_EQ(misshapen.current, u"a");

@@ -1,6 +1,8 @@
 // JSONValue: reading, writing, equality, hashing and the numeric views.
 #include "models/JSONValue.h"
 
+#include "RecordTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,11 +12,7 @@ using namespace parlane;
 
 namespace {
 
-JSONValue parsed(const char* json) {
-    const std::optional<JSONValue> value = JSONValue::parse(json);
-    EXPECT_TRUE(value.has_value()) << json;
-    return value.value_or(JSONValue());
-}
+using parlane::test::parsed;
 
 QByteArray encoded(const JSONValue& value, bool pretty = false) {
     const Result<QByteArray> data = value.encodedData(pretty);

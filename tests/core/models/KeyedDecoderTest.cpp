@@ -1,5 +1,6 @@
 // The field rules: lenient numbers, lossy lists, whole lists and strict fields.
 #include "models/KeyedDecoder.h"
+#include "RecordTestSupport.h"
 #include "models/KeyedEncoder.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +9,7 @@ using namespace parlane;
 
 namespace {
 
-JSONValue parsed(const char* json) {
-    return JSONValue::parse(json).value_or(JSONValue());
-}
+using parlane::test::parsedOrNull;
 
 // A minimal record with a strict identifier, for the list rules.
 struct Item {
@@ -36,21 +35,36 @@ TEST(KeyedDecoder, LenientNumbers) {
         std::optional<double> asDouble;
     };
     const Case cases[] = {
-        {"42", 42, 42},           {"42.9", 42, 42.9},     {"-0.5", 0, -0.5},      {"\"42\"", 42, 42},
-        {"\"42.9\"", 42, 42.9},   {"\"1e3\"", 1000, 1000}, {"\"0x1F\"", 31, 31},   {"\" 42\"", {}, {}},
-        {"\"42 \"", {}, {}},      {"\"42px\"", {}, {}},    {"\"\"", {}, {}},       {"true", {}, {}},
-        {"null", {}, {}},         {"[1]", {}, {}},         {"{\"a\":1}", {}, {}},  {"\"1,5\"", {}, {}},
-        {"0.25", 0, 0.25},        {"\"0.25\"", 0, 0.25},  {"1e19", {}, 1e19},
+        {"42", 42, 42},
+        {"42.9", 42, 42.9},
+        {"-0.5", 0, -0.5},
+        {"\"42\"", 42, 42},
+        {"\"42.9\"", 42, 42.9},
+        {"\"1e3\"", 1000, 1000},
+        {"\"0x1F\"", 31, 31},
+        {"\" 42\"", {}, {}},
+        {"\"42 \"", {}, {}},
+        {"\"42px\"", {}, {}},
+        {"\"\"", {}, {}},
+        {"true", {}, {}},
+        {"null", {}, {}},
+        {"[1]", {}, {}},
+        {"{\"a\":1}", {}, {}},
+        {"\"1,5\"", {}, {}},
+        {"0.25", 0, 0.25},
+        {"\"0.25\"", 0, 0.25},
+        {"1e19", {}, 1e19},
         // Non-finite texts would poison whatever stores or sends the record: they read as absent.
-        {"\"inf\"", {}, {}},      {"\"nan\"", {}, {}},
+        {"\"inf\"", {}, {}},
+        {"\"nan\"", {}, {}},
     };
     for (const Case& c : cases) {
-        const JSONValue object(JSONValue::Object{{"k", parsed(c.json)}});
+        const JSONValue object(JSONValue::Object{{"k", parsedOrNull(c.json)}});
         KeyedDecoder fields(object);
         EXPECT_EQ(fields.decodeLenientInt(QStringLiteral("k")), c.asInt) << c.json;
         EXPECT_EQ(fields.decodeLenientDouble(QStringLiteral("k")), c.asDouble) << c.json;
     }
-    KeyedDecoder empty(parsed("{}"));
+    KeyedDecoder empty(parsedOrNull("{}"));
     EXPECT_FALSE(empty.decodeLenientInt(QStringLiteral("missing")).has_value());
 }
 
@@ -68,24 +82,27 @@ TEST(KeyedDecoder, LossyListKeepsTheGoodElementsInOrder) {
         {R"({"l":[1,"x",{"id":"z"}]})", {{"z", 0}}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(KeyedDecoder(parsed(c.json)).lossyList<Item>(QStringLiteral("l")), c.expected) << c.json;
+        EXPECT_EQ(KeyedDecoder(parsedOrNull(c.json)).lossyList<Item>(QStringLiteral("l")), c.expected)
+            << c.json;
     }
 }
 
 TEST(KeyedDecoder, WholeListFailsOnOneBadElement) {
-    EXPECT_FALSE(KeyedDecoder(parsed(R"({"l":[{"id":"a"},{}]})")).list<Item>(QStringLiteral("l")).has_value());
-    EXPECT_EQ(KeyedDecoder(parsed(R"({"l":["a","b"]})")).stringList(QStringLiteral("l")),
+    EXPECT_FALSE(
+        KeyedDecoder(parsedOrNull(R"({"l":[{"id":"a"},{}]})")).list<Item>(QStringLiteral("l")).has_value());
+    EXPECT_EQ(KeyedDecoder(parsedOrNull(R"({"l":["a","b"]})")).stringList(QStringLiteral("l")),
               QStringList({"a", "b"}));
-    EXPECT_FALSE(KeyedDecoder(parsed(R"({"l":["a",2]})")).stringList(QStringLiteral("l")).has_value());
+    EXPECT_FALSE(KeyedDecoder(parsedOrNull(R"({"l":["a",2]})")).stringList(QStringLiteral("l")).has_value());
 }
 
 TEST(KeyedDecoder, LenientFieldsGiveAbsentOnTheWrongType) {
-    KeyedDecoder fields(parsed(R"({"text":5,"flag":"true","when":"yesterday","free":null,"other":{"x":1}})"));
+    KeyedDecoder fields(
+        parsedOrNull(R"({"text":5,"flag":"true","when":"yesterday","free":null,"other":{"x":1}})"));
     EXPECT_FALSE(fields.string(QStringLiteral("text")).has_value());
     EXPECT_FALSE(fields.boolean(QStringLiteral("flag")).has_value());
     EXPECT_FALSE(fields.date(QStringLiteral("when")).has_value());
     EXPECT_FALSE(fields.json(QStringLiteral("free")).has_value());
-    EXPECT_EQ(fields.json(QStringLiteral("other")), parsed(R"({"x":1})"));
+    EXPECT_EQ(fields.json(QStringLiteral("other")), parsedOrNull(R"({"x":1})"));
     // The first key that gives a value wins.
     const auto found = fields.first({QStringLiteral("text"), QStringLiteral("other")},
                                     [&](const QString& key) { return fields.json(key); });
@@ -93,7 +110,7 @@ TEST(KeyedDecoder, LenientFieldsGiveAbsentOnTheWrongType) {
 }
 
 TEST(KeyedDecoder, StrictFieldsFailTheRecord) {
-    KeyedDecoder fields(parsed(R"({"id":7,"at":"2025-13-01","opt":null})"));
+    KeyedDecoder fields(parsedOrNull(R"({"id":7,"at":"2025-13-01","opt":null})"));
     EXPECT_FALSE(fields.require<QString>(QStringLiteral("id")).ok());
     EXPECT_EQ(fields.require<QString>(QStringLiteral("nope")).error().message, u"Missing key nope");
     EXPECT_FALSE(fields.require<QDateTime>(QStringLiteral("at")).ok());
@@ -101,7 +118,7 @@ TEST(KeyedDecoder, StrictFieldsFailTheRecord) {
     ASSERT_TRUE(optional.ok());
     EXPECT_FALSE(optional->has_value());
     EXPECT_FALSE(fields.requireOptional<QString>(QStringLiteral("id")).ok());
-    EXPECT_FALSE(KeyedDecoder(parsed(R"({"n":2.5})")).require<qint64>(QStringLiteral("n")).ok());
+    EXPECT_FALSE(KeyedDecoder(parsedOrNull(R"({"n":2.5})")).require<qint64>(QStringLiteral("n")).ok());
 }
 
 TEST(KeyedEncoder, WritesNoKeyForAbsentValues) {

@@ -1,5 +1,6 @@
 // Prompts, projects, memories and search hits: defaults, lenient fields, round trips through the
 // cached form, and the snippet runs.
+#include "RecordTestSupport.h"
 #include "models/Memory.h"
 #include "models/Project.h"
 #include "models/Prompt.h"
@@ -11,19 +12,15 @@ using namespace parlane;
 
 namespace {
 
-JSONValue parsed(const char* json) {
-    return JSONValue::parse(json).value_or(JSONValue());
-}
+using parlane::test::parsedOrNull;
 
-template <typename T>
-T decoded(const char* json) {
-    Result<T> record = T::decode(parsed(json));
+template <typename T> T decoded(const char* json) {
+    Result<T> record = T::decode(parsedOrNull(json));
     EXPECT_TRUE(record.ok()) << json;
     return record.ok() ? *record : T{};
 }
 
-template <typename T>
-void expectRoundTrip(const char* json) {
+template <typename T> void expectRoundTrip(const char* json) {
     const T record = decoded<T>(json);
     EXPECT_EQ(T::decode(record.encode()).toOptional(), record) << json;
 }
@@ -37,10 +34,10 @@ QDateTime utc(int year, int month, int day) {
 TEST(LibraryRecords, IdIsTheOnlyRequiredKey) {
     const char* failing[] = {R"({})", R"({"id":3})", R"({"id":null})", R"(["id"])", R"(null)"};
     for (const char* json : failing) {
-        EXPECT_FALSE(Prompt::decode(parsed(json)).ok()) << json;
-        EXPECT_FALSE(Project::decode(parsed(json)).ok()) << json;
-        EXPECT_FALSE(Memory::decode(parsed(json)).ok()) << json;
-        EXPECT_FALSE(SearchHit::decode(parsed(json)).ok()) << json;
+        EXPECT_FALSE(Prompt::decode(parsedOrNull(json)).ok()) << json;
+        EXPECT_FALSE(Project::decode(parsedOrNull(json)).ok()) << json;
+        EXPECT_FALSE(Memory::decode(parsedOrNull(json)).ok()) << json;
+        EXPECT_FALSE(SearchHit::decode(parsedOrNull(json)).ok()) << json;
     }
     EXPECT_EQ(decoded<Prompt>(R"({"id":"p"})"), (Prompt{"p", "", "", {}, false, 0, {}, {}}));
     EXPECT_EQ(decoded<Project>(R"({"id":"p"})"),

@@ -16,13 +16,13 @@ namespace {
 
 using Part = MessagePart;
 
-Message decoded(const char* json) {
+Message decodedMessage(const char* json) {
     const Result<Message> message = Message::decode(parsed(json), fixedNow());
     EXPECT_TRUE(message.ok()) << json;
     return message.ok() ? message.value() : Message();
 }
 
-Message fixture(const char* name) {
+Message messageFixture(const char* name) {
     const QByteArray bytes = test::readFixture(QString::fromUtf8(name));
     EXPECT_FALSE(bytes.isEmpty()) << name;
     const Result<Message> message = Message::decode(parsed(bytes), fixedNow());
@@ -33,7 +33,7 @@ Message fixture(const char* name) {
 } // namespace
 
 TEST(Message, OnlyIdGivesTheDefaults) {
-    const Message m = decoded(R"({"id":"m"})");
+    const Message m = decodedMessage(R"({"id":"m"})");
     EXPECT_EQ(m.conversationId, QString());
     EXPECT_EQ(m.role, MessageRole::Assistant);
     EXPECT_TRUE(m.parts.isEmpty());
@@ -112,13 +112,13 @@ TEST(Message, LenientFields) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
-        c.check(decoded(c.json));
+        c.check(decodedMessage(c.json));
     }
 }
 
 // One malformed part used to drop the whole part list, and with it the answer's text.
 TEST(Message, AMalformedPartCostsOnlyItself) {
-    const Message m = fixture("message-bad-part.json");
+    const Message m = messageFixture("message-bad-part.json");
     ASSERT_EQ(m.parts.size(), 3);
     EXPECT_EQ(m.parts[0], MessagePart(Part::Text{"Voici le graphique demandé."}));
     EXPECT_EQ(m.parts[1].kind(), MessagePart::Kind::Unknown);
@@ -132,7 +132,7 @@ TEST(Message, AMalformedPartCostsOnlyItself) {
 
 // An explicit "exactCost": false used to be overridden by a cost in the usage.
 TEST(Message, AnExplicitExactCostWins) {
-    const Message m = fixture("message-exact-cost-false.json");
+    const Message m = messageFixture("message-exact-cost-false.json");
     EXPECT_FALSE(m.isExactCost());
     EXPECT_EQ(m.costLabel(std::nullopt), QStringLiteral("0.0042 $ estimé"));
 
@@ -148,7 +148,7 @@ TEST(Message, AnExplicitExactCostWins) {
         {R"({"id":"m","exactCost":"true","usage":{}})", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(decoded(c.json).isExactCost(), c.exact) << c.json;
+        EXPECT_EQ(decodedMessage(c.json).isExactCost(), c.exact) << c.json;
     }
 }
 
@@ -168,12 +168,12 @@ TEST(Message, CostLabel) {
         {R"({"id":"m","cost_usd":0,"usage":{"costUsd":0}})", remote, QStringLiteral("0 $ facturé")},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(decoded(c.json).costLabel(c.route), c.label) << c.json;
+        EXPECT_EQ(decodedMessage(c.json).costLabel(c.route), c.label) << c.json;
     }
 }
 
 TEST(Message, DerivedViews) {
-    const Message m = decoded(R"({"id":"tmp_1","text":"ignored","parts":[
+    const Message m = decodedMessage(R"({"id":"tmp_1","text":"ignored","parts":[
         {"type":"reasoning","text":""},{"type":"reasoning","text":"Pensée"},
         {"type":"citation","url":"a","title":"A1"},{"type":"citation","url":""},
         {"type":"citation","url":"a","title":"A2"},{"type":"citation","url":"b","snippet":"s"},
@@ -182,8 +182,8 @@ TEST(Message, DerivedViews) {
     EXPECT_EQ(m.reasoningText(), QStringLiteral("Pensée"));
     EXPECT_EQ(m.citations(), (QList<Citation>{{"a", "A1", {}}, {"b", {}, "s"}}));
     EXPECT_TRUE(m.isTemporary());
-    EXPECT_FALSE(decoded(R"({"id":"msg_tmp_1"})").isTemporary());
-    EXPECT_FALSE(decoded(R"({"id":"m"})").reasoningText().has_value());
+    EXPECT_FALSE(decodedMessage(R"({"id":"msg_tmp_1"})").isTemporary());
+    EXPECT_FALSE(decodedMessage(R"({"id":"m"})").reasoningText().has_value());
 }
 
 TEST(Message, AppliedParameters) {
@@ -205,7 +205,7 @@ TEST(Message, AppliedParameters) {
         {R"({"id":"m"})", std::nullopt},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(decoded(c.json).appliedParameters(), c.expected) << c.json;
+        EXPECT_EQ(decodedMessage(c.json).appliedParameters(), c.expected) << c.json;
     }
     const AppliedParameters both = *cases[0].expected;
     EXPECT_EQ(AppliedParameters::decode(both.encode()).toOptional(), both);
@@ -249,7 +249,7 @@ TEST(Message, RoundTripsThroughTheCache) {
                      {"type":"tool_call","id":"t","output":{"a":null}}]})",
     };
     for (const char* json : cases) {
-        const Message original = decoded(json);
+        const Message original = decodedMessage(json);
         EXPECT_EQ(test::throughCache(original, fixedNow()).toOptional(), original) << json;
     }
 }

@@ -2,6 +2,7 @@
 // round trip through the offline cache's bytes.
 #include "models/ModelCatalog.h"
 
+#include "RecordTestSupport.h"
 #include "models/ServerDate.h"
 #include "support/TestSupport.h"
 
@@ -11,13 +12,9 @@ using namespace parlane;
 
 namespace {
 
-JSONValue parsed(const QByteArray& json) {
-    const std::optional<JSONValue> value = JSONValue::parse(json);
-    EXPECT_TRUE(value.has_value()) << json.constData();
-    return value.value_or(JSONValue());
-}
+using parlane::test::parsed;
 
-ModelCatalog decoded(const QByteArray& json) {
+ModelCatalog decodedCatalog(const QByteArray& json) {
     Result<ModelCatalog> catalog = ModelCatalog::decode(parsed(json));
     EXPECT_TRUE(catalog.ok()) << json.constData();
     return catalog.ok() ? *catalog : ModelCatalog();
@@ -45,7 +42,7 @@ Result<ModelCatalog> throughCache(const ModelCatalog& catalog) {
 TEST(ModelCatalog, OneBadModelIsDroppedAndTheOthersKeepTheirOrder) {
     const QByteArray fixture = test::readFixture(QStringLiteral("catalog/one-bad-model.json"));
     ASSERT_FALSE(fixture.isEmpty());
-    const ModelCatalog catalog = decoded(fixture);
+    const ModelCatalog catalog = decodedCatalog(fixture);
     EXPECT_EQ(ids(catalog.models), QStringList({"gpt-5", "or:mistralai/mistral-large"}));
     EXPECT_EQ(catalog.defaultModel, "gpt-5");
     EXPECT_EQ(catalog.dock, QStringList({"gpt-5"}));
@@ -66,7 +63,7 @@ TEST(ModelCatalog, LenientFields) {
         {R"({"models":null,"defaultModel":"a","dock":["b","a"]})", {}, "a", {"b", "a"}},
     };
     for (const Case& c : cases) {
-        const ModelCatalog catalog = decoded(c.json);
+        const ModelCatalog catalog = decodedCatalog(c.json);
         EXPECT_EQ(ids(catalog.models), c.models) << c.json;
         EXPECT_EQ(catalog.defaultModel, c.defaultModel) << c.json;
         EXPECT_EQ(catalog.dock, c.dock) << c.json;
@@ -93,14 +90,15 @@ TEST(ModelCatalog, OpenRouterState) {
     };
     for (const Case& c : cases) {
         const QByteArray json = QByteArray(R"({"openrouter":)") + c.openrouter + "}";
-        EXPECT_EQ(decoded(json).openrouter, c.expected) << c.openrouter;
+        EXPECT_EQ(decodedCatalog(json).openrouter, c.expected) << c.openrouter;
     }
-    const ModelCatalog dated = decoded(R"({"openrouter":{"catalog":{"syncedAt":"2025-03-07T14:05:09Z"}}})");
+    const ModelCatalog dated =
+        decodedCatalog(R"({"openrouter":{"catalog":{"syncedAt":"2025-03-07T14:05:09Z"}}})");
     EXPECT_EQ(dated.openrouter->catalog->syncedAt, ServerDate::parse(u"2025-03-07T14:05:09Z"));
 }
 
 TEST(ModelCatalog, ChatModelsAndLookup) {
-    const ModelCatalog catalog = decoded(R"({"models":[
+    const ModelCatalog catalog = decodedCatalog(R"({"models":[
         {"id":"a","available":true},{"id":"b","available":true,"kind":"image"},{"id":"c"},
         {"id":"d","available":true,"hidden":true,"kind":"search"},{"id":"a","displayName":"second a"}]})");
     EXPECT_EQ(ids(catalog.chatModels()), QStringList({"a", "d"}));
@@ -125,7 +123,7 @@ TEST(ModelCatalog, RegistryRefreshedAt) {
     };
     for (const Case& c : cases) {
         const QByteArray json = QByteArray(R"({"registry":)") + c.registry + "}";
-        const std::optional<QDateTime> date = decoded(json).registryRefreshedAt();
+        const std::optional<QDateTime> date = decodedCatalog(json).registryRefreshedAt();
         if (c.date == nullptr) {
             EXPECT_FALSE(date.has_value()) << c.registry;
         } else {
@@ -137,7 +135,7 @@ TEST(ModelCatalog, RegistryRefreshedAt) {
 }
 
 TEST(ModelCatalog, RoundTripThroughTheCache) {
-    const ModelCatalog catalog = decoded(R"({"models":[
+    const ModelCatalog catalog = decodedCatalog(R"({"models":[
         {"id":"or:anthropic/claude-opus","provider":"openrouter","available":true,"pricing":{"input":"15"},
          "lastVerifiedAt":"2025-03-07T14:05:09.123456Z","capabilities":{"vision":true},
          "benchmark":{"tests":2,"passed":2,"p50TtftMs":412.25,"perTest":{"t":"pass"}},
@@ -156,7 +154,7 @@ TEST(ModelCatalog, RoundTripThroughTheCache) {
 TEST(ModelCatalog, NonFiniteNumberTextsDoNotBlockTheCacheWrite) {
     const QByteArray fixture = test::readFixture(QStringLiteral("catalog/non-finite-prices.json"));
     ASSERT_FALSE(fixture.isEmpty());
-    const ModelCatalog catalog = decoded(fixture);
+    const ModelCatalog catalog = decodedCatalog(fixture);
     ASSERT_EQ(catalog.models.size(), 1);
     const AIModel& model = catalog.models.first();
     EXPECT_FALSE(model.inputPrice().has_value());

@@ -2,6 +2,8 @@
 // server value this client could not read.
 #include "models/Preset.h"
 
+#include "RecordTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,11 +13,9 @@ using namespace parlane;
 
 namespace {
 
-JSONValue parsed(const char* json) {
-    return JSONValue::parse(json).value_or(JSONValue());
-}
+using parlane::test::parsed;
 
-Preset decoded(const char* json) {
+Preset decodedPreset(const char* json) {
     Result<Preset> preset = Preset::decode(parsed(json));
     EXPECT_TRUE(preset.ok()) << json;
     return preset.ok() ? *preset : Preset{};
@@ -28,7 +28,7 @@ QByteArray bodyText(const Preset& preset) {
 } // namespace
 
 TEST(Preset, OnlyTheIdIsRequired) {
-    const Preset preset = decoded(R"({"id":"p1"})");
+    const Preset preset = decodedPreset(R"({"id":"p1"})");
     Preset expected;
     expected.id = "p1";
     EXPECT_EQ(preset, expected);
@@ -70,7 +70,7 @@ TEST(Preset, LenientFields) {
         {R"({"id":"p","name":5})", [](const Preset& p) { return p.name == u"Profil"; }},
     };
     for (const Case& c : cases) {
-        EXPECT_TRUE(c.check(decoded(c.json))) << c.json;
+        EXPECT_TRUE(c.check(decodedPreset(c.json))) << c.json;
     }
 }
 
@@ -84,16 +84,16 @@ TEST(Preset, CachedFormDecodesToAnEqualPreset) {
         R"({"id":"p","routing_mode":"turbo","effort":{"level":9},"tool_names":["a",2],"sort_order":"x"})",
     };
     for (const char* json : servers) {
-        const Preset preset = decoded(json);
+        const Preset preset = decodedPreset(json);
         EXPECT_EQ(Preset::decode(preset.encode()).toOptional(), preset) << json;
     }
-    EXPECT_EQ(decoded(R"({"id":"p"})").encode().encodedData().value(),
+    EXPECT_EQ(decodedPreset(R"({"id":"p"})").encode().encodedData().value(),
               QByteArray(R"({"builtin":false,"id":"p","name":"Profil","routing_mode":"manual",)"
                          R"("sort_order":100,"tools_enabled":true})"));
 }
 
 TEST(Preset, RequestBodyCarriesElevenKeysWithNullForAbsentValues) {
-    EXPECT_EQ(bodyText(decoded(R"({"id":"p","builtin":true,"sort_order":4})")),
+    EXPECT_EQ(bodyText(decodedPreset(R"({"id":"p","builtin":true,"sort_order":4})")),
               QByteArray(R"({"description":null,"effort":null,"icon":null,"maxOutputTokens":null,)"
                          R"("modelId":null,"name":"Profil","routingMode":"manual","systemPrompt":null,)"
                          R"("temperature":null,"toolNames":null,"toolsEnabled":true})"));
@@ -114,7 +114,7 @@ TEST(Preset, RequestBodyCarriesElevenKeysWithNullForAbsentValues) {
 // Saving a preset read from a newer server must not replace the values this client did not
 // understand with its own defaults.
 TEST(Preset, RequestBodySendsUnreadValuesBackUnchanged) {
-    const Preset preset = decoded(
+    const Preset preset = decodedPreset(
         R"({"id":"p","routing_mode":"turbo","effort":"ultra","tool_names":["a",2],"temperature":"warm",)"
         R"("max_output_tokens":true,"system_prompt":{"parts":["x"]}})");
     EXPECT_EQ(preset.routingMode, RoutingMode::manual);

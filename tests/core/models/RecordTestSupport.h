@@ -21,6 +21,16 @@ inline JSONValue parsed(const QByteArray& json) {
     return value.value_or(JSONValue());
 }
 
+// The value of a JSON text, or a null value when it does not parse (for the tests that feed any text).
+inline JSONValue parsedOrNull(const char* json) {
+    return JSONValue::parse(json).value_or(JSONValue());
+}
+
+// A server date written in a test; an unreadable one is an invalid date.
+inline QDateTime utc(const char* text) {
+    return ServerDate::parse(QString::fromUtf8(text)).value_or(QDateTime());
+}
+
 // The decoding time used wherever a record fills a missing date.
 inline QDateTime fixedNow() {
     return *ServerDate::parse(u"2026-01-15T09:30:00.000Z");

@@ -1,6 +1,8 @@
 // Server settings: each key decoded as a whole, strict tools and limits, and the cached form.
 #include "models/ServerSettings.h"
 
+#include "RecordTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,11 +11,9 @@ using namespace parlane;
 
 namespace {
 
-JSONValue parsed(const char* json) {
-    return JSONValue::parse(json).value_or(JSONValue());
-}
+using parlane::test::parsed;
 
-ServerSettings decoded(const char* json) {
+ServerSettings decodedSettings(const char* json) {
     Result<ServerSettings> settings = ServerSettings::decode(parsed(json));
     EXPECT_TRUE(settings.ok()) << json;
     return settings.ok() ? *settings : ServerSettings{};
@@ -42,7 +42,7 @@ TEST(ToolInfo, StrictFields) {
 }
 
 TEST(ServerSettings, EachKeyFallsBackAsAWhole) {
-    const ServerSettings empty = decoded("{}");
+    const ServerSettings empty = decodedSettings("{}");
     EXPECT_EQ(empty, ServerSettings());
     EXPECT_EQ(empty.limits, (ServerSettings::Limits{50, 20}));
 
@@ -79,13 +79,13 @@ TEST(ServerSettings, EachKeyFallsBackAsAWhole) {
          [](const ServerSettings& s) { return s.settings.size() == 2 && s.settings["a"].isNull(); }},
     };
     for (const Case& c : cases) {
-        EXPECT_TRUE(c.check(decoded(c.json))) << c.json;
+        EXPECT_TRUE(c.check(decodedSettings(c.json))) << c.json;
     }
     EXPECT_FALSE(ServerSettings::decode(parsed("[]")).ok());
 }
 
 TEST(ServerSettings, CachedFormDecodesToAnEqualValue) {
-    const ServerSettings settings = decoded(
+    const ServerSettings settings = decodedSettings(
         R"({"settings":{"theme":"dark","n":2.5,"list":[null,true]},"tools":[{"name":"web_search","permission":"auto"}],)"
         R"("limits":{"maxUploadMb":100,"maxFilesPerMessage":8},"integrations":{"tavily":true}})");
     EXPECT_EQ(ServerSettings::decode(settings.encode()).toOptional(), settings);

@@ -1,4 +1,5 @@
 // Owner summary (lenient counts) and server health (strict).
+#include "RecordTestSupport.h"
 #include "models/HealthReport.h"
 #include "models/OwnerSummary.h"
 
@@ -8,9 +9,7 @@ using namespace parlane;
 
 namespace {
 
-JSONValue parsed(const char* json) {
-    return JSONValue::parse(json).value_or(JSONValue());
-}
+using parlane::test::parsed;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // the cached form, mostly over recorded bodies in tests/data/usage.
 #include "models/UsageReport.h"
 
+#include "RecordTestSupport.h"
 #include "models/ServerDate.h"
 
 #include "support/TestSupport.h"
@@ -16,18 +17,14 @@ using namespace parlane;
 
 namespace {
 
+using parlane::test::utc;
+
+using parlane::test::parsed;
+
 Result<UsageReport> decodeFixture(const char* name) {
     const QByteArray bytes = test::readFixture(u"usage/"_qs + QString::fromUtf8(name));
     EXPECT_FALSE(bytes.isEmpty()) << name;
     return UsageReport::decode(JSONValue::parse(bytes).value_or(JSONValue()));
-}
-
-QDateTime utc(const char* text) {
-    return ServerDate::parse(QString::fromUtf8(text)).value_or(QDateTime());
-}
-
-JSONValue parsed(const char* json) {
-    return JSONValue::parse(json).value_or(JSONValue());
 }
 
 } // namespace

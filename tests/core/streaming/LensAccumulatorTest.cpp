@@ -6,11 +6,11 @@
 namespace parlane {
 namespace {
 
-using E = LensEvent;
+using LE = LensEvent;
 using State = LensAccumulator::Step::State;
 
 LensEvent event(const char* name, const char* data) {
-    return E::decode(SSEEvent{QString::fromUtf8(name), QString::fromUtf8(data), std::nullopt});
+    return LE::decode(SSEEvent{QString::fromUtf8(name), QString::fromUtf8(data), std::nullopt});
 }
 
 LensSource source(const char* url, std::optional<QString> claim = std::nullopt) {
@@ -25,29 +25,29 @@ TEST(LensEventTest, DecodesEveryKind) {
         LensEvent expected;
     };
     const Row rows[] = {
-        {"run", "run", R"({"runId":"r"})", E::Run{QStringLiteral("r")}},
-        {"start", "start", R"({"lens":"verify","model":3})", E::Start{QStringLiteral("verify"), {}, {}}},
-        {"step number", "step", R"({"step":3})", E::Step{QStringLiteral("3"), QStringLiteral("3")}},
+        {"run", "run", R"({"runId":"r"})", LE::Run{QStringLiteral("r")}},
+        {"start", "start", R"({"lens":"verify","model":3})", LE::Start{QStringLiteral("verify"), {}, {}}},
+        {"step number", "step", R"({"step":3})", LE::Step{QStringLiteral("3"), QStringLiteral("3")}},
         {"step fraction", "step", R"({"step":2.7,"label":"B"})",
-         E::Step{QStringLiteral("2"), QStringLiteral("B")}},
-        {"step label only", "step", R"({"label":"L"})", E::Step{QStringLiteral("L"), QStringLiteral("L")}},
-        {"step huge number", "step", R"({"step":1e300})", E::Step{}},
-        {"step nothing", "step", "{}", E::Step{}},
+         LE::Step{QStringLiteral("2"), QStringLiteral("B")}},
+        {"step label only", "step", R"({"label":"L"})", LE::Step{QStringLiteral("L"), QStringLiteral("L")}},
+        {"step huge number", "step", R"({"step":1e300})", LE::Step{}},
+        {"step nothing", "step", "{}", LE::Step{}},
         {"sources member", "sources", R"({"sources":[{"url":"https://a"},null,3,{"title":"t"},{"url":""}]})",
-         E::Sources{{source("https://a")}}},
+         LE::Sources{{source("https://a")}}},
         {"sources bare array", "sources", R"([{"url":"https://a","claim":"c"}])",
-         E::Sources{{source("https://a", QStringLiteral("c"))}}},
-        {"sources neither", "sources", R"({"sources":3})", E::Sources{}},
-        {"text", "text", R"({"delta":"x"})", E::Text{QStringLiteral("x")}},
-        {"text not JSON", "text", "x", E::Text{}},
-        {"done invalid", "done", "nope", E::Unknown{QStringLiteral("done")}},
-        {"done array", "done", "[]", E::Unknown{QStringLiteral("done")}},
+         LE::Sources{{source("https://a", QStringLiteral("c"))}}},
+        {"sources neither", "sources", R"({"sources":3})", LE::Sources{}},
+        {"text", "text", R"({"delta":"x"})", LE::Text{QStringLiteral("x")}},
+        {"text not JSON", "text", "x", LE::Text{}},
+        {"done invalid", "done", "nope", LE::Unknown{QStringLiteral("done")}},
+        {"done array", "done", "[]", LE::Unknown{QStringLiteral("done")}},
         {"error message", "error", R"({"message":"m","code":"c"})",
-         E::Error{QStringLiteral("m"), QStringLiteral("c")}},
-        {"error fallback", "error", R"({"error":"e"})", E::Error{QStringLiteral("e"), {}}},
-        {"error default", "error", "{}", E::Error{QStringLiteral("Erreur"), {}}},
-        {"end", "end", "", E::End{}},
-        {"unknown", "Step", "{}", E::Unknown{QStringLiteral("Step")}},
+         LE::Error{QStringLiteral("m"), QStringLiteral("c")}},
+        {"error fallback", "error", R"({"error":"e"})", LE::Error{QStringLiteral("e"), {}}},
+        {"error default", "error", "{}", LE::Error{QStringLiteral("Erreur"), {}}},
+        {"end", "end", "", LE::End{}},
+        {"unknown", "Step", "{}", LE::Unknown{QStringLiteral("Step")}},
     };
     for (const Row& row : rows) {
         EXPECT_TRUE(event(row.event, row.data) == row.expected) << row.name;
@@ -64,10 +64,10 @@ TEST(LensAccumulatorTest, StepsMoveOnAndAnEndWithoutResultFails) {
     EXPECT_EQ(lens.steps,
               (QList<LensAccumulator::Step>{{QStringLiteral("a"), QStringLiteral("A2"), State::Done},
                                             {QStringLiteral("b"), QStringLiteral("B"), State::Running}}));
-    EXPECT_TRUE(lens.apply(E::End{}));
+    EXPECT_TRUE(lens.apply(LE::End{}));
     EXPECT_EQ(lens.error, u"Le flux s'est terminé sans résultat.");
     EXPECT_FALSE(lens.isRunning());
-    EXPECT_FALSE(lens.apply(E::End{}));
+    EXPECT_FALSE(lens.apply(LE::End{}));
     for (const auto& step : lens.steps) {
         EXPECT_NE(step.state, State::Running);
     }
@@ -75,11 +75,12 @@ TEST(LensAccumulatorTest, StepsMoveOnAndAnEndWithoutResultFails) {
 
 TEST(LensAccumulatorTest, SourcesAreKeptOncePerAddressAndClaim) {
     LensAccumulator lens(QStringLiteral("verify"), std::nullopt);
-    EXPECT_TRUE(lens.apply(E::Sources{{source("u", QStringLiteral("c")), source("u", QStringLiteral("c"))}}));
+    EXPECT_TRUE(
+        lens.apply(LE::Sources{{source("u", QStringLiteral("c")), source("u", QStringLiteral("c"))}}));
     EXPECT_FALSE(lens.apply(
-        E::Sources{{LensSource{QStringLiteral("u"), QStringLiteral("other title"), QStringLiteral("c")}}}));
-    EXPECT_TRUE(lens.apply(E::Sources{{source("u", QStringLiteral("d"))}}));
-    EXPECT_TRUE(lens.apply(E::Sources{{source("u")}}));
+        LE::Sources{{LensSource{QStringLiteral("u"), QStringLiteral("other title"), QStringLiteral("c")}}}));
+    EXPECT_TRUE(lens.apply(LE::Sources{{source("u", QStringLiteral("d"))}}));
+    EXPECT_TRUE(lens.apply(LE::Sources{{source("u")}}));
     EXPECT_EQ(lens.sources.size(), 3);
 }
 
@@ -87,10 +88,10 @@ TEST(LensAccumulatorTest, SourcesAreKeptOncePerAddressAndClaim) {
 // again before the next event, so it still deduplicates.
 TEST(LensAccumulatorTest, SourcesSetFromOutsideStillDeduplicate) {
     LensAccumulator lens(QStringLiteral("verify"), std::nullopt);
-    EXPECT_TRUE(lens.apply(E::Sources{{source("a")}}));
+    EXPECT_TRUE(lens.apply(LE::Sources{{source("a")}}));
     lens.sources = {source("x", QStringLiteral("c")), source("y")};
-    EXPECT_FALSE(lens.apply(E::Sources{{source("x", QStringLiteral("c")), source("y")}}));
-    EXPECT_TRUE(lens.apply(E::Sources{{source("a"), source("y")}}));
+    EXPECT_FALSE(lens.apply(LE::Sources{{source("x", QStringLiteral("c")), source("y")}}));
+    EXPECT_TRUE(lens.apply(LE::Sources{{source("a"), source("y")}}));
     EXPECT_EQ(lens.sources, (QList<LensSource>{source("x", QStringLiteral("c")), source("y"), source("a")}));
 }
 
@@ -106,12 +107,12 @@ TEST(LensAccumulatorTest, DoneErrorAndInterrupt) {
     failed.content = QString();
     failed.error = QStringLiteral("quota");
     failed.modelId = QStringLiteral("m1");
-    EXPECT_TRUE(lens.apply(E::Done{failed}));
+    EXPECT_TRUE(lens.apply(LE::Done{failed}));
     EXPECT_EQ(lens.steps[0].state, State::Failed);
     EXPECT_EQ(lens.error, u"quota");
     EXPECT_EQ(lens.modelId, u"m1");
     EXPECT_EQ(lens.displayText(), u"streamed"); // an empty result leaves the streamed text shown
-    EXPECT_FALSE(lens.apply(E::End{}));
+    EXPECT_FALSE(lens.apply(LE::End{}));
     lens.interrupt(QStringLiteral("coupé"));
     EXPECT_EQ(lens.error, u"quota");
 
@@ -120,7 +121,7 @@ TEST(LensAccumulatorTest, DoneErrorAndInterrupt) {
     StoredLens result;
     result.content = QStringLiteral("final");
     result.sources = {source("https://a")};
-    ok.apply(E::Done{result});
+    ok.apply(LE::Done{result});
     EXPECT_EQ(ok.steps[0].state, State::Done);
     EXPECT_FALSE(ok.failed());
     EXPECT_EQ(ok.displayText(), u"final");
@@ -133,7 +134,7 @@ TEST(LensAccumulatorTest, DoneErrorAndInterrupt) {
     EXPECT_EQ(cut.steps[0].state, State::Failed);
     EXPECT_TRUE(cut.isFinished);
     // A late event still applies; a late error replaces the error.
-    EXPECT_TRUE(cut.apply(E::Error{QStringLiteral("Erreur"), QStringLiteral("x")}));
+    EXPECT_TRUE(cut.apply(LE::Error{QStringLiteral("Erreur"), QStringLiteral("x")}));
     EXPECT_EQ(cut.errorCode, u"x");
 }
 

@@ -12,6 +12,7 @@
 
 using namespace parlane;
 using namespace parlane::ForceLayout;
+using LayoutResult = parlane::ForceLayout::Result;
 
 namespace {
 
@@ -40,20 +41,20 @@ TEST(SplitMix64, GivesThePublishedStream) {
 }
 
 TEST(ForceLayout, NoNodeOrOneNodeRunsNothing) {
-    EXPECT_EQ(layout({}, {{0, 1, 1}}, {900, 620}, quick()), Result{});
+    EXPECT_EQ(layout({}, {{0, 1, 1}}, {900, 620}, quick()), LayoutResult{});
     // One node sits at the centre of the cleaned canvas, whatever the configuration.
     Configuration odd = quick(-4, 99);
     odd.padding = infinity;
     odd.spread = notANumber;
-    const Result zeroCanvas{{{0.5, 0.5}}, 0, 0};
+    const LayoutResult zeroCanvas{{{0.5, 0.5}}, 0, 0};
     EXPECT_EQ(layout({10}, {}, {0, 0}, odd), zeroCanvas);
     EXPECT_EQ(layout({notANumber}, {}, {notANumber, -infinity}, quick()), zeroCanvas);
-    EXPECT_EQ(layout({10}, {}, {900, 620}, quick()), (Result{{{450, 310}}, 0, 0}));
+    EXPECT_EQ(layout({10}, {}, {900, 620}, quick()), (LayoutResult{{{450, 310}}, 0, 0}));
 }
 
 TEST(ForceLayout, RunsAtLeastOneIteration) {
     for (std::int64_t asked : {std::int64_t(-5), std::int64_t(0), std::int64_t(1)}) {
-        const Result result = layout(fourRadii, {}, {400, 300}, quick(asked));
+        const LayoutResult result = layout(fourRadii, {}, {400, 300}, quick(asked));
         EXPECT_EQ(result.iterations, 1) << asked;
         EXPECT_EQ(result, layout(fourRadii, {}, {400, 300}, quick(1))) << asked;
         EXPECT_GT(result.residual, 0) << asked;
@@ -63,7 +64,7 @@ TEST(ForceLayout, RunsAtLeastOneIteration) {
 
 TEST(ForceLayout, SameInputsSamePositionsAnotherSeedAnotherPicture) {
     const std::vector<Edge> edges{{0, 1, 1}, {2, 3, 0.4}, {1, 3, 0.25}};
-    const Result first = layout(fourRadii, edges, {900, 620}, quick(80, 7));
+    const LayoutResult first = layout(fourRadii, edges, {900, 620}, quick(80, 7));
     EXPECT_EQ(first, layout(fourRadii, edges, {900, 620}, quick(80, 7)));
     EXPECT_NE(first.positions, layout(fourRadii, edges, {900, 620}, quick(80, 8)).positions);
 }
@@ -72,7 +73,7 @@ TEST(ForceLayout, InvalidEdgesChangeNothing) {
     const Edge valid{0, 2, 0.7};
     const std::vector<Edge> invalid{{1, 1, 1},          {-1, 2, 1},       {0, 4, 1},        {4, 0, 1},
                                     {0, 1, notANumber}, {0, 1, infinity}, {2, 3, -infinity}};
-    const Result alone = layout(fourRadii, {valid}, {500, 400}, quick());
+    const LayoutResult alone = layout(fourRadii, {valid}, {500, 400}, quick());
     std::vector<Edge> mixed = invalid;
     mixed.insert(mixed.begin() + 3, valid);
     EXPECT_EQ(layout(fourRadii, mixed, {500, 400}, quick()), alone);
@@ -94,7 +95,7 @@ TEST(ForceLayout, StrengthsAboveOneActAsOneAndNoneBelowZero) {
 }
 
 TEST(ForceLayout, BadRadiiAndPaddingActAsZero) {
-    const Result clean = layout({0, 10, 0, 14}, {{0, 1, 1}}, {500, 400}, quick());
+    const LayoutResult clean = layout({0, 10, 0, 14}, {{0, 1, 1}}, {500, 400}, quick());
     EXPECT_EQ(layout({-3, 10, notANumber, 14}, {{0, 1, 1}}, {500, 400}, quick()), clean);
     EXPECT_EQ(layout({-0.0, 10, infinity, 14}, {{0, 1, 1}}, {500, 400}, quick()), clean);
     Configuration none = quick();
@@ -106,14 +107,14 @@ TEST(ForceLayout, BadRadiiAndPaddingActAsZero) {
 
 TEST(ForceLayout, NodesTooWideForTheCanvasStayOnItsCentreLines) {
     // Radius plus padding (28) exceeds half the width but not half the height.
-    const Result tall = layout({40, 40, 40}, {{0, 1, 1}}, {100, 600}, quick());
+    const LayoutResult tall = layout({40, 40, 40}, {{0, 1, 1}}, {100, 600}, quick());
     for (const Point& point : tall.positions) {
         EXPECT_EQ(point.x, 50);
     }
     EXPECT_NE(tall.positions[0].y, tall.positions[1].y);
     // Too wide both ways: all three coincide at the centre, pushed along fixed directions and held
     // back, so no division by a zero distance ever shows.
-    const Result stuck = layout({400, 400, 400}, {{0, 1, 1}, {1, 2, 0.5}}, {300, 200}, quick());
+    const LayoutResult stuck = layout({400, 400, 400}, {{0, 1, 1}, {1, 2, 0.5}}, {300, 200}, quick());
     EXPECT_EQ(stuck.positions, (std::vector<Point>{{150, 100}, {150, 100}, {150, 100}}));
     EXPECT_EQ(stuck.residual, 0);
 }
@@ -137,7 +138,7 @@ TEST(ForceLayout, EveryNodeStaysWithinItsBoundsOverRandomGraphs) {
         const Size canvas{uniform(-10, 1200), uniform(-10, 900)};
         Configuration configuration = quick(30, random());
         configuration.padding = uniform(-10, 40);
-        const Result result = layout(radii, edges, canvas, configuration);
+        const LayoutResult result = layout(radii, edges, canvas, configuration);
         ASSERT_EQ(result.positions.size(), count);
 
         const double width = canvas.width > 1 ? canvas.width : 1;

@@ -14,7 +14,7 @@ using namespace parlane;
 
 namespace {
 
-QString s(const char16_t* text) {
+QString utf16(const char16_t* text) {
     return QString::fromUtf16(text);
 }
 
@@ -48,26 +48,28 @@ TEST(MarkdownChunks, Splitting) {
     };
     const QList<Row> rows = {
         {"empty", QString(), {}},
-        {"only blank lines", s(u"\n  \n\t\n"), {}},
-        {"blank lines separate", s(u"a\n\n\n \nb"), {s(u"a"), s(u"b")}},
+        {"only blank lines", utf16(u"\n  \n\t\n"), {}},
+        {"blank lines separate", utf16(u"a\n\n\n \nb"), {utf16(u"a"), utf16(u"b")}},
         {"fence keeps blank lines",
-         s(u"intro\n```\nx\n\ny\n```\n\nfin"),
-         {s(u"intro\n```\nx\n\ny\n```"), s(u"fin")}},
-        {"unclosed fence", s(u"```\nx\n\ny"), {s(u"```\nx\n\ny")}},
-        {"fence indented four spaces", s(u"    ```\nx\n\ny"), {s(u"    ```\nx"), s(u"y")}},
-        {"fence after a list marker", s(u"- ```\nx\n\ny"), {s(u"- ```\nx"), s(u"y")}},
-        {"short closing run", s(u"````\nx\n```\n\ny"), {s(u"````\nx\n```\n\ny")}},
-        {"closing run with text", s(u"```\nx\n``` z\n\ny"), {s(u"```\nx\n``` z\n\ny")}},
-        {"code span line opens no fence", s(u"```a``` b\n\nc"), {s(u"```a``` b"), s(u"c")}},
-        {"display math keeps blank lines", s(u"$$\na\n\nb\n$$\n\nc"), {s(u"$$\na\n\nb\n$$"), s(u"c")}},
-        {"two dollar pairs on one line", s(u"$$a$$\n\nb"), {s(u"$$a$$"), s(u"b")}},
-        {"bracket math", s(u"\\[\na\n\nb\\]\n\nc"), {s(u"\\[\na\n\nb\\]"), s(u"c")}},
-        {"unclosed display math", s(u"$$\na\n\nb\n\nc"), {s(u"$$\na\n\nb\n\nc")}},
+         utf16(u"intro\n```\nx\n\ny\n```\n\nfin"),
+         {utf16(u"intro\n```\nx\n\ny\n```"), utf16(u"fin")}},
+        {"unclosed fence", utf16(u"```\nx\n\ny"), {utf16(u"```\nx\n\ny")}},
+        {"fence indented four spaces", utf16(u"    ```\nx\n\ny"), {utf16(u"    ```\nx"), utf16(u"y")}},
+        {"fence after a list marker", utf16(u"- ```\nx\n\ny"), {utf16(u"- ```\nx"), utf16(u"y")}},
+        {"short closing run", utf16(u"````\nx\n```\n\ny"), {utf16(u"````\nx\n```\n\ny")}},
+        {"closing run with text", utf16(u"```\nx\n``` z\n\ny"), {utf16(u"```\nx\n``` z\n\ny")}},
+        {"code span line opens no fence", utf16(u"```a``` b\n\nc"), {utf16(u"```a``` b"), utf16(u"c")}},
+        {"display math keeps blank lines",
+         utf16(u"$$\na\n\nb\n$$\n\nc"),
+         {utf16(u"$$\na\n\nb\n$$"), utf16(u"c")}},
+        {"two dollar pairs on one line", utf16(u"$$a$$\n\nb"), {utf16(u"$$a$$"), utf16(u"b")}},
+        {"bracket math", utf16(u"\\[\na\n\nb\\]\n\nc"), {utf16(u"\\[\na\n\nb\\]"), utf16(u"c")}},
+        {"unclosed display math", utf16(u"$$\na\n\nb\n\nc"), {utf16(u"$$\na\n\nb\n\nc")}},
         {"fence after a blank line inside math",
-         s(u"$$\na\n\n```\nx\n```"),
-         {s(u"$$\na\n"), s(u"```\nx\n```")}},
-        {"CR LF read as LF", s(u"a\r\n\r\nb\r\nc"), {s(u"a"), s(u"b\nc")}},
-        {"indented text keeps its spaces", s(u"  a  \n\nb"), {s(u"  a  "), s(u"b")}},
+         utf16(u"$$\na\n\n```\nx\n```"),
+         {utf16(u"$$\na\n"), utf16(u"```\nx\n```")}},
+        {"CR LF read as LF", utf16(u"a\r\n\r\nb\r\nc"), {utf16(u"a"), utf16(u"b\nc")}},
+        {"indented text keeps its spaces", utf16(u"  a  \n\nb"), {utf16(u"  a  "), utf16(u"b")}},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(MarkdownParser::splitChunks(row.input), row.expected) << row.name;
@@ -77,13 +79,13 @@ TEST(MarkdownChunks, Splitting) {
 TEST(MarkdownChunks, ChunksAreParsedOnTheirOwn) {
     MarkdownParser parser(100);
     const QList<MDChunk> chunks =
-        parser.chunks(s(u"1. a\n\n2. b\n\n    suite\n\n[x]: https://x.ca\n\nvoir [x]"));
+        parser.chunks(utf16(u"1. a\n\n2. b\n\n    suite\n\n[x]: https://x.ca\n\nvoir [x]"));
     ASSERT_EQ(chunks.size(), 5);
     // An ordered list continued after a blank line starts at the number written on its first item.
     EXPECT_EQ(chunks[1].blocks.first().start, 2);
     // An indented continuation becomes code; a reference definition does not cross chunks.
     EXPECT_EQ(chunks[2].blocks.first().kind, MDBlock::Kind::Code);
-    EXPECT_EQ(chunks[4].blocks, MarkdownParser::parse(s(u"voir [x]")));
+    EXPECT_EQ(chunks[4].blocks, MarkdownParser::parse(utf16(u"voir [x]")));
 }
 
 // Every prefix of a streamed answer: the chunks always cover the text, and only the last chunk of the
@@ -91,9 +93,9 @@ TEST(MarkdownChunks, ChunksAreParsedOnTheirOwn) {
 TEST(MarkdownChunks, StreamingPrefixes) {
     const QStringList answers = {
         QString::fromUtf8(test::readFixture(QStringLiteral("markdown/answer.md"))),
-        s(u"Voici :\n\n```python\nx = 1\n\n\ny = 2\n```\n\n$$\na\n\nb\n$$\n\n- un\n- deux\n\n  "
-          u"suite\n\nFin."),
-        s(u"$$\na\n\n```\nx\n\ny\n```\n\nb\r\n\r\n\\[\r\nc\r\n\r\n\\]\r\nd"),
+        utf16(u"Voici :\n\n```python\nx = 1\n\n\ny = 2\n```\n\n$$\na\n\nb\n$$\n\n- un\n- deux\n\n  "
+              u"suite\n\nFin."),
+        utf16(u"$$\na\n\n```\nx\n\ny\n```\n\nb\r\n\r\n\\[\r\nc\r\n\r\n\\]\r\nd"),
     };
     ASSERT_FALSE(answers.first().isEmpty());
     MarkdownParser parser(6000);
@@ -154,7 +156,7 @@ TEST(MarkdownChunks, GrowingLastChunkIsNotCached) {
 // cmark-gfm toggles a global table of special characters while it parses: concurrent parses must
 // still see strikethrough and tables.
 TEST(MarkdownChunks, ConcurrentCallsAgree) {
-    const QString text = s(u"~~a~~ et $x$\n\n| a | b |\n|---|---|\n| ~~1~~ | 2 |\n\n- [x] fait");
+    const QString text = utf16(u"~~a~~ et $x$\n\n| a | b |\n|---|---|\n| ~~1~~ | 2 |\n\n- [x] fait");
     const QList<MDBlock> expected = MarkdownParser::parse(text);
     MarkdownParser parser(16);
     std::atomic<int> mismatches = 0;
