@@ -89,9 +89,10 @@ bool ModelChip::showsCatalogNotice() const {
 }
 
 QSize ModelChip::idealSize(const ModelIdentity& identity, const Options& options) {
-    const QFontMetricsF metrics(options.font);
-    qreal width = options.markSize + spacing + metrics.horizontalAdvance(identity.name);
-    qreal height = std::max(options.markSize, metrics.height());
+    // Laid out through the cache the name is drawn from: lists measure many chips.
+    const QSizeF name = StaticTextCache::size(identity.name, options.font);
+    qreal width = options.markSize + spacing + name.width();
+    qreal height = std::max(options.markSize, QFontMetricsF(options.font).height());
     if (options.showRoute && RouteBadge::isShown(identity.route)) {
         const QSizeF badge = RouteBadge::sizeFor(identity.route);
         width += spacing + badge.width();

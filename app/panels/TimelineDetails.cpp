@@ -7,16 +7,18 @@
 
 namespace parlane {
 
-QFont TimelineDetailLine::font(Style style) {
+const QFont& TimelineDetailLine::font(Style style) {
+    static const QFont medium = DesignTokens::uiFont(11.5, QFont::Medium);
+    static const QFont small = DesignTokens::uiFont(10.5);
     switch (style) {
     case Style::detail:
     case Style::status:
-        return DesignTokens::uiFont(11.5, QFont::Medium);
+        return medium;
     case Style::meta:
     case Style::small:
         break;
     }
-    return DesignTokens::uiFont(10.5);
+    return small;
 }
 
 namespace TimelineDetails {
@@ -25,6 +27,19 @@ namespace {
 
 using Line = TimelineDetailLine;
 using Kind = TimelineEvent::Kind;
+
+ModelIdentity identityOf(const CatalogStore& catalog, const QString& id, bool shortName,
+                         IdentityCache* cache) {
+    if (cache == nullptr) {
+        return CatalogIdentity::identity(catalog, id, shortName);
+    }
+    const QString key = (shortName ? QStringLiteral("s:") : QStringLiteral("f:")) + id;
+    auto found = cache->constFind(key);
+    if (found == cache->constEnd()) {
+        found = cache->insert(key, CatalogIdentity::identity(catalog, id, shortName));
+    }
+    return found.value();
+}
 
 Line textLine(const QString& text, Line::Style style, ColorRole color) {
     Line line;
@@ -68,11 +83,12 @@ void promptLines(const TimelineEvent& event, QList<Line>& lines) {
     }
 }
 
-void responseLines(const TimelineEvent& event, const CatalogStore& catalog, QList<Line>& lines) {
+void responseLines(const TimelineEvent& event, const CatalogStore& catalog, IdentityCache* cache,
+                   QList<Line>& lines) {
     if (event.model) {
         Line chip;
         chip.kind = Line::Kind::model;
-        chip.to = CatalogIdentity::identity(catalog, event.model, false);
+        chip.to = identityOf(catalog, *event.model, false, cache);
         lines.append(chip);
     }
     if (const QString preview = previewOf(event); !preview.isEmpty()) {
@@ -88,14 +104,15 @@ void responseLines(const TimelineEvent& event, const CatalogStore& catalog, QLis
     }
 }
 
-void modelChangeLines(const TimelineEvent& event, const CatalogStore& catalog, QList<Line>& lines) {
+void modelChangeLines(const TimelineEvent& event, const CatalogStore& catalog, IdentityCache* cache,
+                      QList<Line>& lines) {
     Line change;
     change.kind = Line::Kind::modelChange;
     if (event.from) {
-        change.from = CatalogIdentity::identity(catalog, event.from, true);
+        change.from = identityOf(catalog, *event.from, true, cache);
     }
     if (event.to) {
-        change.to = CatalogIdentity::identity(catalog, event.to, true);
+        change.to = identityOf(catalog, *event.to, true, cache);
     }
     lines.append(change);
 }
@@ -129,17 +146,18 @@ void otherLines(const TimelineEvent& event, QList<Line>& lines) {
 
 } // namespace
 
-QList<TimelineDetailLine> lines(const TimelineEvent& event, const CatalogStore& catalog, bool canOpenBranch) {
+QList<TimelineDetailLine> lines(const TimelineEvent& event, const CatalogStore& catalog, bool canOpenBranch,
+                                IdentityCache* cache) {
     QList<Line> lines;
     switch (event.kind()) {
     case Kind::prompt:
         promptLines(event, lines);
         break;
     case Kind::response:
-        responseLines(event, catalog, lines);
+        responseLines(event, catalog, cache, lines);
         break;
     case Kind::modelSwitch:
-        modelChangeLines(event, catalog, lines);
+        modelChangeLines(event, catalog, cache, lines);
         break;
     case Kind::tool: {
         const std::optional<QString> status =
@@ -161,7 +179,8 @@ QList<TimelineDetailLine> lines(const TimelineEvent& event, const CatalogStore& 
             lines.append(detailLine(*event.title));
         }
         const std::optional<QString> version =
-            event.version ? std::optional(QStringLiteral("v") + QString::number(*event.version)) : std::nullopt;
+            event.version ? std::optional(QStringLiteral("v") + QString::number(*event.version))
+                          : std::nullopt;
         lines.append(metaLine(joinedPresent({event.artifactType, version}))); // present even when empty
         break;
     }

@@ -8,6 +8,7 @@
 #include "models/TimelineEvent.h"
 
 #include <QFont>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -39,7 +40,7 @@ struct TimelineDetailLine {
     std::optional<ModelIdentity> from;
     std::optional<ModelIdentity> to;
 
-    static QFont font(Style style);
+    static const QFont& font(Style style);
     bool operator==(const TimelineDetailLine&) const = default;
 };
 
@@ -47,8 +48,13 @@ namespace TimelineDetails {
 
 inline const QString openBranchTitle = QStringLiteral("Ouvrir la branche");
 
-// The lines of `event`'s kind; `canOpenBranch` adds the branch button to a branch event.
-QList<TimelineDetailLine> lines(const TimelineEvent& event, const CatalogStore& catalog, bool canOpenBranch);
+// Model identities already looked up, by id and name form: a long timeline names few models.
+using IdentityCache = QHash<QString, ModelIdentity>;
+
+// The lines of `event`'s kind; `canOpenBranch` adds the branch button to a branch event. With a
+// cache, identities are looked up once per id (the caller drops the cache when the catalogue moves).
+QList<TimelineDetailLine> lines(const TimelineEvent& event, const CatalogStore& catalog, bool canOpenBranch,
+                                IdentityCache* cache = nullptr);
 
 } // namespace TimelineDetails
 

@@ -68,8 +68,10 @@ void TimelineList::rebuildEntries() {
     m_opensDay.clear();
     if (m_timeline) {
         m_lines.reserve(m_timeline->events.size());
+        TimelineDetails::IdentityCache identities;
         for (const TimelineEvent& event : m_timeline->events) {
-            m_lines.append(TimelineDetails::lines(event, m_catalog, event.conversationId.has_value()));
+            m_lines.append(
+                TimelineDetails::lines(event, m_catalog, event.conversationId.has_value(), &identities));
         }
         m_opensDay = TimelineTexts::dayOpenings(m_timeline->events);
     }
@@ -150,9 +152,9 @@ TimelineRow::State TimelineList::stateOf(const TimelineEvent& event) const {
 void TimelineList::placeRows() {
     const int scroll = verticalScrollBar()->value();
     const int visible = viewport()->height();
-    // A screen's height of rows above and below, so that a short scroll shows rows already built.
-    const int from = scroll - visible;
-    const int to = scroll + 2 * visible;
+    // Half a screen of rows above and below, so that a short scroll shows rows already built.
+    const int from = scroll - visible / 2;
+    const int to = scroll + visible + visible / 2;
     QHash<qsizetype, int> wanted; // event → entry
     for (qsizetype e = entryAt(std::max(0, from)); e < m_entries.size() && m_entries[e].top < to; ++e) {
         if (m_entries[e].kind == Entry::Kind::event) {

@@ -1,7 +1,7 @@
 #pragma once
 // The timeline's event list: a day header before the first event of each local day, one row per
 // event in the order received, and the server's note after the last one, in a vertical scroll area
-// inset 8 px at the top. Only the rows near the viewport exist (a screen's height above and below):
+// inset 8 px at the top. Only the rows near the viewport exist (half a screen above and below):
 // scrolling moves rows from one event to another instead of making new ones, and the heights of all
 // events are measured without rows, once per timeline and width. Day headers and the note are drawn
 // by the viewport itself.

@@ -6,15 +6,19 @@
 #include "design/IconTable.h"
 #include "design/ModelChip.h"
 #include "design/PlainText.h"
+#include "design/RouteBadge.h"
+#include "design/StaticTextCache.h"
 #include "panels/TimelineAccessible.h"
 #include "panels/TimelineTexts.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QToolTip>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace parlane {
@@ -52,6 +56,37 @@ int lineHeightOf(const QFont& font) {
     return int(std::ceil(QFontMetricsF(font).height()));
 }
 
+// The height of a text line of `style`, measured once.
+int styleHeight(TimelineDetailLine::Style style) {
+    static const std::array<int, 4> heights = [] {
+        std::array<int, 4> measured{};
+        for (const auto each : {TimelineDetailLine::Style::detail, TimelineDetailLine::Style::meta,
+                                TimelineDetailLine::Style::small, TimelineDetailLine::Style::status}) {
+            measured[size_t(each)] = lineHeightOf(TimelineDetailLine::font(each));
+        }
+        return measured;
+    }();
+    return heights[size_t(style)];
+}
+
+// A chip's height needs no layout of its name: the mark, the font's line and the route badge.
+int chipHeight(const std::optional<ModelIdentity>& identity) {
+    if (!identity) {
+        return 0;
+    }
+    static const int bare =
+        int(std::ceil(std::max(chipOptions().markSize, QFontMetricsF(chipOptions().font).height())));
+    static QHash<QString, int> byRoute; // routes are few
+    auto found = byRoute.constFind(identity->route);
+    if (found == byRoute.constEnd()) {
+        const int badge = RouteBadge::isShown(identity->route)
+                              ? int(std::ceil(RouteBadge::sizeFor(identity->route).height()))
+                              : 0;
+        found = byRoute.insert(identity->route, std::max(bare, badge));
+    }
+    return found.value();
+}
+
 int headerHeight() {
     static const int height = std::max(lineHeightOf(titleFont()), lineHeightOf(timeFont()));
     return height;
@@ -61,13 +96,25 @@ QSize chipSize(const std::optional<ModelIdentity>& identity) {
     return identity ? ModelChip::idealSize(*identity, chipOptions()) : QSize();
 }
 
+// A chip's width, measured once per name and route (a long timeline names few models).
+int chipWidth(const std::optional<ModelIdentity>& identity) {
+    if (!identity) {
+        return 0;
+    }
+    static QHash<QString, int> widths;
+    const QString key = identity->name + QChar(u'\n') + identity->route;
+    auto found = widths.constFind(key);
+    if (found == widths.constEnd()) {
+        found = widths.insert(key, chipSize(identity).width());
+    }
+    return found.value();
+}
+
 // Whether the two chips of a model change fit side by side in `width`.
 bool changeFitsOnOneLine(const TimelineDetailLine& line, qreal width) {
-    const QSize from = chipSize(line.from);
-    const QSize to = chipSize(line.to);
-    qreal needed = arrowSize + to.width() + (line.to ? chipSpacing : 0);
+    qreal needed = arrowSize + chipWidth(line.to) + (line.to ? chipSpacing : 0);
     if (line.from) {
-        needed += from.width() + chipSpacing;
+        needed += chipWidth(line.from) + chipSpacing;
     }
     return needed <= width;
 }
@@ -75,16 +122,16 @@ bool changeFitsOnOneLine(const TimelineDetailLine& line, qreal width) {
 int detailLineHeight(const TimelineDetailLine& line, qreal width) {
     switch (line.kind) {
     case TimelineDetailLine::Kind::text:
-        return lineHeightOf(TimelineDetailLine::font(line.style));
+        return styleHeight(line.style);
     case TimelineDetailLine::Kind::model:
-        return chipSize(line.to).height();
+        return chipHeight(line.to);
     case TimelineDetailLine::Kind::modelChange: {
-        const int chip = std::max({chipSize(line.from).height(), chipSize(line.to).height(), int(arrowSize)});
+        const int chip = std::max({chipHeight(line.from), chipHeight(line.to), int(arrowSize)});
         if (!line.from || changeFitsOnOneLine(line, width)) {
             return chip;
         }
-        return chipSize(line.from).height() + TimelineRow::lineSpacing +
-               std::max(chipSize(line.to).height(), int(arrowSize));
+        return chipHeight(line.from) + TimelineRow::lineSpacing +
+               std::max(chipHeight(line.to), int(arrowSize));
     }
     case TimelineDetailLine::Kind::branchButton:
         return 1 + ChipStyle{}.sizeFor(line.text).height();
@@ -94,6 +141,14 @@ int detailLineHeight(const TimelineDetailLine& line, qreal width) {
 
 qreal textWidthOf(int rowWidth) {
     return std::max(0, rowWidth - TimelineRow::textLeft - TimelineRow::trailingPadding);
+}
+
+// One line of `text` in `rect`, cut at its end when wider; laid out once for repaints.
+void drawLine(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font) {
+    const QString shown = StaticTextCache::size(text, font).width() <= rect.width()
+                              ? text
+                              : QFontMetricsF(font).elidedText(text, Qt::ElideRight, rect.width());
+    StaticTextCache::draw(painter, rect, shown, font);
 }
 
 void paintArrow(QPainter& painter, qreal x, qreal centreY) {
@@ -120,6 +175,8 @@ void TimelineRow::setEvent(const TimelineEvent& event, State state) {
     m_event = event;
     m_state = state;
     m_lines = TimelineDetails::lines(event, m_catalog, state.canOpenBranch);
+    m_title = TimelineTexts::kindLabel(event);
+    m_time = TimelineTexts::timeText(event);
     setObjectName(QStringLiteral("timeline-event-") + QString::number(event.index));
     setAccessibleName(TimelineTexts::spokenLabel(event, m_catalog));
     setToolTip(PlainText::toolTip(TimelineTexts::rowToolTip(event, state.reachable)));
@@ -186,8 +243,7 @@ bool TimelineRow::event(QEvent* event) {
         // The variant badge has its own tooltip.
         const auto* help = static_cast<QHelpEvent*>(event);
         const qreal badgeLeft =
-            textLeft +
-            std::min(FigureText::width(TimelineTexts::kindLabel(m_event), titleFont()), textWidthOf(width()));
+            textLeft + std::min(FigureText::width(m_title, titleFont()), textWidthOf(width()));
         const QRectF badgeRect(badgeLeft, columnInset,
                                headerSpacing + FigureText::width(*badge(), badgeFont()) + 2, headerHeight());
         if (badgeRect.contains(help->pos())) {
@@ -257,7 +313,7 @@ qreal TimelineRow::paintHeader(QPainter& painter, qreal top) const {
     const DesignTokens& tokens = DesignTokens::shared();
     const qreal textWidth = textWidthOf(width());
     const qreal right = textLeft + textWidth;
-    const QString time = TimelineTexts::timeText(m_event);
+    const QString& time = m_time;
     const qreal timeWidth = FigureText::width(time, timeFont());
     const std::optional<QString> variant = badge();
     const qreal badgeWidth = variant ? FigureText::width(*variant, badgeFont()) : 0;
@@ -266,16 +322,15 @@ qreal TimelineRow::paintHeader(QPainter& painter, qreal top) const {
     // The time keeps its size; the title gives way first.
     const qreal titleRoom =
         std::max<qreal>(0, textWidth - timeWidth - timeGap - (variant ? headerSpacing + badgeWidth : 0));
-    const QString title =
-        titleMetrics.elidedText(TimelineTexts::kindLabel(m_event), Qt::ElideRight, titleRoom);
-    painter.setFont(titleFont());
+    const QString& label = m_title;
+    const qreal titleWidth = std::min(StaticTextCache::size(label, titleFont()).width(), titleRoom);
     painter.setPen(tokens.color(ColorRole::text));
-    painter.drawText(QPointF(textLeft, baseline), title);
+    drawLine(painter, QRectF(textLeft, top, titleRoom, titleMetrics.height()), label, titleFont());
     const QFontMetricsF smallMetrics(timeFont());
     const QRectF smallLine(0, baseline - smallMetrics.ascent(), 0, smallMetrics.height());
     painter.setPen(tokens.color(ColorRole::muted));
     if (variant) {
-        const qreal x = textLeft + titleMetrics.horizontalAdvance(title) + headerSpacing;
+        const qreal x = textLeft + titleWidth + headerSpacing;
         FigureText::draw(painter, QRectF(x, smallLine.top(), badgeWidth + 1, smallLine.height()), *variant,
                          badgeFont());
     }
@@ -289,15 +344,12 @@ void TimelineRow::paintLine(QPainter& painter, const TimelineDetailLine& line, c
     const DesignTokens& tokens = DesignTokens::shared();
     switch (line.kind) {
     case TimelineDetailLine::Kind::text: {
-        const QFont font = TimelineDetailLine::font(line.style);
+        const QFont& font = TimelineDetailLine::font(line.style);
         painter.setPen(tokens.color(line.color));
         if (line.style == TimelineDetailLine::Style::meta) {
             FigureText::draw(painter, rect, FigureText::elided(line.text, font, rect.width()), font);
         } else {
-            painter.setFont(font);
-            const QFontMetricsF metrics(font);
-            painter.drawText(QPointF(rect.left(), rect.top() + metrics.ascent()),
-                             metrics.elidedText(line.text, Qt::ElideRight, rect.width()));
+            drawLine(painter, rect, line.text, font);
         }
         break;
     }

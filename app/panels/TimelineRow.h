@@ -75,6 +75,8 @@ private:
     TimelineEvent m_event;
     State m_state;
     QList<TimelineDetailLine> m_lines;
+    QString m_title; // the kind's title and the time, formatted once per event
+    QString m_time;
     ChipButton* m_branchButton = nullptr;
 };
 

@@ -8,6 +8,7 @@
 #include <QHash>
 
 #include <cmath>
+#include <limits>
 
 namespace parlane::TimelineTexts {
 
@@ -186,14 +187,23 @@ QList<bool> dayOpenings(const QList<TimelineEvent>& events) {
     QList<bool> opens;
     opens.reserve(events.size());
     std::optional<QDate> day; // the local day of the nearest earlier event with a time
+    // Every zone's offset and every change of offset fall on a quarter of an hour: within one UTC
+    // quarter the local day cannot change, so one conversion serves the events of a quarter.
+    qint64 quarter = std::numeric_limits<qint64>::min();
+    QDate quarterDate;
     for (const TimelineEvent& event : events) {
         if (!event.at) {
             opens.append(false);
             continue;
         }
-        const QDate date = event.at->toLocalTime().date();
-        opens.append(!day || *day != date);
-        day = date;
+        const qint64 seconds = event.at->toSecsSinceEpoch();
+        const qint64 eventQuarter = seconds >= 0 ? seconds / 900 : (seconds - 899) / 900;
+        if (eventQuarter != quarter) {
+            quarter = eventQuarter;
+            quarterDate = event.at->toLocalTime().date();
+        }
+        opens.append(!day || *day != quarterDate);
+        day = quarterDate;
     }
     return opens;
 }
