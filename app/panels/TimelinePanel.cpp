@@ -3,6 +3,7 @@
 #include "chat/ChatViewModel.h"
 #include "design/DesignTokens.h"
 #include "design/Hairline.h"
+#include "panels/ConversationReloadKey.h"
 #include "panels/PanelLoadingLine.h"
 #include "panels/PanelPlaceholder.h"
 #include "panels/PanelReload.h"
@@ -22,10 +23,6 @@ namespace parlane {
 namespace {
 
 const QString timelineSymbol = QStringLiteral("clock.arrow.circlepath");
-
-QVariant optionalText(const std::optional<QString>& text) {
-    return text ? QVariant(*text) : QVariant();
-}
 
 } // namespace
 
@@ -47,13 +44,7 @@ TimelinePanel::TimelinePanel(ChatViewModel& chat, WindowModel& window, TimelineM
     setObjectName(QStringLiteral("panel-timeline"));
     setAccessibleName(QStringLiteral("panel-timeline"));
     m_reload = new PanelReload(
-        chat,
-        [](const ChatViewModel& observed) {
-            const QList<Message>& messages = observed.messages();
-            return QVariantList{optionalText(observed.conversationId()), messages.size(),
-                                messages.isEmpty() ? QVariant() : QVariant(messages.last().id),
-                                observed.phase() != GenerationPhase::Idle};
-        },
+        chat, conversationReloadKey,
         [this] { return m_model.load(m_chat.conversationId(), m_chat.services().api); }, this);
 
     auto* column = new QVBoxLayout(m_replayView);
