@@ -1,6 +1,7 @@
 #include "DevConversations.h"
 
 #include "DevContextReport.h"
+#include "DevTimeline.h"
 
 #include "ChangeFeed.h"
 #include "DevData.h"
@@ -411,6 +412,21 @@ std::optional<std::string> DevConversations::contextJson(const std::string& id,
     const auto found = m_conversations.find(id);
     return found == m_conversations.end() ? std::nullopt
                                           : std::optional(contextReportJson(found->second, model));
+}
+
+std::optional<std::string> DevConversations::timelineJson(const std::string& id) const {
+    std::lock_guard locker(m_lock);
+    const auto found = m_conversations.find(id);
+    if (found == m_conversations.end()) {
+        return std::nullopt;
+    }
+    std::vector<const DevConversation*> branches;
+    for (const auto& entry : m_conversations) {
+        if (entry.second.parentId == id) {
+            branches.push_back(&entry.second);
+        }
+    }
+    return devserver::timelineJson(found->second, branches);
 }
 
 std::optional<std::string> DevConversations::patch(const std::string& id, const JsonNode& body) {

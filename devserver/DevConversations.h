@@ -166,6 +166,8 @@ public:
     // given; none for an unknown id.
     std::optional<std::string> contextJson(const std::string& id,
                                            const std::optional<std::string>& model) const;
+    // The timeline of the conversation (DevTimeline), its branches included; none for an unknown id.
+    std::optional<std::string> timelineJson(const std::string& id) const;
     // Applies a patch body ("title", "pinned", "favorite", "archived", "projectId" (null: out of its
     // project), "modelId", "branchLabel" (null clears)); the new summary, none for an unknown id.
     std::optional<std::string> patch(const std::string& id, const JsonNode& body);

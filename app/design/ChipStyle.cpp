@@ -72,6 +72,15 @@ void ChipButton::setChipStyle(ChipStyle style) {
     update();
 }
 
+void ChipButton::setLabel(const QString& label) {
+    if (m_label != label) {
+        m_label = label;
+        setAccessibleName(label);
+        updateGeometry();
+        update();
+    }
+}
+
 void ChipButton::setSelected(bool selected) {
     ChipStyle next = m_style;
     next.selected = selected;

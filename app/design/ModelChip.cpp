@@ -88,21 +88,67 @@ bool ModelChip::showsCatalogNotice() const {
     return m_options.showCatalogNotice && m_identity.isCatalogOnly;
 }
 
-QSize ModelChip::sizeHint() const {
-    const QFontMetricsF metrics(m_options.font);
-    qreal width = m_options.markSize + spacing + metrics.horizontalAdvance(m_identity.name);
-    qreal height = std::max(m_options.markSize, metrics.height());
-    if (showsRouteBadge()) {
-        const QSizeF badge = RouteBadge::sizeFor(m_identity.route);
+QSize ModelChip::idealSize(const ModelIdentity& identity, const Options& options) {
+    // Laid out through the cache the name is drawn from: lists measure many chips.
+    const QSizeF name = StaticTextCache::size(identity.name, options.font);
+    qreal width = options.markSize + spacing + name.width();
+    qreal height = std::max(options.markSize, QFontMetricsF(options.font).height());
+    if (options.showRoute && RouteBadge::isShown(identity.route)) {
+        const QSizeF badge = RouteBadge::sizeFor(identity.route);
         width += spacing + badge.width();
         height = std::max(height, badge.height());
     }
-    if (showsCatalogNotice()) {
-        const QSizeF notice = CatalogNotice::sizeFor(true, m_identity.route);
+    if (options.showCatalogNotice && identity.isCatalogOnly) {
+        const QSizeF notice = CatalogNotice::sizeFor(true, identity.route);
         width += spacing + notice.width();
         height = std::max(height, notice.height());
     }
     return QSize(int(std::ceil(width)), int(std::ceil(height)));
+}
+
+void ModelChip::paintStill(QPainter& painter, const QRectF& rect, const ModelIdentity& identity,
+                           const Options& options) {
+    const qreal size = options.markSize;
+    ModelMark::paint(painter, QRectF(rect.left(), rect.top() + (rect.height() - size) / 2, size, size), size,
+                     identity.logo, identity.creatorName, false);
+    const QSizeF badge = options.showRoute && RouteBadge::isShown(identity.route)
+                             ? RouteBadge::sizeFor(identity.route)
+                             : QSizeF();
+    const QSizeF notice = options.showCatalogNotice && identity.isCatalogOnly
+                              ? CatalogNotice::sizeFor(true, identity.route)
+                              : QSizeF();
+    const qreal trailing =
+        (badge.isEmpty() ? 0 : spacing + badge.width()) + (notice.isEmpty() ? 0 : spacing + notice.width());
+    const qreal nameLeft = rect.left() + size + spacing;
+    const qreal nameRoom = std::max<qreal>(0, rect.right() - nameLeft - trailing);
+    const qreal nameWidth = StaticTextCache::size(identity.name, options.font).width();
+    painter.save();
+    painter.setPen(DesignTokens::shared().color(ColorRole::text));
+    const QString shown =
+        nameWidth <= nameRoom
+            ? identity.name
+            : QFontMetricsF(options.font).elidedText(identity.name, Qt::ElideRight, nameRoom);
+    StaticTextCache::draw(painter, QRectF(nameLeft, rect.top(), nameRoom, rect.height()), shown,
+                          options.font);
+    painter.restore();
+    qreal x = nameLeft + std::min(nameRoom, nameWidth);
+    if (!badge.isEmpty()) {
+        x += spacing;
+        RouteBadge::paint(
+            painter, QRectF(QPointF(x, rect.top() + std::round((rect.height() - badge.height()) / 2)), badge),
+            identity.route);
+        x += badge.width();
+    }
+    if (!notice.isEmpty()) {
+        CatalogNotice::paint(
+            painter,
+            QRectF(x + spacing, rect.top(), std::max<qreal>(0, rect.right() - x - spacing), rect.height()),
+            true, identity.route);
+    }
+}
+
+QSize ModelChip::sizeHint() const {
+    return idealSize(m_identity, m_options);
 }
 
 QSize ModelChip::minimumSizeHint() const {
@@ -141,6 +187,10 @@ void ModelChip::paintName(QPainter& painter, const ModelIdentity& identity, qrea
 void ModelChip::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (!m_previous && m_breathing->opacity() == 1) {
+        paintStill(painter, QRectF(rect()), m_identity, m_options);
+        return;
+    }
     const bool reduceMotion = DesignTokens::shared().reduceMotion();
     const qreal t = m_progress;
 

@@ -45,6 +45,12 @@ public:
     bool showsRouteBadge() const;
     bool showsCatalogNotice() const;
 
+    // The size a chip of `identity` asks for, and the chip drawn at rest (no change running, not
+    // breathing) in `rect`, for views that draw many chips themselves.
+    static QSize idealSize(const ModelIdentity& identity, const Options& options);
+    static void paintStill(QPainter& painter, const QRectF& rect, const ModelIdentity& identity,
+                           const Options& options);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

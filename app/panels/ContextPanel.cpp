@@ -10,6 +10,7 @@
 #include "panels/LensPanel.h"
 #include "panels/PanelStores.h"
 #include "panels/PanelTabBar.h"
+#include "panels/TimelinePanel.h"
 #include "shell/WindowModel.h"
 
 #include <QGraphicsOpacityEffect>
@@ -51,7 +52,7 @@ private:
 } // namespace
 
 QList<PanelTab> ContextPanel::availableTabs() {
-    return {PanelTab::inspector, PanelTab::lens};
+    return {PanelTab::inspector, PanelTab::timeline, PanelTab::lens};
 }
 
 PanelTab ContextPanel::shownTab(PanelTab requested) {
@@ -107,8 +108,9 @@ QWidget* ContextPanel::makePanel(PanelTab tab) {
     switch (tab) {
     case PanelTab::lens:
         return new LensPanel(m_chat, m_window, m_stores->lens(), m_toasts, m_host);
-    case PanelTab::inspector:
     case PanelTab::timeline:
+        return new TimelinePanel(m_chat, m_window, m_stores->timeline(), m_host);
+    case PanelTab::inspector:
     case PanelTab::branches:
         break;
     }

@@ -2,12 +2,14 @@
 
 #include "panels/ContextInspectorModel.h"
 #include "panels/LensModel.h"
+#include "panels/TimelineModel.h"
 
 namespace parlane {
 
 PanelStores::PanelStores(Clock& clock, QObject* parent)
     : QObject(parent)
     , m_inspector(new ContextInspectorModel(this))
-    , m_lens(new LensModel(clock, this)) {}
+    , m_lens(new LensModel(clock, this))
+    , m_timeline(new TimelineModel(clock, this)) {}
 
 } // namespace parlane

@@ -1,8 +1,8 @@
 #pragma once
 // The models of one side panel's tabs, created with the panel and kept as long as it lives, so a tab
 // left and opened again finds its model as it was. Only the tabs that exist have a model: today the
-// context inspector and the lenses. Main thread only (deleted with its owner there). A new chat screen
-// makes new stores: the old ones, with a running lens's stream, go with the old screen.
+// context inspector, the lenses and the timeline. Main thread only (deleted with its owner there). A new chat
+// screen makes new stores: the old ones, with a running lens's stream, go with the old screen.
 #include <QObject>
 
 namespace parlane {
@@ -10,6 +10,7 @@ namespace parlane {
 class Clock;
 class ContextInspectorModel;
 class LensModel;
+class TimelineModel;
 
 class PanelStores final : public QObject {
     Q_OBJECT
@@ -20,10 +21,12 @@ public:
 
     ContextInspectorModel& inspector() const { return *m_inspector; }
     LensModel& lens() const { return *m_lens; }
+    TimelineModel& timeline() const { return *m_timeline; }
 
 private:
     ContextInspectorModel* m_inspector;
     LensModel* m_lens;
+    TimelineModel* m_timeline;
 };
 
 } // namespace parlane

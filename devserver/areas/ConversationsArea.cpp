@@ -1,6 +1,7 @@
 #include "areas/ConversationsArea.h"
 
 #include "DevData.h"
+#include "DevTimeline.h"
 #include "JsonRead.h"
 #include "JsonText.h"
 
@@ -76,6 +77,9 @@ void ConversationsArea::answerList(Routes& routes, const httplib::Request& reque
 void ConversationsArea::answerConversationGet(Routes& routes, const httplib::Request& request,
                                               httplib::Response& response) const {
     const auto [id, suffix] = idAndSuffix(request);
+    if (suffix == "timeline" && answerTimeline(routes, id, response)) {
+        return;
+    }
     if (suffix.empty()) {
         if (const auto detail = routes.state().conversations().detailJson(id)) {
             Routes::json(response, 200, *detail);
@@ -105,6 +109,20 @@ void ConversationsArea::answerConversationGet(Routes& routes, const httplib::Req
     } else {
         Routes::error(response, 404, "Route inconnue.", "not_found");
     }
+}
+
+bool ConversationsArea::answerTimeline(Routes& routes, const std::string& id,
+                                       httplib::Response& response) const {
+    if (const auto timeline = routes.state().conversations().timelineJson(id)) {
+        Routes::json(response, 200, *timeline);
+        return true;
+    }
+    if (id == "conv_tl_5000") {
+        static const std::string generated = generatedTimelineJson(5000);
+        Routes::json(response, 200, generated);
+        return true;
+    }
+    return false;
 }
 
 void ConversationsArea::answerPatch(Routes& routes, const httplib::Request& request,

@@ -12,6 +12,10 @@
 //   GET    /api/conversations/<id>/context[?model=] → the context report of a stored conversation,
 //                                                computed from its messages (DevContextReport): the
 //                                                model asked for, "streaming" while a run goes on
+//   GET    /api/conversations/<id>/timeline → the stored conversation's events (DevTimeline), the
+//                                                generated 5,000 events of "conv_tl_5000", else a
+//                                                fixed file ("conv_tl_kinds": every kind and its
+//                                                awkward forms; "conv_tl_empty": no events, a note)
 //   GET    /api/conversations/<id>/timeline | /tree | /context → the report from a fixed file
 //   GET    /api/conversations/<id>/export     → a Markdown download
 //   POST   /api/conversations/<id>/branch     → {"activate":<message id>}: 204, the branch through
@@ -38,6 +42,8 @@ private:
     void answerList(Routes& routes, const httplib::Request& request, httplib::Response& response) const;
     void answerConversationGet(Routes& routes, const httplib::Request& request,
                                httplib::Response& response) const;
+    // The timeline of a stored conversation, or the generated one; false for any other id.
+    bool answerTimeline(Routes& routes, const std::string& id, httplib::Response& response) const;
     void answerPatch(Routes& routes, const httplib::Request& request, httplib::Response& response) const;
     void answerBranch(Routes& routes, const httplib::Request& request, httplib::Response& response) const;
     // Answers the data file (kind, id), or 404 when there is none.

@@ -276,11 +276,17 @@ TEST_F(ContextPanelTest, EachChatGetsFreshModelsAndOtherTabsShowTheContext) {
 
     // A tab whose panel has not landed shows the context; the bar offers only the tabs that exist.
     QWidget* before = panel->currentPanel();
-    window->setPanelTab(PanelTab::timeline);
-    EXPECT_EQ(panel->currentTab(), PanelTab::inspector);
-    EXPECT_EQ(panel->currentPanel(), before);
-    EXPECT_EQ(panel->tabBar()->button(PanelTab::timeline), nullptr);
+    for (const PanelTab missing : allPanelTabs()) {
+        if (ContextPanel::availableTabs().contains(missing)) {
+            continue;
+        }
+        window->setPanelTab(missing);
+        EXPECT_EQ(panel->currentTab(), PanelTab::inspector);
+        EXPECT_EQ(panel->currentPanel(), before);
+        EXPECT_EQ(panel->tabBar()->button(missing), nullptr);
+    }
     EXPECT_NE(panel->tabBar()->button(PanelTab::lens), nullptr);
+    EXPECT_NE(panel->tabBar()->button(PanelTab::timeline), nullptr);
     ASSERT_NE(panel->tabBar()->button(PanelTab::inspector), nullptr);
     EXPECT_EQ(panel->tabBar()->button(PanelTab::inspector)->objectName(), "panel-tab-inspector");
 }
