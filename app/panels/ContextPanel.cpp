@@ -6,6 +6,7 @@
 #include "design/Hairline.h"
 #include "design/Motion.h"
 #include "design/ToastCenter.h"
+#include "panels/BranchesPanel.h"
 #include "panels/ContextInspectorPanel.h"
 #include "panels/LensPanel.h"
 #include "panels/PanelStores.h"
@@ -51,7 +52,7 @@ private:
 } // namespace
 
 QList<PanelTab> ContextPanel::availableTabs() {
-    return {PanelTab::inspector, PanelTab::lens};
+    return {PanelTab::inspector, PanelTab::lens, PanelTab::branches};
 }
 
 PanelTab ContextPanel::shownTab(PanelTab requested) {
@@ -107,9 +108,10 @@ QWidget* ContextPanel::makePanel(PanelTab tab) {
     switch (tab) {
     case PanelTab::lens:
         return new LensPanel(m_chat, m_window, m_stores->lens(), m_toasts, m_host);
+    case PanelTab::branches:
+        return new BranchesPanel(m_chat, m_window, m_stores->branches(), m_toasts, m_host);
     case PanelTab::inspector:
     case PanelTab::timeline:
-    case PanelTab::branches:
         break;
     }
     return new ContextInspectorPanel(m_chat, m_stores->inspector(), m_host);

@@ -1,12 +1,13 @@
 #pragma once
 // The models of one side panel's tabs, created with the panel and kept as long as it lives, so a tab
 // left and opened again finds its model as it was. Only the tabs that exist have a model: today the
-// context inspector and the lenses. Main thread only (deleted with its owner there). A new chat screen
-// makes new stores: the old ones, with a running lens's stream, go with the old screen.
+// context inspector, the lenses and the branches. Main thread only (deleted with its owner there). A new chat
+// screen makes new stores: the old ones, with a running lens's stream, go with the old screen.
 #include <QObject>
 
 namespace parlane {
 
+class BranchesModel;
 class Clock;
 class ContextInspectorModel;
 class LensModel;
@@ -20,10 +21,12 @@ public:
 
     ContextInspectorModel& inspector() const { return *m_inspector; }
     LensModel& lens() const { return *m_lens; }
+    BranchesModel& branches() const { return *m_branches; }
 
 private:
     ContextInspectorModel* m_inspector;
     LensModel* m_lens;
+    BranchesModel* m_branches;
 };
 
 } // namespace parlane
