@@ -20,7 +20,6 @@
 
 #include <QLabel>
 #include <QScrollArea>
-#include <QShowEvent>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -73,6 +72,7 @@ BranchesPanel::BranchesPanel(ChatViewModel& chat, WindowModel& window, BranchesM
     m_reload = new PanelReload(
         chat, conversationReloadKey,
         [this] { return m_model.load(m_chat.conversationId(), m_chat.services().api); }, this);
+    m_reload->followVisibility(this);
 
     m_columnLayout->setContentsMargins(0, 0, 0, 16);
     m_columnLayout->setSpacing(0);
@@ -151,20 +151,6 @@ FamilyRow* BranchesPanel::familyRow(const QString& id) const {
 
 void BranchesPanel::retry() {
     m_model.load(m_chat.conversationId(), m_chat.services().api);
-}
-
-void BranchesPanel::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!event->spontaneous()) {
-        m_reload->setActive(true);
-    }
-}
-
-void BranchesPanel::hideEvent(QHideEvent* event) {
-    QWidget::hideEvent(event);
-    if (!event->spontaneous()) {
-        m_reload->setActive(false);
-    }
 }
 
 void BranchesPanel::resizeEvent(QResizeEvent* event) {
