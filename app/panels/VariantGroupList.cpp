@@ -66,10 +66,11 @@ VariantGroupList::VariantGroupList(const QList<ConversationTree::VariantGroup>& 
 void VariantGroupList::setDetail(const ConversationDetail* detail) {
     const QHash<QString, const Message*> index = indexById(detail);
     bool changed = false;
-    for (const Group& group : std::as_const(m_groups)) {
+    for (Group& group : m_groups) {
         const QString text = title(index, group.parentId, group.role);
         if (text != group.heading->text()) {
             group.heading->setText(text);
+            group.headingWidth = -1;
             changed = true;
         }
     }
@@ -123,15 +124,18 @@ int VariantGroupList::layoutAt(int width, bool place) const {
     const int headingWidth = std::max(1, width - 2 * outset);
     int top = 0;
     for (qsizetype at = 0; at < m_groups.size(); ++at) {
-        const Group& group = m_groups[at];
+        Group& group = m_groups[at];
         if (at > 0) {
             top += groupSpacing;
         }
-        const int headingHeight = group.heading->heightForWidth(headingWidth);
-        if (place) {
-            group.heading->setGeometry(outset, top, headingWidth, headingHeight);
+        if (group.headingWidth != headingWidth) {
+            group.headingHeight = group.heading->heightForWidth(headingWidth);
+            group.headingWidth = headingWidth;
         }
-        top += headingHeight + headingGap;
+        if (place) {
+            group.heading->setGeometry(outset, top, headingWidth, group.headingHeight);
+        }
+        top += group.headingHeight + headingGap;
         for (qsizetype index = 0; index < group.rows.size(); ++index) {
             VariantRow* row = group.rows[index];
             const int rowHeight = row->heightForWidth(width);
@@ -154,8 +158,8 @@ int VariantGroupList::heightForWidth(int width) const {
 }
 
 QSize VariantGroupList::sizeHint() const {
-    const int width = 300;
-    return QSize(width, heightForWidth(width));
+    // Layouts ask the height for the width they give; a hint measures nothing.
+    return QSize(300, m_measuredWidth >= 0 ? m_measuredHeight : 0);
 }
 
 QSize VariantGroupList::minimumSizeHint() const {

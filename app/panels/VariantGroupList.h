@@ -62,6 +62,9 @@ private:
         QString role;
         ElidedLabel* heading = nullptr;
         QList<VariantRow*> rows;
+        // The heading's height last measured, and at which width.
+        int headingWidth = -1;
+        int headingHeight = 0;
     };
     // Places the children at `width` and gives the height they take; with `place` false only measures.
     int layoutAt(int width, bool place) const;
@@ -69,7 +72,7 @@ private:
     // Forgets the measured height: a heading or a row's room changed.
     void remeasure();
 
-    QList<Group> m_groups;
+    mutable QList<Group> m_groups;
     QList<ElidedLabel*> m_headings;
     // The last height measured, and at which width: layouts ask again and again.
     mutable int m_measuredWidth = -1;

@@ -79,6 +79,7 @@ VariantRow::VariantRow(const Option& option, qsizetype position, qsizetype total
         options.showCatalogNotice = false;
         m_chip = new ModelChip(CatalogIdentity::identity(catalog, option.model, true), options, this);
         m_chip->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_chipHint = m_chip->sizeHint();
     }
     const QString preview = option.preview ? oneLinePreview(*option.preview) : QString();
     if (!preview.isEmpty()) {
@@ -103,6 +104,7 @@ void VariantRow::setBusy(bool busy) {
         return;
     }
     m_busy = busy;
+    m_measuredWidth = -1; // the spinner takes room from the text
     if (busy && m_spinner == nullptr) {
         m_spinner = new ActivityIndicator(spinnerSide, this);
         m_spinner->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -129,10 +131,7 @@ int VariantRow::textWidth(int width) const {
 
 int VariantRow::firstLineHeight() const {
     int height = std::max(QFontMetrics(versionFont()).height(), figureHeight(positionText(), positionFont()));
-    if (m_chip != nullptr) {
-        height = std::max(height, m_chip->sizeHint().height());
-    }
-    return height;
+    return std::max(height, m_chipHint.height());
 }
 
 int VariantRow::statusHeight() const {
@@ -140,11 +139,18 @@ int VariantRow::statusHeight() const {
 }
 
 int VariantRow::heightForWidth(int width) const {
-    int height = verticalMargin + firstLineHeight() + lineSpacing;
-    if (m_preview != nullptr) {
-        height += m_preview->heightForWidth(std::max(1, textWidth(width))) + lineSpacing;
+    if (width == m_measuredWidth) {
+        return m_measuredHeight;
     }
-    return std::max(height + statusHeight() + verticalMargin, verticalMargin * 2 + markTop + markSide);
+    int height = verticalMargin + firstLineHeight() + lineSpacing;
+    m_previewHeight = m_preview != nullptr ? m_preview->heightForWidth(std::max(1, textWidth(width))) : 0;
+    if (m_preview != nullptr) {
+        height += m_previewHeight + lineSpacing;
+    }
+    m_measuredWidth = width;
+    m_measuredHeight =
+        std::max(height + statusHeight() + verticalMargin, verticalMargin * 2 + markTop + markSide);
+    return m_measuredHeight;
 }
 
 QSize VariantRow::sizeHint() const {

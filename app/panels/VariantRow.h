@@ -71,6 +71,13 @@ private:
     int statusHeight() const;
     void placeChildren();
 
+    // The height last measured and at which width (layouts ask again and again, and the preview's
+    // wrapping is the costly part), with the preview's share of it.
+    mutable int m_measuredWidth = -1;
+    mutable int m_measuredHeight = 0;
+    mutable int m_previewHeight = 0;
+    QSize m_chipHint;
+
     Option m_option;
     qsizetype m_position;
     qsizetype m_total;
