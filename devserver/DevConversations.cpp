@@ -193,6 +193,9 @@ DevConversations::DevConversations() {
     if (const std::optional<JsonNode> longSeed = readJson(DevData::load("conversations/long.json"))) {
         seedLong(*longSeed, now);
     }
+    if (const std::optional<JsonNode> family = readJson(DevData::load("conversations/family.json"))) {
+        seed(*family, now);
+    }
 }
 
 void DevConversations::seed(const JsonNode& document, TimePoint now) {

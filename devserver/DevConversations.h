@@ -6,6 +6,9 @@
 // without messages) and a generated series spread over the last weeks.
 // Also seeded, from data/conversations/long.json: "conv_long", 2,000 messages of Markdown, code,
 // tables and formulas, some with reasoning, a tool call or older versions (seedLong).
+// Also seeded, from data/conversations/family.json: "conv_fam0" and its forks nine deep, one of them
+// named, whose versions cover every status (and one unknown), a question asked twice first, and an
+// answer of "**" only.
 // Seed dates are ages before the start, so the sidebar's date groups always have something to show.
 // Ids are "conv_" followed by lower-case letters and digits. Thread-safe.
 //
@@ -176,6 +179,10 @@ public:
     std::optional<std::string> branch(const std::string& id, const std::string& messageId,
                                       const std::optional<std::string>& label);
     bool contains(const std::string& id) const;
+    // {"current":id,"family":[…],"variants":[…]}: the family from its first conversation down (each
+    // conversation followed by its forks, oldest first, with its depth), and the groups of messages of
+    // `id` sharing a parent and a role, when there are two or more; none for an unknown id.
+    std::optional<std::string> treeJson(const std::string& id) const;
 
     // ---- turns ----
     // Stores the start of a turn; none when its conversation or message is unknown.

@@ -9,7 +9,6 @@
 #include "panels/PanelReload.h"
 
 #include <QScrollArea>
-#include <QShowEvent>
 #include <QStackedLayout>
 
 namespace parlane {
@@ -63,6 +62,7 @@ ContextInspectorPanel::ContextInspectorPanel(ChatViewModel& chat, ContextInspect
             return m_model.load(m_chat.conversationId(), m_chat.settings().modelId, m_chat.services().api);
         },
         this);
+    m_reload->followVisibility(this);
 
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -111,20 +111,6 @@ PanelPlaceholder* ContextInspectorPanel::placeholder() const {
 
 void ContextInspectorPanel::retry() {
     m_model.load(m_chat.conversationId(), m_chat.settings().modelId, m_chat.services().api);
-}
-
-void ContextInspectorPanel::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!event->spontaneous()) {
-        m_reload->setActive(true);
-    }
-}
-
-void ContextInspectorPanel::hideEvent(QHideEvent* event) {
-    QWidget::hideEvent(event);
-    if (!event->spontaneous()) {
-        m_reload->setActive(false);
-    }
 }
 
 void ContextInspectorPanel::resizeEvent(QResizeEvent* event) {

@@ -6,6 +6,7 @@
 #include "design/Hairline.h"
 #include "design/Motion.h"
 #include "design/ToastCenter.h"
+#include "panels/BranchesPanel.h"
 #include "panels/ContextInspectorPanel.h"
 #include "panels/LensPanel.h"
 #include "panels/PanelStores.h"
@@ -52,7 +53,7 @@ private:
 } // namespace
 
 QList<PanelTab> ContextPanel::availableTabs() {
-    return {PanelTab::inspector, PanelTab::timeline, PanelTab::lens};
+    return {PanelTab::inspector, PanelTab::timeline, PanelTab::lens, PanelTab::branches};
 }
 
 PanelTab ContextPanel::shownTab(PanelTab requested) {
@@ -108,10 +109,7 @@ QWidget* ContextPanel::makePanel(PanelTab tab) {
     switch (tab) {
     case PanelTab::lens:
         return new LensPanel(m_chat, m_window, m_stores->lens(), m_toasts, m_host);
-    case PanelTab::timeline:
-        return new TimelinePanel(m_chat, m_window, m_stores->timeline(), m_host);
-    case PanelTab::inspector:
-    case PanelTab::branches:
+    return {PanelTab::inspector, PanelTab::timeline, PanelTab::lens, PanelTab::branches};
         break;
     }
     return new ContextInspectorPanel(m_chat, m_stores->inspector(), m_host);

@@ -20,7 +20,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QShowEvent>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -116,6 +115,7 @@ LensPanel::LensPanel(ChatViewModel& chat, WindowModel& window, LensModel& model,
                                 m_chat.services().api);
         },
         this);
+    m_reload->followVisibility(this);
 
     m_columnLayout->setContentsMargins(0, 0, 0, 16);
     m_columnLayout->setSpacing(0);
@@ -298,20 +298,6 @@ void LensPanel::deleteConfirmed(const StoredLens& lens) {
                                showError(error->message);
                            }
                        });
-}
-
-void LensPanel::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!event->spontaneous()) {
-        m_reload->setActive(true);
-    }
-}
-
-void LensPanel::hideEvent(QHideEvent* event) {
-    QWidget::hideEvent(event);
-    if (!event->spontaneous()) {
-        m_reload->setActive(false);
-    }
 }
 
 void LensPanel::resizeEvent(QResizeEvent* event) {

@@ -74,8 +74,6 @@ public:
     void askDelete(const StoredLens& lens);
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

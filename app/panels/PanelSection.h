@@ -27,6 +27,9 @@ public:
     QVBoxLayout* content() const { return m_content; }
     // Adds `widget` to the content column, at the leading edge.
     void add(QWidget* widget);
+    // Adds `widget` to the content column reaching `outset` px past the content's edges on both sides
+    // (rows whose own margins line their text up with the section's). Height-for-width is kept.
+    void addReaching(QWidget* widget, int outset);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,12 +1,13 @@
 #pragma once
 // The models of one side panel's tabs, created with the panel and kept as long as it lives, so a tab
-// left and opened again finds its model as it was. Only the tabs that exist have a model: today the
-// context inspector, the lenses and the timeline. Main thread only (deleted with its owner there). A new chat
-// screen makes new stores: the old ones, with a running lens's stream, go with the old screen.
+// left and opened again finds its model as it was: the context inspector's, the timeline's, the lenses'
+// and the branches'. Main thread only (deleted with its owner there). A new chat screen makes
+// new stores: the old ones, with a running lens's stream, go with the old screen.
 #include <QObject>
 
 namespace parlane {
 
+class BranchesModel;
 class Clock;
 class ContextInspectorModel;
 class LensModel;
@@ -22,11 +23,13 @@ public:
     ContextInspectorModel& inspector() const { return *m_inspector; }
     LensModel& lens() const { return *m_lens; }
     TimelineModel& timeline() const { return *m_timeline; }
+    BranchesModel& branches() const { return *m_branches; }
 
 private:
     ContextInspectorModel* m_inspector;
     LensModel* m_lens;
     TimelineModel* m_timeline;
+    BranchesModel* m_branches;
 };
 
 } // namespace parlane

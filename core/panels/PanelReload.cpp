@@ -2,6 +2,8 @@
 
 #include "chat/ChatViewModel.h"
 
+#include <QEvent>
+
 namespace parlane {
 
 PanelReload::PanelReload(ChatViewModel& chat, Trigger trigger, Load load, QObject* parent)
@@ -29,6 +31,22 @@ void PanelReload::setActive(bool active) {
     } else {
         m_call.abort();
     }
+}
+
+void PanelReload::followVisibility(QObject* view) {
+    m_view = view;
+    view->installEventFilter(this);
+}
+
+bool PanelReload::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_view && !event->spontaneous()) {
+        if (event->type() == QEvent::Show) {
+            setActive(true);
+        } else if (event->type() == QEvent::Hide) {
+            setActive(false);
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void PanelReload::chatChanged() {

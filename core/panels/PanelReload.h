@@ -33,6 +33,9 @@ public:
 
     // Shown: loads now (aborting a load still running). Hidden: aborts the running load.
     void setActive(bool active);
+    // Follows `view` (the tab's widget): active while it is shown, as its own show and hide events say
+    // (not the window's being minimised or covered).
+    void followVisibility(QObject* view);
     bool isActive() const { return m_active; }
     // Computes the key again now: an input of the trigger other than the chat changed.
     void recheck() { chatChanged(); }
@@ -41,11 +44,15 @@ public:
     // How many loads were started (for tests).
     int loadsStarted() const { return m_loads; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void chatChanged();
     void reload();
 
     ChatViewModel& m_chat;
+    QObject* m_view = nullptr;
     Trigger m_trigger;
     Load m_load;
     QVariantList m_key;

@@ -26,9 +26,12 @@ QString snippet(const Message& message) {
 
 QString variantGroupTitle(const std::optional<QString>& parentId, const QString& role,
                           const ConversationDetail* detail) {
+    return variantGroupTitle(role, parentId && detail != nullptr ? findMessage(*detail, *parentId) : nullptr);
+}
+
+QString variantGroupTitle(const QString& role, const Message* parent) {
     const bool isQuestion = role == u"user";
     const QString base = isQuestion ? QStringLiteral("Versions de la question") : QStringLiteral("Réponses");
-    const Message* parent = parentId && detail != nullptr ? findMessage(*detail, *parentId) : nullptr;
     if (parent == nullptr) {
         return isQuestion ? base : base + QStringLiteral(" du tour");
     }

@@ -20,5 +20,8 @@ inline constexpr qsizetype variantGroupSnippetLength = 70;
 // visible text, cut as above, and " »". Otherwise answers get " du tour" and questions nothing more.
 QString variantGroupTitle(const std::optional<QString>& parentId, const QString& role,
                           const ConversationDetail* detail);
+// The same heading for the parent message already found (null: none), for callers that title many
+// groups and look their parents up through an index of their own.
+QString variantGroupTitle(const QString& role, const Message* parent);
 
 } // namespace parlane

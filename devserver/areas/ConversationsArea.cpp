@@ -23,6 +23,14 @@ void notFound(httplib::Response& response) {
     Routes::error(response, 404, "Conversation introuvable.", "not_found");
 }
 
+// The longest branch name taken, in characters.
+constexpr size_t maxBranchLabel = 60;
+
+size_t characters(const std::string& text) {
+    return size_t(std::count_if(text.begin(), text.end(),
+                                [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }));
+}
+
 std::string wrapped(const std::string& summary) {
     return JsonObject().raw("conversation", summary).str();
 }
@@ -94,6 +102,9 @@ void ConversationsArea::answerConversationGet(Routes& routes, const httplib::Req
             return;
         }
         answerFile(response, suffix, id);
+    } else if (const auto tree =
+                   suffix == "tree" ? routes.state().conversations().treeJson(id) : std::nullopt) {
+        Routes::json(response, 200, *tree);
     } else if (suffix == "timeline" || suffix == "tree") {
         answerFile(response, suffix, id);
     } else if (suffix == "export") {
@@ -132,6 +143,12 @@ void ConversationsArea::answerPatch(Routes& routes, const httplib::Request& requ
         const std::optional<JsonNode> body = readJson(request.body);
         if (!body || body->kind != JsonNode::Kind::Object) {
             Routes::error(response, 400, "Requête invalide.", "bad_request");
+            return;
+        }
+        if (const std::optional<std::string> label = body->string("branchLabel");
+            label && characters(*label) > maxBranchLabel) {
+            Routes::error(response, 422, "Le nom de la branche ne doit pas dépasser 60 caractères.",
+                          "invalid_label");
             return;
         }
         if (const auto summary = routes.state().conversations().patch(id, *body)) {

@@ -48,6 +48,24 @@ protected:
         return server.state().requestsTo("/api/conversations/" + conversationId.toStdString() + "/context");
     }
 
+    // The JSON body of the last request to `path`.
+    JSONValue lastBody(const std::string& path) {
+        const auto requests = server.state().requestsTo(path);
+        EXPECT_FALSE(requests.empty()) << path;
+        if (requests.empty()) {
+            return {};
+        }
+        const std::optional<JSONValue> parsed =
+            JSONValue::parse(QByteArray::fromStdString(requests.back().body));
+        EXPECT_TRUE(parsed.has_value());
+        return parsed.value_or(JSONValue());
+    }
+
+    static std::optional<QString> text(const JSONValue& body, const QString& key) {
+        const JSONValue* found = body.find(key);
+        return found ? found->stringValue() : std::nullopt;
+    }
+
     ContextPanel* panel = nullptr;
 };
 

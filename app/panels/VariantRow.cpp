@@ -1,0 +1,272 @@
+#include "panels/VariantRow.h"
+
+#include "catalog/CatalogIdentity.h"
+#include "design/ActivityIndicator.h"
+#include "design/DesignTokens.h"
+#include "design/ElidedLabel.h"
+#include "design/FigureText.h"
+#include "design/ModelChip.h"
+#include "design/PlainText.h"
+#include "panels/BranchesTexts.h"
+#include "text/OneLinePreview.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace parlane {
+
+namespace {
+
+constexpr qreal rowRadius = 10;
+constexpr int spinnerSide = 16;
+constexpr int rowSpacing = 6; // between the version's name and its place
+
+QFont versionFont() {
+    return DesignTokens::uiFont(11.5, QFont::Medium);
+}
+
+QFont positionFont() {
+    return DesignTokens::uiFont(10.5, QFont::DemiBold);
+}
+
+QFont previewFont() {
+    return DesignTokens::uiFont(11);
+}
+
+QFont statusFont() {
+    return DesignTokens::uiFont(10.5);
+}
+
+int figureHeight(const QString& text, const QFont& font) {
+    return int(std::ceil(FigureText::size(text, font).height()));
+}
+
+} // namespace
+
+VariantRow::VariantRow(const Option& option, qsizetype position, qsizetype total, bool isUser,
+                       const CatalogStore& catalog, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_option(option)
+    , m_position(position)
+    , m_total(total)
+    , m_statusLine(BranchesTexts::variantStatusLine(option)) {
+    setObjectName(QStringLiteral("variant-") + option.id);
+    setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred, QSizePolicy::PushButton));
+    if (!option.active) {
+        setCursor(Qt::PointingHandCursor);
+    }
+    PlainText::setToolTip(this, BranchesTexts::variantTooltip(option.active));
+    std::optional<QString> spokenModel;
+    if (option.model) {
+        // Spoken with the full name, even for a question whose row shows no chip.
+        spokenModel = CatalogIdentity::identity(catalog, option.model, false).accessibilityLabel();
+    }
+    setAccessibleName(BranchesTexts::variantAccessibleLabel(option, position, total, spokenModel));
+    if (option.active) {
+        setAccessibleDescription(QStringLiteral("sélectionnée"));
+    }
+    if (option.model && !isUser) {
+        ModelChip::Options options;
+        options.markSize = 13;
+        options.font = versionFont();
+        options.showRoute = true;
+        options.showCatalogNotice = false;
+        m_chip = new ModelChip(CatalogIdentity::identity(catalog, option.model, true), options, this);
+        m_chip->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_chipHint = m_chip->sizeHint();
+    }
+    const QString preview = option.preview ? oneLinePreview(*option.preview) : QString();
+    if (!preview.isEmpty()) {
+        m_preview = new ElidedLabel(preview, 2, this);
+        m_preview->setFont(previewFont());
+        m_preview->setColorRole(ColorRole::text2);
+        m_preview->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    connect(&DesignTokens::shared(), &DesignTokens::changed, this, qOverload<>(&QWidget::update));
+}
+
+QString VariantRow::versionText() const {
+    return m_chip != nullptr ? QString() : QStringLiteral("Version %1").arg(m_position);
+}
+
+QString VariantRow::positionText() const {
+    return QStringLiteral("%1/%2").arg(m_position).arg(m_total);
+}
+
+void VariantRow::setBusy(bool busy) {
+    if (busy == m_busy) {
+        return;
+    }
+    m_busy = busy;
+    m_measuredWidth = -1; // the spinner takes room from the text
+    if (busy && m_spinner == nullptr) {
+        m_spinner = new ActivityIndicator(spinnerSide, this);
+        m_spinner->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    if (m_spinner != nullptr) {
+        m_spinner->setVisible(busy);
+    }
+    placeChildren();
+    update();
+}
+
+void VariantRow::setSwitchingDisabled(bool disabled) {
+    setEnabled(m_option.active || !disabled);
+}
+
+int VariantRow::textLeft() const {
+    return sideMargin + markSide + partSpacing;
+}
+
+int VariantRow::textWidth(int width) const {
+    const int trailing = m_busy ? spinnerSide + partSpacing : 0;
+    return std::max(0, width - textLeft() - sideMargin - trailing);
+}
+
+int VariantRow::firstLineHeight() const {
+    int height = std::max(QFontMetrics(versionFont()).height(), figureHeight(positionText(), positionFont()));
+    return std::max(height, m_chipHint.height());
+}
+
+int VariantRow::statusHeight() const {
+    return figureHeight(m_statusLine.isEmpty() ? QStringLiteral("0") : m_statusLine, statusFont());
+}
+
+int VariantRow::heightForWidth(int width) const {
+    if (width == m_measuredWidth) {
+        return m_measuredHeight;
+    }
+    int height = verticalMargin + firstLineHeight() + lineSpacing;
+    m_previewHeight = m_preview != nullptr ? m_preview->heightForWidth(std::max(1, textWidth(width))) : 0;
+    if (m_preview != nullptr) {
+        height += m_previewHeight + lineSpacing;
+    }
+    m_measuredWidth = width;
+    m_measuredHeight =
+        std::max(height + statusHeight() + verticalMargin, verticalMargin * 2 + markTop + markSide);
+    return m_measuredHeight;
+}
+
+QSize VariantRow::sizeHint() const {
+    const int width = 260;
+    return QSize(width, heightForWidth(width));
+}
+
+QSize VariantRow::minimumSizeHint() const {
+    return QSize(textLeft() + sideMargin + 40, heightForWidth(textLeft() + sideMargin + 40));
+}
+
+void VariantRow::resizeEvent(QResizeEvent* event) {
+    QAbstractButton::resizeEvent(event);
+    placeChildren();
+}
+
+void VariantRow::placeChildren() {
+    const int left = textLeft();
+    const int room = textWidth(width());
+    const int first = firstLineHeight();
+    if (m_chip != nullptr) {
+        const int positionWidth = int(std::ceil(FigureText::width(positionText(), positionFont())));
+        const QSize hint = m_chip->sizeHint();
+        m_chip->setGeometry(left, verticalMargin + (first - hint.height()) / 2,
+                            std::clamp(room - positionWidth - rowSpacing, 0, hint.width()), hint.height());
+    }
+    if (m_preview != nullptr) {
+        m_preview->setGeometry(left, verticalMargin + first + lineSpacing, room,
+                               m_preview->heightForWidth(room));
+    }
+    if (m_spinner != nullptr) {
+        m_spinner->move(width() - sideMargin - spinnerSide, verticalMargin);
+    }
+}
+
+void VariantRow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const DesignTokens& tokens = DesignTokens::shared();
+    if (m_option.active || m_hovering) {
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), rowRadius, rowRadius);
+        painter.fillPath(shape, tokens.color(m_option.active ? ColorRole::accentSoft : ColorRole::surface2));
+    }
+    if (!isEnabled()) {
+        painter.setOpacity(0.5);
+    } else if (isDown()) {
+        painter.setOpacity(0.7);
+    }
+    const QColor accent = tokens.color(ColorRole::accent);
+    // The selection mark: a ring drawn inside its square, and a dot for the version shown.
+    const QRectF mark(sideMargin, verticalMargin + markTop, markSide, markSide);
+    painter.setPen(QPen(m_option.active ? accent : tokens.color(ColorRole::borderStrong), 1.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(mark.adjusted(0.75, 0.75, -0.75, -0.75));
+    if (m_option.active) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(accent);
+        painter.drawEllipse(QRectF(mark.center().x() - 3, mark.center().y() - 3, 6, 6));
+    }
+
+    const int left = textLeft();
+    const int room = textWidth(width());
+    const int first = firstLineHeight();
+    const QString place = positionText();
+    painter.setPen(tokens.color(ColorRole::muted));
+    FigureText::draw(painter, QRectF(left, verticalMargin, room, first), place, positionFont(),
+                     Qt::AlignRight);
+    if (m_chip == nullptr) {
+        const qreal placeWidth = FigureText::width(place, positionFont());
+        const qreal nameRoom = std::max<qreal>(0, room - placeWidth - rowSpacing);
+        painter.setPen(tokens.color(ColorRole::text));
+        FigureText::draw(painter, QRectF(left, verticalMargin, nameRoom, first),
+                         FigureText::elided(versionText(), versionFont(), nameRoom), versionFont());
+    }
+    int top = verticalMargin + first + lineSpacing;
+    if (m_preview != nullptr) {
+        top += m_preview->height() + lineSpacing;
+    }
+    painter.setPen(tokens.color(ColorRole::muted));
+    FigureText::draw(painter, QRectF(left, top, room, statusHeight()),
+                     FigureText::elided(m_statusLine, statusFont(), room), statusFont());
+}
+
+void VariantRow::enterEvent(QEnterEvent* event) {
+    QAbstractButton::enterEvent(event);
+    if (!m_hovering) {
+        m_hovering = true;
+        update();
+    }
+}
+
+void VariantRow::leaveEvent(QEvent* event) {
+    QAbstractButton::leaveEvent(event);
+    if (m_hovering) {
+        m_hovering = false;
+        update();
+    }
+}
+
+// The version shown takes no click (it is already in the thread) but stays enabled, so that its
+// tooltip and spoken state remain.
+void VariantRow::mousePressEvent(QMouseEvent* event) {
+    if (m_option.active) {
+        event->ignore();
+        return;
+    }
+    QAbstractButton::mousePressEvent(event);
+}
+
+void VariantRow::mouseReleaseEvent(QMouseEvent* event) {
+    if (m_option.active) {
+        event->ignore();
+        return;
+    }
+    QAbstractButton::mouseReleaseEvent(event);
+}
+
+} // namespace parlane
