@@ -1,6 +1,7 @@
 #include "settings/SettingsPanes.h"
 
 #include "design/EmptyStateView.h"
+#include "settings/GeneralSettings.h"
 
 namespace parlane::SettingsPanes {
 
@@ -33,8 +34,8 @@ QWidget* make(SettingsTab tab, AppEnvironment& environment, QWidget* parent) {
     return placeholder(tab, parent);
 }
 
-QWidget* general(AppEnvironment& /*environment*/, QWidget* parent) {
-    return placeholder(SettingsTab::general, parent);
+QWidget* general(AppEnvironment& environment, QWidget* parent) {
+    return new GeneralSettings(environment, parent);
 }
 
 QWidget* chat(AppEnvironment& /*environment*/, QWidget* parent) {

@@ -3,7 +3,7 @@
 #include "design/CardFrame.h"
 #include "design/DesignTokens.h"
 #include "design/Hairline.h"
-#include "design/PlainText.h"
+#include "design/TokenLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,24 +11,14 @@
 
 namespace parlane {
 
-namespace {
-
-void setForeground(QLabel* label, ColorRole role) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, DesignTokens::shared().color(role));
-    label->setPalette(palette);
-}
-
-} // namespace
-
 SettingsSection::SettingsSection(const QString& header, const QString& footer, QWidget* parent)
     : QWidget(parent)
-    , m_header(new QLabel(this)) {
+    , m_header(new TokenLabel(ColorRole::text, DesignTokens::font(FontRole::headline), this)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
 
-    PlainText::setLabelText(m_header, header);
+    m_header->setPlainText(header);
     m_header->setContentsMargins(rowMargin, 0, 0, 0);
     column->addWidget(m_header);
 
@@ -39,14 +29,12 @@ SettingsSection::SettingsSection(const QString& header, const QString& footer, Q
     column->addWidget(new CardFrame(body, cardPadding, this));
 
     if (!footer.isEmpty()) {
-        m_footer = new QLabel(this);
-        PlainText::setLabelText(m_footer, footer);
+        m_footer = new TokenLabel(ColorRole::muted, DesignTokens::font(FontRole::micro), this);
+        m_footer->setPlainText(footer);
         m_footer->setWordWrap(true);
         m_footer->setContentsMargins(rowMargin, 0, rowMargin, 0);
         column->addWidget(m_footer);
     }
-    connect(&DesignTokens::shared(), &DesignTokens::changed, this, &SettingsSection::applyTokens);
-    applyTokens();
 }
 
 QWidget* SettingsSection::addRow(const QString& label, QWidget* control) {
@@ -54,9 +42,8 @@ QWidget* SettingsSection::addRow(const QString& label, QWidget* control) {
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(rowMargin, 4, rowMargin, 4);
     line->setSpacing(12);
-    auto* text = new QLabel(row);
-    PlainText::setLabelText(text, label);
-    text->setFont(DesignTokens::font(FontRole::body));
+    auto* text = new TokenLabel(ColorRole::text, DesignTokens::font(FontRole::body), row);
+    text->setPlainText(label);
     text->setBuddy(control);
     line->addWidget(text, 1);
     line->addWidget(control, 0, Qt::AlignRight | Qt::AlignVCenter);
@@ -66,11 +53,11 @@ QWidget* SettingsSection::addRow(const QString& label, QWidget* control) {
     return appendRow(row);
 }
 
-QWidget* SettingsSection::addWidget(QWidget* widget) {
+QWidget* SettingsSection::addWidget(QWidget* widget, Qt::Alignment alignment) {
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(rowMargin, 4, rowMargin, 4);
-    line->addWidget(widget);
+    line->addWidget(widget, 0, alignment);
     return appendRow(row);
 }
 
@@ -97,15 +84,6 @@ void SettingsSection::setRowShown(QWidget* row, bool shown) {
         const bool rowShown = !m_rowWidgets.at(index)->isHidden();
         m_dividers.at(index - 1)->setHidden(!(rowShown && earlierShown));
         earlierShown = earlierShown || rowShown;
-    }
-}
-
-void SettingsSection::applyTokens() {
-    m_header->setFont(DesignTokens::font(FontRole::headline));
-    setForeground(m_header, ColorRole::text);
-    if (m_footer) {
-        m_footer->setFont(DesignTokens::font(FontRole::micro));
-        setForeground(m_footer, ColorRole::muted);
     }
 }
 

@@ -5,10 +5,11 @@
 #include <QString>
 #include <QWidget>
 
-class QLabel;
 class QVBoxLayout;
 
 namespace parlane {
+
+class TokenLabel;
 
 class SettingsSection : public QWidget {
     Q_OBJECT
@@ -23,21 +24,21 @@ public:
     // A row of `label` with `control` at its right end; the label names the control for assistive
     // technologies. Returns the row.
     QWidget* addRow(const QString& label, QWidget* control);
-    // A row holding `widget` alone, across the card.
-    QWidget* addWidget(QWidget* widget);
+    // A row holding `widget` alone, at its size, placed by `alignment` (a button, a progress
+    // indicator, a line of text).
+    QWidget* addWidget(QWidget* widget, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
     // Shows `row` (one returned above) and its divider, or hides both.
     void setRowShown(QWidget* row, bool shown);
 
-    QLabel* headerLabel() const { return m_header; }
+    TokenLabel* headerLabel() const { return m_header; }
     // Null without a footer.
-    QLabel* footerLabel() const { return m_footer; }
+    TokenLabel* footerLabel() const { return m_footer; }
 
 private:
     QWidget* appendRow(QWidget* row);
-    void applyTokens();
 
-    QLabel* m_header;
-    QLabel* m_footer = nullptr;
+    TokenLabel* m_header;
+    TokenLabel* m_footer = nullptr;
     QVBoxLayout* m_rows;
     QList<QWidget*> m_rowWidgets;
     QList<QWidget*> m_dividers; // m_dividers[i] stands above m_rowWidgets[i + 1]
