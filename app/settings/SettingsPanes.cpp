@@ -1,6 +1,7 @@
 #include "settings/SettingsPanes.h"
 
 #include "design/EmptyStateView.h"
+#include "settings/ChatSettings.h"
 #include "settings/GeneralSettings.h"
 
 namespace parlane::SettingsPanes {
@@ -38,8 +39,8 @@ QWidget* general(AppEnvironment& environment, QWidget* parent) {
     return new GeneralSettings(environment, parent);
 }
 
-QWidget* chat(AppEnvironment& /*environment*/, QWidget* parent) {
-    return placeholder(SettingsTab::chat, parent);
+QWidget* chat(AppEnvironment& environment, QWidget* parent) {
+    return new ChatSettings(environment, parent);
 }
 
 QWidget* assistant(AppEnvironment& /*environment*/, QWidget* parent) {
