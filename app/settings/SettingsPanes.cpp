@@ -2,6 +2,7 @@
 
 #include "design/EmptyStateView.h"
 #include "settings/ChatSettings.h"
+#include "settings/DataSettings.h"
 #include "settings/GeneralSettings.h"
 
 namespace parlane::SettingsPanes {
@@ -51,8 +52,8 @@ QWidget* server(AppEnvironment& /*environment*/, QWidget* parent) {
     return placeholder(SettingsTab::server, parent);
 }
 
-QWidget* data(AppEnvironment& /*environment*/, QWidget* parent) {
-    return placeholder(SettingsTab::data, parent);
+QWidget* data(AppEnvironment& environment, QWidget* parent) {
+    return new DataSettings(DataSettingsModel::Services::of(environment), parent);
 }
 
 QWidget* placeholder(SettingsTab tab, QWidget* parent) {
