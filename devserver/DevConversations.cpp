@@ -470,6 +470,11 @@ bool DevConversations::remove(const std::string& id) {
     return m_conversations.erase(id) > 0;
 }
 
+void DevConversations::clear() {
+    std::lock_guard locker(m_lock);
+    m_conversations.clear();
+}
+
 std::optional<std::string> DevConversations::branch(const std::string& id, const std::string& messageId,
                                                     const std::optional<std::string>& label) {
     std::lock_guard locker(m_lock);

@@ -175,6 +175,8 @@ public:
     // project), "modelId", "branchLabel" (null clears)); the new summary, none for an unknown id.
     std::optional<std::string> patch(const std::string& id, const JsonNode& body);
     bool remove(const std::string& id);
+    // Forgets every conversation (the owner deleted all their content).
+    void clear();
     // A new branch of `id` holding its messages up to `messageId`, with the trimmed label; its summary.
     std::optional<std::string> branch(const std::string& id, const std::string& messageId,
                                       const std::optional<std::string>& label);

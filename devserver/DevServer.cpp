@@ -12,6 +12,7 @@
 #include "areas/LensArea.h"
 #include "areas/LibraryArea.h"
 #include "areas/MediaArea.h"
+#include "areas/OwnerArea.h"
 #include "areas/PasskeyArea.h"
 #include "areas/PromptsArea.h"
 #include "areas/SearchDraftsArea.h"
@@ -74,6 +75,9 @@ DevServer::DevServer()
     auto prompts = std::make_unique<PromptsArea>();
     m_prompts = prompts.get();
     add(std::move(prompts));
+    auto owner = std::make_unique<OwnerArea>();
+    m_owner = owner.get();
+    add(std::move(owner));
 }
 
 DevServer::~DevServer() {

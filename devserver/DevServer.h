@@ -30,6 +30,7 @@ class UsageArea;
 class MediaArea;
 class LensArea;
 class PromptsArea;
+class OwnerArea;
 
 class DevServer {
 public:
@@ -65,6 +66,8 @@ public:
     LensArea& lens() { return *m_lens; }
     // The saved prompts and presets.
     PromptsArea& prompts() { return *m_prompts; }
+    // The owner's data: the export's name, re-authentication refusals, the deletions carried out.
+    OwnerArea& owner() { return *m_owner; }
 
 private:
     DevState m_state;
@@ -81,6 +84,7 @@ private:
     MediaArea* m_media = nullptr;
     LensArea* m_lens = nullptr;
     PromptsArea* m_prompts = nullptr;
+    OwnerArea* m_owner = nullptr;
 };
 
 } // namespace devserver

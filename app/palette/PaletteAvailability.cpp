@@ -2,6 +2,7 @@
 
 #include "palette/PaletteItem.h"
 #include "panels/ContextPanel.h"
+#include "settings/SettingsPanes.h"
 
 namespace parlane::PaletteAvailability {
 
@@ -10,7 +11,11 @@ bool panelTabAvailable(PanelTab tab) {
 }
 
 bool settingsWindowAvailable() {
-    return false;
+    return true;
+}
+
+bool settingsTabAvailable(SettingsTab tab) {
+    return settingsWindowAvailable() && SettingsPanes::isShown(tab);
 }
 
 bool quickChatAvailable() {
@@ -19,7 +24,8 @@ bool quickChatAvailable() {
 
 bool offers(const PaletteItem& item) {
     if (item.section == PaletteItem::Section::settings) {
-        return settingsWindowAvailable();
+        const std::optional<SettingsTab> tab = settingsTabFromRawValue(QStringView(item.id).mid(9));
+        return item.id.startsWith(QStringLiteral("settings:")) && tab && settingsTabAvailable(*tab);
     }
     if (item.id == QStringLiteral("quick")) {
         return quickChatAvailable();

@@ -3,6 +3,7 @@
 // those; the list's assembly itself knows nothing of it. Each missing target has one predicate here,
 // so that the screen that brings it turns its entries on in one place.
 #include "shell/PanelTab.h"
+#include "shell/SettingsTab.h"
 
 namespace parlane {
 
@@ -14,6 +15,8 @@ namespace PaletteAvailability {
 bool panelTabAvailable(PanelTab tab);
 // The settings window exists: the "Réglages : …" entries open it on a tab.
 bool settingsWindowAvailable();
+// The settings window lists the tab: its "Réglages : …" entry opens the window on it.
+bool settingsTabAvailable(SettingsTab tab);
 // The quick-chat panel exists: the "Chat rapide" entry toggles it.
 bool quickChatAvailable();
 

@@ -11,13 +11,14 @@
 #include "design/SystemAppearance.h"
 #include "library/FilesScreen.h"
 #include "library/ImagesScreen.h"
-#include "library/ProjectsScreen.h"
 #include "library/PresetsScreen.h"
+#include "library/ProjectsScreen.h"
 #include "library/PromptsScreen.h"
 #include "navigation/SidebarView.h"
 #include "palette/CommandPaletteOverlay.h"
 #include "palette/PaletteAvailability.h"
 #include "platform/PrivateFolder.h"
+#include "settings/SettingsView.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppEnvironment.h"
 #include "shell/AppIcon.h"
@@ -44,6 +45,7 @@ ParlaneApp::ParlaneApp() = default;
 ParlaneApp::~ParlaneApp() {
     // Windows first: they read the environment until they are gone.
     m_tray.reset();
+    m_settings.reset();
     m_delegate.reset();
     AppEnvironment::setShared(nullptr);
 }
@@ -108,6 +110,7 @@ int ParlaneApp::run(const QStringList& arguments) {
     m_services->openConversationWindow = [delegate](const QString& id) {
         delegate->openConversationWindow(id);
     };
+    m_services->openSettings = [this] { openSettings(); };
     m_services->sidebar = sidebarHook(*m_services);
     m_services->chatScreen = chatScreenHook(*m_services);
     m_services->palette = paletteHook(*m_services);
@@ -220,6 +223,12 @@ std::function<void(MainWindow&, QWidget*)> ParlaneApp::paletteHook(MainWindow::S
         CommandPalette::Operations operations;
         operations.offers = &PaletteAvailability::offers;
         operations.toggleQuickPanel = services.toggleQuickPanel;
+        // Read when an entry runs, so the window the entry installed is the one opened.
+        operations.openSettings = [&services] {
+            if (services.openSettings) {
+                services.openSettings();
+            }
+        };
         new CommandPaletteOverlay(window.model(), services.environment, operations, content);
     };
 }
@@ -251,6 +260,14 @@ void ParlaneApp::installLibraryScreens(AppEnvironment& environment) {
         });
 }
 
+SettingsView& ParlaneApp::openSettings() {
+    if (!m_settings) {
+        m_settings = std::make_unique<SettingsView>(*m_environment);
+    }
+    m_settings->present();
+    return *m_settings;
+}
+
 void ParlaneApp::installTray() {
     AppEnvironment& environment = *m_environment;
     AppDelegate* delegate = m_delegate.get();
@@ -258,6 +275,7 @@ void ParlaneApp::installTray() {
     sources.newConversation = [delegate] { delegate->openMainWindow(); };
     sources.openConversation = [delegate](const QString& id) { delegate->openConversationWindow(id); };
     sources.quickChat = [delegate] { delegate->toggleQuickPanel(); };
+    sources.openSettings = m_services->openSettings;
     sources.quit = [] { QApplication::quit(); };
     m_tray = std::make_unique<TrayMenu>(sources);
     followTrayPreference();

@@ -21,6 +21,7 @@ class AppEnvironment;
 class AppearanceBinding;
 class ChatViewModel;
 struct LaunchOptions;
+class SettingsView;
 class SingleInstance;
 class SystemAppearance;
 class WindowCommandBus;
@@ -69,6 +70,9 @@ public:
     // The windows' state file ("windows.ini") in `folder`, readable by the owner alone.
     static std::unique_ptr<QSettings> openWindowState(const QString& folder);
 
+    // The settings window (made on first use, hidden when closed) on the environment's tab, in front.
+    SettingsView& openSettings();
+
 private:
     void installTray();
     void followTrayPreference();
@@ -80,6 +84,7 @@ private:
     std::unique_ptr<QSettings> m_windowState;
     std::unique_ptr<MainWindow::Services> m_services;
     std::unique_ptr<AppDelegate> m_delegate;
+    std::unique_ptr<SettingsView> m_settings;
     std::unique_ptr<TrayMenu> m_tray;
     std::unique_ptr<SingleInstance> m_instance;
 };

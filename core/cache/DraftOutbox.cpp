@@ -100,6 +100,28 @@ void DraftOutbox::remove(const QString& scope) {
     });
 }
 
+void DraftOutbox::writeBack(QObject* context, std::function<void()> done) {
+    whenLoaded([this, context = QPointer<QObject>(context), done = std::move(done)] {
+        if (m_cache == nullptr || m_drafts.isEmpty()) {
+            // Nothing to put back; answered from the event loop all the same.
+            QMetaObject::invokeMethod(
+                context ? context.data() : this,
+                [context, done] {
+                    if (context && done) {
+                        done();
+                    }
+                },
+                Qt::QueuedConnection);
+            return;
+        }
+        m_cache->set(storageKey, Encode<DraftMap>::to(m_drafts), context, [done](CacheStatus) {
+            if (done) {
+                done();
+            }
+        });
+    });
+}
+
 QList<PendingDraft> DraftOutbox::drafts() const {
     QList<PendingDraft> list = m_drafts.values(); // in scope order, so ties stay in a fixed order
     std::stable_sort(list.begin(), list.end(),

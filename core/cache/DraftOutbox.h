@@ -55,6 +55,10 @@ public:
     // Empties the outbox in memory and in storage and abandons a flush in flight (its callers get the
     // count saved so far).
     void clear();
+    // Stores the drafts in memory again, for a cache emptied under the outbox (read first when not yet
+    // read: the read must be asked before the cache is emptied). `done` runs once they are written (or
+    // at once without a cache), from the event loop, while `context` lives.
+    void writeBack(QObject* context, std::function<void()> done);
 
     // The drafts in memory, oldest first (ties by scope). Empty until the first read finished.
     QList<PendingDraft> drafts() const;

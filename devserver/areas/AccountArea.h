@@ -1,9 +1,8 @@
 #pragma once
-// Settings, health and the owner's data (the settings writes and the usage report: UsageArea):
+// Settings and health (the settings writes and the usage report: UsageArea; the owner's data:
+// OwnerArea):
 //   GET /api/settings
 //   GET /api/health (no session needed)
-//   GET /api/owner?summary=1   data/owner-summary.json; GET /api/owner   the export as a file
-//   DELETE /api/owner          204 with {"confirm":"SUPPRIMER TOUT",…}, else 400
 #include "DevArea.h"
 
 namespace devserver {

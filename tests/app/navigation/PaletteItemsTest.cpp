@@ -369,7 +369,13 @@ TEST_F(PaletteItemsTest, ThePaletteOffersOnlyEntriesWhoseTargetExists) {
         return PaletteAvailability::offers(item);
     };
     EXPECT_TRUE(offered("quick"));
-    EXPECT_FALSE(offered("settings:general", Section::settings));
+    // The settings window lists every tab but the two whose panes come with the memory features.
+    for (SettingsTab tab : allSettingsTabs()) {
+        SCOPED_TRACE(rawValue(tab).toStdString());
+        const bool listed = tab != SettingsTab::assistant && tab != SettingsTab::server;
+        EXPECT_EQ(offered("settings:" + rawValue(tab), Section::settings), listed);
+    }
+    EXPECT_FALSE(offered("settings:unknown", Section::settings));
     EXPECT_TRUE(offered("lock"));
     EXPECT_TRUE(offered("conv:conv_alpha", Section::conversations));
     for (PanelTab tab : allPanelTabs()) {
@@ -382,7 +388,10 @@ TEST_F(PaletteItemsTest, ThePaletteOffersOnlyEntriesWhoseTargetExists) {
     offering.offers = &PaletteAvailability::offers;
     const QList<PaletteItem> items = buildPaletteItems(QString(), offering);
     EXPECT_EQ(inSection(items, Section::actions).size(), 8);
-    EXPECT_TRUE(inSection(items, Section::settings).isEmpty());
+    EXPECT_EQ(ids(inSection(items, Section::settings)), QStringList({"settings:general", "settings:chat"}));
+    // A query that names a hidden tab finds none of its entries.
+    const QList<PaletteItem> memory = buildPaletteItems(QStringLiteral("mémoire"), offering);
+    EXPECT_FALSE(ids(inSection(memory, Section::settings)).contains("settings:server"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // what goes over the wire, and that another peer on the bus cannot open a conversation by sending
 // the daemon's signal itself. Skipped where no dbus-daemon is installed.
 #include "shell/DBusNotificationEndpoint.h"
+#include "settings/NotificationServiceCheck.h"
 #include "shell/CompletionNotifier.h"
 
 #include <QDBusConnection>
@@ -114,6 +115,34 @@ TEST_F(PrivateBus, NotificationsGoToTheDaemonAndOnlyItsActionsOpen) {
     ASSERT_TRUE(opened.wait(10000));
     ASSERT_EQ(opened.count(), 1);
     EXPECT_EQ(opened.first().first().toString(), u"conv_a"_s);
+}
+
+TEST_F(PrivateBus, TheSettingsNotificationCheckFindsAServiceOnlyWhereOneAnswers) {
+    QDBusConnection clientBus = connect(u"settings-check"_s);
+    ASSERT_TRUE(clientBus.isConnected());
+    const NotificationServiceCheck::Check check = NotificationServiceCheck::onBus(clientBus);
+    QObject context;
+    const auto ask = [&] {
+        std::optional<bool> answer;
+        check(&context, [&](bool available) { answer = available; });
+        EXPECT_FALSE(answer.has_value()); // never inside the call
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 10000));
+        return answer.value_or(true);
+    };
+    EXPECT_FALSE(ask());
+
+    QDBusConnection daemonBus = connect(u"stand-in-for-check"_s);
+    StandInDaemon standIn;
+    ASSERT_TRUE(daemonBus.registerObject(kPath, &standIn, QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(daemonBus.registerService(kInterface));
+    EXPECT_TRUE(ask());
+
+    // No bus at all: answered all the same, as absent.
+    std::optional<bool> answer;
+    NotificationServiceCheck::onBus(QDBusConnection(u"never-connected"_s))(
+        &context, [&](bool available) { answer = available; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 10000));
+    EXPECT_EQ(answer, std::optional<bool>(false));
 }
 
 } // namespace
