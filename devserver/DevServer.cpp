@@ -14,6 +14,7 @@
 #include "areas/MediaArea.h"
 #include "areas/PasskeyArea.h"
 #include "areas/PromptsArea.h"
+#include "areas/ProvidersArea.h"
 #include "areas/SearchDraftsArea.h"
 #include "areas/StreamsArea.h"
 #include "areas/SyncArea.h"
@@ -37,7 +38,9 @@ DevServer::DevServer()
     add(std::make_unique<AuthArea>());
     add(std::make_unique<ConversationsArea>());
     add(std::make_unique<FilesArea>());
-    add(std::make_unique<PasskeyArea>());
+    auto passkeys = std::make_unique<PasskeyArea>();
+    m_passkeys = passkeys.get();
+    add(std::move(passkeys));
     add(std::make_unique<StreamsArea>());
     auto catalog = std::make_unique<CatalogArea>();
     m_catalog = catalog.get();
@@ -74,6 +77,9 @@ DevServer::DevServer()
     auto prompts = std::make_unique<PromptsArea>();
     m_prompts = prompts.get();
     add(std::move(prompts));
+    auto providers = std::make_unique<ProvidersArea>();
+    m_providers = providers.get();
+    add(std::move(providers));
 }
 
 DevServer::~DevServer() {

@@ -30,6 +30,8 @@ class UsageArea;
 class MediaArea;
 class LensArea;
 class PromptsArea;
+class ProvidersArea;
+class PasskeyArea;
 
 class DevServer {
 public:
@@ -65,6 +67,10 @@ public:
     LensArea& lens() { return *m_lens; }
     // The saved prompts and presets.
     PromptsArea& prompts() { return *m_prompts; }
+    // The providers and their keys, as the key routes left them.
+    ProvidersArea& providers() { return *m_providers; }
+    // The passkeys, device sessions, recovery codes and security journal.
+    PasskeyArea& passkeys() { return *m_passkeys; }
 
 private:
     DevState m_state;
@@ -81,6 +87,8 @@ private:
     MediaArea* m_media = nullptr;
     LensArea* m_lens = nullptr;
     PromptsArea* m_prompts = nullptr;
+    ProvidersArea* m_providers = nullptr;
+    PasskeyArea* m_passkeys = nullptr;
 };
 
 } // namespace devserver
