@@ -187,7 +187,9 @@ QWidget* ProviderCard::statusRow() {
         layout->addWidget(paneText(QStringLiteral("·"), 11.5, QFont::Medium, ColorRole::muted, row));
         auto* state = paneText(health.text, 11.5, QFont::Medium, health.role, row);
         state->setObjectName(QStringLiteral("provider-health"));
-        layout->addWidget(state);
+        // A long state (failures, the retry delay) wraps instead of widening the card past the window.
+        state->setWordWrap(true);
+        layout->addWidget(state, 1);
     }
     layout->addStretch(1);
     return row;

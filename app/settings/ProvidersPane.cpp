@@ -147,6 +147,7 @@ void ProvidersPane::rebuild() {
     }
     // After the header, before the closing stretch.
     m_column->insertWidget(1, m_body);
+    m_body->show(); // now, not from the event loop: the page never shows a gap
 }
 
 QString ProvidersPane::logosLine(const ProvidersOverview& overview) {

@@ -93,6 +93,7 @@ void SecuritySettings::rebuildPasskeys() {
             connect(revoke, &QPushButton::clicked, this, [this, passkey] { confirmRevocation(passkey); });
             layout->addWidget(revoke);
             m_passkeyRows->addWidget(row);
+            row->show();
         }
     }
     m_remaining->setPlainText(m_model->remainingText());
@@ -123,6 +124,9 @@ void SecuritySettings::rebuildCodes() {
     copy->setObjectName(QStringLiteral("security-copy-codes"));
     connect(copy, &QPushButton::clicked, this, [this] { m_model->copyCodes(); });
     column->addWidget(copy, 0, Qt::AlignLeft);
+    for (QWidget* part : m_codesBox->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        part->show();
+    }
 }
 
 void SecuritySettings::rebuildSessions() {
@@ -147,6 +151,7 @@ void SecuritySettings::rebuildSessions() {
             layout->addWidget(disconnect);
         }
         m_sessionRows->addWidget(row);
+        row->show();
     }
 }
 
@@ -165,6 +170,7 @@ void SecuritySettings::rebuildJournal() {
         date->setObjectName(QStringLiteral("event-date"));
         layout->addWidget(date);
         m_journalRows->addWidget(row);
+        row->show();
     }
 }
 

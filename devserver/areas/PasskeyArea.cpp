@@ -133,7 +133,11 @@ void PasskeyArea::openSession(DevState& state, httplib::Response& response, cons
 }
 
 std::string PasskeyArea::sessionToken(const httplib::Request& request) const {
-    return Routes::cookie(request, "pln_session").value_or("");
+    // The ceremonies' cookie, else the sign-in shortcut's.
+    if (std::optional<std::string> token = Routes::cookie(request, "pln_session")) {
+        return *token;
+    }
+    return Routes::cookie(request, "__Host-pln_session").value_or("");
 }
 
 bool PasskeyArea::recentlyAuthenticated(const httplib::Request& request) {

@@ -110,7 +110,8 @@ void ProvidersArea::setKey(const std::string& id, const std::string& key, httpli
     std::lock_guard locker(m_lock);
     JsonNode* entry = provider(id);
     if (entry == nullptr) {
-        Routes::error(response, 404, "Fournisseur inconnu.", "not_found");
+        // A provider the list does not show (yet): accepted, nothing to show for it.
+        DevData::noContent(response);
         return;
     }
     entry->members["configured"] = boolNode(true);

@@ -6,8 +6,8 @@
 //                                      script variants/providers-no-rules.json, providers-malformed.json
 //   PUT    /api/providers/<id>/key     204: the provider is configured with a stored key (a masked hint,
 //                                      validated now); 422 {"detail":"invalid"} (no message) for a key
-//                                      beginning "bad", 422 with a message for "xai"; 404 for an
-//                                      unknown id. A slow answer is a scripted Fault::delay.
+//                                      beginning "bad", 422 with a message for "xai"; an unknown
+//                                      id is accepted unchanged. A slow answer is a scripted Fault::delay.
 //   DELETE /api/providers/<id>/key     {"removed","fallback"}: "removed" when a stored key was erased;
 //                                      "fallback" for the providers whose key the server's environment
 //                                      also holds ("openai", "openrouter"), which stay configured

@@ -230,7 +230,7 @@ TEST_F(ProvidersTabTest, TheTabReloadsForProviderChangesAndShowsAFailedLoadAbove
 TEST_F(ProvidersTabTest, Gallery) {
     signInQuickly();
     for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
-        DesignTokens::shared().setColorScheme(scheme);
+        useScheme(scheme);
         auto& tab = open();
         tab.model()->test(u"openrouter"_s);
         tab.model()->test(u"xai"_s);
@@ -239,7 +239,7 @@ TEST_F(ProvidersTabTest, Gallery) {
         tab.resize(720, 1500);
         saveShot(tab, u"settings-providers"_s);
     }
-    DesignTokens::shared().setColorScheme(ColorScheme::light);
+    useScheme(ColorScheme::light);
 }
 
 } // namespace

@@ -65,12 +65,24 @@ TEST_F(SecurityTabTest, APasskeyIsAddedOnThisComputerAfterAReauthentication) {
     EXPECT_TRUE(toasts.isEmpty());
     EXPECT_EQ(requests("GET", "/api/auth/passkeys"), loads);
 
-    // The existing passkey's code confirms, then the new passkey gets its own.
+    // This computer holds one passkey per server: with it the new one is refused.
+    prompt.answers = {kSettingsPasskeyCode};
+    click(u"security-add-passkey"_s);
+    ASSERT_TRUE(waitFor([&] { return !tab.model().busy() && !toasts.isEmpty(); }));
+    EXPECT_EQ(toasts, QStringList{u"Cette machine possède déjà une clé d'accès pour ce site."_s});
+    EXPECT_TRUE(errorToasts.value(0));
+    toasts.clear();
+
+    // The owner confirms with a passkey this computer then no longer keeps (as one kept elsewhere
+    // would be), and the new passkey gets its own code.
+    prompt.answered = [this](PasskeyCodePrompt::Purpose purpose) {
+        passkeyStore.forgetting = purpose == PasskeyCodePrompt::Purpose::Unlock;
+    };
     prompt.answers = {kSettingsPasskeyCode, QByteArray("nouveau code 7")};
     click(u"security-add-passkey"_s);
     ASSERT_TRUE(waitFor([&] { return !tab.model().busy() && !toasts.isEmpty(); }));
     EXPECT_EQ(toasts, QStringList{u"Clé d'accès ajoutée"_s});
-    EXPECT_EQ(requests("POST", "/api/auth/reauth/verify"), 1);
+    EXPECT_EQ(requests("POST", "/api/auth/reauth/verify"), 2);
     ASSERT_EQ(requests("POST", "/api/auth/register/verify"), 1);
     EXPECT_NE(server.state().requestsTo("/api/auth/register/verify").back().body.find(R"("label":"Atelier")"),
               std::string::npos);
@@ -92,7 +104,7 @@ TEST_F(SecurityTabTest, DevicesAreDisconnectedAfterTheServerAsksForAConfirmation
         buttons += row->findChild<QPushButton*>(u"session-revoke"_s) != nullptr;
     }
     EXPECT_EQ(buttons, 2);
-    ASSERT_EQ(rows(u"event-row"_s).size(), SecurityModel::journalLength);
+    ASSERT_TRUE(waitFor([&] { return rows(u"event-row"_s).size() == SecurityModel::journalLength; }));
     EXPECT_EQ(rows(u"event-row"_s).at(3)->findChild<QLabel*>(u"event-date"_s)->text(), u"—"_s);
 
     prompt.answers = {kSettingsPasskeyCode};
@@ -165,7 +177,7 @@ TEST_F(SecurityTabTest, Gallery) {
     server.passkeys().seedAccount();
     setUpFirstPasskey();
     for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
-        DesignTokens::shared().setColorScheme(scheme);
+        useScheme(scheme);
         auto& tab = open();
         prompt.answers = {kSettingsPasskeyCode};
         tab.model().generateCodes();
@@ -173,7 +185,7 @@ TEST_F(SecurityTabTest, Gallery) {
         tab.resize(720, 1400);
         saveShot(tab, u"settings-security"_s);
     }
-    DesignTokens::shared().setColorScheme(ColorScheme::light);
+    useScheme(ColorScheme::light);
 }
 
 } // namespace

@@ -7,17 +7,21 @@
 
 #include "areas/PasskeyArea.h"
 #include "areas/ProvidersArea.h"
+#include "auth/PasskeyPrompts.h"
 #include "auth/SystemPasskeyAuthenticator.h"
 #include "design/DesignTokens.h"
 #include "design/ToastCenter.h"
 #include "shell/AppEnvironment.h"
 #include "shell/NotificationEndpoint.h"
 #include "support/ManualClock.h"
-#include "support/PasskeyDoubles.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QPainter>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <deque>
 
 namespace parlane::test {
 
@@ -31,6 +35,48 @@ protected:
             done(std::nullopt);
         }
         void capabilities(std::function<void(QStringList)> done) override { done({}); }
+    };
+
+    // The passkey code's dialog, answering from a script (absent: cancelled; without answers the
+    // question waits), with a hook run after each answer is given.
+    class CodePrompt final : public PasskeyCodePrompt {
+    public:
+        std::deque<std::optional<QByteArray>> answers;
+        QList<Purpose> purposes;
+        std::function<void(Purpose)> answered;
+
+        void askCode(Purpose purpose, const QString&, Answer answer) override {
+            purposes.append(purpose);
+            if (answers.empty()) {
+                return;
+            }
+            std::optional<QByteArray> code = answers.front();
+            answers.pop_front();
+            QTimer::singleShot(0, [this, purpose, answer = std::move(answer), code] {
+                if (answered) {
+                    answered(purpose);
+                }
+                answer(code);
+            });
+        }
+    };
+
+    // This computer's passkeys, which can be told to forget them (and what is written meanwhile), as
+    // a computer that never held the passkey used to confirm.
+    class PasskeyStore final : public SecretStore {
+    public:
+        bool forgetting = false;
+
+        std::optional<QString> read(const QString& key) override {
+            return forgetting ? std::nullopt : m_store.read(key);
+        }
+        Status write(const QString& value, const QString& key) override {
+            return forgetting ? Status() : m_store.write(value, key);
+        }
+        void remove(const QString& key) override { m_store.remove(key); }
+
+    private:
+        InMemorySecretStore m_store;
     };
 
     void SetUp() override {
@@ -112,9 +158,21 @@ protected:
         return nullptr;
     }
 
+    // Shows the tabs in `scheme` as the application's windows draw them (the tokens' palette).
+    static void useScheme(ColorScheme scheme) {
+        DesignTokens::shared().setColorScheme(scheme);
+        QApplication::setPalette(DesignTokens::shared().palette());
+    }
+    // The widget over the window's background, as the settings window shows it.
     static void saveShot(QWidget& widget, const QString& name) {
         QApplication::processEvents();
-        const QImage image = widget.grab().toImage();
+        QImage image(widget.size() * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(DesignTokens::shared().color(ColorRole::bg));
+        {
+            QPainter painter(&image);
+            widget.render(&painter);
+        }
         ASSERT_FALSE(image.isNull()) << name.toStdString();
         QDir().mkpath(QStringLiteral(PARLANE_GALLERY_DIR));
         const QString scheme =
@@ -125,8 +183,8 @@ protected:
 
     ManualClock clock;
     QTemporaryDir folder;
-    InMemorySecretStore passkeyStore;
-    ScriptedCodePrompt prompt;
+    PasskeyStore passkeyStore;
+    CodePrompt prompt;
     std::unique_ptr<SystemPasskeyAuthenticator> authenticator;
     std::unique_ptr<AppEnvironment> environment;
     std::unique_ptr<QWidget> screen;
