@@ -15,6 +15,7 @@
 #include "areas/OwnerArea.h"
 #include "areas/PasskeyArea.h"
 #include "areas/PromptsArea.h"
+#include "areas/ProvidersArea.h"
 #include "areas/SearchDraftsArea.h"
 #include "areas/StreamsArea.h"
 #include "areas/SyncArea.h"
@@ -38,7 +39,9 @@ DevServer::DevServer()
     add(std::make_unique<AuthArea>());
     add(std::make_unique<ConversationsArea>());
     add(std::make_unique<FilesArea>());
-    add(std::make_unique<PasskeyArea>());
+    auto passkeys = std::make_unique<PasskeyArea>();
+    m_passkeys = passkeys.get();
+    add(std::move(passkeys));
     add(std::make_unique<StreamsArea>());
     auto catalog = std::make_unique<CatalogArea>();
     m_catalog = catalog.get();
@@ -78,6 +81,9 @@ DevServer::DevServer()
     auto owner = std::make_unique<OwnerArea>();
     m_owner = owner.get();
     add(std::move(owner));
+    auto providers = std::make_unique<ProvidersArea>();
+    m_providers = providers.get();
+    add(std::move(providers));
 }
 
 DevServer::~DevServer() {

@@ -31,6 +31,8 @@ class MediaArea;
 class LensArea;
 class PromptsArea;
 class OwnerArea;
+class ProvidersArea;
+class PasskeyArea;
 
 class DevServer {
 public:
@@ -68,6 +70,10 @@ public:
     PromptsArea& prompts() { return *m_prompts; }
     // The owner's data: the export's name, re-authentication refusals, the deletions carried out.
     OwnerArea& owner() { return *m_owner; }
+    // The providers and their keys, as the key routes left them.
+    ProvidersArea& providers() { return *m_providers; }
+    // The passkeys, device sessions, recovery codes and security journal.
+    PasskeyArea& passkeys() { return *m_passkeys; }
 
 private:
     DevState m_state;
@@ -85,6 +91,8 @@ private:
     LensArea* m_lens = nullptr;
     PromptsArea* m_prompts = nullptr;
     OwnerArea* m_owner = nullptr;
+    ProvidersArea* m_providers = nullptr;
+    PasskeyArea* m_passkeys = nullptr;
 };
 
 } // namespace devserver

@@ -171,6 +171,11 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("tag"), QStringLiteral(":tag")},
         {QStringLiteral("text.justify.leading"), QStringLiteral("actions/format-justify-left")},
         {QStringLiteral("xmark.circle"), QStringLiteral(":xmark.circle")},
+        // The settings' providers and security tabs.
+        {QStringLiteral("icloud"), QStringLiteral(":icloud")},
+        {QStringLiteral("iphone"), QStringLiteral(":iphone")},
+        {QStringLiteral("laptopcomputer"), QStringLiteral(":laptopcomputer")},
+        {QStringLiteral("xmark.octagon.fill"), QStringLiteral(":xmark.octagon.fill")},
     };
     return entries;
 }

@@ -18,6 +18,12 @@ TokenLabel::TokenLabel(ColorRole role, const QFont& font, QWidget* parent)
     connect(&DesignTokens::shared(), &DesignTokens::colorSchemeChanged, this, &TokenLabel::applyColor);
 }
 
+TokenLabel* TokenLabel::make(const QString& text, ColorRole role, const QFont& font, QWidget* parent) {
+    auto* label = new TokenLabel(role, font, parent);
+    label->setPlainText(text);
+    return label;
+}
+
 void TokenLabel::setColorRole(ColorRole role) {
     if (role == m_role) {
         return;

@@ -14,6 +14,8 @@ class TokenLabel : public QLabel {
 
 public:
     TokenLabel(ColorRole role, const QFont& font, QWidget* parent = nullptr);
+    // A label already holding `text`.
+    static TokenLabel* make(const QString& text, ColorRole role, const QFont& font, QWidget* parent);
 
     ColorRole colorRole() const { return m_role; }
     void setColorRole(ColorRole role);

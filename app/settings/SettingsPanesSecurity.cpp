@@ -1,10 +1,11 @@
 // The "Sécurité" tab's content.
+#include "settings/SecuritySettings.h"
 #include "settings/SettingsPanes.h"
 
 namespace parlane::SettingsPanes {
 
-QWidget* security(AppEnvironment& /*environment*/, QWidget* parent) {
-    return placeholder(SettingsTab::security, parent);
+QWidget* security(AppEnvironment& environment, QWidget* parent) {
+    return new SecuritySettings(environment, parent);
 }
 
 } // namespace parlane::SettingsPanes

@@ -1,5 +1,5 @@
 #pragma once
-// The model catalogue, a model's detail page, route suggestions and the providers with their keys:
+// The model catalogue, a model's detail page and route suggestions (the providers are ProvidersArea):
 //   GET    /api/models                 the catalogue chosen for the request (serve / serveNext):
 //                                      "demo" data/models.json (42 models: direct, OpenRouter, local;
 //                                      every facet: makers, capabilities, categories, free and
@@ -26,11 +26,6 @@
 //                                      detailDelay holds one id's answer back. Faults (500, a body without
 //                                      "model", a drop) are scripted on the path.
 //   POST   /api/models/route-suggest   data/route-suggest.json
-//   GET    /api/providers              data/providers.json (with category rules); tests script
-//                                      variants/providers-no-rules.json, providers-malformed.json
-//   PUT    /api/providers/<id>/key     204; 422 for a key beginning "bad" (no message) or for "xai"
-//   DELETE /api/providers/<id>/key     {"removed","fallback"} ("openai" falls back to its env key)
-//   POST   /api/providers/<id>/test    {"ok","message","info"}
 #include "DevArea.h"
 
 #include <chrono>

@@ -1,5 +1,6 @@
 #include "areas/PasskeyArea.h"
 
+#include "ChangeFeed.h"
 #include "JsonRead.h"
 #include "JsonText.h"
 #include "WebAuthnCheck.h"
@@ -77,7 +78,8 @@ std::string PasskeyArea::checkClientData(const std::string& clientDataJSON, cons
     return {};
 }
 
-std::string PasskeyArea::verifyAssertion(const httplib::Request& request, const std::string& kind) {
+std::string PasskeyArea::verifyAssertion(const httplib::Request& request, const std::string& kind,
+                                         std::string& credentialId) {
     const std::optional<JsonNode> body = bodyOf(request);
     const JsonNode* credential = body ? body->member("response") : nullptr;
     const JsonNode* response = credential ? credential->member("response") : nullptr;
@@ -113,17 +115,29 @@ std::string PasskeyArea::verifyAssertion(const httplib::Request& request, const 
         return "Compteur de signature non croissant : clé clonée ?";
     }
     stored->signCount = parsed->signCount;
+    stored->lastUsedAt = ChangeFeed::nowText();
+    credentialId = stored->id;
     return {};
 }
 
-void PasskeyArea::openSession(DevState& state, httplib::Response& response) {
+void PasskeyArea::openSession(DevState& state, httplib::Response& response, const std::string& credentialId) {
     const std::string token = state.issueSession();
-    m_sessions[token] = Session{"s" + std::to_string(m_nextSession++), {}, false};
+    m_sessions[token] = Session{"s" + std::to_string(m_nextSession++),
+                                {},
+                                false,
+                                credentialId,
+                                "Parlane sur Linux",
+                                ChangeFeed::nowText(),
+                                "127.0.0.1"};
     response.set_header("Set-Cookie", "pln_session=" + token + "; Path=/; HttpOnly; SameSite=Strict");
 }
 
 std::string PasskeyArea::sessionToken(const httplib::Request& request) const {
-    return Routes::cookie(request, "pln_session").value_or("");
+    // The ceremonies' cookie, else the sign-in shortcut's.
+    if (std::optional<std::string> token = Routes::cookie(request, "pln_session")) {
+        return *token;
+    }
+    return Routes::cookie(request, "__Host-pln_session").value_or("");
 }
 
 bool PasskeyArea::recentlyAuthenticated(const httplib::Request& request) {
@@ -133,7 +147,7 @@ bool PasskeyArea::recentlyAuthenticated(const httplib::Request& request) {
 }
 
 void PasskeyArea::logEvent(const std::string& event) {
-    m_events.push_back(event);
+    m_events.push_back({event, ChangeFeed::nowText(), "127.0.0.1"});
 }
 
 void PasskeyArea::routesForCeremonies(Routes& routes) {
@@ -218,11 +232,17 @@ void PasskeyArea::routesForCeremonies(Routes& routes) {
             Routes::error(response, 400, refusal, "verification_failed");
             return;
         }
-        m_credentials.push_back({parsed->credentialId, parsed->publicKeyX, parsed->publicKeyY,
-                                 parsed->signCount, body->string("label").value_or("Clé d'accès")});
+        m_credentials.push_back({parsed->credentialId,
+                                 parsed->publicKeyX,
+                                 parsed->publicKeyY,
+                                 parsed->signCount,
+                                 body->string("label"),
+                                 ChangeFeed::nowText(),
+                                 {},
+                                 false});
         m_enrolmentUntil = {};
         logEvent("passkey_registered");
-        openSession(state, response);
+        openSession(state, response, parsed->credentialId);
         Routes::json(response, 200, JsonObject().boolean("ok", true).str());
     });
     Routes* routesPtr = &routes;
@@ -250,14 +270,15 @@ void PasskeyArea::routesForCeremonies(Routes& routes) {
                     return;
                 }
                 std::lock_guard locker(m_lock);
-                if (std::string refusal = verifyAssertion(request, kind); !refusal.empty()) {
+                std::string credentialId;
+                if (std::string refusal = verifyAssertion(request, kind, credentialId); !refusal.empty()) {
                     logEvent(kind + "_failed");
                     Routes::error(response, 400, refusal, "verification_failed");
                     return;
                 }
                 logEvent(kind);
                 if (kind == "login") {
-                    openSession(state, response);
+                    openSession(state, response, credentialId);
                 } else {
                     Session& session = m_sessions[sessionToken(request)];
                     session.recent = true;

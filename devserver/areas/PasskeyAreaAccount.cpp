@@ -1,6 +1,8 @@
-// The account-security routes of the passkey area: passkeys, device sessions, recovery codes, events.
+// The account-security routes of the passkey area: passkeys, device sessions, recovery codes, events,
+// and the demonstration account.
 #include "areas/PasskeyArea.h"
 
+#include "ChangeFeed.h"
 #include "JsonRead.h"
 #include "JsonText.h"
 #include "WebAuthnCheck.h"
@@ -8,6 +10,113 @@
 #include <algorithm>
 
 namespace devserver {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The time `ago` before now, as the server writes dates.
+std::string before(std::chrono::system_clock::duration ago) {
+    return ChangeFeed::timeText(std::chrono::system_clock::now() - ago);
+}
+
+JsonObject& optionalText(JsonObject& object, const std::string& key, const std::string& value) {
+    return value.empty() ? object : object.text(key, value);
+}
+
+} // namespace
+
+void PasskeyArea::seedAccount() {
+    std::lock_guard locker(m_lock);
+    Credential synced{webauthn::randomBytes(16), {},          {},  0, "Téléphone de Camille",
+                      before(24h * 40),          before(50h), true};
+    Credential unnamed{webauthn::randomBytes(16), {}, {}, 0, std::nullopt, {}, {}, std::nullopt};
+    m_credentials.insert(m_credentials.begin(), {synced, unnamed});
+    m_otherDevices = {
+        Session{"d-iphone", {}, false, {}, "iPhone de Camille", before(3h), "203.0.113.7"},
+        Session{"d-firefox", {}, false, {}, "Firefox sur Linux", {}, {}},
+    };
+    static const char* names[] = {"login",        "reauth",           "passkey_registered",
+                                  "login_failed", "sessions_revoked", "recovery_codes_generated"};
+    std::vector<Event> seeded;
+    for (int i = 29; i >= 0; --i) {
+        // Oldest first, as the journal grows; the fourth has no date.
+        const std::string at = i == 26 ? std::string() : before(5h * (i + 1));
+        seeded.push_back({names[i % 6], at, i % 2 == 0 ? "203.0.113.7" : ""});
+    }
+    m_events.insert(m_events.begin(), seeded.begin(), seeded.end());
+    m_recoveryRemaining = 6;
+}
+
+PasskeyArea::Session* PasskeyArea::callerSession(DevState& state, const httplib::Request& request) {
+    const std::string token = sessionToken(request);
+    if (token.empty() || !state.isValidSession(token)) {
+        return nullptr;
+    }
+    auto found = m_sessions.find(token);
+    if (found == m_sessions.end()) {
+        found = m_sessions
+                    .emplace(token, Session{"s" + std::to_string(m_nextSession++),
+                                            {},
+                                            false,
+                                            {},
+                                            "Parlane sur Linux",
+                                            ChangeFeed::nowText(),
+                                            "127.0.0.1"})
+                    .first;
+    }
+    return &found->second;
+}
+
+std::string PasskeyArea::passkeysAnswer(const httplib::Request& request) {
+    const auto caller = m_sessions.find(sessionToken(request));
+    const std::string openedWith = caller == m_sessions.end() ? std::string() : caller->second.credentialId;
+    std::vector<std::string> list;
+    for (const Credential& c : m_credentials) {
+        JsonObject entry;
+        entry.text("id", webauthn::base64url(c.id));
+        if (c.label) {
+            entry.text("label", *c.label);
+        }
+        optionalText(entry, "createdAt", c.createdAt);
+        optionalText(entry, "lastUsedAt", c.lastUsedAt);
+        if (c.synced) {
+            entry.boolean("synced", *c.synced);
+        }
+        entry.text("deviceType", c.synced.value_or(false) ? "multiDevice" : "singleDevice")
+            .boolean("current", !openedWith.empty() && c.id == openedWith);
+        list.push_back(entry.str());
+    }
+    const std::string host = request.get_header_value("Host");
+    return JsonObject()
+        .raw("passkeys", jsonArray(list))
+        .raw("recovery", JsonObject().number("remaining", m_recoveryRemaining).str())
+        .boolean("recentAuth", recentlyAuthenticated(request))
+        .text("rpId", host.substr(0, host.find(':')))
+        .str();
+}
+
+std::string PasskeyArea::sessionsAnswer(DevState& state, const httplib::Request& request) {
+    callerSession(state, request);
+    const std::string current = sessionToken(request);
+    std::vector<std::string> list;
+    const auto describe = [&](const Session& session, bool isCurrent) {
+        JsonObject entry;
+        entry.text("id", session.id).text("label", session.label);
+        optionalText(entry, "lastSeen", session.lastSeen);
+        optionalText(entry, "ip", session.ip);
+        list.push_back(entry.boolean("current", isCurrent).str());
+    };
+    for (const auto& [token, session] : m_sessions) {
+        if (state.isValidSession(token)) {
+            describe(session, token == current);
+        }
+    }
+    for (const Session& session : m_otherDevices) {
+        describe(session, false);
+    }
+    return JsonObject().raw("sessions", jsonArray(list)).str();
+}
 
 void PasskeyArea::routesForAccount(Routes& routes) {
     DevState& state = routes.state();
@@ -28,23 +137,7 @@ void PasskeyArea::routesForAccount(Routes& routes) {
             return;
         }
         std::lock_guard locker(m_lock);
-        std::vector<std::string> list;
-        for (const Credential& c : m_credentials) {
-            list.push_back(JsonObject()
-                               .text("id", webauthn::base64url(c.id))
-                               .text("label", c.label)
-                               .text("deviceType", "singleDevice")
-                               .boolean("current", false)
-                               .str());
-        }
-        const std::string host = request.get_header_value("Host");
-        Routes::json(response, 200,
-                     JsonObject()
-                         .raw("passkeys", jsonArray(list))
-                         .raw("recovery", JsonObject().number("remaining", m_recoveryRemaining).str())
-                         .boolean("recentAuth", recentlyAuthenticated(request))
-                         .text("rpId", host.substr(0, host.find(':')))
-                         .str());
+        Routes::json(response, 200, passkeysAnswer(request));
     });
     routes.patch("/api/auth/passkeys/([^/]+)",
                  [this, guarded](const httplib::Request& request, httplib::Response& response) {
@@ -64,38 +157,51 @@ void PasskeyArea::routesForAccount(Routes& routes) {
                      Routes::error(response, 404, "Clé d'accès introuvable.", "not_found");
                  });
     routes.remove("/api/auth/passkeys/([^/]+)",
-                  [this, guarded](const httplib::Request& request, httplib::Response& response) {
+                  [this, guarded, &state](const httplib::Request& request, httplib::Response& response) {
                       std::lock_guard locker(m_lock);
                       if (!guarded(request, response)) {
                           return;
                       }
                       const std::string id = webauthn::fromBase64url(request.matches[1]).value_or("");
-                      std::erase_if(m_credentials, [&](const Credential& c) { return c.id == id; });
-                      logEvent("passkey_deleted");
-                      Routes::json(response, 200, JsonObject().boolean("signedOut", false).str());
-                  });
-    routes.get("/api/auth/sessions", [this, r, &state](const httplib::Request& request,
-                                                       httplib::Response& response) {
-        if (!r->requireSession(request, response)) {
-            return;
-        }
-        std::lock_guard locker(m_lock);
-        const std::string current = sessionToken(request);
-        std::vector<std::string> list;
-        for (const auto& [token, session] : m_sessions) {
-            if (state.isValidSession(token)) {
-                list.push_back(
-                    JsonObject().text("id", session.id).boolean("current", token == current).str());
-            }
-        }
-        Routes::json(response, 200, JsonObject().raw("sessions", jsonArray(list)).str());
-    });
-    routes.remove("/api/auth/sessions/([^/]+)",
-                  [this, r, &state](const httplib::Request& request, httplib::Response& response) {
-                      if (!r->requireSession(request, response)) {
+                      if (std::none_of(m_credentials.begin(), m_credentials.end(),
+                                       [&](const Credential& c) { return c.id == id; })) {
+                          Routes::error(response, 404, "Clé d'accès introuvable.", "not_found");
                           return;
                       }
+                      if (m_credentials.size() < 2) {
+                          Routes::error(response, 409, "La dernière clé d'accès ne peut pas être révoquée.",
+                                        "last_passkey");
+                          return;
+                      }
+                      std::erase_if(m_credentials, [&](const Credential& c) { return c.id == id; });
+                      // The sessions this key opened end with it, the caller's included.
+                      const std::string current = sessionToken(request);
+                      bool signedOut = false;
+                      std::erase_if(m_sessions, [&](const auto& entry) {
+                          if (entry.second.credentialId != id) {
+                              return false;
+                          }
+                          signedOut = signedOut || entry.first == current;
+                          state.endSession(entry.first);
+                          return true;
+                      });
+                      logEvent("passkey_deleted");
+                      Routes::json(response, 200, JsonObject().boolean("signedOut", signedOut).str());
+                  });
+    routes.get("/api/auth/sessions",
+               [this, r, &state](const httplib::Request& request, httplib::Response& response) {
+                   if (!r->requireSession(request, response)) {
+                       return;
+                   }
+                   std::lock_guard locker(m_lock);
+                   Routes::json(response, 200, sessionsAnswer(state, request));
+               });
+    routes.remove("/api/auth/sessions/([^/]+)",
+                  [this, guarded, &state](const httplib::Request& request, httplib::Response& response) {
                       std::lock_guard locker(m_lock);
+                      if (!guarded(request, response)) {
+                          return;
+                      }
                       const std::string current = sessionToken(request);
                       bool signedOut = false;
                       for (auto it = m_sessions.begin(); it != m_sessions.end(); ++it) {
@@ -106,6 +212,9 @@ void PasskeyArea::routesForAccount(Routes& routes) {
                               break;
                           }
                       }
+                      std::erase_if(m_otherDevices,
+                                    [&](const Session& session) { return session.id == request.matches[1]; });
+                      logEvent("session_revoked");
                       Routes::json(response, 200, JsonObject().boolean("signedOut", signedOut).str());
                   });
     routes.remove("/api/auth/sessions",
@@ -124,6 +233,7 @@ void PasskeyArea::routesForAccount(Routes& routes) {
                           }
                           return revoke;
                       });
+                      m_otherDevices.clear();
                       logEvent("sessions_revoked");
                       Routes::json(response, 200, JsonObject().boolean("ok", true).str());
                   });
@@ -134,10 +244,10 @@ void PasskeyArea::routesForAccount(Routes& routes) {
                         return;
                     }
                     std::vector<std::string> codes;
-                    for (int i = 0; i < 10; ++i) {
-                        codes.push_back(jsonString(webauthn::base64url(webauthn::randomBytes(8))));
+                    for (int i = 0; i < 8; ++i) {
+                        codes.push_back(jsonString(webauthn::base64url(webauthn::randomBytes(6))));
                     }
-                    m_recoveryRemaining = 10;
+                    m_recoveryRemaining = 8;
                     logEvent("recovery_codes_generated");
                     Routes::json(response, 200, JsonObject().raw("codes", jsonArray(codes)).str());
                 });
@@ -148,8 +258,11 @@ void PasskeyArea::routesForAccount(Routes& routes) {
         std::lock_guard locker(m_lock);
         std::vector<std::string> list;
         for (std::size_t i = 0; i < m_events.size(); ++i) {
-            list.push_back(
-                JsonObject().number("id", static_cast<long long>(i + 1)).text("event", m_events[i]).str());
+            JsonObject entry;
+            entry.number("id", static_cast<long long>(i + 1)).text("event", m_events[i].name);
+            optionalText(entry, "at", m_events[i].at);
+            optionalText(entry, "ip", m_events[i].ip);
+            list.push_back(entry.str());
         }
         Routes::json(response, 200, JsonObject().raw("events", jsonArray(list)).str());
     });

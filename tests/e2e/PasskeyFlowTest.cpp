@@ -103,7 +103,7 @@ TEST_F(PasskeyFlowTest, SetsUpSignsOutSignsInReauthenticatesAndRevokesTheCurrent
     auth->generateRecoveryCodes(&context, [&](auto result) { codes = std::move(result); });
     const auto generated = await(codes);
     ASSERT_TRUE(generated.ok());
-    EXPECT_EQ(generated.value().size(), 10);
+    EXPECT_EQ(generated.value().size(), 8);
     EXPECT_EQ(server.state().requestsTo("/api/auth/recovery-codes").size(), 2u);
     EXPECT_EQ(server.state().requestsTo("/api/auth/reauth/verify").size(), 1u);
 
