@@ -14,6 +14,7 @@
 #include "areas/MediaArea.h"
 #include "areas/PasskeyArea.h"
 #include "areas/PromptsArea.h"
+#include "areas/ResearchArea.h"
 #include "areas/SearchDraftsArea.h"
 #include "areas/StreamsArea.h"
 #include "areas/SyncArea.h"
@@ -74,6 +75,11 @@ DevServer::DevServer()
     auto prompts = std::make_unique<PromptsArea>();
     m_prompts = prompts.get();
     add(std::move(prompts));
+    // Research runs too.
+    auto research = std::make_unique<ResearchArea>();
+    m_research = research.get();
+    m_chat->addRunHost(m_research);
+    add(std::move(research));
 }
 
 DevServer::~DevServer() {

@@ -30,6 +30,7 @@ class UsageArea;
 class MediaArea;
 class LensArea;
 class PromptsArea;
+class ResearchArea;
 
 class DevServer {
 public:
@@ -65,6 +66,8 @@ public:
     LensArea& lens() { return *m_lens; }
     // The saved prompts and presets.
     PromptsArea& prompts() { return *m_prompts; }
+    // The research runs' script, stream faults, delays and export names.
+    ResearchArea& research() { return *m_research; }
 
 private:
     DevState m_state;
@@ -81,6 +84,7 @@ private:
     MediaArea* m_media = nullptr;
     LensArea* m_lens = nullptr;
     PromptsArea* m_prompts = nullptr;
+    ResearchArea* m_research = nullptr;
 };
 
 } // namespace devserver
