@@ -16,6 +16,7 @@
 #include "areas/PasskeyArea.h"
 #include "areas/PromptsArea.h"
 #include "areas/ProvidersArea.h"
+#include "areas/ResearchArea.h"
 #include "areas/SearchDraftsArea.h"
 #include "areas/StreamsArea.h"
 #include "areas/SyncArea.h"
@@ -84,6 +85,11 @@ DevServer::DevServer()
     auto providers = std::make_unique<ProvidersArea>();
     m_providers = providers.get();
     add(std::move(providers));
+    // Research runs too.
+    auto research = std::make_unique<ResearchArea>();
+    m_research = research.get();
+    m_chat->addRunHost(m_research);
+    add(std::move(research));
 }
 
 DevServer::~DevServer() {

@@ -33,6 +33,7 @@ class PromptsArea;
 class OwnerArea;
 class ProvidersArea;
 class PasskeyArea;
+class ResearchArea;
 
 class DevServer {
 public:
@@ -74,6 +75,8 @@ public:
     ProvidersArea& providers() { return *m_providers; }
     // The passkeys, device sessions, recovery codes and security journal.
     PasskeyArea& passkeys() { return *m_passkeys; }
+    // The research runs' script, stream faults, delays and export names.
+    ResearchArea& research() { return *m_research; }
 
 private:
     DevState m_state;
@@ -93,6 +96,7 @@ private:
     OwnerArea* m_owner = nullptr;
     ProvidersArea* m_providers = nullptr;
     PasskeyArea* m_passkeys = nullptr;
+    ResearchArea* m_research = nullptr;
 };
 
 } // namespace devserver
