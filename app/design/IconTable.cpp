@@ -68,7 +68,7 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("key"), QStringLiteral("status/dialog-password")},
         {QStringLiteral("key.horizontal"), QStringLiteral("status/dialog-password")},
         {QStringLiteral("lightbulb"), QStringLiteral(":lightbulb")},
-        {QStringLiteral("link"), QStringLiteral("actions/insert-link")},
+        {QStringLiteral("link"), QStringLiteral(":link")},
         {QStringLiteral("list.bullet.clipboard"), QStringLiteral("actions/view-list-bullet")},
         {QStringLiteral("lock"), QStringLiteral("status/changes-prevent")},
         {QStringLiteral("magnifyingglass"), QStringLiteral("actions/system-search")},

@@ -119,9 +119,7 @@ ResearchRunView::ResearchRunView(CatalogStore& catalog, QWidget* actions, QWidge
 }
 
 CardFrame* ResearchRunView::card(QWidget* content) {
-    auto* frame = new CardFrame(content, kCardPadding, this);
-    frame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    return frame;
+    return new CardFrame(content, kCardPadding, this);
 }
 
 QWidget* ResearchRunView::buildHeader(QWidget* actions) {

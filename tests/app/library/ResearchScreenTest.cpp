@@ -7,6 +7,7 @@
 #include "JsonText.h"
 #include "catalog/CatalogStore.h"
 #include "design/Banner.h"
+#include "design/DesignTokens.h"
 #include "design/EmptyStateView.h"
 #include "design/IconButton.h"
 #include "design/SegmentedControl.h"
@@ -57,13 +58,14 @@ protected:
                             R"({"n":1,"url":"mailto:moi@a.org","title":"A"}])")
             .raw("plan", R"({"subquestions":["Pourquoi ?"],"queries":["batteries froid"]})");
         if (withReport) {
-            run.text("conversation_id", "conv_research").text("report_md", "# Rapport\n\nLe froid ralentit [1].");
+            run.text("conversation_id", "conv_research")
+                .text("report_md", "# Rapport\n\nLe froid ralentit [1].");
         }
         return run.str();
     }
     void scriptRuns(const std::vector<std::string>& runs, int times = -1) {
-        server.state().script("/api/research", Fault::json(JsonObject().raw("runs", devserver::jsonArray(runs)).str()),
-                              times);
+        server.state().script("/api/research",
+                              Fault::json(JsonObject().raw("runs", devserver::jsonArray(runs)).str()), times);
     }
     void scriptRun(const std::string& id, const std::string& run) {
         server.state().script("/api/research/" + id, Fault::json(JsonObject().raw("run", run).str()), -1);
@@ -187,7 +189,8 @@ TEST_F(ResearchScreenTest, FailuresOfTheListAndOfARunShowTheirBanners) {
     clickRow(0);
     ASSERT_TRUE(waitFor([&] { return research().runArea() == ResearchScreen::RunArea::error; }));
     ASSERT_NE(research().detailErrorBanner(), nullptr);
-    EXPECT_TRUE(research().detailErrorBanner()->text().startsWith(u"Impossible d'ouvrir la recherche\u00A0: "_s));
+    EXPECT_TRUE(
+        research().detailErrorBanner()->text().startsWith(u"Impossible d'ouvrir la recherche\u00A0: "_s));
     scriptRun("r1", runJSON("r1", "complete", "Q1"));
     research().detailErrorBanner()->actionButton()->click();
     ASSERT_TRUE(waitFor([&] { return research().runArea() == ResearchScreen::RunArea::stored; }));
@@ -211,3 +214,96 @@ TEST_F(ResearchScreenTest, DeletingAsksFirstQuotingTheQuestion) {
     EXPECT_EQ(requests("DELETE", "/api/research/r_del"), 1);
     EXPECT_FALSE(research().pendingDelete().has_value());
 }
+
+namespace {
+
+// The frames of a run caught halfway: its plan, five sources (three read, one failed), the third phase
+// reached and the report begun. The stream then stays open.
+std::string halfwayFrames(const std::string& modelId) {
+    std::string frames;
+    int id = 0;
+    const auto frame = [&](const std::string& event, const std::string& data) {
+        frames += "id: " + std::to_string(++id) + "\nevent: " + event + "\ndata: " + data + "\n\n";
+    };
+    frame("run", R"({"runId":"run_gallery"})");
+    frame("start",
+          R"({"id":"r_gallery","conversationId":"conv_g","model":")" + modelId +
+              R"(","question":"Quel est l'effet du froid sur l'autonomie des voitures électriques ?"})");
+    frame("step", R"({"step":"plan","detail":{"plan":{"subquestions":["Quelle perte d'autonomie à -10 °C ?",)"
+                  R"("Quel rôle joue le chauffage de l'habitacle ?"],"queries":["autonomie VE hiver",)"
+                  R"("pompe à chaleur VE froid"],"evidence_needed":["mesures sur route"]}}})");
+    frame("step", R"({"step":"discovery"})");
+    frame(
+        "source",
+        R"({"n":1,"url":"https://www.recurrentauto.com/research/winter-ev-range","title":"Winter EV range loss","fetched":true,"evidence":[1,2,3]})");
+    frame(
+        "source",
+        R"({"n":2,"url":"https://www.caa.ca/fr/electric-vehicles/cold-weather","title":"CAA — Véhicules électriques et froid","fetched":true})");
+    frame(
+        "source",
+        R"({"n":3,"url":"https://exemple.org/bloque","title":"Une page qui refuse les robots","fetched":true,"error":true})");
+    frame("source", R"({"n":4,"url":"mailto:auteur@exemple.org","title":"Contacter l'auteur"})");
+    frame("source",
+          R"({"n":5,"url":"https://www.nrcan.gc.ca/energie/efficacite/transports/vehicules-electriques"})");
+    frame("step", R"({"step":"extraction"})");
+    frame("text",
+          R"({"delta":"## Résumé\n\nÀ -10 °C, les voitures électriques perdent en moyenne 20 à 30 % de leur )"
+          R"(autonomie [1], surtout à cause du chauffage de l'habitacle [2].\n\n"})");
+    frame("text", R"({"delta":"**Interprétation** : une pompe à chaleur réduit nettement cette perte"})");
+    return frames;
+}
+
+class ResearchGallery : public ResearchScreenTest, public ::testing::WithParamInterface<ColorScheme> {
+protected:
+    void SetUp() override {
+        ResearchScreenTest::SetUp();
+        DesignTokens::shared().applyToApplication();
+        DesignTokens::shared().setColorScheme(GetParam());
+    }
+    void TearDown() override {
+        ResearchScreenTest::TearDown();
+        DesignTokens::shared().setColorScheme(ColorScheme::light);
+    }
+    void shoot(const QString& name) {
+        QTest::qWait(200);
+        saveShot(research().grab().toImage(), name);
+    }
+};
+
+} // namespace
+
+TEST_P(ResearchGallery, ALiveRunAndAStoredRun) {
+    std::string live = runJSON("r_gallery", "reading",
+                               "Quel est l'effet du froid sur l'autonomie des voitures électriques ?");
+    live.insert(live.size() - 1, R"(,"live":"run_gallery")");
+    const std::vector<std::string> runs = {
+        live, runJSON("r_done", "complete", "Comparer les pompes à chaleur des petites voitures", true),
+        runJSON("r_err", "interrupted", "Historique des prix du cuivre depuis 2000")};
+    scriptRuns(runs, 1);
+    open({1280, 1500});
+    research().form()->editor()->setPlainText(
+        u"Quel est l'effet du froid sur l'autonomie des voitures électriques ?"_s);
+    // Faults of a path are taken in order: the start first, then every later list.
+    server.state().script("/api/research", Fault::stall("text/event-stream", halfwayFrames(modelId)));
+    scriptRuns(runs);
+    research().form()->startButton()->click();
+    ASSERT_TRUE(waitFor([&] { return model().live() && model().live()->sources.size() == 5; }));
+    clock.advance(std::chrono::milliseconds(40));
+    ASSERT_TRUE(waitFor([&] { return !research().runView()->values().report.isEmpty(); }));
+    EXPECT_EQ(research().runArea(), ResearchScreen::RunArea::followed);
+    EXPECT_EQ(research().runView()->values().status, u"synthesizing"_s);
+    EXPECT_EQ(research().actions()->shownButtons(),
+              (QStringList{u"research-cancel"_s, u"research-stop-following"_s}));
+    EXPECT_TRUE(research().followedNote()->isVisibleTo(&research()));
+    shoot(u"research-live"_s);
+
+    research().actions()->button(u"research-stop-following"_s)->click();
+    ASSERT_TRUE(waitFor([&] { return !model().running(); }));
+    scriptRun("r_done",
+              runJSON("r_done", "complete", "Comparer les pompes à chaleur des petites voitures", true));
+    clickRow(1);
+    ASSERT_TRUE(waitFor([&] { return research().runArea() == ResearchScreen::RunArea::stored; }));
+    shoot(u"research-stored"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, ResearchGallery, ::testing::Values(ColorScheme::light, ColorScheme::dark));
