@@ -217,6 +217,93 @@ TEST_F(ResearchScreenTest, DeletingAsksFirstQuotingTheQuestion) {
 
 namespace {
 
+// Server-sent frames, numbered from `first`.
+std::string sseFrames(const std::vector<std::pair<std::string, std::string>>& frames, int first = 1) {
+    std::string text;
+    int id = first;
+    for (const auto& [event, data] : frames) {
+        text += "id: " + std::to_string(id++) + "\nevent: " + event + "\ndata: " + data + "\n\n";
+    }
+    return text;
+}
+
+} // namespace
+
+TEST_F(ResearchScreenTest, AtItsEndTheStoredRunReplacesTheLiveView) {
+    scriptRuns({}, 1);
+    open();
+    research().form()->editor()->setPlainText(u"Pourquoi le froid vide-t-il les batteries ?"_s);
+    const std::string start = sseFrames({{"run", R"({"runId":"run_end"})"},
+                                         {"start", R"({"id":"r_end","question":"Pourquoi ?"})"},
+                                         {"step", R"({"step":"plan"})"}});
+    // The first answer stops after the plan, the stream dropped: the follower waits to re-attach.
+    server.state().script("/api/research", Fault::drop("text/event-stream", start));
+    scriptRuns({runJSON("r_end", "complete", "Pourquoi ?", true)});
+    research().form()->startButton()->click();
+    ASSERT_TRUE(waitFor([&] { return model().isReconnecting(); }));
+    EXPECT_EQ(research().runArea(), ResearchScreen::RunArea::followed);
+    ASSERT_EQ(research().notices().size(), 1);
+    EXPECT_EQ(research().notices().first()->text(),
+              u"Connexion interrompue\u00A0: reconnexion au flux en cours…"_s);
+    EXPECT_EQ(research().runView()->values().status, u"searching"_s);
+    EXPECT_EQ(model().selectedId(), u"r_end"_s);
+
+    // The re-attached stream brings the report and ends the run.
+    server.state().script(
+        "/api/chat/stream",
+        Fault::drop("text/event-stream",
+                    sseFrames({{"text", R"({"delta":"# Rapport"})"},
+                               {"done", R"({"costUsd":0.02,"conversationId":"conv_research"})"},
+                               {"end", "{}"}},
+                              4)));
+    scriptRun("r_end", runJSON("r_end", "complete", "Pourquoi ?", true));
+    clock.advance(std::chrono::seconds(1));
+    ASSERT_TRUE(waitFor([&] { return research().runArea() == ResearchScreen::RunArea::stored; }));
+    EXPECT_EQ(lastQuery("/api/chat/stream"), "after=3&run=run_end");
+    EXPECT_TRUE(research().notices().isEmpty());
+    EXPECT_EQ(model().detail()->id, u"r_end"_s);
+    EXPECT_EQ(research().actions()->shownButtons(),
+              (QStringList{u"research-copy"_s, u"research-export"_s, u"research-open-conversation"_s,
+                           u"research-delete"_s}));
+    EXPECT_TRUE(research().form()->controls()->isEnabled());
+    // The list is loaded again after the stored run.
+    EXPECT_TRUE(waitFor([&] { return research().runRows()->rowCount() == 1; }));
+}
+
+TEST_F(ResearchScreenTest, NoLongerFollowingKeepsTheLastStateThenReloads) {
+    scriptRuns({}, 1);
+    open();
+    research().form()->editor()->setPlainText(u"Pourquoi le froid vide-t-il les batteries ?"_s);
+    const std::string frames = sseFrames({{"run", R"({"runId":"run_stop"})"},
+                                          {"start", R"({"id":"r_stop","question":"Pourquoi ?"})"},
+                                          {"step", R"({"step":"discovery"})"},
+                                          {"source", R"({"n":1,"url":"https://a.org","fetched":true})"}});
+    server.state().script("/api/research", Fault::stall("text/event-stream", frames));
+    scriptRuns({runJSON("r_stop", "reading", "Pourquoi ?")});
+    research().form()->startButton()->click();
+    ASSERT_TRUE(waitFor([&] { return model().live() && model().live()->sources.size() == 1; }));
+    EXPECT_EQ(research().runView()->values().status, u"reading"_s);
+    EXPECT_FALSE(research().runRows()->rowsEnabled());
+
+    research().actions()->button(u"research-stop-following"_s)->click();
+    ASSERT_TRUE(waitFor([&] { return !model().running(); }));
+    // The last state stays, without a status and without any notice, with "Recharger".
+    EXPECT_EQ(research().runArea(), ResearchScreen::RunArea::followed);
+    EXPECT_EQ(research().runView()->statusPill(), nullptr);
+    EXPECT_EQ(research().runView()->values().sources.size(), 1);
+    EXPECT_TRUE(research().notices().isEmpty());
+    EXPECT_EQ(research().actions()->shownButtons(), QStringList{u"research-reload"_s});
+    EXPECT_TRUE(research().runRows()->rowsEnabled());
+
+    scriptRun("r_stop", runJSON("r_stop", "interrupted", "Pourquoi ?"));
+    research().actions()->button(u"research-reload"_s)->click();
+    ASSERT_TRUE(waitFor([&] { return research().runArea() == ResearchScreen::RunArea::stored; }));
+    EXPECT_EQ(research().actions()->shownButtons(),
+              (QStringList{u"research-resume"_s, u"research-export"_s, u"research-delete"_s}));
+}
+
+namespace {
+
 // The frames of a run caught halfway: its plan, five sources (three read, one failed), the third phase
 // reached and the report begun. The stream then stays open.
 std::string halfwayFrames(const std::string& modelId) {
