@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -119,6 +120,28 @@ TEST_F(ResearchScreenTest, OpeningAStoredRunShowsItWithItsActions) {
     research().actions()->button(u"research-open-conversation"_s)->click();
     ASSERT_TRUE(environment->navigationRequest().has_value());
     EXPECT_EQ(environment->navigationRequest()->conversationId, u"conv_research"_s);
+}
+
+TEST_F(ResearchScreenTest, ExportingOffersTheDownloadForSaving) {
+    scriptRuns({runJSON("r_exp", "complete", "Q", true)});
+    scriptRun("r_exp", runJSON("r_exp", "complete", "Q", true));
+    open();
+    QStringList offers;
+    model().setSaveOffer([&](const QByteArray& data, const QString& name, const QString& mime) {
+        offers.append(name + u" "_s + mime + u" "_s + QString::number(data.size()));
+    });
+    clickRow(0);
+    ASSERT_TRUE(waitFor([&] { return research().runArea() == ResearchScreen::RunArea::stored; }));
+    QMenu* menu = research().actions()->exportMenu();
+    ASSERT_EQ(menu->actions().size(), 3);
+    EXPECT_EQ(menu->actions().at(2)->text(), u"JSON (plan, étapes, sources, rapport)"_s);
+    server.state().script("/api/research/r_exp", Fault::json(R"({"report":"x"})"));
+    menu->actions().at(1)->trigger();
+    EXPECT_FALSE(research().actions()->button(u"research-export"_s)->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return !offers.isEmpty(); }));
+    EXPECT_TRUE(offers.first().startsWith(u"Recherche.docx "_s));
+    EXPECT_EQ(lastQuery("/api/research/r_exp"), "format=docx");
+    EXPECT_TRUE(research().actions()->button(u"research-export"_s)->isEnabled());
 }
 
 TEST_F(ResearchScreenTest, AStoredRunStillStreamingOffersFollowAndCancelButNoDeletion) {
