@@ -11,14 +11,29 @@
 
 namespace parlane {
 
+// The box of rows: as tall as its rows, which the list places; a new width places them again.
+class ResearchSourceList::Rows : public QWidget {
+public:
+    Rows(ResearchSourceList* list, QWidget* parent)
+        : QWidget(parent)
+        , m_list(list) {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { m_list->placeRows(0); }
+
+private:
+    ResearchSourceList* m_list;
+};
+
 ResearchSourceList::ResearchSourceList(QWidget* parent)
     : QWidget(parent)
     , m_column(new QVBoxLayout(this))
     , m_notice(new QWidget(this))
     , m_spinner(new ActivityIndicator(14, m_notice))
     , m_noticeText(new TokenLabel(ColorRole::text2, DesignTokens::font(FontRole::callout), m_notice))
-    , m_rowsBox(new QWidget(this))
-    , m_rowsLayout(new QVBoxLayout(m_rowsBox)) {
+    , m_rowsBox(new Rows(this, this)) {
     setObjectName(QStringLiteral("research-sources"));
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
@@ -29,8 +44,7 @@ ResearchSourceList::ResearchSourceList(QWidget* parent)
     m_noticeText->setObjectName(QStringLiteral("research-sources-notice"));
     noticeRow->addWidget(m_noticeText, 1, Qt::AlignVCenter);
     m_column->addWidget(m_notice);
-    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
-    m_rowsLayout->setSpacing(6);
+    m_rowsBox->setFixedHeight(0);
     m_column->addWidget(m_rowsBox);
     applyNotice(true, false);
 }
@@ -42,9 +56,11 @@ void ResearchSourceList::setSources(const QList<ResearchSource>& sources, bool a
     for (const ResearchSource& source : sources) {
         numbers.insert(source.n);
     }
+    qsizetype firstMoved = m_rows.size();
     for (qsizetype index = m_rows.size() - 1; index >= 0; --index) {
         if (!numbers.contains(m_rows[index]->source().n)) {
             delete m_rows.takeAt(index);
+            firstMoved = index;
         }
     }
     for (qsizetype index = 0; index < sources.size(); ++index) {
@@ -53,8 +69,8 @@ void ResearchSourceList::setSources(const QList<ResearchSource>& sources, bool a
             m_rows[index]->setSource(source);
             continue;
         }
-        // Sources come sorted by number, so a row held for this number is rare: only an order the
-        // list never had before moves one.
+        // Sources come sorted by number, so a row held for this number further down is rare: only an
+        // order the list never had before moves one.
         qsizetype held = -1;
         for (qsizetype later = index + 1; later < m_rows.size(); ++later) {
             if (m_rows[later]->source().n == source.n) {
@@ -65,16 +81,38 @@ void ResearchSourceList::setSources(const QList<ResearchSource>& sources, bool a
         ResearchSourceRow* row = nullptr;
         if (held >= 0) {
             row = m_rows.takeAt(held);
-            m_rowsLayout->removeWidget(row);
             row->setSource(source);
         } else {
             row = new ResearchSourceRow(source, m_rowsBox);
+            row->show();
             ++m_rowsMade;
         }
         m_rows.insert(index, row);
-        m_rowsLayout->insertWidget(int(index), row);
+        firstMoved = std::min(firstMoved, index);
+    }
+    if (firstMoved < m_rows.size() || m_rowsBox->height() != boxHeight(m_rows.size())) {
+        placeRows(firstMoved);
     }
     applyNotice(sources.isEmpty(), active);
+}
+
+void ResearchSourceList::placeRows(qsizetype first) {
+    const int step = ResearchSourceRow::rowHeight() + spacing;
+    const int width = m_rowsBox->width();
+    for (qsizetype index = first; index < m_rows.size(); ++index) {
+        const QRect place(0, int(index) * step, width, ResearchSourceRow::rowHeight());
+        if (m_rows[index]->geometry() != place) {
+            m_rows[index]->setGeometry(place);
+        }
+    }
+    const int height = boxHeight(m_rows.size());
+    if (m_rowsBox->height() != height) {
+        m_rowsBox->setFixedHeight(height);
+    }
+}
+
+int ResearchSourceList::boxHeight(qsizetype rows) {
+    return rows == 0 ? 0 : int(rows) * (ResearchSourceRow::rowHeight() + spacing) - spacing;
 }
 
 void ResearchSourceList::applyNotice(bool empty, bool active) {

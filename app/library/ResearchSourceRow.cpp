@@ -5,18 +5,22 @@
 #include "design/PlainText.h"
 #include "design/StatusPill.h"
 
-#include <QAbstractButton>
 #include <QFontMetricsF>
-#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
-#include <QVBoxLayout>
+#include <QToolTip>
 
 #include <cmath>
 
 namespace parlane {
 
 namespace {
+
+constexpr int kLineGap = 1;
+constexpr int kPillGap = 6;
 
 const QFont& numberFont() {
     static const QFont font = DesignTokens::uiFont(11);
@@ -31,67 +35,15 @@ const QFont& addressFont() {
     return DesignTokens::font(FontRole::caption2);
 }
 
+int titleHeight() {
+    return int(std::ceil(QFontMetricsF(titleFont()).height()));
+}
+
+int addressHeight() {
+    return int(std::ceil(QFontMetricsF(addressFont()).height()));
+}
+
 } // namespace
-
-// The title on one line, elided at its end: a link in the accent colour that opens through
-// `LinkOpener`, or plain text that cannot be activated.
-class ResearchSourceRow::Title : public QAbstractButton {
-public:
-    explicit Title(QWidget* parent)
-        : QAbstractButton(parent) {
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        connect(this, &QAbstractButton::clicked, this, [this] {
-            if (m_link) {
-                LinkOpener::open(m_link->toString());
-            }
-        });
-        connect(&DesignTokens::shared(), &DesignTokens::changed, this, qOverload<>(&QWidget::update));
-    }
-
-    void present(const QString& text, const std::optional<QUrl>& link, const QString& toolTip) {
-        m_link = link;
-        setText(text);
-        setAccessibleName(text);
-        PlainText::setToolTip(this, toolTip);
-        setCursor(link ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        setFocusPolicy(link ? Qt::TabFocus : Qt::NoFocus);
-        update();
-    }
-    bool isLink() const { return m_link.has_value(); }
-
-    QSize sizeHint() const override {
-        const QFontMetricsF metrics(titleFont());
-        return QSize(int(std::ceil(metrics.horizontalAdvance(text()))), int(std::ceil(metrics.height())));
-    }
-    QSize minimumSizeHint() const override { return QSize(0, sizeHint().height()); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        QColor color = DesignTokens::shared().color(m_link ? ColorRole::accent : ColorRole::text);
-        if (isDown()) {
-            color.setAlphaF(0.6f);
-        }
-        painter.setFont(titleFont());
-        painter.setPen(color);
-        const QFontMetricsF metrics(titleFont());
-        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
-                         metrics.elidedText(text(), Qt::ElideRight, width()));
-        if (hasFocus()) {
-            QColor ring = DesignTokens::shared().color(ColorRole::accent);
-            ring.setAlphaF(0.5f);
-            painter.setPen(QPen(ring, 1));
-            painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-        }
-    }
-    // Only a link reacts to the pointer; plain text lets clicks pass without a press state.
-    bool hitButton(const QPoint& position) const override {
-        return m_link && QAbstractButton::hitButton(position);
-    }
-
-private:
-    std::optional<QUrl> m_link;
-};
 
 // The address on one line, shortened in the middle to the width it gets, selectable.
 class ResearchSourceRow::Address : public QLabel {
@@ -102,20 +54,18 @@ public:
         setFont(addressFont());
         setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         setCursor(Qt::IBeamCursor);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         applyColor();
         connect(&DesignTokens::shared(), &DesignTokens::colorSchemeChanged, this, [this] { applyColor(); });
     }
 
-    const QString& fullText() const { return m_full; }
     void setFullText(const QString& text) {
+        if (text == m_full) {
+            return;
+        }
         m_full = text;
         setAccessibleName(text);
         fit();
     }
-
-    QSize sizeHint() const override { return QSize(0, int(std::ceil(QFontMetricsF(font()).height()))); }
-    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
@@ -149,7 +99,7 @@ ResearchSourceRow::Pill ResearchSourceRow::pillFor(const ResearchSource& source)
     if (!source.evidenceCount) {
         return {QStringLiteral("lue"), ColorRole::text2};
     }
-    const auto count = *source.evidenceCount;
+    const qint64 count = *source.evidenceCount;
     return {QString::number(count) + QStringLiteral(" indice") +
                 (count >= 2 ? QStringLiteral("s") : QString()),
             count >= 1 ? ColorRole::ok : ColorRole::text2};
@@ -159,70 +109,171 @@ QString ResearchSourceRow::refusedLinkToolTip() {
     return QStringLiteral("Lien non ouvrable (seuls http et https sont permis)");
 }
 
+int ResearchSourceRow::rowHeight() {
+    return std::max(titleHeight(), StatusPill::sizeFor(QStringLiteral("x"), false).height()) + kLineGap +
+           addressHeight();
+}
+
 ResearchSourceRow::ResearchSourceRow(const ResearchSource& source, QWidget* parent)
     : QWidget(parent)
     , m_source(source)
-    , m_title(new Title(this))
-    , m_address(new Address(this))
-    , m_row(new QHBoxLayout(this)) {
+    , m_address(new Address(this)) {
     setObjectName(QStringLiteral("research-source"));
-    m_row->setContentsMargins(numberWidth + 8, 0, 0, 0);
-    m_row->setSpacing(6);
-    auto* texts = new QVBoxLayout;
-    texts->setContentsMargins(0, 0, 0, 0);
-    texts->setSpacing(1);
-    texts->addWidget(m_title);
-    texts->addWidget(m_address);
-    m_row->addLayout(texts, 1);
+    setFixedHeight(rowHeight());
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setMouseTracking(true);
     connect(&DesignTokens::shared(), &DesignTokens::changed, this, qOverload<>(&QWidget::update));
-    apply(true);
+    apply();
 }
 
 void ResearchSourceRow::setSource(const ResearchSource& source) {
     if (source == m_source) {
         return;
     }
+    const bool pillMoves = pillFor(source).text != m_pill.text;
     m_source = source;
-    apply(false);
-}
-
-void ResearchSourceRow::apply(bool force) {
-    const QString text = m_source.title.isEmpty() ? m_source.url : m_source.title;
-    const std::optional<QUrl> link = m_source.link();
-    m_title->present(text, link, link ? m_source.url : refusedLinkToolTip());
-    m_address->setFullText(m_source.url);
-    const Pill pill = pillFor(m_source);
-    if (force || pill != m_pillShown) {
-        // A pill's text is fixed: a new state takes a new pill in the same place.
-        delete m_pill;
-        m_pill = new StatusPill(pill.text, pill.color, std::nullopt, this);
-        m_pill->setObjectName(QStringLiteral("research-source-pill"));
-        m_row->addWidget(m_pill, 0, Qt::AlignTop);
-        m_pillShown = pill;
+    apply();
+    if (pillMoves) {
+        placeAddress();
     }
     update();
 }
 
-QAbstractButton* ResearchSourceRow::titleButton() const {
-    return m_title;
+void ResearchSourceRow::apply() {
+    m_link = m_source.link();
+    m_pill = pillFor(m_source);
+    m_address->setFullText(m_source.url);
+    setFocusPolicy(m_link ? Qt::TabFocus : Qt::NoFocus);
+    setAccessibleName(titleText());
+    setAccessibleDescription(m_source.url + QStringLiteral(", ") + m_pill.text);
+}
+
+QString ResearchSourceRow::titleText() const {
+    return m_source.title.isEmpty() ? m_source.url : m_source.title;
+}
+
+QString ResearchSourceRow::titleToolTip() const {
+    return m_link ? m_source.url : refusedLinkToolTip();
+}
+
+int ResearchSourceRow::pillWidth() const {
+    return StatusPill::sizeFor(m_pill.text, false).width();
+}
+
+QRect ResearchSourceRow::titleRect() const {
+    const int left = numberWidth + gap;
+    const int available = std::max(0, width() - left - kPillGap - pillWidth());
+    const int textWidth = int(std::ceil(QFontMetricsF(titleFont()).horizontalAdvance(titleText())));
+    return QRect(left, 0, std::min(available, textWidth), titleHeight());
 }
 
 QLabel* ResearchSourceRow::addressLabel() const {
     return m_address;
 }
 
-bool ResearchSourceRow::isLink() const {
-    return m_title->isLink();
+QSize ResearchSourceRow::sizeHint() const {
+    return QSize(numberWidth + gap + 200, rowHeight());
+}
+
+QSize ResearchSourceRow::minimumSizeHint() const {
+    return QSize(numberWidth + gap, rowHeight());
+}
+
+void ResearchSourceRow::placeAddress() {
+    const int left = numberWidth + gap;
+    m_address->setGeometry(left, height() - addressHeight(),
+                           std::max(0, width() - left - kPillGap - pillWidth()), addressHeight());
+}
+
+void ResearchSourceRow::resizeEvent(QResizeEvent*) {
+    placeAddress();
 }
 
 void ResearchSourceRow::paintEvent(QPaintEvent*) {
-    // The number stands in the row's left margin, on the title's line.
     QPainter painter(this);
-    painter.setPen(DesignTokens::shared().color(ColorRole::text2));
-    const QRectF box(0, 0, numberWidth,
-                     m_title->height() > 0 ? m_title->height() : m_title->sizeHint().height());
-    FigureText::draw(painter, box, QStringLiteral("[") + QString::number(m_source.n) + QStringLiteral("]"),
-                     numberFont(), Qt::AlignRight);
+    const DesignTokens& tokens = DesignTokens::shared();
+    painter.setPen(tokens.color(ColorRole::text2));
+    FigureText::draw(painter, QRectF(0, 0, numberWidth, titleHeight()),
+                     QStringLiteral("[") + QString::number(m_source.n) + QStringLiteral("]"), numberFont(),
+                     Qt::AlignRight);
+
+    const QRect title = titleRect();
+    QColor color = tokens.color(m_link ? ColorRole::accent : ColorRole::text);
+    if (m_pressed) {
+        color.setAlphaF(0.6f);
+    }
+    painter.setFont(titleFont());
+    painter.setPen(color);
+    const int available = std::max(0, width() - title.left() - kPillGap - pillWidth());
+    painter.drawText(QRect(title.left(), 0, available, titleHeight()), Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(titleFont()).elidedText(titleText(), Qt::ElideRight, available));
+    if (hasFocus()) {
+        QColor ring = tokens.color(ColorRole::accent);
+        ring.setAlphaF(0.5f);
+        painter.setPen(QPen(ring, 1));
+        painter.drawRect(QRectF(title).adjusted(-1.5, 0.5, 1.5, -0.5));
+    }
+
+    const QSize pill = StatusPill::sizeFor(m_pill.text, false);
+    StatusPill::paint(painter,
+                      QRectF(QPointF(width() - pill.width(), (titleHeight() - pill.height()) / 2.0), pill),
+                      m_pill.text, tokens.color(m_pill.color), std::nullopt);
+}
+
+bool ResearchSourceRow::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        if (titleRect().contains(help->pos())) {
+            QToolTip::showText(help->globalPos(), PlainText::toolTip(titleToolTip()), this, titleRect());
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void ResearchSourceRow::mouseMoveEvent(QMouseEvent* event) {
+    setCursor(m_link && titleRect().contains(event->position().toPoint()) ? Qt::PointingHandCursor
+                                                                          : Qt::ArrowCursor);
+    QWidget::mouseMoveEvent(event);
+}
+
+void ResearchSourceRow::mousePressEvent(QMouseEvent* event) {
+    if (m_link && event->button() == Qt::LeftButton && titleRect().contains(event->position().toPoint())) {
+        m_pressed = true;
+        update();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void ResearchSourceRow::mouseReleaseEvent(QMouseEvent* event) {
+    if (m_pressed) {
+        m_pressed = false;
+        update();
+        if (titleRect().contains(event->position().toPoint())) {
+            openLink();
+        }
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void ResearchSourceRow::keyPressEvent(QKeyEvent* event) {
+    if (m_link &&
+        (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
+        openLink();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ResearchSourceRow::openLink() const {
+    if (m_link) {
+        LinkOpener::open(m_link->toString(QUrl::FullyEncoded));
+    }
 }
 
 } // namespace parlane

@@ -25,6 +25,7 @@
 #include "library/ResearchSourceRow.h"
 
 #include <QAbstractButton>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -39,6 +40,27 @@ ResearchSource source(qint64 n, const QString& url, bool fetched = false, std::o
                       bool failed = false, const QString& title = {}) {
     return researchSource(n, url, fetched, evidence, failed, title);
 }
+
+// Records what would have been opened in the browser.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+
+public:
+    UrlCatcher() {
+        for (const char* scheme : {"http", "https", "mailto", "ftp"}) {
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+        }
+    }
+    ~UrlCatcher() override {
+        for (const char* scheme : {"http", "https", "mailto", "ftp"}) {
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        }
+    }
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
 
 class ResearchViewsTest : public LibraryFixture {
 protected:
@@ -348,16 +370,29 @@ TEST(ResearchSourceRow, PillsLinksAndTooltips) {
         widget.resize(500, 40);
         widget.show();
         EXPECT_EQ(widget.isLink(), row.link);
-        EXPECT_EQ(widget.titleButton()->text(), u"Titre & <i>balises</i>"_s);
-        EXPECT_EQ(widget.titleButton()->toolTip(),
-                  PlainText::toolTip(row.link ? row.url : ResearchSourceRow::refusedLinkToolTip()));
+        EXPECT_EQ(widget.titleText(), u"Titre & <i>balises</i>"_s);
+        EXPECT_EQ(widget.titleToolTip(), row.link ? row.url : ResearchSourceRow::refusedLinkToolTip());
+        EXPECT_EQ(widget.focusPolicy(), row.link ? Qt::TabFocus : Qt::NoFocus);
         // Plain text: never rendered as markup, the address stays on its line.
         EXPECT_EQ(widget.addressLabel()->textFormat(), Qt::PlainText);
         EXPECT_EQ(widget.addressLabel()->accessibleName(), row.url);
     }
+    // Only a link's title opens it, on a click or Return.
+    UrlCatcher catcher;
+    for (const QString& url : {u"mailto:moi@exemple.org"_s, u"https://exemple.org/a"_s}) {
+        ResearchSourceRow widget(source(3, url, false, {}, false, u"Titre"_s));
+        widget.resize(500, ResearchSourceRow::rowHeight());
+        widget.show();
+        QTest::mouseClick(&widget, Qt::LeftButton, {}, widget.titleRect().center());
+        QTest::mouseClick(&widget, Qt::LeftButton, {}, QPoint(widget.width() - 5, 3));
+        QTest::keyClick(&widget, Qt::Key_Return);
+    }
+    EXPECT_EQ(catcher.opened,
+              (QList<QUrl>{QUrl(u"https://exemple.org/a"_s), QUrl(u"https://exemple.org/a"_s)}));
+
     // An empty title shows the address.
     ResearchSourceRow untitled(source(4, u"https://exemple.org/x"_s));
-    EXPECT_EQ(untitled.titleButton()->text(), u"https://exemple.org/x"_s);
+    EXPECT_EQ(untitled.titleText(), u"https://exemple.org/x"_s);
 }
 
 TEST(ResearchRunRow, TextsOfARunRow) {
@@ -458,7 +493,7 @@ TEST_F(ResearchViewsTest, SourcesApplyByNumberAndCountTheirReads) {
     EXPECT_EQ(list->rowsMade(), 6);
     EXPECT_EQ(list->row(3), third);
     EXPECT_EQ(list->row(2)->source().n, 4);
-    EXPECT_EQ(third->pill()->text(), u"2 indices"_s);
+    EXPECT_EQ(third->pill().text, u"2 indices"_s);
     EXPECT_EQ(view->sourceCount()->text(), u"3 lues / 6"_s);
 
     values.sources.removeAt(0);
@@ -509,3 +544,5 @@ TEST_F(ResearchViewsTest, PlanAndReportCards) {
     apply(values);
     EXPECT_FALSE(view->reportProgress()->isVisibleTo(view));
 }
+
+#include "ResearchViewsTest.moc"
