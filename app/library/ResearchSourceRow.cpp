@@ -8,7 +8,7 @@
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QKeyEvent>
-#include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -45,19 +45,25 @@ int addressHeight() {
 
 } // namespace
 
-// The address on one line, shortened in the middle to the width it gets, selectable.
-class ResearchSourceRow::Address : public QLabel {
+// The address on one line, shortened in the middle to the width it gets, selectable. A read-only
+// line without a frame: it keeps its text laid out, so repainting a row shapes nothing again.
+class ResearchSourceRow::Address : public QLineEdit {
 public:
     explicit Address(QWidget* parent)
-        : QLabel(parent) {
-        setTextFormat(Qt::PlainText);
+        : QLineEdit(parent) {
+        setReadOnly(true);
+        setFrame(false);
         setFont(addressFont());
-        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        setCursor(Qt::IBeamCursor);
+        setFocusPolicy(Qt::ClickFocus);
+        setContextMenuPolicy(Qt::DefaultContextMenu);
+        setTextMargins(0, 0, 0, 0);
+        setContentsMargins(0, 0, 0, 0);
+        setAttribute(Qt::WA_MacShowFocusRect, false);
         applyColor();
         connect(&DesignTokens::shared(), &DesignTokens::colorSchemeChanged, this, [this] { applyColor(); });
     }
 
+    const QString& fullText() const { return m_full; }
     void setFullText(const QString& text) {
         if (text == m_full) {
             return;
@@ -69,20 +75,23 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
-        QLabel::resizeEvent(event);
+        QLineEdit::resizeEvent(event);
         fit();
     }
 
 private:
     void fit() {
-        const QString shown = QFontMetricsF(font()).elidedText(m_full, Qt::ElideMiddle, std::max(0, width()));
+        const QString shown =
+            QFontMetricsF(font()).elidedText(m_full, Qt::ElideMiddle, std::max(0, width() - 4));
         if (shown != text()) {
             setText(shown);
+            setCursorPosition(0);
         }
     }
     void applyColor() {
         QPalette palette = this->palette();
-        palette.setColor(QPalette::WindowText, DesignTokens::shared().color(ColorRole::text2));
+        palette.setColor(QPalette::Text, DesignTokens::shared().color(ColorRole::text2));
+        palette.setColor(QPalette::Base, Qt::transparent);
         setPalette(palette);
     }
 
@@ -140,6 +149,7 @@ void ResearchSourceRow::setSource(const ResearchSource& source) {
 }
 
 void ResearchSourceRow::apply() {
+    m_elidedWidth = -1;
     m_link = m_source.link();
     m_pill = pillFor(m_source);
     m_address->setFullText(m_source.url);
@@ -167,7 +177,7 @@ QRect ResearchSourceRow::titleRect() const {
     return QRect(left, 0, std::min(available, textWidth), titleHeight());
 }
 
-QLabel* ResearchSourceRow::addressLabel() const {
+QLineEdit* ResearchSourceRow::addressLabel() const {
     return m_address;
 }
 
@@ -202,11 +212,16 @@ void ResearchSourceRow::paintEvent(QPaintEvent*) {
     if (m_pressed) {
         color.setAlphaF(0.6f);
     }
-    painter.setFont(titleFont());
     painter.setPen(color);
     const int available = std::max(0, width() - title.left() - kPillGap - pillWidth());
-    painter.drawText(QRect(title.left(), 0, available, titleHeight()), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(titleFont()).elidedText(titleText(), Qt::ElideRight, available));
+    // Shaping is most of a row's paint: the title is laid out once for its width, then drawn as is.
+    if (available != m_elidedWidth) {
+        m_elidedWidth = available;
+        m_title.setText(QFontMetricsF(titleFont()).elidedText(titleText(), Qt::ElideRight, available));
+        m_title.prepare(QTransform(), titleFont());
+    }
+    painter.setFont(titleFont());
+    painter.drawStaticText(QPointF(title.left(), (titleHeight() - m_title.size().height()) / 2), m_title);
     if (hasFocus()) {
         QColor ring = tokens.color(ColorRole::accent);
         ring.setAlphaF(0.5f);

@@ -9,9 +9,10 @@
 #include "design/DesignTokens.h"
 #include "models/ResearchSource.h"
 
+#include <QStaticText>
 #include <QWidget>
 
-class QLabel;
+class QLineEdit;
 
 namespace parlane {
 
@@ -47,7 +48,7 @@ public:
     bool isLink() const { return m_link.has_value(); }
     // Where the title is drawn.
     QRect titleRect() const;
-    QLabel* addressLabel() const;
+    QLineEdit* addressLabel() const;
     const Pill& pill() const { return m_pill; }
 
     QSize sizeHint() const override;
@@ -74,6 +75,9 @@ private:
     std::optional<QUrl> m_link;
     Pill m_pill;
     Address* m_address;
+    // The title as laid out for the width it had last.
+    QStaticText m_title;
+    int m_elidedWidth = -1;
     bool m_pressed = false;
 };
 

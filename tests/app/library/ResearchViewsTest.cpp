@@ -27,6 +27,7 @@
 #include <QAbstractButton>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -374,7 +375,7 @@ TEST(ResearchSourceRow, PillsLinksAndTooltips) {
         EXPECT_EQ(widget.titleToolTip(), row.link ? row.url : ResearchSourceRow::refusedLinkToolTip());
         EXPECT_EQ(widget.focusPolicy(), row.link ? Qt::TabFocus : Qt::NoFocus);
         // Plain text: never rendered as markup, the address stays on its line.
-        EXPECT_EQ(widget.addressLabel()->textFormat(), Qt::PlainText);
+        EXPECT_TRUE(widget.addressLabel()->isReadOnly());
         EXPECT_EQ(widget.addressLabel()->accessibleName(), row.url);
     }
     // Only a link's title opens it, on a click or Return.
