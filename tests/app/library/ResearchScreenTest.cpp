@@ -2,7 +2,7 @@
 // a given list or run: the runs column, opening a run and the actions of a stored run, the form bound
 // to the view model, the notices, the deletion's confirmation.
 #include "LibraryFixture.h"
-#include "ResearchFixture.h"
+#include "ResearchTestValues.h"
 
 #include "JsonText.h"
 #include "catalog/CatalogStore.h"

@@ -3,7 +3,7 @@
 // by number and its report, the source rows' pills and links, the run rows' texts and the actions
 // offered in each state.
 #include "LibraryFixture.h"
-#include "ResearchFixture.h"
+#include "ResearchTestValues.h"
 
 #include "chat/MarkdownView.h"
 #include "design/Banner.h"
