@@ -37,6 +37,13 @@ void FigureLabel::setText(const QString& text) {
     update();
 }
 
+void FigureLabel::setColorRole(ColorRole role) {
+    if (role != m_color) {
+        m_color = role;
+        update();
+    }
+}
+
 void FigureLabel::setAlignment(Qt::Alignment alignment) {
     m_alignment = alignment;
     update();

@@ -14,6 +14,7 @@
 #include "library/PresetsScreen.h"
 #include "library/ProjectsScreen.h"
 #include "library/PromptsScreen.h"
+#include "library/ResearchScreen.h"
 #include "navigation/SidebarView.h"
 #include "palette/CommandPaletteOverlay.h"
 #include "palette/PaletteAvailability.h"
@@ -253,6 +254,7 @@ void ParlaneApp::installLibraryScreens(AppEnvironment& environment) {
     ImagesScreen::install(environment);
     PromptsScreen::install(environment);
     PresetsScreen::install(environment);
+    ResearchScreen::install(environment);
     LibraryScreen::setScreenFactory(
         LibrarySection::usage, [&environment](WindowModel& window, QWidget* parent) {
             return new UsageScreen({environment.api(), environment.catalog(), environment.toasts()}, window,
