@@ -163,6 +163,8 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("tag"), QStringLiteral(":tag")},
         {QStringLiteral("text.justify.leading"), QStringLiteral("actions/format-justify-left")},
         {QStringLiteral("xmark.circle"), QStringLiteral(":xmark.circle")},
+        {QStringLiteral("trophy"), QStringLiteral(":trophy")},
+        {QStringLiteral("trophy.fill"), QStringLiteral(":trophy.fill")},
     };
     return entries;
 }

@@ -1,5 +1,6 @@
 #include "shell/ParlaneApp.h"
 
+#include "arena/CompareScreen.h"
 #include "catalog/ExplorerSheets.h"
 #include "catalog/ModelsScreen.h"
 #include "chat/ChatScreen.h"
@@ -244,6 +245,7 @@ void ParlaneApp::installLibraryScreens(AppEnvironment& environment) {
     ImagesScreen::install(environment);
     PromptsScreen::install(environment);
     PresetsScreen::install(environment);
+    CompareScreen::install(environment);
     LibraryScreen::setScreenFactory(
         LibrarySection::usage, [&environment](WindowModel& window, QWidget* parent) {
             return new UsageScreen({environment.api(), environment.catalog(), environment.toasts()}, window,
