@@ -78,6 +78,15 @@ void ChipButton::setSelected(bool selected) {
     setChipStyle(next);
 }
 
+void ChipButton::setLabel(const QString& label) {
+    if (m_label != label) {
+        m_label = label;
+        setAccessibleName(label);
+        updateGeometry();
+        update();
+    }
+}
+
 void ChipButton::setSystemImage(const QString& systemImage) {
     if (m_systemImage != systemImage) {
         m_systemImage = systemImage;

@@ -38,6 +38,7 @@ public:
 
     // Kept apart from QAbstractButton's text, which would turn an "&" into a shortcut.
     QString label() const { return m_label; }
+    void setLabel(const QString& label);
     ChipStyle chipStyle() const { return m_style; }
     void setChipStyle(ChipStyle style);
     void setSelected(bool selected);

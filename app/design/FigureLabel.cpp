@@ -42,6 +42,13 @@ void FigureLabel::setAlignment(Qt::Alignment alignment) {
     update();
 }
 
+void FigureLabel::setColorRole(ColorRole color) {
+    if (m_color != color) {
+        m_color = color;
+        update();
+    }
+}
+
 void FigureLabel::setTransition(qreal progress) {
     m_transition = progress;
     update();

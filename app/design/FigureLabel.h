@@ -21,6 +21,8 @@ public:
     QString text() const { return m_text; }
     void setText(const QString& text);
     void setAlignment(Qt::Alignment alignment);
+    ColorRole colorRole() const { return m_color; }
+    void setColorRole(ColorRole color);
     void setAnimated(bool animated) { m_animated = animated; }
 
     // 0 when a change starts, 1 once the new text stands alone.

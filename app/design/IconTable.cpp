@@ -79,6 +79,9 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("photo.badge.exclamationmark"), QStringLiteral("status/image-missing")},
         {QStringLiteral("play.fill"), QStringLiteral("actions/media-playback-start")},
         {QStringLiteral("plus"), QStringLiteral("actions/list-add")},
+        {QStringLiteral("trophy.fill"), QStringLiteral(":trophy.fill")},
+        {QStringLiteral("scalemass"), QStringLiteral(":scalemass")},
+        {QStringLiteral("plus.circle"), QStringLiteral(":plus.circle")},
         {QStringLiteral("plus.bubble"), QStringLiteral(":plus.bubble")},
         {QStringLiteral("rectangle.split.3x1"), QStringLiteral("actions/view-continuous")},
         {QStringLiteral("sidebar.left"), QStringLiteral("actions/sidebar-show")},
@@ -164,7 +167,6 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("text.justify.leading"), QStringLiteral("actions/format-justify-left")},
         {QStringLiteral("xmark.circle"), QStringLiteral(":xmark.circle")},
         {QStringLiteral("trophy"), QStringLiteral(":trophy")},
-        {QStringLiteral("trophy.fill"), QStringLiteral(":trophy.fill")},
     };
     return entries;
 }
