@@ -6,6 +6,8 @@
 // the card overflows alone on its line. While a comparison runs the chips still show but nothing can
 // be removed or added. The picker opens as a popover under the add button, built anew each time (an
 // empty search, every route); the button looks selected while it is open. Main thread only.
+#include "catalog/PopoverFrame.h"
+
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -19,7 +21,6 @@ class ChipButton;
 class FigureLabel;
 class FlowLayout;
 class IconButton;
-class PopoverFrame;
 
 class ArenaModelChips : public QWidget {
     Q_OBJECT

@@ -1,6 +1,8 @@
 #include "arena/CompareScreen.h"
 
 #include "arena/ArenaColumns.h"
+#include "arena/ArenaHistorySheet.h"
+#include "arena/ArenaJudgeCard.h"
 #include "arena/ArenaPromptEdit.h"
 #include "arena/ArenaSymbols.h"
 #include "arena/ArenaViewModel.h"
@@ -62,12 +64,9 @@ CompareScreen::CompareScreen(ArenaServices services, WindowModel& window, QWidge
     m_stack->addWidget(buildSetupCard());
     m_stack->addWidget(buildNotices());
     m_stack->addWidget(buildResults(), 1);
-    // The light lines lie over the cards' top edges, above everything else.
+    // The light line lies over the setup card's top edge, above everything else.
     m_runGlow = new LumenLine(false, 14, this);
-    m_judgeGlow = new LumenLine(false, 14, this);
     m_setupCard->installEventFilter(this);
-    m_judgeCard->installEventFilter(this);
-    m_results->installEventFilter(this);
     bindModel();
     updateHeader();
     updateRunControls();
@@ -117,10 +116,7 @@ QWidget* CompareScreen::buildHeader() {
 
     m_history = new QPushButton(header);
     m_history->setObjectName(u"arena-history"_s);
-    connect(m_history, &QPushButton::clicked, this, [this] {
-        setShowHistory(true);
-        m_model->loadHistory();
-    });
+    connect(m_history, &QPushButton::clicked, this, &CompareScreen::presentHistory);
     row->addWidget(m_history, 0, Qt::AlignTop);
     return header;
 }
@@ -141,16 +137,7 @@ QWidget* CompareScreen::buildResults() {
         m_results);
     m_resultsLayout->addWidget(m_columns, 1);
 
-    // The judge card: the judge panel goes into its slot.
-    m_judgeSlot = new QWidget;
-    m_judgeSlot->setObjectName(u"arena-judge-slot"_s);
-    auto* judgeContent = new QWidget;
-    auto* judgeStack = new QVBoxLayout(judgeContent);
-    judgeStack->setContentsMargins(0, 0, 0, 0);
-    judgeStack->setSpacing(8);
-    judgeStack->addWidget(m_judgeSlot);
-    m_judgeCard = new CardFrame(judgeContent, 12, m_results);
-    m_judgeCard->setObjectName(u"arena-judge-card"_s);
+    m_judgeCard = new ArenaJudgeCard(*m_model, m_services.catalog, m_results);
     m_resultsLayout->addWidget(m_judgeCard);
     return m_results;
 }
@@ -177,8 +164,7 @@ void CompareScreen::bindModel() {
                         &ArenaViewModel::reconnectingChanged}) {
         connect(m_model, signal, this, &CompareScreen::updateNotices);
     }
-    for (auto signal : {&ArenaViewModel::runningChanged, &ArenaViewModel::loadingComparisonChanged,
-                        &ArenaViewModel::judgingChanged}) {
+    for (auto signal : {&ArenaViewModel::runningChanged, &ArenaViewModel::loadingComparisonChanged}) {
         connect(m_model, signal, this, &CompareScreen::updateResults);
     }
     connect(&m_services.catalog, &CatalogStore::catalogChanged, this, [this] {
@@ -260,18 +246,16 @@ void CompareScreen::openWindowComparison() {
     m_model->openComparison(id, false);
 }
 
-void CompareScreen::setShowHistory(bool shown) {
-    if (shown != m_showHistory) {
-        m_showHistory = shown;
-        emit showHistoryChanged();
-    }
+ArenaHistorySheet* CompareScreen::historySheet() const {
+    return m_historySheet.data();
 }
 
-void CompareScreen::setShowVerdict(bool shown) {
-    if (shown != m_showVerdict) {
-        m_showVerdict = shown;
-        emit showVerdictChanged();
+void CompareScreen::presentHistory() {
+    if (!m_historySheet) {
+        m_historySheet = ArenaHistorySheet::present(*m_model, m_services.catalog, this);
     }
+    // The sheet opens at once and its rows refresh when the load ends.
+    m_model->loadHistory();
 }
 
 void CompareScreen::updateHeader() {
@@ -288,7 +272,6 @@ void CompareScreen::updateResults() {
     const bool hasColumns = !m_model->columns().isEmpty();
     m_columns->setVisible(hasColumns);
     m_judgeCard->setVisible(hasColumns && !m_model->running());
-    m_judgeGlow->setActive(m_model->judging());
     m_runGlow->setActive(m_model->running());
     updateEmptyState();
     placeGlows();
@@ -318,9 +301,8 @@ void CompareScreen::updateEmptyState() {
 }
 
 bool CompareScreen::eventFilter(QObject* watched, QEvent* event) {
-    if ((watched == m_setupCard || watched == m_judgeCard || watched == m_results) &&
-        (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show ||
-         event->type() == QEvent::Hide)) {
+    if (watched == m_setupCard && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+                                   event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
         placeGlows();
     }
     if (watched == m_prompt && event->type() == QEvent::KeyPress) {
@@ -335,18 +317,13 @@ bool CompareScreen::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CompareScreen::placeGlows() {
-    // Each line sits on its card's top border: its 6 px band centred half a pixel below the edge.
-    auto place = [](LumenLine* glow, QWidget* card) {
-        if (!glow || !card) {
-            return;
-        }
-        const QPoint origin = card->mapTo(glow->parentWidget(), QPoint(0, 0));
-        glow->setGeometry(origin.x(), origin.y() - 3, card->width(), LumenLine::lineHeight);
-        glow->setVisible(card->isVisibleTo(glow->parentWidget()));
-        glow->raise();
-    };
-    place(m_runGlow, m_setupCard);
-    place(m_judgeGlow, m_judgeCard);
+    // The line sits on the card's top border: its 6 px band centred half a pixel below the edge.
+    if (!m_runGlow || !m_setupCard) {
+        return;
+    }
+    const QPoint origin = m_setupCard->mapTo(this, QPoint(0, 0));
+    m_runGlow->setGeometry(origin.x(), origin.y() - 3, m_setupCard->width(), LumenLine::lineHeight);
+    m_runGlow->raise();
 }
 
 void CompareScreen::paintEvent(QPaintEvent*) {

@@ -4,7 +4,7 @@
 // (title, description, the export menu and the history button), the setup card (the model chips, the
 // prompt, the effort, the start or stop control, and a light line along its top edge during a run),
 // the error, connection-lost and reconnection notices, and the results: an empty state, or the answer
-// columns followed, once no run goes on, by the judge card.
+// columns followed, once no run goes on, by the judge card. The history opens as a sheet.
 //
 // Each time it comes on screen it loads the catalogue when needed, applies the defaults, takes the
 // selection the window hands over (`WindowModel::arenaModelIds`, written back empty), loads the
@@ -17,7 +17,6 @@
 // screen. Main thread only.
 #include "arena/ArenaExportFormat.h"
 #include "arena/ArenaServices.h"
-#include "design/CardFrame.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -35,9 +34,13 @@ namespace parlane {
 
 class AppEnvironment;
 class ArenaColumns;
+class ArenaHistorySheet;
+class ArenaJudgeCard;
+class ArenaModelChips;
 class ArenaPromptEdit;
 class ArenaViewModel;
 class Banner;
+class CardFrame;
 class EmptyStateView;
 class LumenLine;
 class WindowModel;
@@ -67,18 +70,16 @@ public:
     // "Suite de comparaison".
     static QString continuationTitle(const QString& prompt);
 
-    // The history sheet is presented.
-    bool showsHistory() const { return m_showHistory; }
-    void setShowHistory(bool shown);
-    // The judge's verdict is unfolded (the judge card reads and toggles it).
-    bool showsVerdict() const { return m_showVerdict; }
-    void setShowVerdict(bool shown);
+    // The history sheet: presented by the history button, which loads the history as it opens.
+    void presentHistory();
+    // The open sheet, null while none is shown.
+    ArenaHistorySheet* historySheet() const;
 
     // ---- the parts, for tests ----
     QToolButton* exportButton() const { return m_export; }
     QMenu* exportMenu() const { return m_exportMenu; }
     QPushButton* historyButton() const { return m_history; }
-    QWidget* chipsSlot() const { return m_chipsSlot; }
+    ArenaModelChips* modelChips() const { return m_chips; }
     ArenaPromptEdit* promptEdit() const { return m_prompt; }
     QComboBox* effortPicker() const { return m_effort; }
     QLabel* historyNotice() const { return m_historyNotice; }
@@ -92,13 +93,7 @@ public:
     Banner* reconnectionNotice() const { return m_reconnectNotice; }
     EmptyStateView* emptyState() const { return m_emptyState; }
     ArenaColumns* columns() const { return m_columns; }
-    QWidget* judgeCard() const { return m_judgeCard; }
-    QWidget* judgeSlot() const { return m_judgeSlot; }
-    LumenLine* judgeGlow() const { return m_judgeGlow; }
-
-signals:
-    void showHistoryChanged();
-    void showVerdictChanged();
+    ArenaJudgeCard* judgeCard() const { return m_judgeCard; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -133,8 +128,7 @@ private:
     QPointer<WindowModel> m_window;
     ArenaViewModel* m_model;
     bool m_shown = false;
-    bool m_showHistory = false;
-    bool m_showVerdict = true;
+    QPointer<ArenaHistorySheet> m_historySheet;
     QStringList m_selectableIds;
 
     QVBoxLayout* m_stack = nullptr;
@@ -142,7 +136,7 @@ private:
     QMenu* m_exportMenu = nullptr;
     QPushButton* m_history = nullptr;
     CardFrame* m_setupCard = nullptr;
-    QWidget* m_chipsSlot = nullptr;
+    ArenaModelChips* m_chips = nullptr;
     ArenaPromptEdit* m_prompt = nullptr;
     QComboBox* m_effort = nullptr;
     QLabel* m_historyNotice = nullptr;
@@ -159,9 +153,7 @@ private:
     EmptyStateView* m_emptyState = nullptr;
     QString m_emptyKey;
     ArenaColumns* m_columns = nullptr;
-    CardFrame* m_judgeCard = nullptr;
-    QWidget* m_judgeSlot = nullptr;
-    LumenLine* m_judgeGlow = nullptr;
+    ArenaJudgeCard* m_judgeCard = nullptr;
 };
 
 } // namespace parlane

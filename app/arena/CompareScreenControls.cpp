@@ -1,4 +1,5 @@
 // The Arena's setup card (chips, prompt, run controls) and its notices.
+#include "arena/ArenaModelChips.h"
 #include "arena/ArenaPromptEdit.h"
 #include "arena/ArenaSymbols.h"
 #include "arena/ArenaViewModel.h"
@@ -63,12 +64,8 @@ QWidget* CompareScreen::buildSetupCard() {
     auto* stack = new QVBoxLayout(content);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(spacing);
-    // The model chips and their picker go into this slot.
-    m_chipsSlot = new QWidget(content);
-    m_chipsSlot->setObjectName(u"arena-chips-slot"_s);
-    auto* chips = new QVBoxLayout(m_chipsSlot);
-    chips->setContentsMargins(0, 0, 0, 0);
-    stack->addWidget(m_chipsSlot);
+    m_chips = new ArenaModelChips(*m_model, m_services.catalog, content);
+    stack->addWidget(m_chips);
     stack->addWidget(buildPromptBox());
     stack->addWidget(buildRunControls());
     m_setupCard = new CardFrame(content, 14, this);

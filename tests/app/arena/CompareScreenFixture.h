@@ -4,6 +4,9 @@
 #include "ArenaFixture.h"
 
 #include "arena/ArenaColumns.h"
+#include "arena/ArenaHistorySheet.h"
+#include "arena/ArenaJudgeCard.h"
+#include "arena/ArenaModelChips.h"
 #include "arena/CompareScreen.h"
 #include "shell/WindowModel.h"
 

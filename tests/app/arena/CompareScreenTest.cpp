@@ -2,6 +2,7 @@
 // controls and the keyboard, the notices and the empty states, and leaving during a run.
 #include "CompareScreenFixture.h"
 
+#include "arena/ArenaHistoryRow.h"
 #include "arena/ArenaPromptEdit.h"
 #include "design/Banner.h"
 #include "design/EmptyStateView.h"
@@ -76,13 +77,36 @@ TEST_F(CompareScreenTest, HistoryButtonCountsTheRowsAndOpensTheSheet) {
     EXPECT_EQ(screen->historyButton()->objectName(), u"arena-history"_s);
 
     screen->historyButton()->click();
-    EXPECT_TRUE(screen->showsHistory());
+    ASSERT_NE(screen->historySheet(), nullptr); // at once, before the rows arrive
+    EXPECT_TRUE(screen->historySheet()->isVisible());
     ASSERT_TRUE(QTest::qWaitFor([&] { return arena().history().size() == 2; }, 20'000));
     EXPECT_EQ(screen->historyButton()->text(), u"Historique (2)"_s);
+    ASSERT_EQ(screen->historySheet()->rows().size(), 2);
 
+    // A row closes the sheet, then opens its comparison.
+    const QString first = arena().history().first().id;
+    screen->historySheet()->rows().first()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->historySheet() == nullptr; }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return arena().comparisonId() == first; }, 20'000));
+    EXPECT_TRUE(shown(screen->historyNotice()));
+
+    arena().clear();
     startArenaRun();
     waitArenaRunEnded();
     EXPECT_EQ(screen->historyButton()->text(), u"Historique (3)"_s);
+}
+
+TEST_F(CompareScreenTest, SetupCardShowsTheChosenModelsAndTheJudgeCardFollowsTheRun) {
+    open();
+    EXPECT_EQ(screen->modelChips()->chipIds(), arena().selected());
+    arena().toggleModel(u"o3"_s);
+    EXPECT_EQ(screen->modelChips()->chipIds(), arena().selected());
+    EXPECT_FALSE(shown(screen->judgeCard()));
+    startArenaRun();
+    EXPECT_FALSE(shown(screen->judgeCard()));
+    waitArenaRunEnded();
+    ASSERT_TRUE(shown(screen->judgeCard()));
+    EXPECT_FALSE(screen->judgeCard()->glow()->active());
 }
 
 TEST_F(CompareScreenTest, ExportIsOfferedOnlyForAStoredComparisonAtRest) {
