@@ -89,6 +89,9 @@ void BM_SixColumnsStreaming(benchmark::State& state) {
     double first = 0;
     double last = 0;
     double worst = 0;
+    double update = 0;
+    double layout = 0;
+    double paint = 0;
     for (auto _ : state) {
         Graph graph;
         ArenaEvent::Start start;
@@ -111,10 +114,16 @@ void BM_SixColumnsStreaming(benchmark::State& state) {
             }
             const auto begin = SteadyClock::now();
             graph.model.flush();
+            const auto updated = SteadyClock::now();
             QApplication::sendPostedEvents();
             QApplication::processEvents();
+            const auto laid = SteadyClock::now();
             columns.repaint();
-            times.append(milliseconds(SteadyClock::now() - begin));
+            const auto painted = SteadyClock::now();
+            times.append(milliseconds(painted - begin));
+            update += milliseconds(updated - begin);
+            layout += milliseconds(laid - updated);
+            paint += milliseconds(painted - laid);
         }
         double firstSum = 0;
         double lastSum = 0;
@@ -131,6 +140,11 @@ void BM_SixColumnsStreaming(benchmark::State& state) {
     state.counters["last_flushes_ms"] = last / double(state.iterations());
     state.counters["last_over_first"] = last / first;
     state.counters["worst_flush_ms"] = worst;
+    // Where a flush's time goes, on average: the columns' updates, then events and layout, then painting.
+    const double all = double(state.iterations()) * flushes;
+    state.counters["update_ms"] = update / all;
+    state.counters["layout_ms"] = layout / all;
+    state.counters["paint_ms"] = paint / all;
 }
 BENCHMARK(BM_SixColumnsStreaming)->Iterations(2)->Unit(benchmark::kMillisecond);
 

@@ -135,12 +135,8 @@ ArenaColumnView::ArenaColumnView(const ArenaColumn& column, const State& state, 
     updateHeader();
     updateAnswer();
     updateMetrics();
-    updateActions();
-    connect(&DesignTokens::shared(), &DesignTokens::changed, this, [this] {
-        updateAnswer();
-        updateActions();
-        update();
-    });
+    applyTokens();
+    connect(&DesignTokens::shared(), &DesignTokens::changed, this, &ArenaColumnView::applyTokens);
 }
 
 QWidget* ArenaColumnView::buildHeader() {
@@ -378,11 +374,23 @@ QString ArenaColumnView::subtitleText() const {
 
 void ArenaColumnView::updateReasoningTitle() {
     const bool thinking = isStreaming() && m_column.text.isEmpty();
-    const QColor muted = DesignTokens::shared().color(ColorRole::muted);
-    m_reasoningToggle->setText(thinking ? u"Raisonnement en cours"_s : u"Raisonnement (résumé)"_s);
-    m_reasoningToggle->setIcon(ArenaSymbols::icon(u"brain"_s, 14, muted));
+    const QString title = thinking ? u"Raisonnement en cours"_s : u"Raisonnement (résumé)"_s;
+    // Setting the same text or tooltip is free; a new icon relays the button out, so only on a change.
+    m_reasoningToggle->setText(title);
     m_reasoningToggle->setToolTip(m_reasoningToggle->isChecked() ? u"Replier le raisonnement"_s
                                                                  : u"Déplier le raisonnement"_s);
+}
+
+void ArenaColumnView::applyTokens() {
+    const DesignTokens& tokens = DesignTokens::shared();
+    m_reasoningToggle->setIcon(ArenaSymbols::icon(u"brain"_s, 14, tokens.color(ColorRole::muted)));
+    QPalette reasoningPalette = m_reasoningText->palette();
+    reasoningPalette.setColor(QPalette::WindowText, tokens.color(ColorRole::text2));
+    m_reasoningText->setPalette(reasoningPalette);
+    m_adopt->setIcon(ArenaSymbols::icon(u"arrow.turn.down.right"_s, 14, tokens.color(ColorRole::text2)));
+    m_preferIconKey.clear();
+    updateActions();
+    update();
 }
 
 void ArenaColumnView::updateAnswer() {
@@ -390,13 +398,12 @@ void ArenaColumnView::updateAnswer() {
     if (m_reasoningText->text() != m_column.reasoning) {
         m_reasoningText->setText(m_column.reasoning);
     }
-    QPalette reasoningPalette = m_reasoningText->palette();
-    reasoningPalette.setColor(QPalette::WindowText, DesignTokens::shared().color(ColorRole::text2));
-    m_reasoningText->setPalette(reasoningPalette);
     updateReasoningTitle();
 
     m_markdown->setVisible(!m_column.text.isEmpty());
-    m_markdown->setText(m_column.text);
+    if (m_markdown->text() != m_column.text) {
+        m_markdown->setText(m_column.text);
+    }
     QString waiting;
     if (m_column.text.isEmpty()) {
         if (isStreaming()) {

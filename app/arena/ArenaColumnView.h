@@ -132,6 +132,8 @@ private:
     void updateMetrics();
     void updateActions();
     void updateReasoningTitle();
+    // Icons and colours drawn from the tokens, again when the appearance changes.
+    void applyTokens();
 
     ArenaColumn m_column;
     State m_state;
@@ -161,6 +163,7 @@ private:
     QToolButton* m_adopt = nullptr;
     QMenu* m_adoptMenu = nullptr;
     IconButton* m_copy = nullptr;
+    QString m_preferIconKey;
 };
 
 } // namespace parlane
