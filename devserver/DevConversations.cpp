@@ -570,4 +570,27 @@ void DevConversations::generate(long long count) {
     }
 }
 
+void DevConversations::useTwelve() {
+    static const char* const titles[] = {"Plan de voyage à Québec", "",
+                                         "Recettes & desserts",     "Budget du mois",
+                                         "Révision de code",        "Lettre de motivation",
+                                         "Entretien du vélo",       "Liste d'épicerie",
+                                         "Cours de piano",          "Plan de jardin",
+                                         "Rapport annuel",          "Horaire de la semaine"};
+    const auto now = std::chrono::system_clock::now();
+    std::lock_guard locker(m_lock);
+    m_conversations.clear();
+    long long n = 0;
+    for (const char* title : titles) {
+        ++n;
+        DevConversation conversation;
+        conversation.id = "conv_few_" + std::to_string(n);
+        conversation.title = title;
+        conversation.modelId = "gpt-4o";
+        conversation.createdAt = ago(now, n * 10);
+        conversation.updatedAt = conversation.createdAt;
+        m_conversations[conversation.id] = std::move(conversation);
+    }
+}
+
 } // namespace devserver

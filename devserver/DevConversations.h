@@ -211,6 +211,9 @@ public:
     // the last months, some pinned, favourite, in projects, branched, with a draft or a run going on):
     // a long list for benchmarks.
     void generate(long long count);
+    // Replaces every conversation by twelve short ones, newest first: "conv_few_1"… with the second
+    // one untitled and the third titled with an "&" (menus that list the latest conversations).
+    void useTwelve();
 
 private:
     void seed(const JsonNode& document, std::chrono::system_clock::time_point now);

@@ -64,7 +64,7 @@ void ChipLabel::paintEvent(QPaintEvent*) {
         inner.setLeft(symbol.right() + symbolGap);
     }
     painter.setFont(m_font);
-    painter.setPen(tokens.color(ColorRole::text2));
+    painter.setPen(tokens.color(m_textColor));
     painter.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_text);
 }
 

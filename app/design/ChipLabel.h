@@ -28,6 +28,9 @@ public:
     void setTextFont(const QFont& font);
     void setSymbolColor(ColorRole role) { m_symbolColor = role; }
     ColorRole symbolColor() const { return m_symbolColor; }
+    // The text's colour, `text2` unless set.
+    void setTextColor(ColorRole role) { m_textColor = role; }
+    ColorRole textColor() const { return m_textColor; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -43,6 +46,7 @@ private:
     bool m_quiet;
     QFont m_font;
     ColorRole m_symbolColor = ColorRole::text2;
+    ColorRole m_textColor = ColorRole::text2;
 };
 
 } // namespace parlane

@@ -28,6 +28,11 @@ void IconButton::setSystemImage(const QString& systemImage) {
     update();
 }
 
+void IconButton::setSymbolSide(int side) {
+    m_symbolSide = side;
+    update();
+}
+
 void IconButton::setLabel(const QString& label) {
     m_label = label;
     PlainText::setToolTip(this, label);
@@ -52,11 +57,11 @@ void IconButton::leaveEvent(QEvent* event) {
 
 void IconButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    paintFace(painter, *this, m_systemImage, m_role, m_hovered);
+    paintFace(painter, *this, m_systemImage, m_role, m_hovered, m_symbolSide);
 }
 
 void IconButton::paintFace(QPainter& painter, const QAbstractButton& button, const QString& systemImage,
-                           Role role, bool hovered) {
+                           Role role, bool hovered, int symbolSide) {
     const DesignTokens& tokens = DesignTokens::shared();
     QColor color = tokens.color(role == Role::destructive ? ColorRole::danger
                                 : hovered                 ? ColorRole::text
@@ -74,8 +79,8 @@ void IconButton::paintFace(QPainter& painter, const QAbstractButton& button, con
         painter.setPen(QPen(tokens.color(ColorRole::accent), 1.5));
         painter.drawRoundedRect(bounds.adjusted(0.75, 0.75, -0.75, -0.75), 5, 5);
     }
-    const QRectF symbol((bounds.width() - symbolSize) / 2.0, (bounds.height() - symbolSize) / 2.0, symbolSize,
-                        symbolSize);
+    const QRectF symbol((bounds.width() - symbolSide) / 2.0, (bounds.height() - symbolSide) / 2.0, symbolSide,
+                        symbolSide);
     IconTable::paint(painter, symbol, systemImage, color);
     painter.restore();
 }

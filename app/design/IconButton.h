@@ -27,13 +27,16 @@ public:
     QString label() const { return m_label; }
     void setLabel(const QString& label);
     Role role() const { return m_role; }
+    // The side of the drawn symbol (16 by default); the button keeps its 22 × 22 hit area.
+    int symbolSide() const { return m_symbolSide; }
+    void setSymbolSide(int side);
 
     QSize sizeHint() const override;
 
     // Draws a symbol button's face: the symbol centred in `button`, its focus ring, and the hovered,
     // pressed and disabled tones. Buttons of other kinds that look like this one use it.
     static void paintFace(QPainter& painter, const QAbstractButton& button, const QString& systemImage,
-                          Role role, bool hovered);
+                          Role role, bool hovered, int symbolSide = symbolSize);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -44,6 +47,7 @@ private:
     QString m_systemImage;
     QString m_label;
     Role m_role;
+    int m_symbolSide = symbolSize;
     bool m_hovered = false;
 };
 

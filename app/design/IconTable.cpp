@@ -90,6 +90,9 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("circle.dotted"), QStringLiteral(":circle.dotted")},
         {QStringLiteral("arrow.right"), QStringLiteral("actions/go-next")},
         {QStringLiteral("plus"), QStringLiteral("actions/list-add")},
+        {QStringLiteral("trophy.fill"), QStringLiteral(":trophy.fill")},
+        {QStringLiteral("scalemass"), QStringLiteral(":scalemass")},
+        {QStringLiteral("plus.circle"), QStringLiteral(":plus.circle")},
         {QStringLiteral("plus.bubble"), QStringLiteral(":plus.bubble")},
         {QStringLiteral("rectangle.split.3x1"), QStringLiteral("actions/view-continuous")},
         {QStringLiteral("sidebar.left"), QStringLiteral("actions/sidebar-show")},
@@ -179,6 +182,7 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("iphone"), QStringLiteral(":iphone")},
         {QStringLiteral("laptopcomputer"), QStringLiteral(":laptopcomputer")},
         {QStringLiteral("xmark.octagon.fill"), QStringLiteral(":xmark.octagon.fill")},
+        {QStringLiteral("trophy"), QStringLiteral(":trophy")},
     };
     return entries;
 }

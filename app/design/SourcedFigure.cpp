@@ -57,6 +57,16 @@ void SourcedFigure::setValue(const QString& value) {
     update();
 }
 
+void SourcedFigure::setSource(const std::optional<QString>& source) {
+    if (source == m_source) {
+        return;
+    }
+    m_source = source;
+    updateAccessibleName();
+    updateGeometry();
+    update();
+}
+
 void SourcedFigure::setRoll(qreal roll) {
     m_roll = roll;
     update();

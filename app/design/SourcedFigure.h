@@ -24,6 +24,8 @@ public:
 
     QString value() const { return m_value; }
     void setValue(const QString& value);
+    std::optional<QString> source() const { return m_source; }
+    void setSource(const std::optional<QString>& source);
 
     // The scale the value is drawn at in the current width: 1 down to 0.7, below which it is elided.
     qreal valueScale() const;

@@ -19,6 +19,15 @@ TextButton::TextButton(const QString& title, const QFont& font, ColorRole color,
     connect(&DesignTokens::shared(), &DesignTokens::changed, this, qOverload<>(&QWidget::update));
 }
 
+void TextButton::setTitle(const QString& title) {
+    if (m_title != title) {
+        m_title = title;
+        setAccessibleName(title);
+        updateGeometry();
+        update();
+    }
+}
+
 QSize TextButton::sizeHint() const {
     const QFontMetricsF metrics(m_font);
     return QSize(int(std::ceil(metrics.horizontalAdvance(m_title))) + 2,

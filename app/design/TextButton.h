@@ -15,6 +15,7 @@ public:
     TextButton(const QString& title, const QFont& font, ColorRole color, QWidget* parent = nullptr);
 
     QString title() const { return m_title; }
+    void setTitle(const QString& title);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

@@ -102,18 +102,20 @@ qreal drawMatchedText(QPainter& painter, qreal x, qreal centreY, qreal maxWidth,
 }
 
 // Name, route badge, "défaut", favourite star: the name gives way when the line is short.
-void paintFirstLine(QPainter& painter, const AIModel& model, const QStringList& tokens, bool isDefault,
-                    bool selected, qreal x, qreal right, qreal centreY) {
+void paintFirstLine(QPainter& painter, const AIModel& model, const ModelPickerDelegate::RowTexts& texts,
+                    qreal x, qreal right, qreal centreY) {
+    const bool isDefault = texts.isDefault;
+    const bool star = texts.showFavorite && model.favorite;
     const QString defaultText = QStringLiteral("défaut");
     constexpr qreal starSize = 8.5;
     const QSizeF badge = RouteBadge::isShown(model.route) ? RouteBadge::sizeFor(model.route) : QSizeF();
     qreal trailing = 0;
     trailing += badge.isEmpty() ? 0 : lineSpacing + badge.width();
     trailing += isDefault ? lineSpacing + StaticTextCache::size(defaultText, defaultFont()).width() : 0;
-    trailing += model.favorite ? lineSpacing + starSize : 0;
+    trailing += star ? lineSpacing + starSize : 0;
 
-    x += drawMatchedText(painter, x, centreY, right - x - trailing, model.displayName, tokens,
-                         nameFont(selected), role(ColorRole::text));
+    x += drawMatchedText(painter, x, centreY, right - x - trailing, model.displayName, texts.matchTokens,
+                         nameFont(texts.emphasized), role(ColorRole::text));
     if (!badge.isEmpty()) {
         x += lineSpacing;
         RouteBadge::paint(painter, QRectF(x, centreY - badge.height() / 2, badge.width(), badge.height()),
@@ -124,18 +126,20 @@ void paintFirstLine(QPainter& painter, const AIModel& model, const QStringList& 
         x += lineSpacing;
         x += drawText(painter, x, centreY, right - x, defaultText, defaultFont(), role(ColorRole::muted));
     }
-    if (model.favorite) {
+    if (star) {
         x += lineSpacing;
         IconTable::paint(painter, QRectF(x, centreY - starSize / 2, starSize, starSize),
                          QStringLiteral("star.fill"), role(ColorRole::accent));
     }
 }
 
-// Price summary, then the compact catalogue notice for a model the bench has not tested.
-void paintSecondLine(QPainter& painter, const AIModel& model, qreal x, qreal right, qreal centreY) {
+// The details (the price summary unless told otherwise), then the compact catalogue notice for a model
+// the bench has not tested.
+void paintSecondLine(QPainter& painter, const AIModel& model, const std::optional<QString>& details, qreal x,
+                     qreal right, qreal centreY) {
     const QSizeF notice = model.isCatalogOnly() ? CatalogNotice::sizeFor(true, model.route) : QSizeF();
     const qreal reserved = notice.isEmpty() ? 0 : lineSpacing + notice.width();
-    const QString price = priceSummary(model);
+    const QString price = details ? *details : priceSummary(model);
     x += drawText(painter, x, centreY, right - x - reserved, price, priceFont(), role(ColorRole::muted));
     if (!notice.isEmpty()) {
         x += price.isEmpty() ? 0 : lineSpacing;
@@ -174,17 +178,39 @@ void ModelPickerDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 void ModelPickerDelegate::paintHeader(QPainter& painter, const QRectF& rect, const QModelIndex& index) const {
     const auto* model = static_cast<const ModelPickerListModel*>(index.model());
     const ModelPickerGroup& group = model->groupOfRow(index.row());
+    paintHeaderRow(painter, rect, group.title, group.note);
+}
+
+void ModelPickerDelegate::paintHeaderRow(QPainter& painter, const QRectF& rect, const QString& title,
+                                         const std::optional<QString>& note) {
     const qreal centreY = rect.top() + 10 + (rect.height() - 13) / 2;
     qreal x = rect.left() + rowPadding;
     const qreal right = rect.right() - rowPadding;
-    x += drawText(painter, x, centreY, right - x, group.title.toUpper(), headerTitleFont(),
-                  role(ColorRole::muted));
-    if (group.note) {
+    x += drawText(painter, x, centreY, right - x, title.toUpper(), headerTitleFont(), role(ColorRole::muted));
+    if (note) {
         x += 6;
         QColor noteColor = role(ColorRole::muted);
         noteColor.setAlphaF(noteColor.alphaF() * 0.8f);
-        drawText(painter, x, centreY, right - x, *group.note, headerNoteFont(), noteColor);
+        drawText(painter, x, centreY, right - x, *note, headerNoteFont(), noteColor);
     }
+}
+
+qreal ModelPickerDelegate::paintMark(QPainter& painter, const QRectF& rect, const AIModel& model) {
+    const qreal centreY = rect.center().y();
+    const ModelIdentity identity(model, false);
+    const qreal x = rect.left() + rowPadding;
+    ModelMark::paint(painter, QRectF(x, centreY - markSize / 2, markSize, markSize), markSize, identity.logo,
+                     identity.creatorName, false);
+    return x + markSize + 9;
+}
+
+void ModelPickerDelegate::paintTexts(QPainter& painter, const AIModel& model, const RowTexts& texts, qreal x,
+                                     qreal right, qreal centreY) {
+    const qreal nameHeight = QFontMetricsF(nameFont(texts.emphasized)).height();
+    const qreal priceHeight = QFontMetricsF(priceFont()).height();
+    const qreal top = centreY - (nameHeight + 1 + priceHeight) / 2;
+    paintFirstLine(painter, model, texts, x, right, top + nameHeight / 2);
+    paintSecondLine(painter, model, texts.details, x, right, top + nameHeight + 1 + priceHeight / 2);
 }
 
 void ModelPickerDelegate::paintModel(QPainter& painter, const QRectF& rect, const QModelIndex& index) const {
@@ -201,11 +227,7 @@ void ModelPickerDelegate::paintModel(QPainter& painter, const QRectF& rect, cons
     }
 
     const qreal centreY = rect.center().y();
-    const ModelIdentity identity(model, false);
-    qreal x = rect.left() + rowPadding;
-    ModelMark::paint(painter, QRectF(x, centreY - markSize / 2, markSize, markSize), markSize, identity.logo,
-                     identity.creatorName, false);
-    x += markSize + 9;
+    const qreal x = paintMark(painter, rect, model);
 
     // Right to left: the check mark's place, the capability columns, then at least 6 px of space
     // before the texts. Every row keeps both places, so that a glyph or the check mark sits at the
@@ -223,12 +245,11 @@ void ModelPickerDelegate::paintModel(QPainter& painter, const QRectF& rect, cons
     right -= columns.width() + 9;
     right -= 6;
 
-    const qreal nameHeight = QFontMetricsF(nameFont(selected)).height();
-    const qreal priceHeight = QFontMetricsF(priceFont()).height();
-    const qreal top = centreY - (nameHeight + 1 + priceHeight) / 2;
-    paintFirstLine(painter, model, list->matchTokens(), list->isDefault(row), selected, x, right,
-                   top + nameHeight / 2);
-    paintSecondLine(painter, model, x, right, top + nameHeight + 1 + priceHeight / 2);
+    RowTexts texts;
+    texts.matchTokens = list->matchTokens();
+    texts.emphasized = selected;
+    texts.isDefault = list->isDefault(row);
+    paintTexts(painter, model, texts, x, right, centreY);
 }
 
 } // namespace parlane

@@ -1,5 +1,6 @@
 #include "shell/ParlaneApp.h"
 
+#include "arena/CompareScreen.h"
 #include "catalog/ExplorerSheets.h"
 #include "catalog/ModelsScreen.h"
 #include "chat/ChatScreen.h"
@@ -255,6 +256,7 @@ void ParlaneApp::installLibraryScreens(AppEnvironment& environment) {
     PromptsScreen::install(environment);
     PresetsScreen::install(environment);
     ResearchScreen::install(environment);
+    CompareScreen::install(environment);
     LibraryScreen::setScreenFactory(
         LibrarySection::usage, [&environment](WindowModel& window, QWidget* parent) {
             return new UsageScreen({environment.api(), environment.catalog(), environment.toasts()}, window,

@@ -19,7 +19,7 @@ std::string CatalogArea::body(const Catalogue& catalogue) {
     }
     const std::string demo = DevData::load("models.json");
     std::optional<JsonNode> document = readJson(demo);
-    if (catalogue.without.empty() || !document) {
+    if ((catalogue.without.empty() && catalogue.openRouterModels) || !document) {
         return demo;
     }
     const auto models = document->members.find("models");
@@ -28,6 +28,9 @@ std::string CatalogArea::body(const Catalogue& catalogue) {
         list.erase(std::remove_if(list.begin(), list.end(),
                                   [&](const JsonNode& model) {
                                       const std::optional<std::string> id = model.string("id");
+                                      if (id && !catalogue.openRouterModels && id->rfind("or:", 0) == 0) {
+                                          return true;
+                                      }
                                       return id &&
                                              std::find(catalogue.without.begin(), catalogue.without.end(),
                                                        *id) != catalogue.without.end();

@@ -7,7 +7,8 @@
 //                                      unavailable, non-chat kinds, recent uses, a dock of four),
 //                                      "generated" (GeneratedCatalogue: `models` models over 40
 //                                      makers) or "empty" (no model); any of them without the ids of
-//                                      `without`, after `delay`
+//                                      `without` (and "demo" without its "or:" models when
+//                                      `openRouterModels` is off), after `delay`
 //   PATCH  /api/models                 204 ({"dock"} or {"id", flags…}; 400 otherwise); a dock of
 //                                      more than 8 ids or with a repeated id: 400 "Le dock contient
 //                                      déjà 8 modèles." / "dock_invalid"; a refused target: 409
@@ -45,6 +46,9 @@ public:
         std::string fixture = "demo"; // "demo", "generated" or "empty"
         int models = 2000;            // for "generated"
         std::vector<std::string> without;
+        // False: "demo" without its OpenRouter models, the OpenRouter catalogue still configured
+        // (configured, but not synchronised yet).
+        bool openRouterModels = true;
         std::chrono::milliseconds delay{0};
     };
 

@@ -97,18 +97,29 @@ CompareArea::CompareArea() {
 
 CompareArea::~CompareArea() = default;
 
+namespace {
+
+// A finished comparison as the script would have answered it, stored `minutesAgo` minutes ago.
+std::unique_ptr<CompareArea::Stored> finished(const std::string& id, const std::string& prompt,
+                                              const std::vector<std::string>& models, long long minutesAgo) {
+    auto stored = std::make_unique<CompareArea::Stored>();
+    stored->id = id;
+    stored->prompt = prompt;
+    stored->modelIds = models;
+    stored->results =
+        CompareScript::run("seed", id, CompareRequest{prompt, models, std::nullopt}, CompareOptions{})
+            .results;
+    stored->createdAt = dateText(minutesAgo);
+    stored->storedAt = Clock::now();
+    return stored;
+}
+
+} // namespace
+
 void CompareArea::seed() {
     const auto add = [this](const std::string& id, const std::string& prompt, std::vector<std::string> models,
                             long long minutesAgo) -> Stored& {
-        CompareRequest request{prompt, models, std::nullopt};
-        auto stored = std::make_unique<Stored>();
-        stored->id = id;
-        stored->prompt = prompt;
-        stored->modelIds = models;
-        stored->results = CompareScript::run("seed", id, request, CompareOptions{}).results;
-        stored->createdAt = dateText(minutesAgo);
-        stored->storedAt = Clock::now();
-        m_stored.push_back(std::move(stored));
+        m_stored.push_back(finished(id, prompt, models, minutesAgo));
         return *m_stored.back();
     };
     Stored& quebec = add("cmp_seed_quebec", "Planifie deux jours à Québec en hiver.",
@@ -125,6 +136,14 @@ void CompareArea::seed() {
                        .raw("costUsd", "0.0042")
                        .str();
     add("cmp_seed_haiku", "Écris un haïku sur l'hiver.", {"claude-sonnet-4", "gemini-2.5-pro"}, 60 * 2);
+}
+
+std::string CompareArea::addStored(const std::string& prompt, const std::vector<std::string>& modelIds,
+                                   long long minutesAgo) {
+    std::lock_guard locker(m_lock);
+    const std::string id = "cmp_added_" + std::to_string(++m_counter);
+    m_stored.push_back(finished(id, prompt, modelIds, minutesAgo));
+    return id;
 }
 
 void CompareArea::install(Routes& routes) {

@@ -13,7 +13,8 @@
 //   POST  /api/conversations/<id>/adopt {"comparisonId","modelId"} → {"messageId":…}; 404 for an
 //         unknown conversation or comparison
 //   GET   /api/compare/export?id=&format=md|json → the document with a Content-Disposition
-// Two comparisons are stored from the start ("cmp_seed_quebec", "cmp_seed_haiku"). Every request
+// Two comparisons are stored from the start ("cmp_seed_quebec", "cmp_seed_haiku"); tests add others
+// (addStored: one with eight models, as an older server kept). Every request
 // needs a session. Refusals, JSON instead of a stream, delays, empty or malformed answers are scripted
 // through DevState::script like for every route; the stream faults and the script are test controls
 // here.
@@ -64,6 +65,10 @@ public:
     // The adoption answers its message id as a JSON number.
     void setAdoptIdAsNumber(bool asNumber);
     void setExportDisposition(Disposition disposition);
+    // Stores a finished comparison (newest in the history) without running it: any number of model ids,
+    // the server's own limit of six not checked (an older server kept more). Returns its id.
+    std::string addStored(const std::string& prompt, const std::vector<std::string>& modelIds,
+                          long long minutesAgo = 5);
     // A spending refusal: `status` with "code":"budget", or without any code.
     static Fault budgetRefusal(int status, bool withCode);
 

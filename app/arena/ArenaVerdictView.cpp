@@ -1,0 +1,167 @@
+#include "arena/ArenaVerdictView.h"
+
+#include "catalog/CatalogIdentity.h"
+#include "catalog/CatalogStore.h"
+#include "chat/MarkdownView.h"
+#include "design/ChipLabel.h"
+#include "design/DesignTokens.h"
+#include "design/ElidedLabel.h"
+#include "design/FigureLabel.h"
+#include "design/IconTable.h"
+#include "design/ModelChip.h"
+#include "design/TextButton.h"
+#include "design/TokenLabel.h"
+#include "models/Format.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace parlane {
+
+namespace {
+
+const QFont& smallFont() {
+    static const QFont font = DesignTokens::uiFont(11.5, QFont::Medium);
+    return font;
+}
+
+} // namespace
+
+ArenaVerdictView::ArenaVerdictView(CatalogStore& catalog, QWidget* parent)
+    : QWidget(parent)
+    , m_catalog(catalog) {
+    setObjectName(QStringLiteral("arena-verdict"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(buildHeader());
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("arena-verdict-text"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    auto* page = new QWidget(m_scroll);
+    auto* pageLayout = new QVBoxLayout(page);
+    // The text keeps clear of the scroll bar.
+    pageLayout->setContentsMargins(0, 0, textInset, 0);
+    m_markdown = new MarkdownView(markdownSize, page);
+    pageLayout->addWidget(m_markdown);
+    pageLayout->addStretch(1);
+    m_scroll->setWidget(page);
+    page->setAutoFillBackground(false); // setWidget turned it on: the page lies on what is behind
+    m_scroll->viewport()->installEventFilter(this);
+    layout->addWidget(m_scroll);
+    layout->addWidget(buildDisclaimer());
+}
+
+QWidget* ArenaVerdictView::buildHeader() {
+    auto* header = new QWidget(this);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    m_chip = new ModelChip(CatalogIdentity::identity(m_catalog, std::nullopt), judgeChipOptions(), header);
+    row->addWidget(m_chip);
+    m_cost = new FigureLabel(smallFont(), ColorRole::muted, header);
+    m_cost->setObjectName(QStringLiteral("arena-verdict-cost"));
+    m_cost->setToolTip(QStringLiteral("Coût de l'évaluation\u00A0: jetons × prix catalogue"));
+    row->addWidget(m_cost);
+    m_mapping = new ElidedLabel(QString(), 1, header);
+    m_mapping->setObjectName(QStringLiteral("arena-verdict-mapping"));
+    m_mapping->setFont(smallFont());
+    m_mapping->setColorRole(ColorRole::text2);
+    m_mapping->setElideMode(Qt::ElideMiddle);
+    m_mapping->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    row->addWidget(m_mapping, 1);
+    m_fold = new TextButton(QStringLiteral("Replier l'avis"), smallFont(), ColorRole::accent, header);
+    m_fold->setObjectName(QStringLiteral("arena-verdict-fold"));
+    connect(m_fold, &QAbstractButton::clicked, this, &ArenaVerdictView::foldToggled);
+    row->addWidget(m_fold);
+    return header;
+}
+
+QWidget* ArenaVerdictView::buildDisclaimer() {
+    auto* line = new QWidget(this);
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    auto* symbol = new ChipLabel(QStringLiteral("exclamationmark.triangle"), QString(), false, line);
+    symbol->setTextFont(smallFont());
+    symbol->setSymbolColor(ColorRole::muted);
+    row->addWidget(symbol, 0, Qt::AlignTop);
+    m_disclaimer = new TokenLabel(ColorRole::muted, smallFont(), line);
+    m_disclaimer->setObjectName(QStringLiteral("arena-verdict-disclaimer"));
+    m_disclaimer->setWordWrap(true);
+    row->addWidget(m_disclaimer, 1);
+    return line;
+}
+
+ModelChip::Options ArenaVerdictView::judgeChipOptions() {
+    ModelChip::Options options;
+    options.markSize = 14;
+    options.font = smallFont();
+    options.showRoute = true;
+    options.showCatalogNotice = false;
+    return options;
+}
+
+QString ArenaVerdictView::mappingText(const ArenaJudge& judge, const CatalogStore& catalog) {
+    QStringList entries;
+    entries.reserve(judge.mapping.size());
+    for (const ArenaJudge::Label& entry : judge.mapping) {
+        entries.append(entry.label + QStringLiteral(" = ") + catalog.displayName(entry.modelId));
+    }
+    return entries.join(QStringLiteral(" · "));
+}
+
+QString ArenaVerdictView::costText(const ArenaJudge& judge) {
+    return Format::cost(judge.costUsd, 4) + QStringLiteral(" · estimé");
+}
+
+void ArenaVerdictView::setJudge(const ArenaJudge& judge) {
+    m_judge = judge;
+    m_chip->setIdentity(CatalogIdentity::identity(m_catalog, judge.judgeModel));
+    m_cost->setText(costText(judge));
+    m_mapping->setText(mappingText(judge, m_catalog));
+    m_mapping->setToolTip(m_mapping->text());
+    m_markdown->setText(judge.text);
+    m_disclaimer->setPlainText(judge.disclaimer);
+    fitTextArea();
+}
+
+void ArenaVerdictView::setUnfolded(bool unfolded) {
+    m_unfolded = unfolded;
+    refreshFold();
+}
+
+void ArenaVerdictView::refreshFold() {
+    m_fold->setTitle(m_unfolded ? QStringLiteral("Replier l'avis") : QStringLiteral("Lire l'avis"));
+    m_scroll->setVisible(m_unfolded);
+    fitTextArea();
+}
+
+bool ArenaVerdictView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize) {
+        fitTextArea();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// A short verdict takes its own height; a long one scrolls within the limit.
+void ArenaVerdictView::fitTextArea() {
+    const int width = m_scroll->viewport()->width() > 0 ? m_scroll->viewport()->width() : this->width();
+    const int wanted = m_markdown->heightForWidth(std::max(width - textInset, 1));
+    const int height = std::min(maxTextHeight, wanted > 0 ? wanted : m_markdown->sizeHint().height());
+    if (m_scroll->height() != height) {
+        m_scroll->setFixedHeight(height);
+    }
+}
+
+} // namespace parlane

@@ -1,0 +1,171 @@
+// The Arena's judge panel: the hint and when the button is enabled, the judge menu, and the verdict
+// with its mapping, cost and fold, over stored comparisons of the devserver.
+#include "ArenaFixture.h"
+
+#include "arena/ArenaJudgeCard.h"
+#include "arena/ArenaJudgePanel.h"
+#include "arena/ArenaVerdictView.h"
+#include "chat/MarkdownView.h"
+#include "design/ElidedLabel.h"
+#include "design/FigureLabel.h"
+#include "design/LumenLine.h"
+#include "design/ModelChip.h"
+#include "design/TextButton.h"
+#include "design/TokenLabel.h"
+
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+
+namespace parlane::test {
+namespace {
+
+using ArenaJudgeTest = ArenaFixture;
+using JudgeState = ArenaJudgePanel::JudgeState;
+
+TEST_F(ArenaJudgeTest, HintSaysWhatIsMissingFirst) {
+    const QString anonymous =
+        u"Lecture anonyme (A, B, C…) par un modèle\u00A0: une opinion, facturée comme une requête."_s;
+    struct Case {
+        bool hasComparison;
+        qsizetype answered;
+        QString hint;
+    };
+    const Case cases[] = {
+        {false, 0, u"Disponible une fois la comparaison enregistrée."_s},
+        {false, 3, u"Disponible une fois la comparaison enregistrée."_s},
+        {true, 1, u"Il faut au moins deux réponses sans erreur."_s},
+        {true, 2, anonymous},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ArenaJudgePanel::hintText(c.hasComparison, c.answered), c.hint) << c.answered;
+    }
+}
+
+TEST_F(ArenaJudgeTest, EachConditionAloneDisablesTheButton) {
+    const JudgeState ready{false, true, false, 2, true};
+    EXPECT_TRUE(ArenaJudgePanel::canJudge(ready));
+    struct Case {
+        const char* name;
+        JudgeState state;
+    };
+    const Case cases[] = {
+        {"judging", {true, true, false, 2, true}},
+        {"no comparison id", {false, false, false, 2, true}},
+        {"running", {false, true, true, 2, true}},
+        {"one answer", {false, true, false, 1, true}},
+        {"no judge model", {false, true, false, 3, false}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(ArenaJudgePanel::canJudge(c.state)) << c.name;
+    }
+}
+
+TEST_F(ArenaJudgeTest, MappingNamesAndCost) {
+    AIModel dated = made(u"claude-sonnet-4"_s, u"anthropic"_s);
+    dated.displayName = u"Claude Sonnet 4 (2025-05-14)"_s;
+    useCatalog({dated, made(u"gpt-4.1"_s)});
+    ArenaJudge judge;
+    judge.mapping = {{u"A"_s, u"claude-sonnet-4"_s},
+                     {u"B"_s, u"or:meta-llama/llama-4"_s},
+                     {u"C"_s, u"local:qwen3:8b"_s},
+                     {u"D"_s, u"gpt-4.1"_s}};
+    EXPECT_EQ(ArenaVerdictView::mappingText(judge, *catalog),
+              u"A = Sonnet 4 · B = meta-llama/llama-4 · C = qwen3:8b · D = gpt-4.1"_s);
+    EXPECT_EQ(ArenaVerdictView::mappingText(ArenaJudge{}, *catalog), QString());
+
+    EXPECT_EQ(ArenaVerdictView::costText(judge), u"— · estimé"_s);
+    judge.costUsd = 0.0042;
+    EXPECT_EQ(ArenaVerdictView::costText(judge), u"0.0042 $ · estimé"_s);
+
+    EXPECT_EQ(ArenaJudgePanel::menuTitle(u"Kimi K2"_s, u"openrouter"_s), u"Kimi K2 — OpenRouter"_s);
+    EXPECT_EQ(ArenaJudgePanel::menuTitle(u"o3"_s, u"direct"_s), u"o3"_s);
+}
+
+TEST_F(ArenaJudgeTest, PanelFollowsAStoredComparisonAndItsVerdict) {
+    loadCatalog();
+    model->applyDefaults(catalog->selectableModels()); // picks the judge model
+    ArenaJudgeCard card(*model, *catalog);
+    card.resize(900, 400);
+    card.show();
+    ArenaJudgePanel& panel = *card.panel();
+    EXPECT_FALSE(panel.judgeButton()->isEnabled()); // nothing shown yet
+    EXPECT_EQ(panel.hintLabel()->text(), u"Disponible une fois la comparaison enregistrée."_s);
+    EXPECT_FALSE(panel.verdictView()->isVisible());
+
+    ASSERT_TRUE(open(u"cmp_seed_quebec"_s));
+    ASSERT_FALSE(model->judgeModel().isEmpty());
+    EXPECT_TRUE(panel.judgeButton()->isEnabled());
+    EXPECT_EQ(panel.judgeButton()->text(), u"Réévaluer"_s); // the stored comparison has a verdict
+    EXPECT_EQ(panel.judgeChip()->identity().id, model->judgeModel());
+
+    ArenaVerdictView& verdict = *panel.verdictView();
+    ASSERT_TRUE(verdict.isVisible());
+    EXPECT_EQ(verdict.judgeChip()->identity().id, u"claude-opus-4"_s);
+    EXPECT_EQ(verdict.costLabel()->text(), u"0.0042 $ · estimé"_s);
+    EXPECT_EQ(verdict.mappingLabel()->text(), ArenaVerdictView::mappingText(*model->judge(), *catalog));
+    EXPECT_TRUE(verdict.mappingLabel()->text().startsWith(u"A = "_s));
+    EXPECT_EQ(verdict.markdown()->text(), model->judge()->text);
+    EXPECT_FALSE(verdict.disclaimerLabel()->text().isEmpty());
+    EXPECT_LE(verdict.textArea()->height(), ArenaVerdictView::maxTextHeight);
+
+    // Folding hides only the text, and stays folded for the next verdict.
+    verdict.foldButton()->click();
+    EXPECT_FALSE(panel.showVerdict());
+    EXPECT_FALSE(verdict.textArea()->isVisible());
+    EXPECT_TRUE(verdict.disclaimerLabel()->isVisible());
+    EXPECT_EQ(verdict.foldButton()->title(), u"Lire l'avis"_s);
+
+    // No judge model: the face reads "—" and the button is disabled, the hint unchanged.
+    model->setJudgeModel(QString());
+    EXPECT_EQ(panel.judgeChip()->identity().name, u"—"_s);
+    EXPECT_FALSE(panel.judgeButton()->isEnabled());
+    model->setJudgeModel(u"gpt-4.1"_s);
+
+    QSignalSpy judging(model.get(), &ArenaViewModel::judgingChanged);
+    panel.judgeButton()->click();
+    EXPECT_TRUE(model->judging());
+    EXPECT_TRUE(card.glow()->active());
+    EXPECT_TRUE(panel.progressNote()->isVisible());
+    EXPECT_FALSE(panel.judgeButton()->isEnabled());
+    EXPECT_FALSE(panel.judgeMenuButton()->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->judging(); }, 20'000));
+    EXPECT_FALSE(card.glow()->active());
+    EXPECT_FALSE(panel.progressNote()->isVisible());
+    EXPECT_EQ(verdict.judgeChip()->identity().id, u"gpt-4.1"_s);
+    EXPECT_FALSE(verdict.textArea()->isVisible()); // still folded
+}
+
+TEST_F(ArenaJudgeTest, MenuListsTheQuickModelsAndSetsTheJudge) {
+    loadCatalog();
+    ArenaJudgePanel panel(*model, *catalog);
+    emit panel.judgeMenu()->aboutToShow();
+    const QList<QAction*> actions = panel.judgeMenu()->actions();
+    const QList<AIModel> quickModels = catalog->quickModels();
+    ASSERT_EQ(actions.size(), quickModels.size());
+    for (qsizetype index = 0; index < actions.size(); ++index) {
+        const AIModel& quick = quickModels.at(index);
+        EXPECT_EQ(actions.at(index)->data().toString(), quick.id);
+        EXPECT_EQ(actions.at(index)->text().endsWith(u" — OpenRouter"_s), quick.route == u"openrouter"_s);
+    }
+    actions.last()->trigger();
+    EXPECT_EQ(model->judgeModel(), quickModels.last().id);
+    EXPECT_EQ(panel.judgeChip()->identity().id, model->judgeModel());
+}
+
+TEST_F(ArenaJudgeTest, OneAnswerOfThreeIsNotEnough) {
+    loadCatalog();
+    ArenaJudgePanel panel(*model, *catalog);
+    // The script fails the models whose id says "broken".
+    startRun({u"claude-sonnet-4"_s, u"demo/broken-a"_s, u"demo/broken-b"_s});
+    EXPECT_EQ(panel.hintLabel()->text(), u"Disponible une fois la comparaison enregistrée."_s);
+    waitRunEnded();
+    ASSERT_TRUE(model->comparisonId().has_value());
+    EXPECT_EQ(model->answeredCount(), 1);
+    EXPECT_EQ(panel.hintLabel()->text(), u"Il faut au moins deux réponses sans erreur."_s);
+    EXPECT_FALSE(panel.judgeButton()->isEnabled());
+}
+
+} // namespace
+} // namespace parlane::test
