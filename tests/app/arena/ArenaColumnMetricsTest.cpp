@@ -1,15 +1,10 @@
 // The figures at the foot of a column: the estimate while the model answers, the measures once done.
 #include "arena/ArenaColumnMetrics.h"
+#include "support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace parlane::test {
 namespace {

@@ -3,6 +3,7 @@
 // list and the toasts it works with, on a manual clock; helpers to load the demo catalogue, run a
 // comparison, and wait for the model's operations.
 #include "e2e/EndpointFixture.h"
+#include "support/QStringPrinter.h"
 
 #include "api/ArenaEndpoints.h"
 #include "areas/CompareArea.h"
@@ -18,12 +19,6 @@
 #include <QSignalSpy>
 
 #include <memory>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace parlane::test {
 

@@ -11,7 +11,7 @@
 namespace parlane::test {
 namespace {
 
-QString schemeName(ColorScheme scheme) {
+QString compareSchemeName(ColorScheme scheme) {
     return scheme == ColorScheme::dark ? u"dark"_s : u"light"_s;
 }
 
@@ -33,7 +33,7 @@ protected:
         ASSERT_FALSE(image.isNull()) << name.toStdString();
         QDir().mkpath(QStringLiteral(PARLANE_GALLERY_DIR));
         const QString path =
-            QStringLiteral(PARLANE_GALLERY_DIR "/%1-%2.png").arg(name, schemeName(GetParam()));
+            QStringLiteral(PARLANE_GALLERY_DIR "/%1-%2.png").arg(name, compareSchemeName(GetParam()));
         ASSERT_TRUE(image.save(path)) << path.toStdString();
     }
 };
@@ -78,7 +78,7 @@ TEST_P(CompareGallery, Finished) {
 
 INSTANTIATE_TEST_SUITE_P(Schemes, CompareGallery, ::testing::Values(ColorScheme::light, ColorScheme::dark),
                          [](const ::testing::TestParamInfo<ColorScheme>& param) {
-                             return schemeName(param.param).toStdString();
+                             return compareSchemeName(param.param).toStdString();
                          });
 
 } // namespace

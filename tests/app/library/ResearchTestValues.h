@@ -2,16 +2,11 @@
 // Shared by the research screen's tests: readable QString failures and small builders of research
 // values.
 #include "models/ResearchSource.h"
+#include "support/QStringPrinter.h"
 
 #include <QString>
 
 #include <ostream>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace parlane::test {
 

@@ -1,17 +1,12 @@
 #pragma once
 // Helpers of the Arena record tests: JSON literals and readable failures.
 #include "models/JSONValue.h"
+#include "support/QStringPrinter.h"
 
 #include <QString>
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace parlane::test {
 

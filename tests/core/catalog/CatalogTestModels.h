@@ -3,6 +3,7 @@
 // ("or:acme/…" gives the maker "acme", "Acme"), every other field set by the test that needs it.
 #include "catalog/ModelSearchIndex.h"
 #include "models/AIModel.h"
+#include "support/QStringPrinter.h"
 
 #include <QDateTime>
 #include <QList>
@@ -11,11 +12,6 @@
 #include <functional>
 #include <optional>
 #include <ostream>
-
-// Readable failure messages for texts and lists of texts (found by argument-dependent lookup).
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace parlane::test {
 
