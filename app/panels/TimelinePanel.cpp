@@ -95,7 +95,7 @@ void TimelinePanel::retry() {
 
 void TimelinePanel::select(qsizetype index) {
     m_model.jump(index);
-    if (const TimelineEvent* event = m_model.event(index)) {
+    if (const TimelineEvent* event = m_model.eventAt(index)) {
         showInChat(*event);
     }
 }
@@ -116,7 +116,7 @@ bool TimelinePanel::holdsMessage(const std::optional<QString>& id) const {
 }
 
 void TimelinePanel::openBranch(qsizetype index) {
-    const TimelineEvent* event = m_model.event(index);
+    const TimelineEvent* event = m_model.eventAt(index);
     if (event == nullptr || !event->conversationId) {
         return;
     }
@@ -224,7 +224,7 @@ void TimelinePanel::followCursor() {
         return;
     }
     m_list->centreOn(*index, !DesignTokens::shared().reduceMotion());
-    if (const TimelineEvent* event = m_model.event(*index)) {
+    if (const TimelineEvent* event = m_model.eventAt(*index)) {
         showInChat(*event);
     }
 }

@@ -61,7 +61,7 @@ void TimelineModel::answered(qint64 generation, Result<ConversationTimeline, API
     setIsLoading(false);
 }
 
-const TimelineEvent* TimelineModel::event(qsizetype position) const {
+const TimelineEvent* TimelineModel::eventAt(qsizetype position) const {
     if (!m_timeline || position < 0 || position >= m_timeline->events.size()) {
         return nullptr;
     }

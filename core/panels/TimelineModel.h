@@ -52,7 +52,7 @@ public:
     // call (inactive when nothing was sent).
     Call load(const std::optional<QString>& conversation, APIClient& client);
     // The event at `position`, or null.
-    const TimelineEvent* event(qsizetype position) const;
+    const TimelineEvent* eventAt(qsizetype position) const;
 
     // ---- replay controls ----
     void togglePlay();

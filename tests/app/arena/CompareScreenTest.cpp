@@ -114,9 +114,17 @@ TEST_F(CompareScreenTest, ExportIsOfferedOnlyForAStoredComparisonAtRest) {
     QToolButton* exportButton = screen->exportButton();
     EXPECT_EQ(exportButton->objectName(), u"arena-export"_s);
     EXPECT_FALSE(exportButton->isEnabled()); // a new screen
+    // Read when the run is named, before a quick devserver run can end.
+    QObject probe;
+    std::optional<bool> enabledOnceNamed;
+    QObject::connect(&arena(), &ArenaViewModel::comparisonIdChanged, &probe, [&] {
+        if (arena().running() && arena().comparisonId() && !enabledOnceNamed) {
+            enabledOnceNamed = exportButton->isEnabled();
+        }
+    });
     startArenaRun();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return arena().comparisonId().has_value(); }, 20'000));
-    EXPECT_FALSE(exportButton->isEnabled()); // during the run, id known
+    ASSERT_TRUE(QTest::qWaitFor([&] { return enabledOnceNamed.has_value(); }, 20'000));
+    EXPECT_FALSE(*enabledOnceNamed); // during the run, id known
     waitArenaRunEnded();
     EXPECT_TRUE(exportButton->isEnabled());
 

@@ -234,7 +234,7 @@ TEST_F(ResearchFollowTest, NoLongerFollowingKeepsTheLastState) {
     // The run goes on on the server; opening it follows it again from its first frame.
     open(researchId(), true);
     EXPECT_TRUE(model->running());
-    ASSERT_GE(reattaches().size(), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reattaches().empty(); }, 10'000));
     EXPECT_EQ(reattaches().back().query, "after=-1&run=" + runId().toStdString());
     waitStreamEnded();
     EXPECT_EQ(model->detail()->report, wholeReport());
