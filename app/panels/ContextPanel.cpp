@@ -109,7 +109,11 @@ QWidget* ContextPanel::makePanel(PanelTab tab) {
     switch (tab) {
     case PanelTab::lens:
         return new LensPanel(m_chat, m_window, m_stores->lens(), m_toasts, m_host);
-    return {PanelTab::inspector, PanelTab::timeline, PanelTab::lens, PanelTab::branches};
+    case PanelTab::timeline:
+        return new TimelinePanel(m_chat, m_window, m_stores->timeline(), m_host);
+    case PanelTab::branches:
+        return new BranchesPanel(m_chat, m_window, m_stores->branches(), m_toasts, m_host);
+    case PanelTab::inspector:
         break;
     }
     return new ContextInspectorPanel(m_chat, m_stores->inspector(), m_host);
