@@ -14,13 +14,17 @@ namespace {
 
 constexpr QChar kLineSeparator(0x2028);
 
+bool isLineBreak(QChar c) {
+    return c == u'\n' || c == u'\r' || c == u'\u000B' || c == u'\u000C' || c == u'\u0085' || c == u'\u2029' ||
+           c == kLineSeparator;
+}
+
 // Every line break of the text as the one character QTextLayout breaks lines at.
 QString withLineSeparators(const QString& text) {
     QString result = text;
     result.replace(QStringLiteral("\r\n"), QString(kLineSeparator));
     for (QChar& c : result) {
-        if (c == u'\n' || c == u'\r' || c == u'\u000B' || c == u'\u000C' || c == u'\u0085' ||
-            c == u'\u2029') {
+        if (isLineBreak(c)) {
             c = kLineSeparator;
         }
     }
@@ -81,10 +85,7 @@ WrappedText wrap(const QString& source, const QFont& font, int width, int maxLin
 }
 
 bool holdsLineBreak(const QString& text) {
-    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
-        return c == u'\n' || c == u'\r' || c == u'\u000B' || c == u'\u000C' || c == u'\u0085' ||
-               c == u'\u2029' || c == kLineSeparator;
-    });
+    return std::any_of(text.cbegin(), text.cend(), isLineBreak);
 }
 
 // Within this distance of the width, rounding may tip a line either way: such a text is laid out.
