@@ -14,13 +14,17 @@ namespace {
 
 constexpr QChar kLineSeparator(0x2028);
 
+bool isLineBreak(QChar c) {
+    return c == u'\n' || c == u'\r' || c == u'\u000B' || c == u'\u000C' || c == u'\u0085' || c == u'\u2029' ||
+           c == kLineSeparator;
+}
+
 // Every line break of the text as the one character QTextLayout breaks lines at.
 QString withLineSeparators(const QString& text) {
     QString result = text;
     result.replace(QStringLiteral("\r\n"), QString(kLineSeparator));
     for (QChar& c : result) {
-        if (c == u'\n' || c == u'\r' || c == u'\u000B' || c == u'\u000C' || c == u'\u0085' ||
-            c == u'\u2029') {
+        if (isLineBreak(c)) {
             c = kLineSeparator;
         }
     }
@@ -80,6 +84,13 @@ WrappedText wrap(const QString& source, const QFont& font, int width, int maxLin
     return result;
 }
 
+bool holdsLineBreak(const QString& text) {
+    return std::any_of(text.cbegin(), text.cend(), isLineBreak);
+}
+
+// Within this distance of the width, rounding may tip a line either way: such a text is laid out.
+constexpr qreal kUncertainWidth = 1.0;
+
 int lineHeight(const QFontMetricsF& metrics) {
     return int(std::ceil(metrics.height()));
 }
@@ -133,6 +144,7 @@ void ElidedLabel::setColorRole(ColorRole role) {
 }
 
 void ElidedLabel::textChanged() {
+    m_singleLineWidth.reset();
     updateGeometry();
     update();
 }
@@ -150,8 +162,34 @@ bool ElidedLabel::isElided() const {
     return wrap(m_text, font(), width(), m_maxLines, m_elideMode).elided;
 }
 
+int ElidedLabel::lineCount(int width) const {
+    if (m_maxLines == 1 || m_text.isEmpty() || width <= 0) {
+        return 1;
+    }
+    if (!m_singleLineWidth) {
+        // A line's trailing blanks never push it onto the next one.
+        qsizetype end = m_text.size();
+        while (end > 0 && m_text[end - 1].isSpace()) {
+            --end;
+        }
+        m_singleLineWidth =
+            holdsLineBreak(m_text)
+                ? -1.0
+                : QFontMetricsF(font()).horizontalAdvance(QStringView(m_text).left(end).toString());
+    }
+    const qreal oneLine = *m_singleLineWidth;
+    if (oneLine >= 0 && oneLine <= width - kUncertainWidth) {
+        return 1;
+    }
+    // Too wide for one line, so it wraps: with two lines at most, it takes both.
+    if (oneLine >= 0 && m_maxLines == 2 && oneLine > width + kUncertainWidth) {
+        return 2;
+    }
+    return int(lines(width).size());
+}
+
 int ElidedLabel::heightForWidth(int width) const {
-    return int(lines(width).size()) * lineHeight(QFontMetricsF(font()));
+    return lineCount(width) * lineHeight(QFontMetricsF(font()));
 }
 
 QSize ElidedLabel::sizeHint() const {

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <optional>
+
 namespace parlane {
 
 class ElidedLabel : public QWidget {
@@ -51,6 +53,13 @@ protected:
 
 private:
     void textChanged();
+    // How many lines the text takes at `width`, without laying it out when its one-line width
+    // settles it.
+    int lineCount(int width) const;
+
+    // The text's width on one line (its trailing blanks left out), or -1 when it holds a line break;
+    // measured on first use, forgotten when the text or the font changes.
+    mutable std::optional<qreal> m_singleLineWidth;
 
     QString m_text;
     int m_maxLines = 1;

@@ -101,3 +101,31 @@ TEST(ElidedLabel, TakesTheHeightItsWidthNeedsInALayout) {
     QApplication::processEvents();
     EXPECT_EQ(label->height(), 3 * lineHeight);
 }
+
+// The height is settled from the text's one-line width where it can be; it must agree with the lines
+// drawn at every width, right around the width where the text stops fitting too.
+TEST(ElidedLabel, HeightAgreesWithTheLinesDrawnAtEveryWidth) {
+    const QStringList texts{QStringLiteral("Réponse 12 : une phrase assez longue pour deux lignes."),
+                            QStringLiteral("Un titre court   "),
+                            QStringLiteral("Première ligne\nseconde ligne"), QString(30, u'm')};
+    for (const QString& text : texts) {
+        for (const int maxLines : {2, 3}) {
+            ElidedLabel label(text, maxLines);
+            label.setFont(DesignTokens::uiFont(11));
+            const QFontMetricsF metrics(label.font());
+            const int lineHeight = int(std::ceil(metrics.height()));
+            const int oneLine = int(std::ceil(metrics.horizontalAdvance(text.trimmed())));
+            for (int width = std::max(1, oneLine - 6); width <= oneLine + 6; ++width) {
+                EXPECT_EQ(label.heightForWidth(width), int(label.lines(width).size()) * lineHeight)
+                    << text.toStdString() << " on " << maxLines << " lines at " << width;
+            }
+            for (const int width : {40, 2000}) {
+                EXPECT_EQ(label.heightForWidth(width), int(label.lines(width).size()) * lineHeight)
+                    << text.toStdString() << " on " << maxLines << " lines at " << width;
+            }
+            label.setText(text + text);
+            EXPECT_EQ(label.heightForWidth(oneLine + 2), int(label.lines(oneLine + 2).size()) * lineHeight)
+                << "a new text is measured again";
+        }
+    }
+}
