@@ -12,6 +12,7 @@
 #include "areas/LensArea.h"
 #include "areas/LibraryArea.h"
 #include "areas/MediaArea.h"
+#include "areas/MemoriesArea.h"
 #include "areas/OwnerArea.h"
 #include "areas/PasskeyArea.h"
 #include "areas/PromptsArea.h"
@@ -90,6 +91,9 @@ DevServer::DevServer()
     m_research = research.get();
     m_chat->addRunHost(m_research);
     add(std::move(research));
+    auto memories = std::make_unique<MemoriesArea>();
+    m_memories = memories.get();
+    add(std::move(memories));
 }
 
 DevServer::~DevServer() {

@@ -34,6 +34,7 @@ class OwnerArea;
 class ProvidersArea;
 class PasskeyArea;
 class ResearchArea;
+class MemoriesArea;
 
 class DevServer {
 public:
@@ -77,6 +78,8 @@ public:
     PasskeyArea& passkeys() { return *m_passkeys; }
     // The research runs' script, stream faults, delays and export names.
     ResearchArea& research() { return *m_research; }
+    // The owner's memories, as the memory routes left them.
+    MemoriesArea& memories() { return *m_memories; }
 
 private:
     DevState m_state;
@@ -97,6 +100,7 @@ private:
     ProvidersArea* m_providers = nullptr;
     PasskeyArea* m_passkeys = nullptr;
     ResearchArea* m_research = nullptr;
+    MemoriesArea* m_memories = nullptr;
 };
 
 } // namespace devserver

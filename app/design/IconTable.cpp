@@ -177,6 +177,8 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("tag"), QStringLiteral(":tag")},
         {QStringLiteral("text.justify.leading"), QStringLiteral("actions/format-justify-left")},
         {QStringLiteral("xmark.circle"), QStringLiteral(":xmark.circle")},
+        // The memories' origin "manuel".
+        {QStringLiteral("hand.raised"), QStringLiteral("status/user-available")},
         // The settings' providers and security tabs.
         {QStringLiteral("icloud"), QStringLiteral(":icloud")},
         {QStringLiteral("iphone"), QStringLiteral(":iphone")},

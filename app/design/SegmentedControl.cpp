@@ -79,6 +79,16 @@ public:
         connect(&DesignTokens::shared(), &DesignTokens::changed, this, qOverload<>(&QWidget::update));
     }
 
+    void setLabel(const QString& label) {
+        if (label == m_label) {
+            return;
+        }
+        m_label = label;
+        setAccessibleName(label);
+        updateGeometry();
+        update();
+    }
+
     QSize sizeHint() const override { return ChipStyle{true, false}.sizeFor(m_label); }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -150,6 +160,12 @@ void SegmentedControl::addSegment(const QString& key, const QString& label) {
         segment->setChecked(true); // the first choice: no change to announce
     }
     checkedChanged();
+}
+
+void SegmentedControl::setSegmentLabel(int index, const QString& label) {
+    if (index >= 0 && index < m_segments.size()) {
+        m_segments[index]->setLabel(label);
+    }
 }
 
 int SegmentedControl::count() const {

@@ -25,6 +25,8 @@ public:
 
     // Appends a segment; the first one added becomes the checked one (without currentIndexChanged).
     void addSegment(const QString& key, const QString& label);
+    // Relabels the segment at `index` (a count that changed); out of range changes nothing.
+    void setSegmentLabel(int index, const QString& label);
     int count() const;
 
     // The checked segment; −1 only while there is none.

@@ -12,6 +12,7 @@
 #include "design/SystemAppearance.h"
 #include "library/FilesScreen.h"
 #include "library/ImagesScreen.h"
+#include "library/MemoryScreen.h"
 #include "library/PresetsScreen.h"
 #include "library/ProjectsScreen.h"
 #include "library/PromptsScreen.h"
@@ -257,6 +258,7 @@ void ParlaneApp::installLibraryScreens(AppEnvironment& environment) {
     PresetsScreen::install(environment);
     ResearchScreen::install(environment);
     CompareScreen::install(environment);
+    MemoryScreen::install(environment);
     LibraryScreen::setScreenFactory(
         LibrarySection::usage, [&environment](WindowModel& window, QWidget* parent) {
             return new UsageScreen({environment.api(), environment.catalog(), environment.toasts()}, window,

@@ -1,12 +1,10 @@
 #pragma once
-// The owner's library: projects and memories, answered from devserver/data/ (prompts and presets
-// are PromptsArea's).
+// The owner's projects, answered from devserver/data/ (prompts and presets are PromptsArea's, memories
+// MemoriesArea's).
 //   GET /api/projects · POST /api/projects (201; 400 without "name" or with a null member)
 //   PATCH /api/projects/<id> (the stored project, no counts; `DevProjects::setPatchDelay` slows it)
 //   DELETE /api/projects/<id> (204) · GET /api/projects/<id>/export?format=… (Markdown or JSON, named
 //   as `DevProjects::setExportName` says); the projects live in `DevState::projects()`
-//   GET /api/memories[?q][&status] · POST (201) · PATCH, DELETE /api/memories/<id>
-//   GET /api/memories/export?format=… (a Markdown file)
 #include "DevArea.h"
 
 namespace devserver {

@@ -90,7 +90,9 @@ TEST_F(ProjectMemoryEndpointsTest, DecodesTheAnswers) {
     for (const Memory& memory : *memories) {
         states.append(memory.status);
     }
-    EXPECT_EQ(states, (QStringList{u"active"_s, u"candidate"_s, u"disabled"_s, u"archived"_s}));
+    // The last one carries no status and reads as active.
+    EXPECT_EQ(states, (QStringList{u"active"_s, u"candidate"_s, u"disabled"_s, u"archived"_s, u"candidate"_s,
+                                   u"active"_s}));
 
     const auto exported = run<DownloadedFile>(ProjectEndpoints::exportProject, u"proj_cuisine"_s, u"md"_s);
     ASSERT_TRUE(exported.ok());

@@ -1,0 +1,241 @@
+#include "library/MemoryRow.h"
+
+#include "design/ActivityIndicator.h"
+#include "design/CardFrame.h"
+#include "design/DesignTokens.h"
+#include "design/ElidedLabel.h"
+#include "design/IconButton.h"
+#include "design/IconTable.h"
+#include "design/PlainText.h"
+#include "design/StatusPill.h"
+#include "library/MemoryTexts.h"
+#include "models/Format.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace parlane {
+namespace {
+
+void call(const std::function<void()>& action) {
+    if (action) {
+        action();
+    }
+}
+
+void tint(QLabel* label, ColorRole role) {
+    QPalette tones = label->palette();
+    tones.setColor(QPalette::WindowText, DesignTokens::shared().color(role));
+    label->setPalette(tones);
+}
+
+// A symbol and a title side by side, in the header's caption style.
+QLabel* captionLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    PlainText::setLabelText(label, text);
+    label->setFont(DesignTokens::font(FontRole::caption2));
+    tint(label, ColorRole::text2);
+    return label;
+}
+
+QWidget* symbolAndTitle(const QString& symbol, QWidget* title, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    auto* glyph = new QLabel(box);
+    glyph->setPixmap(IconTable::pixmap(symbol, 11, DesignTokens::shared().color(ColorRole::text2),
+                                       parent->devicePixelRatioF()));
+    glyph->setFixedSize(11, 11);
+    row->addWidget(glyph);
+    title->setParent(box);
+    row->addWidget(title, 1);
+    return box;
+}
+
+QIcon symbolIcon(const QString& symbol, ColorRole role, const QWidget* widget) {
+    return QIcon(
+        IconTable::pixmap(symbol, 14, DesignTokens::shared().color(role), widget->devicePixelRatioF()));
+}
+
+} // namespace
+
+MemoryRow::MemoryRow(Memory memory, bool busy, Actions actions, const QDateTime& now, QWidget* parent)
+    : QWidget(parent)
+    , m_memory(std::move(memory))
+    , m_busy(busy)
+    , m_actions(std::move(actions)) {
+    setObjectName(u"memory-row"_s);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 6, 0, 6);
+    column->setSpacing(6);
+    column->addWidget(buildHeader(now));
+    m_content = new QLabel(content);
+    m_content->setObjectName(u"memory-content"_s);
+    PlainText::setLabelText(m_content, m_memory.content);
+    m_content->setWordWrap(true);
+    m_content->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_content->setFont(DesignTokens::font(FontRole::body));
+    column->addWidget(m_content);
+    column->addWidget(buildActions());
+    auto* card = new CardFrame(content, padding, this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(card);
+    if (m_memory.status == u"disabled"_s) {
+        auto* fade = new QGraphicsOpacityEffect(this);
+        fade->setOpacity(disabledOpacity);
+        setGraphicsEffect(fade);
+    }
+}
+
+qreal MemoryRow::opacity() const {
+    const auto* fade = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
+    return fade != nullptr ? fade->opacity() : 1.0;
+}
+
+QWidget* MemoryRow::buildHeader(const QDateTime& now) {
+    auto* header = new QWidget;
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    m_pill = new StatusPill(MemoryTexts::categoryLabel(m_memory.category),
+                            m_memory.status == u"candidate"_s ? ColorRole::warn : ColorRole::accent,
+                            std::nullopt, header);
+    m_pill->setObjectName(u"memory-category"_s);
+    row->addWidget(m_pill);
+    const MemoryTexts::Origin origin = MemoryTexts::origin(m_memory.source);
+    m_origin = captionLabel(origin.title, header);
+    m_origin->setObjectName(u"memory-origin"_s);
+    row->addWidget(symbolAndTitle(origin.symbol, m_origin, header));
+    if (m_memory.sourceTitle && !m_memory.sourceTitle->isEmpty()) {
+        auto* title = new ElidedLabel(*m_memory.sourceTitle, 1, header);
+        title->setObjectName(u"memory-source-title"_s);
+        title->setFont(DesignTokens::font(FontRole::caption2));
+        title->setColorRole(ColorRole::text2);
+        PlainText::setToolTip(title, u"Conversation source\u00A0: "_s + *m_memory.sourceTitle);
+        m_sourceTitle = title;
+        QWidget* box = symbolAndTitle(u"bubble.left"_s, title, header);
+        box->setMaximumWidth(280);
+        row->addWidget(box);
+    }
+    if (m_memory.useCount >= 1) {
+        m_use = captionLabel(MemoryTexts::useText(m_memory.useCount), header);
+        m_use->setObjectName(u"memory-use"_s);
+        row->addWidget(m_use);
+    }
+    row->addStretch(1);
+    row->addSpacing(8);
+    if (m_memory.updatedAt) {
+        m_age = captionLabel(Format::relative(*m_memory.updatedAt, now), header);
+        m_age->setObjectName(u"memory-age"_s);
+        row->addWidget(m_age);
+    }
+    return header;
+}
+
+QWidget* MemoryRow::buildActions() {
+    m_actionsLine = new QWidget;
+    m_actionsLine->setObjectName(u"memory-actions"_s);
+    auto* row = new QHBoxLayout(m_actionsLine);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    const QFont font = DesignTokens::font(FontRole::callout);
+    const QString& status = m_memory.status;
+    if (status == u"candidate"_s) {
+        m_approve = new QPushButton(u"Approuver"_s, m_actionsLine);
+        m_approve->setObjectName(u"memory-approve"_s);
+        m_approve->setIcon(symbolIcon(u"checkmark"_s, ColorRole::ok, this));
+        QPalette tones = m_approve->palette();
+        tones.setColor(QPalette::ButtonText, DesignTokens::shared().color(ColorRole::ok));
+        m_approve->setPalette(tones);
+        connect(m_approve, &QPushButton::clicked, this, [this] { call(m_actions.onApprove); });
+        m_reject = new QPushButton(u"Rejeter"_s, m_actionsLine);
+        m_reject->setObjectName(u"memory-reject"_s);
+        m_reject->setIcon(symbolIcon(u"xmark"_s, ColorRole::text2, this));
+        connect(m_reject, &QPushButton::clicked, this, [this] { call(m_actions.onDelete); });
+        for (QPushButton* button : {m_approve, m_reject}) {
+            button->setFont(font);
+            row->addWidget(button);
+        }
+    } else if (status == u"active"_s || status == u"disabled"_s) {
+        const bool active = status == u"active"_s;
+        m_switch = new QCheckBox(active ? u"Actif"_s : u"Désactivé"_s, m_actionsLine);
+        m_switch->setObjectName(u"memory-switch"_s);
+        m_switch->setFont(font);
+        m_switch->setChecked(active);
+        // The switch shows the memory's status; a click asks for the change and puts it back.
+        connect(m_switch, &QCheckBox::clicked, this, [this, active] {
+            m_switch->setChecked(active);
+            call(m_actions.onToggle);
+        });
+        row->addWidget(m_switch);
+    }
+    row->addStretch(1);
+    if (m_busy) {
+        m_spinner = new ActivityIndicator(14, m_actionsLine);
+        row->addWidget(m_spinner);
+    }
+    m_edit = new IconButton(
+        u"pencil"_s, u"Modifier ce souvenir"_s, IconButton::Role::none, [this] { call(m_actions.onEdit); },
+        m_actionsLine);
+    row->addWidget(m_edit);
+    if (status != u"candidate"_s) {
+        m_delete = new IconButton(
+            u"trash"_s, u"Supprimer ce souvenir"_s, IconButton::Role::destructive,
+            [this] { call(m_actions.onDelete); }, m_actionsLine);
+        row->addWidget(m_delete);
+    }
+    // The spinner stays lit while everything else waits.
+    for (QWidget* control : m_actionsLine->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control != m_spinner) {
+            control->setEnabled(!m_busy);
+        }
+    }
+    return m_actionsLine;
+}
+
+QMenu* MemoryRow::makeMenu(QWidget* parent) const {
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(u"memory-menu"_s);
+    const Actions actions = m_actions;
+    const QString& status = m_memory.status;
+    if (status == u"candidate"_s) {
+        menu->addAction(u"Approuver"_s, [actions] { call(actions.onApprove); });
+    } else if (status == u"active"_s) {
+        menu->addAction(u"Désactiver"_s, [actions] { call(actions.onToggle); });
+    } else if (status == u"disabled"_s) {
+        menu->addAction(u"Réactiver"_s, [actions] { call(actions.onToggle); });
+    }
+    menu->addAction(u"Modifier…"_s, [actions] { call(actions.onEdit); });
+    menu->addAction(u"Copier le texte"_s, [content = m_memory.content] {
+        QClipboard* clipboard = QApplication::clipboard();
+        clipboard->clear();
+        clipboard->setText(content);
+    });
+    menu->addSeparator();
+    menu->addAction(status == u"candidate"_s ? u"Rejeter…"_s : u"Supprimer…"_s,
+                    [actions] { call(actions.onDelete); });
+    return menu;
+}
+
+void MemoryRow::contextMenuEvent(QContextMenuEvent* event) {
+    // Held by the window: the screen may rebuild this row while the menu is open.
+    QMenu* menu = makeMenu(window());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+    event->accept();
+}
+
+} // namespace parlane
