@@ -81,7 +81,7 @@ Call MemoryViewModel::load(std::function<void()> ended) {
         m_services.api, std::nullopt, search.isEmpty() ? std::nullopt : std::optional(search), this,
         [this, ended = std::move(ended)](Result<QList<Memory>, APIError> answer) {
             if (answer) {
-                apply(*answer);
+                applyLoaded(*answer);
             } else if (answer.error().kind != APIError::Kind::Cancelled) {
                 applyFailure(answer.error().message);
             }
@@ -100,7 +100,7 @@ void MemoryViewModel::syncApplied(const SyncInvalidation& invalidation) {
         });
 }
 
-void MemoryViewModel::apply(const QList<Memory>& memories) {
+void MemoryViewModel::applyLoaded(const QList<Memory>& memories) {
     m_memories = memories;
     m_loadError.reset();
     m_loaded = true;

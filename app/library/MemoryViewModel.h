@@ -71,6 +71,8 @@ public:
     KeyedLoad& keyedLoad() const { return *m_load; }
     // Loads once more when `invalidation` concerns the memories (or everything), outside the key.
     void syncApplied(const SyncInvalidation& invalidation);
+    // A load's answer, as received (the loads call it; benchmarks feed it directly).
+    void applyLoaded(const QList<Memory>& memories);
 
     // ---- derived values ----
     qsizetype statusCount(const QString& key) const;
@@ -119,7 +121,6 @@ signals:
 private:
     void followKey();
     Call load(std::function<void()> ended);
-    void apply(const QList<Memory>& memories);
     void applyFailure(const QString& message);
     void setBusy(const QString& id, bool busy);
     void setExporting(bool exporting);

@@ -22,7 +22,7 @@ protected:
         const auto memories = run<QList<Memory>>(MemoryEndpoints::memories, status, search);
         EXPECT_TRUE(memories.ok());
         QStringList rows;
-        for (const Memory& memory : memories.value_or(QList<Memory>())) {
+        for (const Memory& memory : memories.valueOr(QList<Memory>())) {
             rows.append(memory.id + u'=' + memory.status);
         }
         return rows;
