@@ -12,6 +12,7 @@
 #include "models/Format.h"
 
 #include <QApplication>
+#include <QCache>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -63,6 +64,42 @@ QWidget* symbolAndTitle(const QString& symbol, QWidget* title, QWidget* parent) 
     return box;
 }
 
+// The memory's whole text, wrapped and selectable. A selectable label lays its text out twice for
+// every height it is asked (at the width asked, then back at its own), and its own size hint tries
+// several widths: here heights are asked only for a width and kept, across rows, by text, font and
+// width (a filter switched back and forth, a row rebuilt for its busy look, measure nothing again),
+// and the hints need no layout.
+class MemoryTextLabel : public QLabel {
+public:
+    static constexpr int nominalWidth = 360;
+    static constexpr int narrowestWidth = 80;
+    static constexpr int keptHeights = 4000;
+
+    using QLabel::QLabel;
+
+    int heightForWidth(int width) const override {
+        const QString key = QString::number(width) + u'|' + font().key() + u'|' + text();
+        if (const int* kept = heights().object(key)) {
+            return *kept;
+        }
+        const int height = QLabel::heightForWidth(width);
+        heights().insert(key, new int(height));
+        return height;
+    }
+    QSize sizeHint() const override { return {nominalWidth, lineHeight()}; }
+    QSize minimumSizeHint() const override { return {narrowestWidth, lineHeight()}; }
+
+private:
+    static QCache<QString, int>& heights() {
+        static QCache<QString, int> kept(keptHeights);
+        return kept;
+    }
+    int lineHeight() const {
+        const QMargins margins = contentsMargins();
+        return fontMetrics().lineSpacing() + margins.top() + margins.bottom();
+    }
+};
+
 QIcon symbolIcon(const QString& symbol, ColorRole role, const QWidget* widget) {
     return QIcon(
         IconTable::pixmap(symbol, 14, DesignTokens::shared().color(role), widget->devicePixelRatioF()));
@@ -81,12 +118,12 @@ MemoryRow::MemoryRow(Memory memory, bool busy, Actions actions, const QDateTime&
     column->setContentsMargins(0, 6, 0, 6);
     column->setSpacing(6);
     column->addWidget(buildHeader(now));
-    m_content = new QLabel(content);
+    m_content = new MemoryTextLabel(content);
     m_content->setObjectName(u"memory-content"_s);
-    PlainText::setLabelText(m_content, m_memory.content);
+    m_content->setFont(DesignTokens::font(FontRole::body));
     m_content->setWordWrap(true);
     m_content->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_content->setFont(DesignTokens::font(FontRole::body));
+    PlainText::setLabelText(m_content, m_memory.content);
     column->addWidget(m_content);
     column->addWidget(buildActions());
     auto* card = new CardFrame(content, padding, this);

@@ -387,7 +387,11 @@ void MemoryScreen::showConfirmation() {
                 model->remove(target);
             }
         });
-    connect(m_confirmation, &QMessageBox::finished, m_model, &MemoryViewModel::clearDeleting);
+    // The box deletes itself later: forget it now, so the next deletion asks at once.
+    connect(m_confirmation, &QMessageBox::finished, m_model, [this] {
+        m_confirmation = nullptr;
+        m_model->clearDeleting();
+    });
 }
 
 void MemoryScreen::showEvent(QShowEvent* event) {

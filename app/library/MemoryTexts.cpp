@@ -1,19 +1,12 @@
 #include "library/MemoryTexts.h"
 
 #include "library/EditorText.h"
+#include "library/FilesTexts.h"
 #include "models/CharacterCut.h"
 
 using namespace Qt::StringLiterals;
 
 namespace parlane::MemoryTexts {
-
-namespace {
-
-bool isHorizontalBlank(QChar c) {
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-} // namespace
 
 const QList<State>& states() {
     static const QList<State> table{
@@ -72,15 +65,7 @@ QString useText(qint64 count) {
 }
 
 QString trimmedQuery(const QString& query) {
-    qsizetype start = 0;
-    qsizetype end = query.size();
-    while (start < end && isHorizontalBlank(query[start])) {
-        ++start;
-    }
-    while (end > start && isHorizontalBlank(query[end - 1])) {
-        --end;
-    }
-    return query.mid(start, end - start);
+    return FilesTexts::trimmedQuery(query);
 }
 
 QString reloadKey(const QString& query, int refreshToken) {

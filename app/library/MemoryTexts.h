@@ -46,7 +46,8 @@ Origin origin(const QString& source);
 // "utilisé 3×"; empty below 1.
 QString useText(qint64 count);
 
-// The search text without blanks (spaces, tabs, other space separators) at either end.
+// The search text without blanks (spaces, tabs, other space separators) at either end, as the
+// files screen trims it.
 QString trimmedQuery(const QString& query);
 // The trimmed query, "|", the refresh counter: the key the list follows.
 QString reloadKey(const QString& query, int refreshToken);

@@ -319,10 +319,11 @@ TEST_F(MemoryScreenTest, DeletionsAskFirstAndDoNotReload) {
     ASSERT_NE(memoryScreen().confirmation(), nullptr);
     EXPECT_EQ(memoryScreen().confirmation()->text(), u"Supprimer ce souvenir ?"_s);
     memoryScreen().confirmation()->findChild<QPushButton*>(u"delete-cancel"_s)->click();
-    ASSERT_TRUE(waitFor([&] { return !model().deleting(); }));
+    EXPECT_FALSE(model().deleting());
     EXPECT_EQ(requests("DELETE", "/api/memories/mem_1"), 0);
 
-    // Rejecting a candidate is a deletion with its own words.
+    // Rejecting a candidate is a deletion with its own words; it is asked at once, while the closed
+    // box still waits for its deletion.
     model().askDelete(memory(u"mem_5"_s));
     QMessageBox* box = memoryScreen().confirmation();
     ASSERT_NE(box, nullptr);
