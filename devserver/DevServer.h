@@ -34,6 +34,7 @@ class OwnerArea;
 class ProvidersArea;
 class PasskeyArea;
 class ResearchArea;
+class SettingsArea;
 
 class DevServer {
 public:
@@ -63,6 +64,8 @@ public:
     CatalogArea& catalog() { return *m_catalog; }
     // The usage report's fixtures and the saved spending limits.
     UsageArea& usage() { return *m_usage; }
+    // The owner's server settings as written, with per-key refusals and slow writes.
+    SettingsArea& settings() { return *m_settings; }
     // Speech (what read-aloud asked for, how it answers) and images.
     MediaArea& media() { return *m_media; }
     // The lens runs' script, pace and stop answer, the kinds offered.
@@ -97,6 +100,7 @@ private:
     ProvidersArea* m_providers = nullptr;
     PasskeyArea* m_passkeys = nullptr;
     ResearchArea* m_research = nullptr;
+    SettingsArea* m_settings = nullptr;
 };
 
 } // namespace devserver
