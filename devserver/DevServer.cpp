@@ -19,6 +19,7 @@
 #include "areas/ProvidersArea.h"
 #include "areas/ResearchArea.h"
 #include "areas/SearchDraftsArea.h"
+#include "areas/SettingsArea.h"
 #include "areas/StreamsArea.h"
 #include "areas/SyncArea.h"
 #include "areas/UsageArea.h"
@@ -53,7 +54,10 @@ DevServer::DevServer()
     AttachmentsArea& attachmentStore = *attachments;
     add(std::move(attachments));
     add(std::make_unique<AccountArea>());
-    auto usage = std::make_unique<UsageArea>();
+    auto settings = std::make_unique<SettingsArea>();
+    m_settings = settings.get();
+    add(std::move(settings));
+    auto usage = std::make_unique<UsageArea>(*m_settings);
     m_usage = usage.get();
     add(std::move(usage));
     auto media = std::make_unique<MediaArea>(attachmentStore);

@@ -35,6 +35,7 @@ class ProvidersArea;
 class PasskeyArea;
 class ResearchArea;
 class MemoriesArea;
+class SettingsArea;
 
 class DevServer {
 public:
@@ -64,6 +65,8 @@ public:
     CatalogArea& catalog() { return *m_catalog; }
     // The usage report's fixtures and the saved spending limits.
     UsageArea& usage() { return *m_usage; }
+    // The owner's server settings as written, with per-key refusals and slow writes.
+    SettingsArea& settings() { return *m_settings; }
     // Speech (what read-aloud asked for, how it answers) and images.
     MediaArea& media() { return *m_media; }
     // The lens runs' script, pace and stop answer, the kinds offered.
@@ -101,6 +104,7 @@ private:
     PasskeyArea* m_passkeys = nullptr;
     ResearchArea* m_research = nullptr;
     MemoriesArea* m_memories = nullptr;
+    SettingsArea* m_settings = nullptr;
 };
 
 } // namespace devserver

@@ -3,6 +3,7 @@
 #include "settings/SettingsSection.h"
 
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace parlane {
@@ -26,6 +27,14 @@ SettingsSection* SettingsForm::addSection(const QString& header, const QString& 
     auto* section = new SettingsSection(header, footer, widget());
     m_column->insertWidget(m_column->count() - 1, section);
     return section;
+}
+
+void SettingsForm::addTrailingRow(QWidget* widget) {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    row->addWidget(widget);
+    m_column->insertLayout(m_column->count() - 1, row);
 }
 
 } // namespace parlane

@@ -21,6 +21,8 @@ public:
 
     // Appends a section (below the others) and returns it.
     SettingsSection* addSection(const QString& header, const QString& footer = {});
+    // Appends a row outside any section holding `widget` at its trailing end (a form's own button).
+    void addTrailingRow(QWidget* widget);
 
 private:
     QVBoxLayout* m_column;

@@ -1,9 +1,11 @@
 #include "settings/SettingsPanes.h"
 
 #include "design/EmptyStateView.h"
+#include "settings/AssistantSettings.h"
 #include "settings/ChatSettings.h"
 #include "settings/DataSettings.h"
 #include "settings/GeneralSettings.h"
+#include "settings/ServerSettingsPane.h"
 
 namespace parlane::SettingsPanes {
 
@@ -11,9 +13,8 @@ bool needsSession(SettingsTab tab) {
     return tab != SettingsTab::general && tab != SettingsTab::chat;
 }
 
-bool isShown(SettingsTab tab) {
-    // The assistant's and the memory-and-spending panes come with the memory features.
-    return tab != SettingsTab::assistant && tab != SettingsTab::server;
+bool isShown(SettingsTab /*tab*/) {
+    return true;
 }
 
 QWidget* make(SettingsTab tab, AppEnvironment& environment, QWidget* parent) {
@@ -44,12 +45,12 @@ QWidget* chat(AppEnvironment& environment, QWidget* parent) {
     return new ChatSettings(environment, parent);
 }
 
-QWidget* assistant(AppEnvironment& /*environment*/, QWidget* parent) {
-    return placeholder(SettingsTab::assistant, parent);
+QWidget* assistant(AppEnvironment& environment, QWidget* parent) {
+    return new AssistantSettings(environment, parent);
 }
 
-QWidget* server(AppEnvironment& /*environment*/, QWidget* parent) {
-    return placeholder(SettingsTab::server, parent);
+QWidget* server(AppEnvironment& environment, QWidget* parent) {
+    return new ServerSettingsPane(environment, parent);
 }
 
 QWidget* data(AppEnvironment& environment, QWidget* parent) {

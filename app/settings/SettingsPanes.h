@@ -15,7 +15,8 @@ namespace SettingsPanes {
 
 // Whether the tab shows its content only while signed in (the others work in every phase).
 bool needsSession(SettingsTab tab);
-// Whether the window lists the tab; tabs whose panes are not part of this build stay hidden.
+// Whether the window lists the tab; a tab whose pane is not part of the build stays hidden (every
+// tab has its pane now).
 bool isShown(SettingsTab tab);
 
 // The content of `tab`'s pane, parented to `parent`.

@@ -26,7 +26,8 @@ SettingsSection::SettingsSection(const QString& header, const QString& footer, Q
     m_rows = new QVBoxLayout(body);
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(0);
-    column->addWidget(new CardFrame(body, cardPadding, this));
+    m_card = new CardFrame(body, cardPadding, this);
+    column->addWidget(m_card);
 
     if (!footer.isEmpty()) {
         m_footer = new TokenLabel(ColorRole::muted, DesignTokens::font(FontRole::micro), this);
@@ -71,6 +72,20 @@ QWidget* SettingsSection::appendRow(QWidget* row) {
     m_rows->addWidget(row);
     m_rowWidgets.append(row);
     return row;
+}
+
+void SettingsSection::clearRows() {
+    for (QWidget* widget : m_rowWidgets + m_dividers) {
+        m_rows->removeWidget(widget);
+        widget->hide();
+        widget->deleteLater();
+    }
+    m_rowWidgets.clear();
+    m_dividers.clear();
+}
+
+void SettingsSection::setCardShown(bool shown) {
+    m_card->setHidden(!shown);
 }
 
 void SettingsSection::setRowShown(QWidget* row, bool shown) {

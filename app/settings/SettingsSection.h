@@ -29,6 +29,10 @@ public:
     QWidget* addWidget(QWidget* widget, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
     // Shows `row` (one returned above) and its divider, or hides both.
     void setRowShown(QWidget* row, bool shown);
+    // Removes every row (rows that list what the server holds are rebuilt with it).
+    void clearRows();
+    // Shows the card of rows, or leaves the header (and footer) alone.
+    void setCardShown(bool shown);
 
     TokenLabel* headerLabel() const { return m_header; }
     // Null without a footer.
@@ -39,6 +43,7 @@ private:
 
     TokenLabel* m_header;
     TokenLabel* m_footer = nullptr;
+    QWidget* m_card = nullptr;
     QVBoxLayout* m_rows;
     QList<QWidget*> m_rowWidgets;
     QList<QWidget*> m_dividers; // m_dividers[i] stands above m_rowWidgets[i + 1]

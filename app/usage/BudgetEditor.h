@@ -10,13 +10,14 @@
 #include <QFrame>
 #include <QString>
 
-#include <optional>
-
 class QLineEdit;
 class QPushButton;
 class QSlider;
 
 namespace parlane {
+
+class AlertThresholdSlider;
+class SpendingLimitField;
 
 class BudgetEditor : public QFrame {
     Q_OBJECT
@@ -31,9 +32,9 @@ public:
     // Shows the editor as a popup under `anchor` (above it when there is no room below), centred on it.
     void popupAt(const QWidget* anchor);
 
-    double daily() const { return m_daily; }
-    double monthly() const { return m_monthly; }
-    double alert() const { return m_alert; }
+    double daily() const;
+    double monthly() const;
+    double alert() const;
     // While saving, the button reads "Enregistrement…" and cannot be pressed, and Return does nothing.
     void setSaving(bool saving);
     bool saving() const { return m_saving; }
@@ -41,15 +42,9 @@ public:
     // "83 %"; "— %" for a threshold the texts cannot write.
     QString alertLabel() const;
 
-    // An amount as the field reads it: the fr_CA form ("12,5") or a point ("12.5"), blanks around it
-    // ignored, rounded to two decimals; absent when it is not a finite number.
-    static std::optional<double> parseAmount(const QString& text);
-    // An amount as the field shows it: fr_CA, no grouping, no trailing zero decimals ("12,5", "5").
-    static QString amountText(double value);
-
-    QLineEdit* dailyField() const { return m_dailyField; }
-    QLineEdit* monthlyField() const { return m_monthlyField; }
-    QSlider* alertSlider() const { return m_slider; }
+    QLineEdit* dailyField() const;
+    QLineEdit* monthlyField() const;
+    QSlider* alertSlider() const;
     QPushButton* saveButton() const { return m_save; }
 
 signals:
@@ -63,16 +58,11 @@ protected:
 
 private:
     void requestSave();
-    QLineEdit* limitField(double value, double* target);
 
-    double m_daily;
-    double m_monthly;
-    double m_alert;
     bool m_saving = false;
-    QLineEdit* m_dailyField = nullptr;
-    QLineEdit* m_monthlyField = nullptr;
-    QSlider* m_slider = nullptr;
-    QWidget* m_alertValue = nullptr;
+    SpendingLimitField* m_dailyField = nullptr;
+    SpendingLimitField* m_monthlyField = nullptr;
+    AlertThresholdSlider* m_alert = nullptr;
     QPushButton* m_save = nullptr;
 };
 

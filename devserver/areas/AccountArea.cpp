@@ -5,10 +5,6 @@
 namespace devserver {
 
 void AccountArea::install(Routes& routes) {
-    routes.get("/api/settings",
-               DevData::signedIn(routes, [](const httplib::Request&, httplib::Response& response) {
-                   DevData::serve(response, "settings.json");
-               }));
     routes.get("/api/health", [](const httplib::Request&, httplib::Response& response) {
         DevData::serve(response, "health.json");
     });

@@ -1,7 +1,6 @@
 #pragma once
-// Settings and health (the settings writes and the usage report: UsageArea; the owner's data:
+// The server's health (the settings: SettingsArea; the usage report: UsageArea; the owner's data:
 // OwnerArea):
-//   GET /api/settings
 //   GET /api/health (no session needed)
 #include "DevArea.h"
 

@@ -2,6 +2,7 @@
 
 #include "DevData.h"
 #include "JsonText.h"
+#include "areas/SettingsArea.h"
 
 #include <array>
 #include <random>
@@ -52,8 +53,9 @@ std::string dayAfterNewYear2024(int days) {
 
 } // namespace
 
-UsageArea::UsageArea()
-    : m_data("usage") {}
+UsageArea::UsageArea(SettingsArea& settings)
+    : m_settings(settings)
+    , m_data("usage") {}
 
 void UsageArea::install(Routes& routes) {
     routes.get(
@@ -79,29 +81,6 @@ void UsageArea::install(Routes& routes) {
             }
             Routes::error(response, 404, "Rapport d'essai inconnu : " + chosen.fixture, "not_found");
         }));
-    routes.patch("/api/settings", DevData::signedIn(routes, [this](const httplib::Request& request,
-                                                                   httplib::Response& response) {
-                     saveSetting(request, response);
-                 }));
-}
-
-void UsageArea::saveSetting(const httplib::Request& request, httplib::Response& response) {
-    const std::optional<JsonNode> body = readJson(request.body);
-    const std::optional<std::string> key = body ? body->string("key") : std::nullopt;
-    const JsonNode* value = body ? body->member("value") : nullptr;
-    if (!key || value == nullptr || value->kind != JsonNode::Kind::Object) {
-        Routes::error(response, 400, "Clé et objet attendus.", "bad_request");
-        return;
-    }
-    if (*key == "spending") {
-        const std::lock_guard<std::mutex> lock(m_lock);
-        if (m_refuseSpending) {
-            Routes::error(response, 422, "Le serveur a refusé ces limites de dépenses.", "invalid_spending");
-            return;
-        }
-        m_spending = *value;
-    }
-    DevData::noContent(response);
 }
 
 void UsageArea::serve(Answer answer) {
@@ -115,8 +94,12 @@ void UsageArea::serveNext(Answer answer) {
 }
 
 void UsageArea::refuseSpendingLimits(bool refuse) {
-    const std::lock_guard<std::mutex> lock(m_lock);
-    m_refuseSpending = refuse;
+    if (refuse) {
+        m_settings.refuse("spending",
+                          {422, "Le serveur a refusé ces limites de dépenses.", "invalid_spending"});
+    } else {
+        m_settings.allow("spending");
+    }
 }
 
 UsageArea::Answer UsageArea::take() {
@@ -139,11 +122,7 @@ std::optional<std::string> UsageArea::reportBody(const std::string& fixture) con
     if (!text) {
         return std::nullopt;
     }
-    std::optional<JsonNode> spending;
-    {
-        const std::lock_guard<std::mutex> lock(m_lock);
-        spending = m_spending;
-    }
+    const std::optional<JsonNode> spending = m_settings.written("spending");
     if (!patch && !spending) {
         return text; // the file's bytes as they stand
     }

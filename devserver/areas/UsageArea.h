@@ -1,9 +1,9 @@
 #pragma once
-// The usage report and the settings writes (signed in only):
+// The usage report (signed in only):
 //   GET /api/usage[?from][&model][&provider][&to] → the fixture chosen for the request
-//   PATCH /api/settings {"key":…,"value":{…}} → 204; 400 without both. The value saved under
-//         "spending" is kept, and every later report carries it as its spending limits; while
-//         refuseSpendingLimits(true) holds, a "spending" write is refused with 422.
+// Once a "spending" value has been written through PATCH /api/settings (SettingsArea), every later
+// report carries it as its spending limits; while refuseSpendingLimits(true) holds, the settings area
+// refuses a "spending" write with 422.
 // Every request is recorded (raw query included) like any other; the query does not change the answer.
 // Fixtures, from devserver/data/usage unless said otherwise:
 //   "demo" (the default, for trials) 90 days with damaged rows among good ones · "full" a month of
@@ -29,6 +29,8 @@
 
 namespace devserver {
 
+class SettingsArea;
+
 class UsageArea final : public DevArea {
 public:
     struct Answer {
@@ -36,7 +38,8 @@ public:
         std::chrono::milliseconds delay{0};
     };
 
-    UsageArea();
+    // `settings` holds the saved limits and must outlive the area.
+    explicit UsageArea(SettingsArea& settings);
     void install(Routes& routes) override;
 
     // ---- test controls (thread-safe) ----
@@ -53,14 +56,12 @@ private:
     Answer take();
     // The body of `fixture` with the saved spending limits in place; absent for an unknown fixture.
     std::optional<std::string> reportBody(const std::string& fixture) const;
-    void saveSetting(const httplib::Request& request, httplib::Response& response);
 
+    SettingsArea& m_settings;
     const DataFiles m_data;
     mutable std::mutex m_lock;
     Answer m_standing;
     std::deque<Answer> m_queued;
-    std::optional<JsonNode> m_spending; // the last "spending" value saved
-    bool m_refuseSpending = false;
 };
 
 } // namespace devserver

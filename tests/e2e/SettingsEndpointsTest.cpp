@@ -4,6 +4,7 @@
 #include "api/DownloadedFile.h"
 #include "api/OwnerEndpoints.h"
 #include "api/SettingsEndpoints.h"
+#include "areas/SettingsArea.h"
 #include "models/KeyedEncoder.h"
 
 #include <cmath>
@@ -133,6 +134,39 @@ TEST_F(SettingsEndpointsTest, DecodesTheAnswers) {
     const auto exportRequest = server.state().requests().back();
     EXPECT_EQ(exportRequest.header("accept"), "*/*");
     EXPECT_EQ(exportRequest.header("content-type"), std::nullopt);
+}
+
+TEST_F(SettingsEndpointsTest, TheServerKeepsEachKeyAsWrittenAndTellsOtherSessions) {
+    const JSONValue::Object instructions =
+        KeyedEncoder().set(u"text"_s, u"Tutoie-moi."_s).set(u"enabled"_s, false).object();
+    const long long head = server.state().changes().head();
+    ASSERT_TRUE(run<void>(SettingsEndpoints::updateSetting, u"instructions"_s, instructions).ok());
+    ASSERT_TRUE(run<void>(SettingsEndpoints::updateSpendingLimits, 7.5, 0.0, 85.0).ok());
+
+    const auto settings = run<ServerSettings>(SettingsEndpoints::settings);
+    ASSERT_TRUE(settings.ok());
+    EXPECT_EQ(settings->settings.value(u"instructions"_s), JSONValue(instructions));
+    // Other keys stay as they were ("memory" with its field beside the two switches).
+    EXPECT_EQ(server.settings().stored("memory"), R"({"autoExtract":false,"enabled":true,"maxItems":200})");
+    const auto changes = server.state().changes().after(head);
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0].entity, "settings");
+
+    // The usage report carries the limits written.
+    const auto usage =
+        run<UsageReport>(SettingsEndpoints::usage, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    ASSERT_TRUE(usage.ok());
+    EXPECT_EQ(usage->spending.limits, (UsageReport::Spending::Limits{7.5, 0, 85}));
+
+    // One key refused, the others stored; nothing refused reaches the feed.
+    server.settings().refuse("memory", {500, "Mémoire indisponible.", "internal"});
+    EXPECT_EQ(failure(run<void>(SettingsEndpoints::updateSetting, u"memory"_s, JSONValue::Object()))
+                  .value()
+                  .message,
+              u"Mémoire indisponible."_s);
+    EXPECT_TRUE(run<void>(SettingsEndpoints::updateSetting, u"assistant"_s, JSONValue::Object()).ok());
+    EXPECT_EQ(server.state().changes().after(head).size(), 3u);
+    EXPECT_EQ(server.settings().stored("assistant"), "{}");
 }
 
 TEST_F(SettingsEndpointsTest, FailsUnreadableAnswersWithTheirPath) {

@@ -369,11 +369,10 @@ TEST_F(PaletteItemsTest, ThePaletteOffersOnlyEntriesWhoseTargetExists) {
         return PaletteAvailability::offers(item);
     };
     EXPECT_TRUE(offered("quick"));
-    // The settings window lists every tab but the two whose panes come with the memory features.
+    // The settings window lists every tab.
     for (SettingsTab tab : allSettingsTabs()) {
         SCOPED_TRACE(rawValue(tab).toStdString());
-        const bool listed = tab != SettingsTab::assistant && tab != SettingsTab::server;
-        EXPECT_EQ(offered("settings:" + rawValue(tab), Section::settings), listed);
+        EXPECT_TRUE(offered("settings:" + rawValue(tab), Section::settings));
     }
     EXPECT_FALSE(offered("settings:unknown", Section::settings));
     EXPECT_TRUE(offered("lock"));
@@ -389,9 +388,9 @@ TEST_F(PaletteItemsTest, ThePaletteOffersOnlyEntriesWhoseTargetExists) {
     const QList<PaletteItem> items = buildPaletteItems(QString(), offering);
     EXPECT_EQ(inSection(items, Section::actions).size(), 8);
     EXPECT_EQ(ids(inSection(items, Section::settings)), QStringList({"settings:general", "settings:chat"}));
-    // A query that names a hidden tab finds none of its entries.
+    // A query that names the memory-and-spending tab finds its entry.
     const QList<PaletteItem> memory = buildPaletteItems(QStringLiteral("mémoire"), offering);
-    EXPECT_FALSE(ids(inSection(memory, Section::settings)).contains("settings:server"));
+    EXPECT_TRUE(ids(inSection(memory, Section::settings)).contains("settings:server"));
 }
 
 } // namespace

@@ -38,7 +38,7 @@ protected:
     }
 };
 
-TEST_F(SettingsViewTest, ListsItsTabsInOrderAndHidesThoseNotBuiltYet) {
+TEST_F(SettingsViewTest, ListsItsTabsInOrder) {
     SettingsView& view = open();
     EXPECT_EQ(view.size(), QSize(720, 560));
     EXPECT_EQ(view.windowTitle(), QStringLiteral("Réglages"));
@@ -50,7 +50,7 @@ TEST_F(SettingsViewTest, ListsItsTabsInOrderAndHidesThoseNotBuiltYet) {
         const SettingsTab tab = allSettingsTabs().at(index);
         SCOPED_TRACE(rawValue(tab).toStdString());
         EXPECT_EQ(tabs->tabText(index), titles.at(index));
-        EXPECT_EQ(tabs->isTabVisible(index), tab != SettingsTab::assistant && tab != SettingsTab::server);
+        EXPECT_TRUE(tabs->isTabVisible(index));
         EXPECT_EQ(gate(view, tab) != nullptr, tab != SettingsTab::general && tab != SettingsTab::chat);
     }
     EXPECT_EQ(view.shownTab(), SettingsTab::general);
@@ -73,9 +73,10 @@ TEST_F(SettingsViewTest, TheSelectedTabIsTheEnvironmentsBothWays) {
     click(view, SettingsTab::data);
     EXPECT_EQ(changes.count(), 1);
 
-    // A tab the window does not list leaves it where it is.
     environment->setSettingsTab(SettingsTab::assistant);
-    EXPECT_EQ(view.shownTab(), SettingsTab::data);
+    EXPECT_EQ(view.shownTab(), SettingsTab::assistant);
+    environment->setSettingsTab(SettingsTab::server);
+    EXPECT_EQ(view.shownTab(), SettingsTab::server);
 }
 
 TEST_F(SignedOutSettingsViewTest, SessionPanesShowTheNoticeUntilSignedInAndDropTheirContentAfter) {
