@@ -39,7 +39,8 @@ QList<Memory> generatedMemories(int round = 0) {
         memory.category = categories[index % categories.size()];
         memory.source = index % 3 == 0 ? u"manual"_s : u"extracted"_s;
         memory.content =
-            u"Préfère des réponses concises en français, avec des tableaux, numéro %1. "_s.arg(index)
+            u"Préfère des réponses concises en français, avec des tableaux, numéro %1 (%2). "_s.arg(index)
+                .arg(round)
                 .repeated(1 + index % 4);
         if (index % 4 == 1) {
             memory.sourceTitle = u"Conversation %1"_s.arg(index);
