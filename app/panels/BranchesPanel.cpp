@@ -275,6 +275,7 @@ void BranchesPanel::buildVariants(const ConversationTree& tree) {
         m_variants, &VariantGroupList::activateRequested, this,
         [this](const ConversationTree::VariantGroup::Option& option) { m_model.activate(option, m_chat); });
     m_variantsSection->addReaching(m_variants, rowOutset);
+    m_variants->followViewport(m_scroll);
     m_columnLayout->insertWidget(1, m_variantsSection);
 }
 
