@@ -6,7 +6,6 @@
 #include "chat/ComposerView.h"
 #include "chat/DropHighlight.h"
 #include "chat/LoadDroppedFileURLs.h"
-#include "chat/NewBranchDialog.h"
 #include "chat/RegenerateSheet.h"
 #include "chat/SpeechPlayer.h"
 #include "chat/TranscriptFontSizeKey.h"

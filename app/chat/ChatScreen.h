@@ -36,11 +36,11 @@ namespace parlane {
 
 class AppEnvironment;
 class Banner;
+class BranchNameDialog;
 class ChatToolbar;
 class ChatViewModel;
 class ComposerView;
 class DropHighlight;
-class NewBranchDialog;
 class RegenerateSheet;
 class SpeechPlayer;
 class TranscriptView;
@@ -100,7 +100,7 @@ public:
     // "Branche créée" is toasted.
     void createBranch(const Message& message, const QString& label);
     RegenerateSheet* regenerateSheet() const;
-    NewBranchDialog* newBranchDialog() const;
+    BranchNameDialog* newBranchDialog() const;
 
     // ---- state and parts, for the window and tests ----
     ChatViewModel* chat() const;
@@ -169,7 +169,7 @@ private:
     QWidget* m_inspector = nullptr;
     DropHighlight* m_dropHighlight = nullptr;
     QPointer<RegenerateSheet> m_regenerateSheet;
-    QPointer<NewBranchDialog> m_newBranch;
+    QPointer<BranchNameDialog> m_newBranch;
 };
 
 } // namespace parlane

@@ -5,9 +5,9 @@
 #include "chat/ArtifactSheet.h"
 #include "chat/AttachmentPreview.h"
 #include "chat/ChatViewModel.h"
-#include "chat/NewBranchDialog.h"
 #include "chat/RegenerateSheet.h"
 #include "chat/SpeechPlayer.h"
+#include "panels/BranchNameDialog.h"
 #include "shell/AppEnvironment.h"
 #include "shell/WindowModel.h"
 
@@ -83,7 +83,7 @@ RegenerateSheet* ChatScreen::regenerateSheet() const {
     return m_regenerateSheet;
 }
 
-NewBranchDialog* ChatScreen::newBranchDialog() const {
+BranchNameDialog* ChatScreen::newBranchDialog() const {
     return m_newBranch;
 }
 
@@ -109,9 +109,17 @@ void ChatScreen::openNewBranch(const Message& message) {
     if (m_newBranch) {
         m_newBranch->reject();
     }
-    auto* prompt = new NewBranchDialog(message, this);
+    auto* prompt = new BranchNameDialog(
+        {QStringLiteral("Nouvelle branche"),
+         QStringLiteral("La conversation est copiée jusqu'à ce message dans une nouvelle conversation reliée "
+                        "à celle-ci."),
+         QStringLiteral("Nom de la branche (facultatif)"), QStringLiteral("Créer")},
+        QString(), this);
+    prompt->setObjectName(QStringLiteral("new-branch-dialog"));
     m_newBranch = prompt;
-    connect(prompt, &NewBranchDialog::createRequested, this, &ChatScreen::createBranch);
+    // The prompt has closed when it reports the name.
+    connect(prompt, &BranchNameDialog::confirmed, this,
+            [this, message](const QString& label) { createBranch(message, label); });
     prompt->open();
 }
 

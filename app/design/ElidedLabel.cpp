@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -91,6 +92,50 @@ bool holdsLineBreak(const QString& text) {
 // Within this distance of the width, rounding may tip a line either way: such a text is laid out.
 constexpr qreal kUncertainWidth = 1.0;
 
+// How far kerning and ligatures may move a Latin text's width from the sum of its characters'
+// advances: well beyond what they do, so that an estimate past it never disagrees with the shaping.
+constexpr qreal kEstimateMargin = 0.1;
+
+// The sum of the characters' own advances (each measured once per font), for texts of Latin
+// characters and punctuation only (precomposed accents included), whose shaped width stays close to
+// it; none for others (controls, tabs, soft hyphens, combining marks, other scripts). Main thread only.
+std::optional<qreal> advanceSum(const QString& text, const QFont& font) {
+    static QHash<QString, QHash<char16_t, qreal>> perFont;
+    // Lists ask for one font many times in a row.
+    static QFont lastFont;
+    static QHash<char16_t, qreal>* lastAdvances = nullptr;
+    if (lastAdvances == nullptr || !(font == lastFont)) {
+        lastFont = font;
+        lastAdvances = &perFont[font.key()];
+    }
+    QHash<char16_t, qreal>& advances = *lastAdvances;
+    std::optional<QFontMetricsF> metrics;
+    // A line's trailing blanks never push it onto the next one.
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1].isSpace()) {
+        --end;
+    }
+    qreal sum = 0;
+    for (const QChar c : QStringView(text).left(end)) {
+        const char16_t code = c.unicode();
+        // Latin letters and their punctuation (dashes, quotes, "…", the narrow no-break space).
+        const bool latin = (code >= 0x20 && code < 0x7F) || (code >= 0xA0 && code < 0x0250 && code != 0xAD);
+        const bool punctuation = (code >= 0x2010 && code <= 0x2027) || (code >= 0x202F && code <= 0x205E);
+        if (!latin && !punctuation) {
+            return std::nullopt;
+        }
+        auto found = advances.constFind(code);
+        if (found == advances.cend()) {
+            if (!metrics) {
+                metrics.emplace(font);
+            }
+            found = advances.insert(code, metrics->horizontalAdvance(c));
+        }
+        sum += *found;
+    }
+    return sum;
+}
+
 int lineHeight(const QFontMetricsF& metrics) {
     return int(std::ceil(metrics.height()));
 }
@@ -163,29 +208,52 @@ bool ElidedLabel::isElided() const {
 }
 
 int ElidedLabel::lineCount(int width) const {
-    if (m_maxLines == 1 || m_text.isEmpty() || width <= 0) {
+    return lineCountFor(m_text, font(), width, m_maxLines, m_elideMode, &m_singleLineWidth);
+}
+
+int ElidedLabel::lineCountFor(const QString& text, const QFont& font, int width, int maxLines,
+                              Qt::TextElideMode mode, std::optional<qreal>* singleLineWidth, bool estimate) {
+    if (maxLines == 1 || text.isEmpty() || width <= 0) {
         return 1;
     }
-    if (!m_singleLineWidth) {
+    std::optional<qreal> measured;
+    std::optional<qreal>& oneLineWidth = singleLineWidth != nullptr ? *singleLineWidth : measured;
+    if (!oneLineWidth && estimate && maxLines == 2) {
+        // Far enough from the width, the characters' own advances settle it without shaping.
+        if (const std::optional<qreal> sum = advanceSum(text, font)) {
+            if (*sum * (1 + kEstimateMargin) <= width - kUncertainWidth) {
+                return 1;
+            }
+            if (*sum * (1 - kEstimateMargin) > width + kUncertainWidth) {
+                return 2;
+            }
+        }
+    }
+    if (!oneLineWidth) {
         // A line's trailing blanks never push it onto the next one.
-        qsizetype end = m_text.size();
-        while (end > 0 && m_text[end - 1].isSpace()) {
+        qsizetype end = text.size();
+        while (end > 0 && text[end - 1].isSpace()) {
             --end;
         }
-        m_singleLineWidth =
-            holdsLineBreak(m_text)
-                ? -1.0
-                : QFontMetricsF(font()).horizontalAdvance(QStringView(m_text).left(end).toString());
+        oneLineWidth = holdsLineBreak(text)
+                           ? -1.0
+                           : QFontMetricsF(font).horizontalAdvance(QStringView(text).left(end).toString());
     }
-    const qreal oneLine = *m_singleLineWidth;
+    const qreal oneLine = *oneLineWidth;
     if (oneLine >= 0 && oneLine <= width - kUncertainWidth) {
         return 1;
     }
     // Too wide for one line, so it wraps: with two lines at most, it takes both.
-    if (oneLine >= 0 && m_maxLines == 2 && oneLine > width + kUncertainWidth) {
+    if (oneLine >= 0 && maxLines == 2 && oneLine > width + kUncertainWidth) {
         return 2;
     }
-    return int(lines(width).size());
+    return int(wrappedLines(text, font, width, maxLines, mode).size());
+}
+
+int ElidedLabel::heightFor(const QString& text, const QFont& font, int width, int maxLines,
+                           std::optional<qreal>* singleLineWidth) {
+    return lineCountFor(text, font, width, maxLines, Qt::ElideRight, singleLineWidth, true) *
+           lineHeight(QFontMetricsF(font));
 }
 
 int ElidedLabel::heightForWidth(int width) const {

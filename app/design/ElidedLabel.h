@@ -36,6 +36,13 @@ public:
     static QStringList wrappedLines(const QString& text, const QFont& font, int width, int maxLines,
                                     Qt::TextElideMode mode = Qt::ElideRight);
 
+    // The height of a label showing `text` in `font` at `width` on at most `maxLines` lines, without a
+    // label: for lists that measure rows they have not made. Latin text clearly shorter or longer
+    // than a two-line label's width is settled from its characters' advances without shaping;
+    // `singleLineWidth` (may be null) keeps the text's shaped width once measured.
+    static int heightFor(const QString& text, const QFont& font, int width, int maxLines,
+                         std::optional<qreal>* singleLineWidth = nullptr);
+
     // The lines drawn at `width`, the last one elided when text is left over. An empty text is one
     // empty line: the label keeps its height.
     QStringList lines(int width) const;
@@ -56,6 +63,11 @@ private:
     // How many lines the text takes at `width`, without laying it out when its one-line width
     // settles it.
     int lineCount(int width) const;
+    // The same for any text; `singleLineWidth` (may be null) holds the one-line width once measured.
+    // With `estimate`, a two-line count clear from the characters' advances is taken without shaping.
+    static int lineCountFor(const QString& text, const QFont& font, int width, int maxLines,
+                            Qt::TextElideMode mode, std::optional<qreal>* singleLineWidth = nullptr,
+                            bool estimate = false);
 
     // The text's width on one line (its trailing blanks left out), or -1 when it holds a line break;
     // measured on first use, forgotten when the text or the font changes.

@@ -1,8 +1,9 @@
 #pragma once
-// The small prompt of the branches tab that asks for a branch's name: a title, a line of explanation,
-// one field, "Annuler" and a confirming button. Used to name a family member ("Nom de la branche",
-// "Enregistrer") and to name a new branch ("Nouvelle branche", "Créer"). It checks nothing: what the
-// field holds when the button is pressed goes to `confirmed`, after the prompt has closed.
+// The small prompt that asks for a branch's name: a title, a line of explanation, one field, "Annuler"
+// and a confirming button. The branches tab uses it to name a family member ("Nom de la branche",
+// "Enregistrer") and a new branch of the thread ("Nouvelle branche", "Créer"); the chat screen to name
+// a branch from one of its messages. It checks nothing: what the field holds when the button is
+// pressed goes to `confirmed`, after the prompt has closed.
 // Window-modal; deletes itself once closed. Main thread only.
 #include <QDialog>
 #include <QString>

@@ -11,7 +11,6 @@
 #include "panels/BranchesTexts.h"
 #include "panels/ConversationReloadKey.h"
 #include "panels/FamilyRow.h"
-#include "panels/PanelLoadingLine.h"
 #include "panels/PanelPlaceholder.h"
 #include "panels/PanelReload.h"
 #include "panels/PanelSection.h"
@@ -20,7 +19,6 @@
 
 #include <QLabel>
 #include <QScrollArea>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace parlane {
@@ -58,15 +56,14 @@ BranchesPanel::BranchesPanel(ChatViewModel& chat, WindowModel& window, BranchesM
     , m_window(&window)
     , m_model(model)
     , m_toasts(toasts)
-    , m_stack(new QStackedLayout(this))
-    , m_newConversation(new PanelPlaceholder(
-          QStringLiteral("arrow.triangle.branch"), QStringLiteral("Nouvelle conversation"),
-          QStringLiteral("Les branches et les variantes apparaîtront ici.")))
-    , m_filler(new QWidget)
+    , m_states(*this,
+               new PanelPlaceholder(QStringLiteral("arrow.triangle.branch"),
+                                    QStringLiteral("Nouvelle conversation"),
+                                    QStringLiteral("Les branches et les variantes apparaîtront ici.")),
+               QStringLiteral("Branches indisponibles"), [this] { retry(); })
     , m_scroll(new QScrollArea)
     , m_column(new QWidget)
-    , m_columnLayout(new QVBoxLayout(m_column))
-    , m_loadingLine(new PanelLoadingLine(false, this)) {
+    , m_columnLayout(new QVBoxLayout(m_column)) {
     setObjectName(QStringLiteral("panel-branches"));
     setAccessibleName(QStringLiteral("panel-branches"));
     m_reload = new PanelReload(
@@ -84,9 +81,7 @@ BranchesPanel::BranchesPanel(ChatViewModel& chat, WindowModel& window, BranchesM
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setWidget(m_column);
-    m_stack->addWidget(m_newConversation);
-    m_stack->addWidget(m_filler);
-    m_stack->addWidget(m_scroll);
+    m_states.addPage(m_scroll);
 
     for (auto signal :
          {&BranchesModel::treeChanged, &BranchesModel::isLoadingChanged, &BranchesModel::errorChanged}) {
@@ -101,7 +96,6 @@ BranchesPanel::BranchesPanel(ChatViewModel& chat, WindowModel& window, BranchesM
             m_variants->setDetail(m_chat.detail() ? &*m_chat.detail() : nullptr);
         }
     });
-    m_loadingLine->raise();
     refresh();
 }
 
@@ -122,14 +116,7 @@ std::optional<Message> BranchesPanel::lastSettledMessage(const QList<Message>& m
 }
 
 PanelPlaceholder* BranchesPanel::placeholder() const {
-    switch (m_state) {
-    case State::newConversation:
-        return m_newConversation;
-    case State::unavailable:
-        return m_unavailable;
-    default:
-        return nullptr;
-    }
+    return m_states.placeholder();
 }
 
 BranchNameDialog* BranchesPanel::renameDialog() const {
@@ -153,54 +140,26 @@ void BranchesPanel::retry() {
     m_model.load(m_chat.conversationId(), m_chat.services().api);
 }
 
-void BranchesPanel::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    m_loadingLine->setGeometry(0, 0, width(), PanelLoadingLine::stripHeight);
-}
-
 // ---- states ----
 
 void BranchesPanel::refresh() {
-    m_loadingLine->setActive(m_model.isLoading() && !m_model.tree());
+    m_states.setLoading(m_model.isLoading() && !m_model.tree());
     if (!m_chat.conversationId()) {
-        showState(State::newConversation);
+        m_state = State::newConversation;
+        m_states.showNewConversation();
     } else if (!m_model.tree() && m_model.error()) {
-        if (m_unavailable == nullptr || m_unavailableText != m_model.error()) {
-            delete m_unavailable;
-            m_unavailableText = m_model.error();
-            m_unavailable = new PanelPlaceholder(QStringLiteral("exclamationmark.triangle"),
-                                                 QStringLiteral("Branches indisponibles"), m_model.error(),
-                                                 QStringLiteral("Réessayer"), [this] { retry(); });
-            m_stack->addWidget(m_unavailable);
-        }
-        showState(State::unavailable);
+        m_state = State::unavailable;
+        m_states.showUnavailable(m_model.error());
     } else if (!m_model.tree()) {
-        showState(State::waiting);
+        m_state = State::waiting;
+        m_states.showWaiting();
     } else {
         if (m_builtTree != m_model.tree() || m_builtConversation != m_chat.conversationId()) {
             rebuild();
         }
-        showState(State::tree);
+        m_state = State::tree;
+        m_states.showPage(m_scroll);
     }
-}
-
-void BranchesPanel::showState(State state) {
-    m_state = state;
-    switch (state) {
-    case State::newConversation:
-        m_stack->setCurrentWidget(m_newConversation);
-        break;
-    case State::unavailable:
-        m_stack->setCurrentWidget(m_unavailable);
-        break;
-    case State::waiting:
-        m_stack->setCurrentWidget(m_filler);
-        break;
-    case State::tree:
-        m_stack->setCurrentWidget(m_scroll);
-        break;
-    }
-    m_loadingLine->raise();
 }
 
 // ---- the sections ----
@@ -275,6 +234,7 @@ void BranchesPanel::buildVariants(const ConversationTree& tree) {
         m_variants, &VariantGroupList::activateRequested, this,
         [this](const ConversationTree::VariantGroup::Option& option) { m_model.activate(option, m_chat); });
     m_variantsSection->addReaching(m_variants, rowOutset);
+    m_variants->followViewport(m_scroll);
     m_columnLayout->insertWidget(1, m_variantsSection);
 }
 

@@ -17,6 +17,7 @@
 // version switch, finish even if the panel goes.
 #include "models/ConversationTree.h"
 #include "models/Message.h"
+#include "panels/PanelStates.h"
 
 #include <QList>
 #include <QPointer>
@@ -26,7 +27,6 @@
 
 class QLabel;
 class QScrollArea;
-class QStackedLayout;
 class QVBoxLayout;
 
 namespace parlane {
@@ -61,7 +61,7 @@ public:
 
     State state() const { return m_state; }
     PanelPlaceholder* placeholder() const;
-    PanelLoadingLine* loadingLine() const { return m_loadingLine; }
+    PanelLoadingLine* loadingLine() const { return m_states.loadingLine(); }
     QScrollArea* scrollArea() const { return m_scroll; }
     PanelReload& reload() const { return *m_reload; }
     PanelSection* familySection() const { return m_familySection; }
@@ -86,12 +86,8 @@ public:
     // Loads the tree again, through a call bound to the model (a change of trigger does not cancel it).
     void retry();
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void refresh();
-    void showState(State state);
     void rebuild();
     void buildFamily(const ConversationTree& tree);
     void buildVariants(const ConversationTree& tree);
@@ -104,11 +100,7 @@ private:
     BranchesModel& m_model;
     QPointer<ToastCenter> m_toasts;
     PanelReload* m_reload;
-    QStackedLayout* m_stack;
-    PanelPlaceholder* m_newConversation;
-    QPointer<PanelPlaceholder> m_unavailable;
-    std::optional<QString> m_unavailableText;
-    QWidget* m_filler;
+    PanelStates m_states;
     QScrollArea* m_scroll;
     QWidget* m_column;
     QVBoxLayout* m_columnLayout;
@@ -118,7 +110,6 @@ private:
     QLabel* m_noBranchNote = nullptr;
     ChipButton* m_newBranch = nullptr;
     VariantGroupList* m_variants = nullptr;
-    PanelLoadingLine* m_loadingLine;
     QPointer<BranchNameDialog> m_renameDialog;
     QPointer<BranchNameDialog> m_newBranchDialog;
     State m_state = State::waiting;

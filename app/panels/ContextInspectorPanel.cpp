@@ -4,12 +4,10 @@
 #include "chat/ChatViewModel.h"
 #include "panels/ContextInspectorModel.h"
 #include "panels/ContextSections.h"
-#include "panels/PanelLoadingLine.h"
 #include "panels/PanelPlaceholder.h"
 #include "panels/PanelReload.h"
 
 #include <QScrollArea>
-#include <QStackedLayout>
 
 namespace parlane {
 
@@ -41,14 +39,13 @@ ContextInspectorPanel::ContextInspectorPanel(ChatViewModel& chat, ContextInspect
     , m_chat(chat)
     , m_model(model)
     , m_catalog(chat.services().catalog)
-    , m_stack(new QStackedLayout(this))
-    , m_newConversation(new PanelPlaceholder(
-          QStringLiteral("gauge.with.dots.needle.33percent"), QStringLiteral("Nouvelle conversation"),
-          QStringLiteral("Le contexte s'affichera après le premier message.")))
-    , m_filler(new QWidget)
+    , m_states(*this,
+               new PanelPlaceholder(QStringLiteral("gauge.with.dots.needle.33percent"),
+                                    QStringLiteral("Nouvelle conversation"),
+                                    QStringLiteral("Le contexte s'affichera après le premier message.")),
+               QStringLiteral("Contexte indisponible"), [this] { retry(); })
     , m_scroll(new QScrollArea)
-    , m_sections(new ContextSections(m_catalog))
-    , m_loadingLine(new PanelLoadingLine(false, this)) {
+    , m_sections(new ContextSections(m_catalog)) {
     setObjectName(QStringLiteral("panel-inspector"));
     setAccessibleName(QStringLiteral("panel-inspector"));
     m_reload = new PanelReload(
@@ -72,9 +69,7 @@ ContextInspectorPanel::ContextInspectorPanel(ChatViewModel& chat, ContextInspect
     m_scroll->setStyleSheet(QString());
     m_sections->setAutoFillBackground(false);
     m_scroll->setWidget(m_sections);
-    m_stack->addWidget(m_newConversation);
-    m_stack->addWidget(m_filler);
-    m_stack->addWidget(m_scroll);
+    m_states.addPage(m_scroll);
 
     for (auto signal : {&ContextInspectorModel::reportChanged, &ContextInspectorModel::isLoadingChanged,
                         &ContextInspectorModel::errorChanged}) {
@@ -92,71 +87,35 @@ ContextInspectorPanel::ContextInspectorPanel(ChatViewModel& chat, ContextInspect
             refresh();
         });
     }
-    m_loadingLine->raise();
     refresh();
 }
 
 ContextInspectorPanel::~ContextInspectorPanel() = default;
 
 PanelPlaceholder* ContextInspectorPanel::placeholder() const {
-    switch (m_state) {
-    case State::newConversation:
-        return m_newConversation;
-    case State::unavailable:
-        return m_unavailable;
-    default:
-        return nullptr;
-    }
+    return m_states.placeholder();
 }
 
 void ContextInspectorPanel::retry() {
     m_model.load(m_chat.conversationId(), m_chat.settings().modelId, m_chat.services().api);
 }
 
-void ContextInspectorPanel::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    m_loadingLine->setGeometry(0, 0, width(), PanelLoadingLine::stripHeight);
-}
-
 void ContextInspectorPanel::refresh() {
-    m_loadingLine->setActive(m_model.isLoading() && !m_model.report());
+    m_states.setLoading(m_model.isLoading() && !m_model.report());
     if (!m_chat.conversationId()) {
-        showState(State::newConversation);
+        m_state = State::newConversation;
+        m_states.showNewConversation();
     } else if (!m_model.report() && m_model.error()) {
-        if (m_unavailable == nullptr || m_unavailableText != m_model.error()) {
-            delete m_unavailable;
-            m_unavailableText = m_model.error();
-            m_unavailable = new PanelPlaceholder(QStringLiteral("exclamationmark.triangle"),
-                                                 QStringLiteral("Contexte indisponible"), m_model.error(),
-                                                 QStringLiteral("Réessayer"), [this] { retry(); });
-            m_stack->addWidget(m_unavailable);
-        }
-        showState(State::unavailable);
+        m_state = State::unavailable;
+        m_states.showUnavailable(m_model.error());
     } else if (!m_model.report()) {
-        showState(State::waiting);
+        m_state = State::waiting;
+        m_states.showWaiting();
     } else {
         updateSections();
-        showState(State::report);
+        m_state = State::report;
+        m_states.showPage(m_scroll);
     }
-}
-
-void ContextInspectorPanel::showState(State state) {
-    m_state = state;
-    switch (state) {
-    case State::newConversation:
-        m_stack->setCurrentWidget(m_newConversation);
-        break;
-    case State::unavailable:
-        m_stack->setCurrentWidget(m_unavailable);
-        break;
-    case State::waiting:
-        m_stack->setCurrentWidget(m_filler);
-        break;
-    case State::report:
-        m_stack->setCurrentWidget(m_scroll);
-        break;
-    }
-    m_loadingLine->raise();
 }
 
 void ContextInspectorPanel::updateSections() {

@@ -10,14 +10,11 @@
 // with the error and "Réessayer" while no report is held; an empty space under the loading line before
 // the first answer; else the sections, in a scroll area. The loading line shows only while a load
 // runs with no report to show.
-#include <QPointer>
-#include <QString>
+#include "panels/PanelStates.h"
+
 #include <QWidget>
 
-#include <optional>
-
 class QScrollArea;
-class QStackedLayout;
 
 namespace parlane {
 
@@ -41,33 +38,24 @@ public:
     State state() const { return m_state; }
     // The placeholder on screen (new conversation or unavailable), else null.
     PanelPlaceholder* placeholder() const;
-    PanelLoadingLine* loadingLine() const { return m_loadingLine; }
+    PanelLoadingLine* loadingLine() const { return m_states.loadingLine(); }
     ContextSections* sections() const { return m_sections; }
     QScrollArea* scrollArea() const { return m_scroll; }
     PanelReload& reload() const { return *m_reload; }
     // Loads the report again, through a call bound to the model (a change of trigger does not cancel it).
     void retry();
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void refresh();
-    void showState(State state);
     void updateSections();
 
     ChatViewModel& m_chat;
     ContextInspectorModel& m_model;
     const CatalogStore& m_catalog;
     PanelReload* m_reload;
-    QStackedLayout* m_stack;
-    PanelPlaceholder* m_newConversation;
-    QPointer<PanelPlaceholder> m_unavailable;
-    std::optional<QString> m_unavailableText;
-    QWidget* m_filler;
+    PanelStates m_states;
     QScrollArea* m_scroll;
     ContextSections* m_sections;
-    PanelLoadingLine* m_loadingLine;
     State m_state = State::waiting;
     quint64 m_catalogRevision = 0;
 };

@@ -55,7 +55,10 @@ const QString& badgeText() {
 class RenameButton final : public IconButton {
 public:
     RenameButton(const QString& label, QWidget* parent)
-        : IconButton(QStringLiteral("pencil"), label, Role::none, {}, parent) {}
+        : IconButton(QStringLiteral("pencil"), label, Role::none, {}, parent) {
+        // Beside 13 px names, a larger symbol outweighs the row's text.
+        setSymbolSide(12);
+    }
     void setOpacity(qreal opacity) {
         if (opacity != m_opacity) {
             m_opacity = opacity;
@@ -67,10 +70,9 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setOpacity(m_opacity * (isDown() ? 0.6 : 1.0));
-        const QRectF symbol((width() - symbolSize) / 2.0, (height() - symbolSize) / 2.0, symbolSize,
-                            symbolSize);
-        IconTable::paint(painter, symbol.adjusted(-3, -3, 3, 3), systemImage(),
-                         DesignTokens::shared().color(ColorRole::muted));
+        const int side = symbolSide();
+        const QRectF symbol((width() - side) / 2.0, (height() - side) / 2.0, side, side);
+        IconTable::paint(painter, symbol, systemImage(), DesignTokens::shared().color(ColorRole::muted));
     }
 
 private:

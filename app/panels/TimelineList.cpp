@@ -69,7 +69,8 @@ void TimelineList::rebuildEntries() {
     if (m_timeline) {
         m_lines.reserve(m_timeline->events.size());
         TimelineDetails::IdentityCache identities;
-        for (const TimelineEvent& event : m_timeline->events) {
+        // Read only: the events are shared with the model's timeline, and a write would copy them all.
+        for (const TimelineEvent& event : std::as_const(m_timeline->events)) {
             m_lines.append(
                 TimelineDetails::lines(event, m_catalog, event.conversationId.has_value(), &identities));
         }
@@ -172,7 +173,7 @@ void TimelineList::placeRows() {
     }
     for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
         const Entry& entry = m_entries[it.value()];
-        const TimelineEvent& event = m_timeline->events[entry.event];
+        const TimelineEvent& event = std::as_const(m_timeline->events)[entry.event];
         TimelineRow* row = m_shown.value(entry.event);
         if (row == nullptr) {
             if (!m_spare.isEmpty()) {
@@ -187,7 +188,9 @@ void TimelineList::placeRows() {
             }
             m_shown.insert(entry.event, row);
         }
-        row->setEvent(event, stateOf(event));
+        // The lines were made for the event with its branch button when it has a conversation, as
+        // `stateOf` says.
+        row->setEvent(event, stateOf(event), m_lines[entry.event]);
         row->setGeometry(0, entry.top - scroll, viewport()->width(), entry.height);
         row->show();
     }
@@ -263,7 +266,7 @@ void TimelineList::paintEvent(QPaintEvent* event) {
         const Entry& entry = m_entries[e];
         const QRectF rect(0, entry.top - scroll, viewport()->width(), entry.height);
         if (entry.kind == Entry::Kind::day) {
-            DayRow::paint(painter, rect, *m_timeline->events[entry.event].at);
+            DayRow::paint(painter, rect, *std::as_const(m_timeline->events)[entry.event].at);
         } else if (entry.kind == Entry::Kind::note) {
             painter.setFont(noteFont());
             painter.setPen(DesignTokens::shared().color(ColorRole::muted));

@@ -4,7 +4,6 @@
 #include "design/DesignTokens.h"
 #include "design/Hairline.h"
 #include "panels/ConversationReloadKey.h"
-#include "panels/PanelLoadingLine.h"
 #include "panels/PanelPlaceholder.h"
 #include "panels/PanelReload.h"
 #include "panels/ReplayBar.h"
@@ -13,7 +12,6 @@
 #include "shell/WindowModel.h"
 
 #include <QShowEvent>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -31,15 +29,14 @@ TimelinePanel::TimelinePanel(ChatViewModel& chat, WindowModel& window, TimelineM
     , m_chat(chat)
     , m_window(&window)
     , m_model(model)
-    , m_stack(new QStackedLayout(this))
-    , m_newConversation(new PanelPlaceholder(timelineSymbol, QStringLiteral("Nouvelle conversation"),
-                                             QStringLiteral("La chronologie se construit à partir des "
-                                                            "événements enregistrés.")))
-    , m_filler(new QWidget)
+    , m_states(*this,
+               new PanelPlaceholder(timelineSymbol, QStringLiteral("Nouvelle conversation"),
+                                    QStringLiteral("La chronologie se construit à partir des "
+                                                   "événements enregistrés.")),
+               QStringLiteral("Chronologie indisponible"), [this] { retry(); })
     , m_replayView(new QWidget)
     , m_bar(new ReplayBar(model))
     , m_list(new TimelineList(chat.services().catalog))
-    , m_loadingLine(new PanelLoadingLine(false, this))
     , m_shownIndex(model.cursor().index) {
     setObjectName(QStringLiteral("panel-timeline"));
     setAccessibleName(QStringLiteral("panel-timeline"));
@@ -53,9 +50,7 @@ TimelinePanel::TimelinePanel(ChatViewModel& chat, WindowModel& window, TimelineM
     column->addWidget(m_bar);
     column->addWidget(new Hairline(m_replayView));
     column->addWidget(m_list, 1);
-    m_stack->addWidget(m_newConversation);
-    m_stack->addWidget(m_filler);
-    m_stack->addWidget(m_replayView);
+    m_states.addPage(m_replayView);
 
     connect(m_list, &TimelineList::rowSelected, this, &TimelinePanel::select);
     connect(m_list, &TimelineList::openBranchRequested, this, &TimelinePanel::openBranch);
@@ -66,7 +61,6 @@ TimelinePanel::TimelinePanel(ChatViewModel& chat, WindowModel& window, TimelineM
     connect(&m_model, &TimelineModel::cursorChanged, this, &TimelinePanel::followCursor);
     connect(&m_chat, &ChatViewModel::conversationIdChanged, this, &TimelinePanel::refresh);
     connect(&m_chat, &ChatViewModel::messagesChanged, this, &TimelinePanel::messagesChanged);
-    m_loadingLine->raise();
     messagesChanged();
     m_list->setCurrent(m_model.cursor().index);
     refresh();
@@ -77,16 +71,7 @@ TimelinePanel::~TimelinePanel() {
 }
 
 PanelPlaceholder* TimelinePanel::placeholder() const {
-    switch (m_state) {
-    case State::newConversation:
-        return m_newConversation;
-    case State::empty:
-        return m_empty;
-    case State::unavailable:
-        return m_unavailable;
-    default:
-        return nullptr;
-    }
+    return m_states.placeholder();
 }
 
 void TimelinePanel::retry() {
@@ -146,11 +131,6 @@ void TimelinePanel::hideEvent(QHideEvent* event) {
     }
 }
 
-void TimelinePanel::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    m_loadingLine->setGeometry(0, 0, width(), PanelLoadingLine::stripHeight);
-}
-
 void TimelinePanel::messagesChanged() {
     QSet<QString> ids;
     for (const Message& message : m_chat.messages()) {
@@ -161,56 +141,24 @@ void TimelinePanel::messagesChanged() {
 
 void TimelinePanel::refresh() {
     const std::optional<ConversationTimeline>& timeline = m_model.timeline();
-    m_loadingLine->setActive(m_model.isLoading() && !timeline);
+    m_states.setLoading(m_model.isLoading() && !timeline);
     m_list->setTimeline(timeline);
     if (!m_chat.conversationId()) {
-        showState(State::newConversation);
+        m_state = State::newConversation;
+        m_states.showNewConversation();
     } else if (timeline && timeline->events.isEmpty()) {
-        if (m_empty == nullptr || m_emptyNote != timeline->note) {
-            delete m_empty;
-            m_emptyNote = timeline->note;
-            m_empty = new PanelPlaceholder(timelineSymbol, QStringLiteral("Aucun événement enregistré"),
-                                           timeline->note);
-            m_stack->addWidget(m_empty);
-        }
-        showState(State::empty);
+        m_state = State::empty;
+        m_states.showNotice(timelineSymbol, QStringLiteral("Aucun événement enregistré"), timeline->note);
     } else if (timeline) {
-        showState(State::events);
+        m_state = State::events;
+        m_states.showPage(m_replayView);
     } else if (m_model.error()) {
-        if (m_unavailable == nullptr || m_unavailableText != m_model.error()) {
-            delete m_unavailable;
-            m_unavailableText = m_model.error();
-            m_unavailable = new PanelPlaceholder(QStringLiteral("exclamationmark.triangle"),
-                                                 QStringLiteral("Chronologie indisponible"), m_model.error(),
-                                                 QStringLiteral("Réessayer"), [this] { retry(); });
-            m_stack->addWidget(m_unavailable);
-        }
-        showState(State::unavailable);
+        m_state = State::unavailable;
+        m_states.showUnavailable(m_model.error());
     } else {
-        showState(State::waiting);
+        m_state = State::waiting;
+        m_states.showWaiting();
     }
-}
-
-void TimelinePanel::showState(State state) {
-    m_state = state;
-    switch (state) {
-    case State::newConversation:
-        m_stack->setCurrentWidget(m_newConversation);
-        break;
-    case State::empty:
-        m_stack->setCurrentWidget(m_empty);
-        break;
-    case State::unavailable:
-        m_stack->setCurrentWidget(m_unavailable);
-        break;
-    case State::waiting:
-        m_stack->setCurrentWidget(m_filler);
-        break;
-    case State::events:
-        m_stack->setCurrentWidget(m_replayView);
-        break;
-    }
-    m_loadingLine->raise();
 }
 
 void TimelinePanel::followCursor() {

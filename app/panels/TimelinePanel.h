@@ -11,13 +11,13 @@
 // space under the loading line. Each change of the replay's current event centres its row (animated
 // with `springSmooth`, a jump under reduced motion) and scrolls the transcript to its message when the
 // transcript holds it. A branch event opens its conversation in the window, after the click's handler.
+#include "panels/PanelStates.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <optional>
-
-class QStackedLayout;
 
 namespace parlane {
 
@@ -44,7 +44,7 @@ public:
     State state() const { return m_state; }
     // The placeholder on screen, else null.
     PanelPlaceholder* placeholder() const;
-    PanelLoadingLine* loadingLine() const { return m_loadingLine; }
+    PanelLoadingLine* loadingLine() const { return m_states.loadingLine(); }
     ReplayBar* replayBar() const { return m_bar; }
     TimelineList* list() const { return m_list; }
     PanelReload& reload() const { return *m_reload; }
@@ -59,11 +59,9 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void refresh();
-    void showState(State state);
     void followCursor();
     void messagesChanged();
     void openBranch(qsizetype index);
@@ -73,17 +71,10 @@ private:
     QPointer<WindowModel> m_window;
     TimelineModel& m_model;
     PanelReload* m_reload;
-    QStackedLayout* m_stack;
-    PanelPlaceholder* m_newConversation;
-    QPointer<PanelPlaceholder> m_empty;
-    std::optional<QString> m_emptyNote;
-    QPointer<PanelPlaceholder> m_unavailable;
-    std::optional<QString> m_unavailableText;
-    QWidget* m_filler;
+    PanelStates m_states;
     QWidget* m_replayView;
     ReplayBar* m_bar;
     TimelineList* m_list;
-    PanelLoadingLine* m_loadingLine;
     State m_state = State::waiting;
     std::optional<qsizetype> m_shownIndex;
 };

@@ -133,8 +133,12 @@ int detailLineHeight(const TimelineDetailLine& line, qreal width) {
         return chipHeight(line.from) + TimelineRow::lineSpacing +
                std::max(chipHeight(line.to), int(arrowSize));
     }
-    case TimelineDetailLine::Kind::branchButton:
-        return 1 + ChipStyle{}.sizeFor(line.text).height();
+    case TimelineDetailLine::Kind::branchButton: {
+        // One title for every branch: measured once, not per event of a long timeline.
+        static const int buttonHeight = ChipStyle{}.sizeFor(TimelineDetails::openBranchTitle).height();
+        return 1 + (line.text == TimelineDetails::openBranchTitle ? buttonHeight
+                                                                  : ChipStyle{}.sizeFor(line.text).height());
+    }
     }
     return 0;
 }
@@ -164,17 +168,33 @@ TimelineRow::TimelineRow(const CatalogStore& catalog, QWidget* parent)
     TimelineAccessible::markRow(this);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(&DesignTokens::shared(), &DesignTokens::changed, this, qOverload<>(&QWidget::update));
+    connect(&DesignTokens::shared(), &DesignTokens::changed, this, &TimelineRow::repaintAnew);
 }
 
-void TimelineRow::setEvent(const TimelineEvent& event, State state) {
-    if (event == m_event && state == m_state && !m_lines.isEmpty()) {
+void TimelineRow::repaintAnew() {
+    m_painted = QPixmap();
+    update();
+}
+
+void TimelineRow::setEvent(const TimelineEvent& event, State state,
+                           const std::optional<QList<TimelineDetailLine>>& lines) {
+    const bool sameEvent = event == m_event && !m_lines.isEmpty();
+    if (sameEvent && state == m_state) {
         return;
     }
     const bool selectionChanged = state.isCurrent != m_state.isCurrent;
+    if (sameEvent && state.reachable == m_state.reachable && state.canOpenBranch == m_state.canOpenBranch) {
+        // The replay moved, or the row's place among the events: only the drawing changes.
+        m_state = state;
+        if (selectionChanged) {
+            TimelineAccessible::selectionChanged(this);
+        }
+        repaintAnew();
+        return;
+    }
     m_event = event;
     m_state = state;
-    m_lines = TimelineDetails::lines(event, m_catalog, state.canOpenBranch);
+    m_lines = lines ? *lines : TimelineDetails::lines(event, m_catalog, state.canOpenBranch);
     m_title = TimelineTexts::kindLabel(event);
     m_time = TimelineTexts::timeText(event);
     setObjectName(QStringLiteral("timeline-event-") + QString::number(event.index));
@@ -194,7 +214,7 @@ void TimelineRow::setEvent(const TimelineEvent& event, State state) {
     if (selectionChanged) {
         TimelineAccessible::selectionChanged(this);
     }
-    update();
+    repaintAnew();
 }
 
 std::optional<QString> TimelineRow::badge() const {
@@ -218,6 +238,15 @@ QSize TimelineRow::sizeHint() const {
 void TimelineRow::resizeEvent(QResizeEvent* event) {
     QAbstractButton::resizeEvent(event);
     placeBranchButton();
+    m_painted = QPixmap();
+}
+
+void TimelineRow::changeEvent(QEvent* event) {
+    QAbstractButton::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange ||
+        event->type() == QEvent::EnabledChange) {
+        repaintAnew();
+    }
 }
 
 void TimelineRow::placeBranchButton() {
@@ -256,19 +285,35 @@ bool TimelineRow::event(QEvent* event) {
 }
 
 void TimelineRow::paintEvent(QPaintEvent*) {
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (m_painted.isNull() || m_painted.size() != pixels || m_painted.devicePixelRatioF() != ratio) {
+        m_painted = QPixmap(pixels);
+        m_painted.setDevicePixelRatio(ratio);
+        m_painted.fill(Qt::transparent);
+        QPainter content(&m_painted);
+        paintContent(content);
+    }
     QPainter painter(this);
+    painter.drawPixmap(0, 0, m_painted);
+    if (hasFocus()) {
+        // Over the kept painting: focus comes and goes without repainting the content.
+        QColor ring = DesignTokens::shared().color(ColorRole::accent);
+        ring.setAlphaF(0.6f);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(m_event.active ? 1.0 : 0.5);
+        painter.setPen(QPen(ring, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 4, 4);
+    }
+}
+
+void TimelineRow::paintContent(QPainter& painter) const {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(m_event.active ? 1.0 : 0.5);
     const DesignTokens& tokens = DesignTokens::shared();
     if (m_state.isCurrent) {
         painter.fillRect(rect(), tokens.color(ColorRole::accentSoft));
-    }
-    if (hasFocus()) {
-        QColor ring = tokens.color(ColorRole::accent);
-        ring.setAlphaF(0.6f);
-        painter.setPen(QPen(ring, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 4, 4);
     }
     paintRail(painter);
     qreal top = paintHeader(painter, columnInset);

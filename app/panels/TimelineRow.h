@@ -7,11 +7,16 @@
 // spoken label, with an "Ouvrir la branche" action when the event leads to another conversation.
 //
 // The list reuses rows: `setEvent` gives a row another event. Heights come from `heightFor`, which
-// depends only on the lines and the width, so the list can measure events without rows.
+// depends only on the lines and the width, so the list can measure events without rows. A row keeps
+// what it painted and shows it again while its event, state, size and the appearance stay: scrolling
+// and a replay step repaint every row on screen, but only a changed one paints anew.
 #include "models/TimelineEvent.h"
 #include "panels/TimelineDetails.h"
 
 #include <QAbstractButton>
+#include <QPixmap>
+
+#include <optional>
 
 namespace parlane {
 
@@ -43,7 +48,9 @@ public:
 
     explicit TimelineRow(const CatalogStore& catalog, QWidget* parent = nullptr);
 
-    void setEvent(const TimelineEvent& event, State state);
+    // `lines` are the event's detail lines when the caller has them already (else they are made).
+    void setEvent(const TimelineEvent& event, State state,
+                  const std::optional<QList<TimelineDetailLine>>& lines = std::nullopt);
     const TimelineEvent& event() const { return m_event; }
     State state() const { return m_state; }
     const QList<TimelineDetailLine>& lines() const { return m_lines; }
@@ -63,9 +70,12 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
+    void paintContent(QPainter& painter) const;
+    void repaintAnew();
     void paintRail(QPainter& painter) const;
     qreal paintHeader(QPainter& painter, qreal top) const;
     void paintLine(QPainter& painter, const TimelineDetailLine& line, const QRectF& rect) const;
@@ -78,6 +88,8 @@ private:
     QString m_title; // the kind's title and the time, formatted once per event
     QString m_time;
     ChipButton* m_branchButton = nullptr;
+    // What was painted last (empty: to paint again).
+    QPixmap m_painted;
 };
 
 } // namespace parlane

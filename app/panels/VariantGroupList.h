@@ -6,15 +6,20 @@
 // their message through an index of the chat's loaded conversation, built once per detail.
 //
 // Laid out by hand (a heading, 4 px, the rows 2 px apart, then 4 px and the section's spacing before
-// the next group): hundreds of groups cost no layout object each.
+// the next group). Every group is measured without widgets (heights kept per width); when the list
+// follows a scroll area, only the groups within half a screen of its viewport have their heading and
+// rows, made as they come near and dropped as they leave.
 #include "models/ConversationDetail.h"
 #include "models/ConversationTree.h"
 
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
+
+class QAbstractScrollArea;
 
 namespace parlane {
 
@@ -36,12 +41,18 @@ public:
     VariantGroupList(const QList<ConversationTree::VariantGroup>& groups, const ConversationDetail* detail,
                      const CatalogStore& catalog, QWidget* parent = nullptr);
 
+    // Makes only the groups near `area`'s viewport (an ancestor of the list), following its scrolling.
+    void followViewport(QAbstractScrollArea* area);
+
     // Retitles the groups from another loaded conversation (null: none).
     void setDetail(const ConversationDetail* detail);
     // The row whose id is `busyId` shows its spinner; switching is held back while `disabled`.
     void setStates(const std::optional<QString>& busyId, bool disabled);
 
-    const QList<ElidedLabel*>& headings() const { return m_headings; }
+    int groupCount() const { return int(m_groups.size()); }
+    QString title(int group) const { return m_groups[group].title; }
+    // The headings and rows made (the groups near the viewport), in the tree's order.
+    QList<ElidedLabel*> headings() const;
     QList<VariantRow*> rows() const;
     VariantRow* row(const QString& optionId) const;
 
@@ -54,29 +65,53 @@ signals:
     void activateRequested(const parlane::ConversationTree::VariantGroup::Option& option);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     struct Group {
         std::optional<QString> parentId;
         QString role;
+        QString title;
+        QList<ConversationTree::VariantGroup::Option> options;
+        // What each option's row height depends on, with the texts' one-line widths once measured.
+        QList<QString> previews;
+        QList<int> chipHeights;
+        mutable QList<std::optional<qreal>> previewWidths;
+        mutable std::optional<qreal> titleWidth;
+        // Made only near the viewport.
         ElidedLabel* heading = nullptr;
         QList<VariantRow*> rows;
-        // The heading's height last measured, and at which width.
-        int headingWidth = -1;
-        int headingHeight = 0;
     };
-    // Places the children at `width` and gives the height they take; with `place` false only measures.
-    int layoutAt(int width, bool place) const;
+    // Where the groups stand at one width.
+    struct Layout {
+        QList<int> tops;
+        QList<int> headingHeights;
+        QList<QList<int>> rowHeights;
+        int height = 0;
+    };
 
-    // Forgets the measured height: a heading or a row's room changed.
+    const Layout& layoutAt(int width) const;
+    // Forgets the heights measured: a title or a row's room changed.
     void remeasure();
+    // Makes the groups near the viewport, drops the others and places what is made.
+    void placeGroups();
+    void placeOnce();
+    bool holdsFocus(const Group& group) const;
+    void build(Group& group);
+    void release(Group& group);
+    // The part of the list that should have widgets, in its own coordinates.
+    QRect wantedArea() const;
 
-    mutable QList<Group> m_groups;
-    QList<ElidedLabel*> m_headings;
-    // The last height measured, and at which width: layouts ask again and again.
-    mutable int m_measuredWidth = -1;
-    mutable int m_measuredHeight = 0;
+    const CatalogStore& m_catalog;
+    QList<Group> m_groups;
+    mutable QHash<int, Layout> m_layouts; // per width
+    QPointer<QWidget> m_viewport;
+    std::optional<QString> m_busyId;
+    bool m_disabled = false;
+    bool m_placing = false;
+    bool m_placeAgain = false;
 };
 
 } // namespace parlane

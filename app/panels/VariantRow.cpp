@@ -25,24 +25,39 @@ constexpr qreal rowRadius = 10;
 constexpr int spinnerSide = 16;
 constexpr int rowSpacing = 6; // between the version's name and its place
 
-QFont versionFont() {
-    return DesignTokens::uiFont(11.5, QFont::Medium);
+// Made once: a list measures hundreds of rows with them.
+const QFont& versionFont() {
+    static const QFont font = DesignTokens::uiFont(11.5, QFont::Medium);
+    return font;
 }
 
-QFont positionFont() {
-    return DesignTokens::uiFont(10.5, QFont::DemiBold);
+const QFont& positionFont() {
+    static const QFont font = DesignTokens::uiFont(10.5, QFont::DemiBold);
+    return font;
 }
 
-QFont previewFont() {
-    return DesignTokens::uiFont(11);
+const QFont& previewFont() {
+    static const QFont font = DesignTokens::uiFont(11);
+    return font;
 }
 
-QFont statusFont() {
-    return DesignTokens::uiFont(10.5);
+const QFont& statusFont() {
+    static const QFont font = DesignTokens::uiFont(10.5);
+    return font;
 }
 
-int figureHeight(const QString& text, const QFont& font) {
-    return int(std::ceil(FigureText::size(text, font).height()));
+// Figures are drawn one line high, whatever their digits.
+int figureHeight(const QFont& font) {
+    return int(std::ceil(QFontMetricsF(font).height()));
+}
+
+ModelChip::Options chipOptions() {
+    ModelChip::Options options;
+    options.markSize = 13;
+    options.font = versionFont();
+    options.showRoute = true;
+    options.showCatalogNotice = false;
+    return options;
 }
 
 } // namespace
@@ -72,16 +87,11 @@ VariantRow::VariantRow(const Option& option, qsizetype position, qsizetype total
         setAccessibleDescription(QStringLiteral("sélectionnée"));
     }
     if (option.model && !isUser) {
-        ModelChip::Options options;
-        options.markSize = 13;
-        options.font = versionFont();
-        options.showRoute = true;
-        options.showCatalogNotice = false;
-        m_chip = new ModelChip(CatalogIdentity::identity(catalog, option.model, true), options, this);
+        m_chip = new ModelChip(CatalogIdentity::identity(catalog, option.model, true), chipOptions(), this);
         m_chip->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_chipHint = m_chip->sizeHint();
     }
-    const QString preview = option.preview ? oneLinePreview(*option.preview) : QString();
+    const QString preview = previewText(option);
     if (!preview.isEmpty()) {
         m_preview = new ElidedLabel(preview, 2, this);
         m_preview->setFont(previewFont());
@@ -120,36 +130,50 @@ void VariantRow::setSwitchingDisabled(bool disabled) {
     setEnabled(m_option.active || !disabled);
 }
 
-int VariantRow::textLeft() const {
+QString VariantRow::previewText(const Option& option) {
+    return option.preview ? oneLinePreview(*option.preview) : QString();
+}
+
+int VariantRow::chipHeight(const ModelIdentity& identity) {
+    return ModelChip::idealSize(identity, chipOptions()).height();
+}
+
+int VariantRow::textLeft() {
     return sideMargin + markSide + partSpacing;
 }
 
-int VariantRow::textWidth(int width) const {
-    const int trailing = m_busy ? spinnerSide + partSpacing : 0;
+int VariantRow::textWidth(int width, bool busy) {
+    const int trailing = busy ? spinnerSide + partSpacing : 0;
     return std::max(0, width - textLeft() - sideMargin - trailing);
 }
 
-int VariantRow::firstLineHeight() const {
-    int height = std::max(QFontMetrics(versionFont()).height(), figureHeight(positionText(), positionFont()));
-    return std::max(height, m_chipHint.height());
+int VariantRow::firstLineHeight(int chipHeight) {
+    static const int height = std::max(QFontMetrics(versionFont()).height(), figureHeight(positionFont()));
+    return std::max(height, chipHeight);
 }
 
-int VariantRow::statusHeight() const {
-    return figureHeight(m_statusLine.isEmpty() ? QStringLiteral("0") : m_statusLine, statusFont());
+int VariantRow::statusHeight() {
+    static const int height = figureHeight(statusFont());
+    return height;
+}
+
+int VariantRow::heightFor(const QString& preview, int chipHeight, int width, bool busy,
+                          std::optional<qreal>* previewWidth) {
+    int height = verticalMargin + firstLineHeight(chipHeight) + lineSpacing;
+    if (!preview.isEmpty()) {
+        height += ElidedLabel::heightFor(preview, previewFont(), std::max(1, textWidth(width, busy)), 2,
+                                         previewWidth) +
+                  lineSpacing;
+    }
+    return std::max(height + statusHeight() + verticalMargin, verticalMargin * 2 + markTop + markSide);
 }
 
 int VariantRow::heightForWidth(int width) const {
-    if (width == m_measuredWidth) {
-        return m_measuredHeight;
+    if (width != m_measuredWidth) {
+        m_measuredHeight = heightFor(m_preview != nullptr ? m_preview->text() : QString(),
+                                     m_chip != nullptr ? m_chipHint.height() : 0, width, m_busy);
+        m_measuredWidth = width;
     }
-    int height = verticalMargin + firstLineHeight() + lineSpacing;
-    m_previewHeight = m_preview != nullptr ? m_preview->heightForWidth(std::max(1, textWidth(width))) : 0;
-    if (m_preview != nullptr) {
-        height += m_previewHeight + lineSpacing;
-    }
-    m_measuredWidth = width;
-    m_measuredHeight =
-        std::max(height + statusHeight() + verticalMargin, verticalMargin * 2 + markTop + markSide);
     return m_measuredHeight;
 }
 
@@ -169,8 +193,8 @@ void VariantRow::resizeEvent(QResizeEvent* event) {
 
 void VariantRow::placeChildren() {
     const int left = textLeft();
-    const int room = textWidth(width());
-    const int first = firstLineHeight();
+    const int room = textWidth(width(), m_busy);
+    const int first = firstLineHeight(m_chipHint.height());
     if (m_chip != nullptr) {
         const int positionWidth = int(std::ceil(FigureText::width(positionText(), positionFont())));
         const QSize hint = m_chip->sizeHint();
@@ -213,8 +237,8 @@ void VariantRow::paintEvent(QPaintEvent*) {
     }
 
     const int left = textLeft();
-    const int room = textWidth(width());
-    const int first = firstLineHeight();
+    const int room = textWidth(width(), m_busy);
+    const int first = firstLineHeight(m_chipHint.height());
     const QString place = positionText();
     painter.setPen(tokens.color(ColorRole::muted));
     FigureText::draw(painter, QRectF(left, verticalMargin, room, first), place, positionFont(),

@@ -17,6 +17,7 @@ class ActivityIndicator;
 class CatalogStore;
 class ElidedLabel;
 class ModelChip;
+struct ModelIdentity;
 
 class VariantRow : public QAbstractButton {
     Q_OBJECT
@@ -51,6 +52,14 @@ public:
     QString positionText() const;
     QString statusLine() const { return m_statusLine; }
 
+    // What a row's height depends on, for lists that measure rows they have not made: the preview
+    // shown (empty: none), the model chip's height (0: no chip) and whether the spinner takes room.
+    static QString previewText(const Option& option);
+    static int chipHeight(const ModelIdentity& identity);
+    // `previewWidth` (may be null) keeps the preview's one-line width once measured.
+    static int heightFor(const QString& preview, int chipHeight, int width, bool busy,
+                         std::optional<qreal>* previewWidth = nullptr);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -65,17 +74,16 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    int textLeft() const;
-    int textWidth(int width) const;
-    int firstLineHeight() const;
-    int statusHeight() const;
+    static int textLeft();
+    static int textWidth(int width, bool busy);
+    static int firstLineHeight(int chipHeight);
+    static int statusHeight();
     void placeChildren();
 
     // The height last measured and at which width (layouts ask again and again, and the preview's
-    // wrapping is the costly part), with the preview's share of it.
+    // wrapping is the costly part).
     mutable int m_measuredWidth = -1;
     mutable int m_measuredHeight = 0;
-    mutable int m_previewHeight = 0;
     QSize m_chipHint;
 
     Option m_option;

@@ -35,8 +35,8 @@ QList<TimelineEvent::Kind> TimelineEvent::allKinds() {
     return kinds;
 }
 
-TimelineEvent TimelineEvent::make(const QString& type, std::optional<QDateTime> at, std::optional<QString> messageId,
-                                  bool active, qint64 index) {
+TimelineEvent TimelineEvent::make(const QString& type, std::optional<QDateTime> at,
+                                  std::optional<QString> messageId, bool active, qint64 index) {
     TimelineEvent event;
     event.type = type;
     event.at = std::move(at);
@@ -51,51 +51,52 @@ Result<TimelineEvent> TimelineEvent::decode(const JSONValue& value) {
         return KeyedDecoder::notAnObject();
     }
     const KeyedDecoder fields(value);
-    const auto text = [&](const char* key) { return fields.string(QString::fromLatin1(key)); };
-    const auto integer = [&](const char* key) { return fields.decodeLenientInt(QString::fromLatin1(key)); };
+    // Keys are literals: a long timeline decodes thousands of events, and a key made per lookup showed.
+    const auto text = [&](const QString& key) { return fields.string(key); };
+    const auto integer = [&](const QString& key) { return fields.decodeLenientInt(key); };
 
     TimelineEvent event;
-    event.type = text("type").value_or(QStringLiteral("unknown"));
+    event.type = text(QStringLiteral("type")).value_or(QStringLiteral("unknown"));
     event.at = fields.date(QStringLiteral("at"));
     event.active = fields.boolean(QStringLiteral("active")).value_or(true);
     // The record id may arrive as a number: it is kept as its plain decimal text.
-    event.recordId = text("id");
+    event.recordId = text(QStringLiteral("id"));
     if (!event.recordId) {
         if (const std::optional<double> number = fields.decodeLenientDouble(QStringLiteral("id"))) {
             event.recordId = numberText(*number);
         }
     }
-    event.messageId = text("messageId");
-    event.preview = text("preview");
-    event.model = text("model");
-    event.provider = text("provider");
-    event.status = text("status");
-    event.from = text("from");
-    event.to = text("to");
-    event.tool = text("tool");
-    event.conversationId = text("conversationId");
-    event.title = text("title");
-    event.artifactType = text("artifactType");
-    event.mime = text("mime");
-    event.chars = integer("chars");
-    event.attachments = integer("attachments");
-    event.latencyMs = integer("latencyMs");
-    event.ttftMs = integer("ttftMs");
-    event.citations = integer("citations");
-    event.variant = integer("variant");
-    event.variants = integer("variants");
-    event.durationMs = integer("durationMs");
-    event.version = integer("version");
+    event.messageId = text(QStringLiteral("messageId"));
+    event.preview = text(QStringLiteral("preview"));
+    event.model = text(QStringLiteral("model"));
+    event.provider = text(QStringLiteral("provider"));
+    event.status = text(QStringLiteral("status"));
+    event.from = text(QStringLiteral("from"));
+    event.to = text(QStringLiteral("to"));
+    event.tool = text(QStringLiteral("tool"));
+    event.conversationId = text(QStringLiteral("conversationId"));
+    event.title = text(QStringLiteral("title"));
+    event.artifactType = text(QStringLiteral("artifactType"));
+    event.mime = text(QStringLiteral("mime"));
+    event.chars = integer(QStringLiteral("chars"));
+    event.attachments = integer(QStringLiteral("attachments"));
+    event.latencyMs = integer(QStringLiteral("latencyMs"));
+    event.ttftMs = integer(QStringLiteral("ttftMs"));
+    event.citations = integer(QStringLiteral("citations"));
+    event.variant = integer(QStringLiteral("variant"));
+    event.variants = integer(QStringLiteral("variants"));
+    event.durationMs = integer(QStringLiteral("durationMs"));
+    event.version = integer(QStringLiteral("version"));
     event.costUsd = fields.decodeLenientDouble(QStringLiteral("costUsd"));
     event.usage = fields.value<TokenUsage>(QStringLiteral("usage"));
     event.routing = fields.value<Routing>(QStringLiteral("routing"));
-    event.filename = text("filename");
+    event.filename = text(QStringLiteral("filename"));
     if (!event.filename) {
-        event.filename = text("name");
+        event.filename = text(QStringLiteral("name"));
     }
-    event.sizeBytes = integer("sizeBytes");
+    event.sizeBytes = integer(QStringLiteral("sizeBytes"));
     if (!event.sizeBytes) {
-        event.sizeBytes = integer("size");
+        event.sizeBytes = integer(QStringLiteral("size"));
     }
     return event;
 }

@@ -6,11 +6,11 @@
 
 #include "chat/ChatScreen.h"
 #include "chat/ComposerView.h"
-#include "chat/NewBranchDialog.h"
 #include "chat/RegenerateSheet.h"
 #include "navigation/SidebarListModel.h"
 #include "navigation/SidebarView.h"
 #include "palette/CommandPalette.h"
+#include "panels/BranchNameDialog.h"
 #include "picker/ModelPicker.h"
 #include "shell/CompletionNotifier.h"
 #include "shell/ParlaneApp.h"
@@ -146,10 +146,10 @@ TEST_F(ChatWindowTest, AConversationFromTheSidebarSendsStopsEditsRegeneratesAndB
 
     // Branch from the question: the window moves to the new conversation, on a new screen.
     screen->messageActions().fork(chat.messages().first());
-    NewBranchDialog* prompt = screen->newBranchDialog();
+    BranchNameDialog* prompt = screen->newBranchDialog();
     ASSERT_NE(prompt, nullptr);
-    prompt->labelField()->setText(QStringLiteral("Variante"));
-    prompt->createButton()->click();
+    prompt->field()->setText(QStringLiteral("Variante"));
+    prompt->confirmButton()->click();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return window->model().destination().conversationId() != QStringLiteral("conv_beta"); },
         20'000));

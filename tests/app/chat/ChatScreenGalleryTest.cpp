@@ -3,9 +3,9 @@
 // regenerate-with sheet and the new-branch prompt.
 #include "ChatScreenFixture.h"
 
-#include "chat/NewBranchDialog.h"
 #include "chat/RegenerateSheet.h"
 #include "design/DesignTokens.h"
+#include "panels/BranchNameDialog.h"
 #include "shell/BrandMark.h"
 
 #include <QDir>

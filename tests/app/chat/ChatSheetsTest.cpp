@@ -2,9 +2,9 @@
 // in the sheet, and making a branch from the new-branch prompt.
 #include "ChatScreenFixture.h"
 
-#include "chat/NewBranchDialog.h"
 #include "chat/RegenerateSheet.h"
 #include "models/JSONValue.h"
+#include "panels/BranchNameDialog.h"
 #include "panels/ContextPanel.h"
 #include "panels/LensModel.h"
 #include "panels/LensPanel.h"
@@ -121,17 +121,17 @@ TEST_F(ChatSheetsTest, CreatingABranchWithAnEmptyNameSendsNoLabelAndShowsTheBran
     // Every opening starts with an empty name, even after one was typed.
     shown.messageActions().fork(question);
     ASSERT_TRUE(shown.newBranchDialog());
-    shown.newBranchDialog()->labelField()->setText(QStringLiteral("Essai"));
+    shown.newBranchDialog()->field()->setText(QStringLiteral("Essai"));
     shown.newBranchDialog()->cancelButton()->click();
     shown.messageActions().fork(question);
-    QPointer<NewBranchDialog> prompt = shown.newBranchDialog();
+    QPointer<BranchNameDialog> prompt = shown.newBranchDialog();
     ASSERT_TRUE(prompt);
-    EXPECT_EQ(prompt->label(), QString());
+    EXPECT_EQ(prompt->text(), QString());
     EXPECT_EQ(prompt->windowTitle(), QStringLiteral("Nouvelle branche"));
-    EXPECT_EQ(prompt->labelField()->placeholderText(), QStringLiteral("Nom de la branche (facultatif)"));
+    EXPECT_EQ(prompt->field()->placeholderText(), QStringLiteral("Nom de la branche (facultatif)"));
     EXPECT_TRUE(server.state().requestsTo("/api/conversations/conv_beta/branch").empty());
 
-    prompt->createButton()->click();
+    prompt->confirmButton()->click();
     EXPECT_FALSE(prompt && prompt->isVisible());
     ASSERT_TRUE(
         waitFor([&] { return window->destination().conversationId() != QStringLiteral("conv_beta"); }));

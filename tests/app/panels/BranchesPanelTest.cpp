@@ -29,6 +29,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace parlane;
 using namespace parlane::test;
@@ -276,6 +278,84 @@ TEST_F(BranchesPanelTest, VersionRowsShowTheirGroupsStatusesAndWhoIsShown) {
     EXPECT_FALSE(tab.newBranchButton()->isEnabled());
     shown.setPhase(GenerationPhase::Idle);
     EXPECT_TRUE(tab.variants()->row(QStringLiteral("conv_fam0_a1"))->isEnabled());
+}
+
+// Sixty turns of three versions, previews of one, two and more lines, a spinner that narrows one row:
+// only the groups near the viewport have rows, placed where the list measured them without rows.
+TEST_F(BranchesPanelTest, AManyGroupsListMakesOnlyTheRowsNearItsViewportWhereItMeasuredThem) {
+    QList<ConversationTree::VariantGroup> groups;
+    for (int turn = 0; turn < 60; ++turn) {
+        ConversationTree::VariantGroup group;
+        group.parentId = QStringLiteral("q%1").arg(turn);
+        group.role = QStringLiteral("assistant");
+        for (int version = 0; version < 3; ++version) {
+            ConversationTree::VariantGroup::Option option;
+            option.id = QStringLiteral("a%1_%2").arg(turn).arg(version);
+            option.active = version == 2;
+            option.model = version == 0 ? QStringLiteral("gpt-4o") : QStringLiteral("claude-sonnet-4");
+            option.preview = QStringLiteral("Réponse ") + QString(turn % 3 * 40 + version * 7, u'x') +
+                             QStringLiteral(" fin");
+            group.options.append(option);
+        }
+        groups.append(group);
+    }
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* list = new VariantGroupList(groups, nullptr, environment->catalog());
+    area.setWidget(list);
+    list->followViewport(&area);
+    area.resize(300, 400);
+    area.show();
+    QApplication::processEvents();
+
+    const auto checkPlaces = [&] {
+        const int width = list->width();
+        EXPECT_EQ(list->height(), list->heightForWidth(width));
+        for (VariantRow* row : list->rows()) {
+            EXPECT_EQ(row->height(), row->heightForWidth(width)) << row->option().id.toStdString();
+            EXPECT_EQ(row->width(), width);
+        }
+    };
+    const qsizetype atTop = list->rows().size();
+    EXPECT_GT(atTop, 0);
+    EXPECT_LT(atTop, 180);
+    EXPECT_NE(list->row(QStringLiteral("a0_0")), nullptr);
+    EXPECT_EQ(list->row(QStringLiteral("a59_2")), nullptr);
+    EXPECT_EQ(list->headings().size() * 3, atTop);
+    checkPlaces();
+
+    // The group holding the focus stays while the others go; once the focus leaves, it goes too.
+    list->row(QStringLiteral("a0_1"))->setFocus();
+    QScrollBar* bar = area.verticalScrollBar();
+    bar->setValue(bar->maximum() - 10);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_NE(list->row(QStringLiteral("a0_1")), nullptr);
+    EXPECT_EQ(list->row(QStringLiteral("a1_0")), nullptr);
+    list->row(QStringLiteral("a0_1"))->clearFocus();
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NE(list->row(QStringLiteral("a59_2")), nullptr);
+    EXPECT_EQ(list->row(QStringLiteral("a0_0")), nullptr);
+    EXPECT_EQ(list->row(QStringLiteral("a0_1")), nullptr);
+    EXPECT_EQ(list->headings().last()->text(), list->title(59));
+    checkPlaces();
+
+    // A spinner takes room from the text: the busy row is measured again, also by the list.
+    VariantRow* last = list->row(QStringLiteral("a59_0"));
+    list->setStates(QStringLiteral("a59_0"), true);
+    QApplication::processEvents();
+    EXPECT_TRUE(last->isBusy());
+    EXPECT_FALSE(list->row(QStringLiteral("a59_1"))->isEnabled());
+    EXPECT_TRUE(list->row(QStringLiteral("a59_2"))->isEnabled()); // the version shown
+    checkPlaces();
+    // A group made after the states keeps them.
+    bar->setValue(0);
+    QApplication::processEvents();
+    ASSERT_NE(list->row(QStringLiteral("a0_1")), nullptr);
+    EXPECT_FALSE(list->row(QStringLiteral("a0_1"))->isEnabled());
 }
 
 TEST_F(BranchesPanelTest, AClickedVersionShowsBusyThenTheThreadFollows) {

@@ -1,12 +1,16 @@
 // The panels' building blocks on their own: a placeholder's button needs both a title and an action,
-// an empty note takes no room, a row's value shrinks before it is cut.
+// an empty note takes no room, a row's value shrinks before it is cut, a tab's pages keep their
+// placeholders while the texts stay and the loading line above them.
 #include "design/ChipStyle.h"
+#include "panels/PanelLoadingLine.h"
 #include "panels/PanelPlaceholder.h"
 #include "panels/PanelRow.h"
 #include "panels/PanelSection.h"
+#include "panels/PanelStates.h"
 #include "panels/SourceNote.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -32,6 +36,59 @@ TEST(PanelPlaceholder, TheButtonNeedsBothATitleAndAnAction) {
     full.actionButton()->click();
     EXPECT_EQ(ran, 1);
     EXPECT_EQ(full.accessibleName(), "Vide, Rien ici.");
+}
+
+TEST(PanelStates, APlaceholderIsMadeAgainOnlyForNewTextsUnderTheLoadingLine) {
+    QWidget host;
+    int retried = 0;
+    PanelStates states(host,
+                       new PanelPlaceholder(QStringLiteral("doc"), QStringLiteral("Nouvelle conversation")),
+                       QStringLiteral("Contexte indisponible"), [&] { ++retried; });
+    auto* content = new QWidget;
+    states.addPage(content);
+    host.resize(300, 400);
+    host.show();
+    QApplication::processEvents();
+    EXPECT_EQ(states.placeholder(), nullptr); // waiting
+
+    states.showNewConversation();
+    ASSERT_NE(states.placeholder(), nullptr);
+    EXPECT_EQ(states.placeholder()->title(), "Nouvelle conversation");
+
+    states.showUnavailable(QStringLiteral("Hors ligne"));
+    QPointer<PanelPlaceholder> unavailable = states.placeholder();
+    ASSERT_TRUE(unavailable);
+    EXPECT_EQ(unavailable->title(), "Contexte indisponible");
+    EXPECT_EQ(unavailable->message(), "Hors ligne");
+    ASSERT_NE(unavailable->actionButton(), nullptr);
+    unavailable->actionButton()->click();
+    EXPECT_EQ(retried, 1);
+    states.showWaiting();
+    states.showUnavailable(QStringLiteral("Hors ligne"));
+    EXPECT_EQ(states.placeholder(), unavailable.data());
+    states.showUnavailable(QStringLiteral("Serveur indisponible"));
+    EXPECT_FALSE(unavailable);
+    EXPECT_EQ(states.placeholder()->message(), "Serveur indisponible");
+
+    // A notice without a message differs from one with an empty message.
+    states.showNotice(QStringLiteral("clock"), QStringLiteral("Aucun événement"), std::nullopt);
+    QPointer<PanelPlaceholder> notice = states.placeholder();
+    EXPECT_EQ(notice->message(), std::nullopt);
+    states.showNotice(QStringLiteral("clock"), QStringLiteral("Aucun événement"), std::nullopt);
+    EXPECT_EQ(states.placeholder(), notice.data());
+    states.showNotice(QStringLiteral("clock"), QStringLiteral("Aucun événement"), QString());
+    EXPECT_FALSE(notice);
+
+    states.showPage(content);
+    EXPECT_EQ(states.placeholder(), nullptr);
+    EXPECT_TRUE(content->isVisible());
+    states.setLoading(true);
+    QApplication::processEvents();
+    PanelLoadingLine* line = states.loadingLine();
+    EXPECT_TRUE(line->active());
+    EXPECT_EQ(line->geometry(), QRect(0, 0, 300, PanelLoadingLine::stripHeight));
+    // Above every page, also those made after it.
+    EXPECT_EQ(host.children().last(), line);
 }
 
 TEST(SourceNote, AnEmptyOrMissingTextTakesNoRoom) {
