@@ -1,7 +1,9 @@
 // Six Arena columns streaming 50 KB Markdown answers, published every 33 ms: the main thread's time
-// for one publication (the view model's flush, the columns' updates, layout and painting) over the
-// first and the last flushes of the run. Goal: under 8 ms at the end, and within 1.5× of the first
-// flushes (each Markdown view rebuilds only its last chunk, whatever the answer's length).
+// for one publication (the view model's flush, the columns' updates, layout, and the frame that paints
+// what the publication invalidated) over the first and the last flushes of the run. Goal: under 8 ms at
+// the end, and within 1.5× of the first flushes (each Markdown view rebuilds only its last chunk,
+// whatever the answer's length). Also reported: a full repaint of the six columns at the end of the run
+// (what a window exposed again costs, not a publication).
 #include "api/APIClient.h"
 #include "api/InMemorySecretStore.h"
 #include "api/URLSessionTransport.h"
@@ -92,6 +94,7 @@ void BM_SixColumnsStreaming(benchmark::State& state) {
     double update = 0;
     double layout = 0;
     double paint = 0;
+    double fullRepaint = 0;
     for (auto _ : state) {
         Graph graph;
         ArenaEvent::Start start;
@@ -115,16 +118,20 @@ void BM_SixColumnsStreaming(benchmark::State& state) {
             const auto begin = SteadyClock::now();
             graph.model.flush();
             const auto updated = SteadyClock::now();
+            QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            const auto laid = SteadyClock::now();
+            // The next frame: the posted update request paints what the publication invalidated.
             QApplication::sendPostedEvents();
             QApplication::processEvents();
-            const auto laid = SteadyClock::now();
-            columns.repaint();
             const auto painted = SteadyClock::now();
             times.append(milliseconds(painted - begin));
             update += milliseconds(updated - begin);
             layout += milliseconds(laid - updated);
             paint += milliseconds(painted - laid);
         }
+        const auto exposed = SteadyClock::now();
+        columns.repaint();
+        fullRepaint += milliseconds(SteadyClock::now() - exposed);
         double firstSum = 0;
         double lastSum = 0;
         for (int index = 0; index < measured; ++index) {
@@ -140,11 +147,12 @@ void BM_SixColumnsStreaming(benchmark::State& state) {
     state.counters["last_flushes_ms"] = last / double(state.iterations());
     state.counters["last_over_first"] = last / first;
     state.counters["worst_flush_ms"] = worst;
-    // Where a flush's time goes, on average: the columns' updates, then events and layout, then painting.
+    // Where a flush's time goes, on average: the columns' updates, then layout, then the painted frame.
     const double all = double(state.iterations()) * flushes;
     state.counters["update_ms"] = update / all;
     state.counters["layout_ms"] = layout / all;
     state.counters["paint_ms"] = paint / all;
+    state.counters["full_repaint_ms"] = fullRepaint / double(state.iterations());
 }
 BENCHMARK(BM_SixColumnsStreaming)->Iterations(2)->Unit(benchmark::kMillisecond);
 

@@ -71,12 +71,17 @@ void ArenaColumnView::updateActions() {
     const QColor tint =
         DesignTokens::shared().color(m_state.isPreferred ? ColorRole::accent : ColorRole::text2);
     m_prefer->setText(m_state.isPreferred ? u"Préférée"_s : u"Préférer"_s);
-    m_prefer->setIcon(ArenaSymbols::icon(m_state.isPreferred ? u"trophy.fill"_s : u"trophy"_s, 14, tint));
+    // Drawn again only when the symbol or its tint changes (columns are updated at every publication).
+    const QString symbol = m_state.isPreferred ? u"trophy.fill"_s : u"trophy"_s;
+    const QString iconKey = symbol + u' ' + tint.name(QColor::HexArgb);
+    if (iconKey != m_preferIconKey) {
+        m_preferIconKey = iconKey;
+        m_prefer->setIcon(ArenaSymbols::icon(symbol, 14, tint));
+    }
     m_prefer->setEnabled(m_state.canAct && !m_state.isPreferred);
 
+    // Its icon follows the appearance in applyTokens.
     m_adopt->setText(m_state.adopting ? u"Adoption…"_s : u"Adopter"_s);
-    m_adopt->setIcon(
-        ArenaSymbols::icon(u"arrow.turn.down.right"_s, 14, DesignTokens::shared().color(ColorRole::text2)));
     m_adopt->setEnabled(m_state.canAct && !m_state.adopting);
 }
 

@@ -170,6 +170,8 @@ QWidget* ArenaColumnView::buildAnswer() {
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
+    // The answer grows at its end at every publication: what is drawn above stays put.
+    content->setAttribute(Qt::WA_StaticContents);
     auto* stack = new QVBoxLayout(content);
     stack->setContentsMargins(16, 12, 16, 12);
     stack->setSpacing(12);

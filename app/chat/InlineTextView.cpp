@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -95,10 +96,12 @@ InlineTextView::InlineTextView(QWidget* parent)
     setSizePolicy(policy);
     connect(this, &InlineTextView::anchorClicked, this,
             [](const QUrl& url) { LinkOpener::open(url.toString(QUrl::FullyEncoded)); });
-    connect(m_document, &QTextDocument::contentsChanged, this, [this] {
-        updateGeometry();
-        update();
-    });
+    // A run that grows or changes at its end repaints only the blocks its layout redid (and the area it
+    // grew by), not the text above them.
+    setAttribute(Qt::WA_StaticContents);
+    connect(m_document, &QTextDocument::contentsChanged, this, &QWidget::updateGeometry);
+    connect(m_document->documentLayout(), &QAbstractTextDocumentLayout::update, this,
+            [this](const QRectF& changed) { repaintDocumentRect(changed); });
 }
 
 QString InlineTextView::toPlainText() const {
@@ -132,8 +135,20 @@ QString InlineTextView::textBetween(int from, int to) const {
     return text;
 }
 
+void InlineTextView::repaintDocumentRect(const QRectF& changed) {
+    // The layout reports unbounded rectangles ("from here down"): clip them before converting.
+    const QRectF shown = QRectF(rect()).translated(0, -m_topPadding);
+    const QRectF area = changed.intersected(shown);
+    if (!area.isEmpty()) {
+        update(area.translated(0, m_topPadding).toAlignedRect().adjusted(-1, -1, 1, 1));
+    }
+}
+
 void InlineTextView::setTopPadding(int pixels) {
-    m_topPadding = pixels;
+    if (pixels != m_topPadding) {
+        m_topPadding = pixels;
+        update();
+    }
     updateGeometry();
 }
 
@@ -151,6 +166,16 @@ QRect InlineTextView::cursorRect(int position) const {
     const QPointF origin = m_document->documentLayout()->blockBoundingRect(block).topLeft();
     const qreal x = line.cursorToX(position - block.position());
     return QRectF(origin.x() + x, origin.y() + line.y() + m_topPadding, 1, line.height()).toAlignedRect();
+}
+
+int InlineTextView::blockTop(int position) const {
+    fitToWidth();
+    const QTextBlock block = m_document->findBlock(position);
+    if (!block.isValid() || block.position() == 0) {
+        return 0;
+    }
+    const QRectF rect = m_document->documentLayout()->blockBoundingRect(block);
+    return std::max(0, int(std::floor(rect.top() - block.blockFormat().topMargin())) + m_topPadding);
 }
 
 int InlineTextView::heightForWidth(int width) const {
@@ -182,8 +207,12 @@ void InlineTextView::fitToWidth() const {
     }
 }
 
-void InlineTextView::resizeEvent(QResizeEvent*) {
+void InlineTextView::resizeEvent(QResizeEvent* event) {
     fitToWidth();
+    // A new width lays the text out again (the layout says so); a taller view only shows more.
+    if (event->oldSize().width() != width()) {
+        update();
+    }
 }
 
 void InlineTextView::paintEvent(QPaintEvent* event) {

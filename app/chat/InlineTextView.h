@@ -36,6 +36,8 @@ public:
 
     // Where the text position `position` is drawn, in the view's coordinates.
     QRect cursorRect(int position) const;
+    // Where the block holding `position` begins (its space above included), in the view's coordinates.
+    int blockTop(int position) const;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -61,6 +63,8 @@ protected:
 private:
     // Lays the text out at the view's own width when a probe of another width left it elsewhere.
     void fitToWidth() const;
+    // Repaints what the layout says changed, given in the document's coordinates.
+    void repaintDocumentRect(const QRectF& changed);
     void paintRules(QPainter& painter, const QRectF& exposed) const;
     QString textBetween(int from, int to) const;
     QPointF toDocument(const QPointF& point) const;

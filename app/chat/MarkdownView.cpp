@@ -8,6 +8,7 @@
 #include "text/MarkdownParser.h"
 
 #include <QPainter>
+#include <QResizeEvent>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -25,6 +26,8 @@ MarkdownView::MarkdownView(qreal fontSize, QWidget* parent)
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setObjectName(QStringLiteral("markdown-view"));
+    // A streaming answer grows at its end: only the new part and the rebuilt chunk are repainted.
+    setAttribute(Qt::WA_StaticContents);
     // Colours are written into the built texts, so a new appearance rebuilds them.
     connect(&DesignTokens::shared(), &DesignTokens::colorSchemeChanged, this, &MarkdownView::rebuildAll);
 }
@@ -45,7 +48,25 @@ void MarkdownView::setText(const QString& text) {
     }
     // The view draws the quote bars beside its parts: from the first part touched down, they may change.
     const qsizetype touched = kept < m_chunks.size() ? m_chunks[kept]->segment() : m_segments.size() - 1;
-    const int changedTop = touched >= 0 && touched < m_segments.size() ? m_segments[touched]->y() : 0;
+    int changedTop = 0;
+    if (touched >= 0 && touched < m_segments.size()) {
+        changedTop = m_segments[touched]->y();
+        // Within a text run, from the block the rebuild starts in (the one it is cut after).
+        if (const auto* run = qobject_cast<InlineTextView*>(m_segments[touched])) {
+            const int cut =
+                kept < m_chunks.size() ? m_chunks[kept]->cutFrom() : run->document()->characterCount() - 1;
+            if (cut >= 0) {
+                changedTop += run->blockTop(cut);
+            }
+        }
+    }
+    // The text run the rebuild continues (cut, then written again) changes in one edit: its document is
+    // laid out once, from the first block touched, and no cursor measures a line in between.
+    QTextCursor edit;
+    if (InlineTextView* run = continuedRun(kept)) {
+        edit = QTextCursor(run->document());
+        edit.beginEditBlock();
+    }
     cutFrom(kept);
     const qsizetype before = m_segments.size();
     {
@@ -61,10 +82,32 @@ void MarkdownView::setText(const QString& text) {
             builder.append(chunks[index].blocks);
         }
     }
+    if (!edit.isNull()) {
+        edit.endEditBlock();
+    }
     for (qsizetype index = before; index < m_segments.size(); ++index) {
         m_layout->addWidget(m_segments[index]);
     }
     update(0, changedTop, width(), height() - changedTop);
+}
+
+InlineTextView* MarkdownView::continuedRun(qsizetype kept) const {
+    if (kept < m_chunks.size()) {
+        // The first chunk rebuilt continues a run when its blocks were cut into an earlier chunk's text.
+        const ChunkView* first = m_chunks[kept];
+        return first->cutFrom() >= 0 ? qobject_cast<InlineTextView*>(m_segments.value(first->segment()))
+                                     : nullptr;
+    }
+    return m_segments.isEmpty() ? nullptr : qobject_cast<InlineTextView*>(m_segments.last());
+}
+
+void MarkdownView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The view keeps what it drew when it only grows taller (its parts repaint what they change); a new
+    // width lays the parts out again, and the quote bars beside them move.
+    if (event->oldSize().width() != width()) {
+        update();
+    }
 }
 
 void MarkdownView::cutFrom(qsizetype index) {

@@ -17,6 +17,7 @@ class QVBoxLayout;
 namespace parlane {
 
 class ChunkView;
+class InlineTextView;
 
 class MarkdownView : public QWidget {
     Q_OBJECT
@@ -45,9 +46,12 @@ public:
 protected:
     // Draws each quote's bar once, behind the parts it runs beside.
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void rebuildAll();
+    // The text run a rebuild from chunk `kept` writes into again, if any.
+    InlineTextView* continuedRun(qsizetype kept) const;
     // Drops chunk `index` and every later one, with what they drew.
     void cutFrom(qsizetype index);
 

@@ -5,6 +5,7 @@
 #include <QChildEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -74,7 +75,33 @@ void CardFrame::paintEvent(QPaintEvent*) {
 
 void CardFrame::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // A card told its contents stay put (Qt::WA_StaticContents) is repainted only where it grew; the
+    // rounded edges that moved are repainted here, in the fill and in the stroke.
+    const bool staticContents = testAttribute(Qt::WA_StaticContents);
+    m_border->setAttribute(Qt::WA_StaticContents, staticContents);
     m_border->setGeometry(rect());
+    if (staticContents && event->oldSize().isValid()) {
+        const QRegion edges = movedEdges(event->oldSize(), size());
+        update(edges);
+        m_border->update(edges);
+    }
+}
+
+QRegion CardFrame::movedEdges(QSize before, QSize after) {
+    // Everything a corner or the stroke covers, on both sides of the edge that moved.
+    const int band = int(std::ceil(radius + borderWidth)) + 1;
+    QRegion edges;
+    if (before.height() != after.height()) {
+        const int top = std::min(before.height(), after.height()) - band;
+        edges += QRect(0, top, std::max(before.width(), after.width()),
+                       std::max(before.height(), after.height()) - top);
+    }
+    if (before.width() != after.width()) {
+        const int left = std::min(before.width(), after.width()) - band;
+        edges += QRect(left, 0, std::max(before.width(), after.width()) - left,
+                       std::max(before.height(), after.height()));
+    }
+    return edges;
 }
 
 void CardFrame::childEvent(QChildEvent* event) {

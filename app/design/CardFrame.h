@@ -3,11 +3,14 @@
 // stands alone, a report section, a form, a preview, the artifact card). The content sits inset by the
 // padding on `surface`, inside a rounded rectangle of radius 14 whose 1 px `border` stroke lies wholly
 // inside the card and is drawn over the content, so content that reaches the edge is framed by it. No
-// shadow, no clipping, no hit area of its own. Follows the appearance through the tokens.
+// shadow, no clipping, no hit area of its own. Follows the appearance through the tokens. A card given
+// Qt::WA_StaticContents (one that grows while its page streams) repaints only its new area and the edges
+// that moved when it is resized, not everything it holds.
 #include <QWidget>
 
 class QPainter;
 class QPainterPath;
+class QRegion;
 
 namespace parlane {
 
@@ -27,6 +30,9 @@ public:
     // The two layers for a card whose frame is `bounds`, for views that paint cards themselves.
     static void paintFill(QPainter& painter, const QRectF& bounds);
     static void paintBorder(QPainter& painter, const QRectF& bounds);
+    // What a resize from `before` to `after` changes of the card's drawing besides the new area: the
+    // bands along the bottom and right edges, old and new.
+    static QRegion movedEdges(QSize before, QSize after);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -24,10 +24,14 @@ void FigureLabel::setText(const QString& text) {
     if (m_text == text) {
         return;
     }
+    const QSize before = sizeHint();
     m_previous = m_text;
     m_text = text;
     setAccessibleName(text);
-    updateGeometry();
+    // Digits share one width: a count that keeps its length lays nothing out again around it.
+    if (sizeHint() != before) {
+        updateGeometry();
+    }
     if (m_animated && !m_previous.isEmpty() && isVisible() && !DesignTokens::shared().reduceMotion()) {
         m_transition = 0;
         Motion::animate(this, "transition", 1.0, fadeQuick);

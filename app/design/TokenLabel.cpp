@@ -48,14 +48,41 @@ QSize TokenLabel::sizeHint() const {
     if (!wordWrap()) {
         return QLabel::sizeHint();
     }
-    const QFontMetricsF metrics(font());
-    qreal widest = 0;
-    for (const QString& line : text().split(u'\n')) {
-        widest = std::max(widest, metrics.horizontalAdvance(line));
+    refreshMeasure();
+    if (m_measure.widest < 0) {
+        const QFontMetricsF metrics(font());
+        qreal widest = 0;
+        for (const QString& line : text().split(u'\n')) {
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        }
+        m_measure.widest = widest;
     }
     const int margins = contentsMargins().left() + contentsMargins().right() + 2 * margin();
-    const int width = int(std::ceil(widest)) + 1 + margins;
+    const int width = int(std::ceil(m_measure.widest)) + 1 + margins;
     return QSize(width, heightForWidth(width));
+}
+
+int TokenLabel::heightForWidth(int width) const {
+    refreshMeasure();
+    for (const QSize& known : m_measure.heights) {
+        if (known.width() == width) {
+            return known.height();
+        }
+    }
+    const int height = QLabel::heightForWidth(width);
+    m_measure.heights[m_measure.next] = QSize(width, height);
+    m_measure.next = (m_measure.next + 1) % m_measure.heights.size();
+    return height;
+}
+
+void TokenLabel::refreshMeasure() const {
+    Measure& measure = m_measure;
+    if (measure.text == text() && measure.font == font() && measure.margins == contentsMargins() &&
+        measure.margin == margin() && measure.indent == indent() && measure.wrap == wordWrap() &&
+        measure.format == textFormat()) {
+        return;
+    }
+    measure = Measure{text(), font(), contentsMargins(), margin(), indent(), wordWrap(), textFormat()};
 }
 
 void TokenLabel::applyColor() {

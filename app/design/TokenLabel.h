@@ -7,6 +7,8 @@
 
 #include <QLabel>
 
+#include <array>
+
 namespace parlane {
 
 class TokenLabel : public QLabel {
@@ -24,11 +26,31 @@ public:
     void setSelectable(bool selectable);
 
     QSize sizeHint() const override;
+    int heightForWidth(int width) const override;
 
 private:
+    // What measuring the text gave last, kept while the text, font and margins stay: a wrapped label
+    // lays its text out again at every question, and a page's layouts ask every label at every pass.
+    struct Measure {
+        QString text;
+        QFont font;
+        QMargins margins;
+        int margin = 0;
+        int indent = 0;
+        bool wrap = false;
+        Qt::TextFormat format = Qt::PlainText;
+        // Heights by width (layouts ask at a few widths in turn), the oldest replaced first.
+        std::array<QSize, 4> heights{QSize(-1, 0), QSize(-1, 0), QSize(-1, 0), QSize(-1, 0)};
+        size_t next = 0;
+        qreal widest = -1; // the longest line's advance, negative when not measured
+    };
+
     void applyColor();
+    // Drops the measures when what they depend on changed.
+    void refreshMeasure() const;
 
     ColorRole m_role;
+    mutable Measure m_measure;
 };
 
 } // namespace parlane

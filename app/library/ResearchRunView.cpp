@@ -95,6 +95,10 @@ ResearchRunView::ResearchRunView(CatalogStore& catalog, QWidget* actions, QWidge
     : QWidget(parent)
     , m_catalog(catalog) {
     setObjectName(QStringLiteral("research-run"));
+    // The page grows at its sources and report while a run is followed: what is already drawn stays
+    // where it is, so a growing card repaints only its new part (with the cards, their contents and the
+    // source list, which paint nothing of their own).
+    setAttribute(Qt::WA_StaticContents);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
@@ -119,7 +123,10 @@ ResearchRunView::ResearchRunView(CatalogStore& catalog, QWidget* actions, QWidge
 }
 
 CardFrame* ResearchRunView::card(QWidget* content) {
-    return new CardFrame(content, kCardPadding, this);
+    content->setAttribute(Qt::WA_StaticContents);
+    auto* frame = new CardFrame(content, kCardPadding, this);
+    frame->setAttribute(Qt::WA_StaticContents);
+    return frame;
 }
 
 QWidget* ResearchRunView::buildHeader(QWidget* actions) {

@@ -50,11 +50,14 @@ QWidget* ResearchScreen::buildDetailColumn() {
 
     auto* page = new QWidget;
     page->setAutoFillBackground(false);
+    // The page grows at its end while a run is followed: what it drew stays put (see ResearchRunView).
+    page->setAttribute(Qt::WA_StaticContents);
     auto* centring = new QHBoxLayout(page);
     centring->setContentsMargins(0, 0, 0, 0);
     centring->addStretch(0);
     auto* columnWidget = new QWidget(page);
     columnWidget->setMaximumWidth(detailMaximumWidth);
+    columnWidget->setAttribute(Qt::WA_StaticContents);
     auto* column = new QVBoxLayout(columnWidget);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(16);
@@ -76,6 +79,7 @@ QWidget* ResearchScreen::buildDetailColumn() {
 
 QWidget* ResearchScreen::buildRunArea(QWidget* parent) {
     auto* area = new QWidget(parent);
+    area->setAttribute(Qt::WA_StaticContents);
     auto* column = new QVBoxLayout(area);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -6,6 +6,7 @@
 #include "library/ResearchSourceRow.h"
 
 #include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QSet>
 #include <QVBoxLayout>
 
@@ -18,10 +19,17 @@ public:
         : QWidget(parent)
         , m_list(list) {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        // Rows already placed stay where they are when the box grows.
+        setAttribute(Qt::WA_StaticContents);
     }
 
 protected:
-    void resizeEvent(QResizeEvent*) override { m_list->placeRows(0); }
+    // Rows take the box's width; a box that only grows taller leaves them where they are.
+    void resizeEvent(QResizeEvent* event) override {
+        if (event->oldSize().width() != width()) {
+            m_list->placeRows(0);
+        }
+    }
 
 private:
     ResearchSourceList* m_list;
@@ -35,6 +43,7 @@ ResearchSourceList::ResearchSourceList(QWidget* parent)
     , m_noticeText(new TokenLabel(ColorRole::text2, DesignTokens::font(FontRole::callout), m_notice))
     , m_rowsBox(new Rows(this, this)) {
     setObjectName(QStringLiteral("research-sources"));
+    setAttribute(Qt::WA_StaticContents);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
     auto* noticeRow = new QHBoxLayout(m_notice);
@@ -57,6 +66,7 @@ void ResearchSourceList::setSources(const QList<ResearchSource>& sources, bool a
         numbers.insert(source.n);
     }
     qsizetype firstMoved = m_rows.size();
+    QList<ResearchSourceRow*> made;
     for (qsizetype index = m_rows.size() - 1; index >= 0; --index) {
         if (!numbers.contains(m_rows[index]->source().n)) {
             delete m_rows.takeAt(index);
@@ -83,8 +93,9 @@ void ResearchSourceList::setSources(const QList<ResearchSource>& sources, bool a
             row = m_rows.takeAt(held);
             row->setSource(source);
         } else {
+            // Shown once placed, so that it lays its address out once, at its own width.
             row = new ResearchSourceRow(source, m_rowsBox);
-            row->show();
+            made.append(row);
             ++m_rowsMade;
         }
         m_rows.insert(index, row);
@@ -92,6 +103,9 @@ void ResearchSourceList::setSources(const QList<ResearchSource>& sources, bool a
     }
     if (firstMoved < m_rows.size() || m_rowsBox->height() != boxHeight(m_rows.size())) {
         placeRows(firstMoved);
+    }
+    for (ResearchSourceRow* row : made) {
+        row->show();
     }
     applyNotice(sources.isEmpty(), active);
 }

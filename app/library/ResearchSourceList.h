@@ -5,7 +5,8 @@
 // numbers that stay are updated in place, new numbers get a row where they belong, numbers gone lose
 // theirs, so a source event touches one row whatever the length of the list. Rows have one height and
 // are placed by the list itself, not by a layout: a row that changes only repaints, and a new row moves
-// only the rows below it. Main thread only.
+// only the rows below it; the list keeps what it drew when it grows (Qt::WA_StaticContents), so a row
+// added repaints that row, not the rows above it. Main thread only.
 #include "models/ResearchSource.h"
 
 #include <QHash>

@@ -70,12 +70,21 @@ public:
         }
         m_full = text;
         setAccessibleName(text);
-        fit();
+        // A row not yet shown has no width of its own: it fits the address once placed and shown.
+        if (isVisible()) {
+            fit();
+        }
     }
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
         QLineEdit::resizeEvent(event);
+        if (isVisible()) {
+            fit();
+        }
+    }
+    void showEvent(QShowEvent* event) override {
+        QLineEdit::showEvent(event);
         fit();
     }
 
@@ -131,7 +140,11 @@ ResearchSourceRow::ResearchSourceRow(const ResearchSource& source, QWidget* pare
     setFixedHeight(rowHeight());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setMouseTracking(true);
-    connect(&DesignTokens::shared(), &DesignTokens::changed, this, qOverload<>(&QWidget::update));
+    connect(&DesignTokens::shared(), &DesignTokens::changed, this, [this] {
+        m_titleAdvance = -1;
+        m_elidedWidth = -1;
+        update();
+    });
     apply();
 }
 
@@ -140,7 +153,13 @@ void ResearchSourceRow::setSource(const ResearchSource& source) {
         return;
     }
     const bool pillMoves = pillFor(source).text != m_pill.text;
+    const QString title = titleText();
     m_source = source;
+    if (titleText() != title) {
+        // The title is measured and laid out again at the next paint.
+        m_elidedWidth = -1;
+        m_titleAdvance = -1;
+    }
     apply();
     if (pillMoves) {
         placeAddress();
@@ -149,7 +168,6 @@ void ResearchSourceRow::setSource(const ResearchSource& source) {
 }
 
 void ResearchSourceRow::apply() {
-    m_elidedWidth = -1;
     m_link = m_source.link();
     m_pill = pillFor(m_source);
     m_address->setFullText(m_source.url);
@@ -173,8 +191,11 @@ int ResearchSourceRow::pillWidth() const {
 QRect ResearchSourceRow::titleRect() const {
     const int left = numberWidth + gap;
     const int available = std::max(0, width() - left - kPillGap - pillWidth());
-    const int textWidth = int(std::ceil(QFontMetricsF(titleFont()).horizontalAdvance(titleText())));
-    return QRect(left, 0, std::min(available, textWidth), titleHeight());
+    // Measuring shapes the whole title: once per title, not at every paint or mouse move.
+    if (m_titleAdvance < 0) {
+        m_titleAdvance = int(std::ceil(QFontMetricsF(titleFont()).horizontalAdvance(titleText())));
+    }
+    return QRect(left, 0, std::min(available, m_titleAdvance), titleHeight());
 }
 
 QLineEdit* ResearchSourceRow::addressLabel() const {

@@ -78,6 +78,8 @@ private:
     // The title as laid out for the width it had last.
     QStaticText m_title;
     int m_elidedWidth = -1;
+    // The whole title's width, measured once per title (negative: not yet).
+    mutable int m_titleAdvance = -1;
     bool m_pressed = false;
 };
 

@@ -13,6 +13,7 @@
 #include "chat/MathBlockView.h"
 #include "chat/TableBlockView.h"
 #include "design/DesignTokens.h"
+#include "support/PaintedFrame.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -21,6 +22,7 @@
 #include <QDesktopServices>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -435,6 +437,35 @@ TEST(MarkdownViewStreaming, StreamedAnswerEndsLikeOneBuiltAtOnce) {
         }
     }
     EXPECT_EQ(streamed.height(), whole.height());
+}
+
+// Streamed on screen, an answer repaints only what each step changed: every frame must still show
+// what a full repaint draws (nothing stale where a chunk was cut and written again, or grew).
+TEST(MarkdownViewStreaming, EveryStreamedFrameShowsWhatAFullRepaintShows) {
+    const QString opening = QStringLiteral(
+        "# Québec en hiver\n\nLes journées sont courtes : il faut prévoir les visites à l'intérieur en fin "
+        "d'après-midi et garder le **Vieux-Québec** pour la matinée, quand la lumière est belle.\n\n");
+    const QString rest = QStringLiteral(
+        "- le Château Frontenac\n- la terrasse Dufferin\n\n> Une citation\n> sur deux lignes\n\n"
+        "```python\nfor jour in range(2):\n    print(jour)\n```\n\nEt un dernier paragraphe qui "
+        "grandit encore et encore, assez long pour passer à la ligne plusieurs fois dans la colonne.");
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* view = new MarkdownView(13);
+    column->addWidget(view);
+    column->addStretch(1);
+    window.resize(360, 900);
+    view->setText(opening);
+    window.show();
+    test::shownFrame(window);
+    // A full repaint also refreshes the backing store: frames are compared every few steps.
+    for (qsizetype end = 7; end < rest.size() + 7; end += 7) {
+        view->setText(opening + rest.left(end));
+        const QImage shown = test::shownFrame(window);
+        if (end % 35 == 0 || end >= rest.size()) {
+            ASSERT_EQ(shown, test::repaintedFrame(window)) << end;
+        }
+    }
 }
 
 TEST(MarkdownViewStreaming, ShorterTextDropsTrailingChunks) {

@@ -1,6 +1,7 @@
 // The card: padding inside, surface fill, a 1 px border inside the edge and over the content.
 #include "design/CardFrame.h"
 #include "design/DesignTokens.h"
+#include "support/PaintedFrame.h"
 
 #include <QApplication>
 #include <QImage>
@@ -61,6 +62,26 @@ TEST_F(CardFrameTest, ColoursFollowTheAppearance) {
         // The rounded corner leaves the very corner to what lies behind the card.
         EXPECT_NE(QColor(image.pixel(0, 0)), DesignTokens::color(ColorRole::surface, scheme));
         EXPECT_NE(QColor(image.pixel(0, 0)), DesignTokens::color(ColorRole::border, scheme));
+    }
+}
+
+// A card that keeps its contents on resize repaints only where it changed: its moved corners and
+// stroke, old and new, must still be drawn right whichever way it grows or shrinks.
+TEST_F(CardFrameTest, AStaticCardResizedShowsWhatAFullRepaintShows) {
+    QWidget window;
+    window.resize(320, 420);
+    auto* content = new QWidget;
+    content->setAttribute(Qt::WA_StaticContents);
+    auto* card = new CardFrame(content, 12, &window);
+    card->setAttribute(Qt::WA_StaticContents);
+    card->setGeometry(10, 10, 200, 120);
+    window.show();
+    test::shownFrame(window);
+    for (const QSize size :
+         {QSize(200, 260), QSize(280, 260), QSize(280, 400), QSize(180, 90), QSize(180, 91)}) {
+        card->resize(size);
+        EXPECT_EQ(test::shownFrame(window), test::repaintedFrame(window))
+            << size.width() << "x" << size.height();
     }
 }
 

@@ -23,6 +23,7 @@
 #include "library/ResearchScreen.h"
 #include "library/ResearchSourceList.h"
 #include "library/ResearchSourceRow.h"
+#include "support/PaintedFrame.h"
 
 #include <QAbstractButton>
 #include <QDesktopServices>
@@ -30,6 +31,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 
 using namespace parlane;
 using namespace parlane::test;
@@ -61,6 +63,19 @@ public:
 
 public slots:
     void open(const QUrl& url) { opened.append(url); }
+};
+
+// Counts the paint events a widget receives.
+class ResearchPaintTally : public QObject {
+public:
+    explicit ResearchPaintTally(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
 };
 
 class ResearchViewsTest : public LibraryFixture {
@@ -502,6 +517,45 @@ TEST_F(ResearchViewsTest, SourcesApplyByNumberAndCountTheirReads) {
     ASSERT_EQ(list->rowCount(), 5);
     EXPECT_EQ(list->row(0)->source().n, 3);
     EXPECT_EQ(list->rowsMade(), 6);
+}
+
+// A source added while the page is on screen repaints its own row and the rows it moves, not the page:
+// the rows above it are not painted again, and the page still shows what a full repaint draws.
+TEST_F(ResearchViewsTest, ANewSourceRepaintsNoRowAboveIt) {
+    QScrollArea window;
+    window.setWidgetResizable(true);
+    auto* page = new ResearchRunView(environment->catalog(), new ResearchActions);
+    window.setWidget(page);
+    window.resize(900, 700);
+    ResearchRunView::Values values;
+    values.question = u"Quel est l'effet du froid sur les batteries ?"_s;
+    for (int n = 1; n <= 31; n += 2) {
+        values.sources.append(source(n, u"https://exemple.org/article/%1"_s.arg(n), n % 3 == 0));
+    }
+    window.show();
+    page->setValues(values);
+    test::shownFrame(window);
+    ResearchSourceList* list = page->sourceList();
+    ASSERT_TRUE(list->row(0)->visibleRegion().boundingRect().height() > 0) << "the first row is on screen";
+    ResearchPaintTally first(list->row(0));
+    ResearchPaintTally third(list->row(2));
+
+    // (A full repaint paints every row: the tallies are read before it.)
+    values.sources.append(source(33, u"https://exemple.org/article/33"_s));
+    page->setValues(values);
+    const QImage appended = test::shownFrame(window);
+    EXPECT_EQ(first.paints, 0);
+    EXPECT_EQ(appended, test::repaintedFrame(window));
+
+    // Number 6 lands after 5, the third row: the rows from there down move, the ones above do not.
+    first.paints = 0;
+    values.sources.insert(3, source(6, u"https://exemple.org/article/6"_s, true, 2));
+    page->setValues(values);
+    const QImage inserted = test::shownFrame(window);
+    EXPECT_EQ(first.paints, 0);
+    EXPECT_EQ(third.paints, 1) << "once, by the full repaint above";
+    EXPECT_EQ(inserted, test::repaintedFrame(window));
+    EXPECT_EQ(list->row(3)->source().n, 6);
 }
 
 TEST_F(ResearchViewsTest, PlanAndReportCards) {
