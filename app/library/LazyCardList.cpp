@@ -6,6 +6,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <utility>
 
 namespace parlane {
 
@@ -21,13 +22,12 @@ LazyCardList::LazyCardList(int estimatedHeight, QWidget* parent)
 }
 
 void LazyCardList::setRows(const QStringList& ids, Factory factory) {
-    for (auto it = m_cards.begin(); it != m_cards.end(); ++it) {
-        if (it.value()) {
-            it.value()->hide();
-            it.value()->deleteLater();
+    const QHash<qsizetype, QPointer<QWidget>> previous = std::exchange(m_cards, {});
+    for (const QPointer<QWidget>& card : previous) {
+        if (card) {
+            discard(card);
         }
     }
-    m_cards.clear();
     m_ids = ids;
     m_factory = std::move(factory);
     recomputeTops();
@@ -81,10 +81,16 @@ void LazyCardList::recomputeTops() {
 void LazyCardList::release(qsizetype index) {
     QPointer<QWidget> widget = m_cards.take(index);
     if (widget && !widget->hasFocus() && !widget->isAncestorOf(QApplication::focusWidget())) {
-        widget->hide();
-        widget->deleteLater();
+        discard(widget);
     } else if (widget) {
         m_cards.insert(index, widget);
+    }
+}
+
+void LazyCardList::discard(QWidget* card) {
+    card->hide();
+    if (!m_keeper || !m_keeper(card)) {
+        card->deleteLater();
     }
 }
 

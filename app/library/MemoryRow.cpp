@@ -16,11 +16,13 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -100,6 +102,30 @@ private:
     }
 };
 
+// A disabled memory's fade: a veil of the list's background at 0.4 over the whole card, which gives
+// the card's own colours at 0.6 over that background, without rendering the row offscreen on every
+// paint. It lies above the card and lets the mouse through to what it covers.
+class MemoryFade : public QWidget {
+public:
+    explicit MemoryFade(QWidget* parent)
+        : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor veil = DesignTokens::shared().color(ColorRole::bg);
+        veil.setAlphaF(float(1.0 - MemoryRow::disabledOpacity));
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), CardFrame::radius, CardFrame::radius);
+        painter.fillPath(shape, veil);
+    }
+};
+
 QIcon symbolIcon(const QString& symbol, ColorRole role, const QWidget* widget) {
     return QIcon(
         IconTable::pixmap(symbol, 14, DesignTokens::shared().color(role), widget->devicePixelRatioF()));
@@ -131,15 +157,29 @@ MemoryRow::MemoryRow(Memory memory, bool busy, Actions actions, const QDateTime&
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(card);
     if (m_memory.status == u"disabled"_s) {
-        auto* fade = new QGraphicsOpacityEffect(this);
-        fade->setOpacity(disabledOpacity);
-        setGraphicsEffect(fade);
+        m_fade = new MemoryFade(this);
+        m_fade->raise();
     }
 }
 
 qreal MemoryRow::opacity() const {
-    const auto* fade = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
-    return fade != nullptr ? fade->opacity() : 1.0;
+    return m_fade != nullptr ? disabledOpacity : 1.0;
+}
+
+void MemoryRow::refreshAge(const QDateTime& now) {
+    if (m_age != nullptr && m_memory.updatedAt) {
+        const QString age = Format::relative(*m_memory.updatedAt, now);
+        if (m_age->text() != age) {
+            PlainText::setLabelText(m_age, age);
+        }
+    }
+}
+
+void MemoryRow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (m_fade != nullptr) {
+        m_fade->setGeometry(rect());
+    }
 }
 
 QWidget* MemoryRow::buildHeader(const QDateTime& now) {

@@ -6,7 +6,8 @@
 // memory's status and only asks for the change, never flipping by itself), the spinner while busy,
 // edit and, except for a candidate, delete. A disabled memory is drawn at 0.6 opacity. The context
 // menu offers the same actions and copies the text; its items stay enabled while busy. The row keeps
-// no state: the screen rebuilds it from the memory and the busy flag.
+// no state of its own: the screen builds it from the memory and the busy flag, and may show it again
+// for the same memory and flag.
 #include "models/Memory.h"
 
 #include <QDateTime>
@@ -47,6 +48,8 @@ public:
     bool isBusy() const { return m_busy; }
     // The opacity the row is drawn at.
     qreal opacity() const;
+    // Puts the age shown in the header up to `now`.
+    void refreshAge(const QDateTime& now);
     // The context menu's entries, made anew.
     QMenu* makeMenu(QWidget* parent) const;
 
@@ -67,6 +70,7 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* buildHeader(const QDateTime& now);
@@ -88,6 +92,7 @@ private:
     ActivityIndicator* m_spinner = nullptr;
     IconButton* m_edit = nullptr;
     IconButton* m_delete = nullptr;
+    QWidget* m_fade = nullptr;
 };
 
 } // namespace parlane

@@ -36,6 +36,8 @@ namespace parlane {
 namespace {
 
 constexpr int estimatedRowHeight = 120;
+// Enough for the rows near the view under each filter.
+constexpr qsizetype keptRowLimit = 120;
 // Section ids cannot be taken for a memory's: a server id holds no control character.
 const QString sectionPrefix = u"\u0001section:"_s;
 
@@ -197,6 +199,7 @@ QWidget* MemoryScreen::buildContent() {
     m_list = new LazyCardList(estimatedRowHeight, m_stack);
     m_list->setObjectName(u"memory-list"_s);
     m_list->setAccessibleName(u"Souvenirs"_s);
+    m_list->setKeeper([this](QWidget* card) { return keepRow(card); });
     m_stack->addWidget(m_list);
 
     m_empty =
@@ -303,6 +306,17 @@ QWidget* MemoryScreen::makeEntry(qsizetype index, QWidget* parent) {
         return heading;
     }
     const Memory memory = m_shown[entry.memory];
+    const bool busy = m_model->busy().contains(memory.id);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (const QPointer<MemoryRow> kept = m_keptRows.take(memory.id)) {
+        m_keptOrder.removeOne(memory.id);
+        // Its actions hold the same memory: only the age may have moved on.
+        if (kept->memory() == memory && kept->isBusy() == busy) {
+            kept->refreshAge(now);
+            return kept;
+        }
+        kept->deleteLater();
+    }
     QPointer<MemoryViewModel> model(m_model);
     MemoryRow::Actions actions;
     actions.onApprove = [model, memory] {
@@ -325,8 +339,27 @@ QWidget* MemoryScreen::makeEntry(qsizetype index, QWidget* parent) {
             model->askDelete(memory);
         }
     };
-    return new MemoryRow(memory, m_model->busy().contains(memory.id), actions,
-                         QDateTime::currentDateTimeUtc(), parent);
+    return new MemoryRow(memory, busy, actions, now, parent);
+}
+
+bool MemoryScreen::keepRow(QWidget* card) {
+    auto* row = qobject_cast<MemoryRow*>(card);
+    if (row == nullptr) {
+        return false;
+    }
+    const QString& id = row->memory().id;
+    if (const QPointer<MemoryRow> older = m_keptRows.take(id); older && older != row) {
+        older->deleteLater();
+    }
+    m_keptOrder.removeOne(id);
+    m_keptRows.insert(id, row);
+    m_keptOrder.append(id);
+    while (m_keptOrder.size() > keptRowLimit) {
+        if (const QPointer<MemoryRow> oldest = m_keptRows.take(m_keptOrder.takeFirst())) {
+            oldest->deleteLater();
+        }
+    }
+    return true;
 }
 
 MemoryEditorSheet* MemoryScreen::editor() const {

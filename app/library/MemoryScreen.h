@@ -8,6 +8,7 @@
 // library host builds the screen anew each time the section shows.
 #include "library/MemoryViewModel.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -25,6 +26,7 @@ class EmptyStateView;
 class IconButton;
 class LazyCardList;
 class MemoryEditorSheet;
+class MemoryRow;
 class SegmentedControl;
 
 class MemoryScreen : public QWidget {
@@ -74,6 +76,8 @@ private:
     void updateSegments();
     void rebuildRows();
     QWidget* makeEntry(qsizetype index, QWidget* parent);
+    // Keeps a row the list let go, hidden, for its memory's id (the oldest go past a bound).
+    bool keepRow(QWidget* card);
     void showEditor();
     void showConfirmation();
 
@@ -93,6 +97,10 @@ private:
     EmptyStateView* m_empty = nullptr;
     QList<Memory> m_shown;
     QList<Entry> m_entries;
+    // Rows the list let go, by memory id, oldest first: a filter switched back shows them again
+    // instead of building and laying their text out anew.
+    QHash<QString, QPointer<MemoryRow>> m_keptRows;
+    QStringList m_keptOrder;
     QPointer<MemoryEditorSheet> m_editor;
     QPointer<QMessageBox> m_confirmation;
     bool m_started = false;

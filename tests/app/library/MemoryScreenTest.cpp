@@ -16,6 +16,7 @@
 #include "library/MemoryScreen.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -310,6 +311,52 @@ TEST_F(MemoryScreenTest, StatusChangesSendOnlyTheStatusAndReload) {
     advance(1s);
     EXPECT_EQ(listings(), before);
     EXPECT_EQ(memory(u"mem_1"_s).status, u"disabled"_s);
+}
+
+TEST_F(MemoryScreenTest, ARowShownAgainFollowsItsMemory) {
+    open();
+    LazyCardList* list = memoryScreen().list();
+    const auto shownRow = [list](const QString& id) -> MemoryRow* {
+        const qsizetype index = list->ids().indexOf(id);
+        return index < 0 ? nullptr : qobject_cast<MemoryRow*>(list->card(index));
+    };
+    SegmentedControl* filter = memoryScreen().filterControl();
+    filter->setCurrentKey(u"active"_s);
+    ASSERT_NE(shownRow(u"mem_1"_s), nullptr);
+    const QRect place = shownRow(u"mem_1"_s)->geometry();
+
+    // Away and back: shown again in its place, whole and working.
+    filter->setCurrentKey(u"candidate"_s);
+    EXPECT_EQ(shownRow(u"mem_1"_s), nullptr);
+    filter->setCurrentKey(u"active"_s);
+    MemoryRow* again = shownRow(u"mem_1"_s);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->isVisible());
+    EXPECT_EQ(again->geometry(), place);
+    EXPECT_EQ(again->memory(), memory(u"mem_1"_s));
+
+    // Disabled while its row is put aside, then busy: each time the row shown is the memory's now.
+    filter->setCurrentKey(u"candidate"_s);
+    model().toggle(memory(u"mem_1"_s));
+    ASSERT_TRUE(waitForToast(u"Souvenir désactivé"_s));
+    waitUntilNotBusy();
+    advance(220ms);
+    filter->setCurrentKey(u"disabled"_s);
+    MemoryRow* disabled = shownRow(u"mem_1"_s);
+    ASSERT_NE(disabled, nullptr);
+    EXPECT_EQ(disabled->memory(), memory(u"mem_1"_s));
+    ASSERT_NE(disabled->statusSwitch(), nullptr);
+    EXPECT_EQ(disabled->statusSwitch()->text(), u"Désactivé"_s);
+    EXPECT_FALSE(disabled->statusSwitch()->isChecked());
+    EXPECT_DOUBLE_EQ(disabled->opacity(), 0.6);
+    EXPECT_FALSE(disabled->isBusy());
+    server.state().script("/api/memories/mem_1", devserver::Fault::delay(300));
+    model().toggle(memory(u"mem_1"_s));
+    ASSERT_NE(shownRow(u"mem_1"_s), nullptr);
+    EXPECT_TRUE(shownRow(u"mem_1"_s)->isBusy());
+    EXPECT_NE(shownRow(u"mem_1"_s)->spinner(), nullptr);
+    advance(300ms);
+    waitUntilNotBusy();
 }
 
 TEST_F(MemoryScreenTest, DeletionsAskFirstAndDoNotReload) {
