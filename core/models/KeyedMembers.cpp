@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace parlane {
 
@@ -14,14 +15,19 @@ KeyedMembers::KeyedMembers(const JSONValue& value, std::span<const QStringView> 
     if (object == nullptr) {
         return;
     }
-    // Both lists are sorted: each member is compared with the keys not passed yet.
+    // Both lists are sorted: each member is compared with the keys not passed yet, code unit by code
+    // unit as the object orders them (inline: an out-of-line comparison per key showed).
+    const auto units = [](QStringView text) {
+        return std::u16string_view(text.utf16(), size_t(text.size()));
+    };
     size_t next = 0;
     for (auto it = object->constBegin(); it != object->constEnd() && next < sortedKeys.size(); ++it) {
-        const QStringView key = it.key();
-        while (next < sortedKeys.size() && sortedKeys[next] < key) {
+        const std::u16string_view key = units(it.key());
+        int order = 0;
+        while (next < sortedKeys.size() && (order = units(sortedKeys[next]).compare(key)) < 0) {
             ++next;
         }
-        if (next < sortedKeys.size() && sortedKeys[next] == key) {
+        if (next < sortedKeys.size() && order == 0) {
             m_found[qsizetype(next)] = it.value().isNull() ? nullptr : &it.value();
             ++next;
         }
