@@ -1,5 +1,6 @@
 #include "models/KeyedDecoder.h"
 
+#include "models/KeyedMembers.h"
 #include "models/NumericText.h"
 
 #include <cmath>
@@ -64,25 +65,11 @@ const JSONValue* KeyedDecoder::present(const QString& key) const {
 }
 
 std::optional<qint64> KeyedDecoder::decodeLenientInt(const QString& key) const {
-    const std::optional<double> number = decodeLenientDouble(key);
-    return number ? truncatedInt64(*number) : std::nullopt;
+    return KeyedMembers::lenientInt(present(key));
 }
 
 std::optional<double> KeyedDecoder::decodeLenientDouble(const QString& key) const {
-    const JSONValue* found = present(key);
-    if (found == nullptr) {
-        return std::nullopt;
-    }
-    std::optional<double> number;
-    if (const double* direct = found->numberRef()) {
-        number = *direct;
-    } else if (const QString* text = found->stringRef()) {
-        number = parseNumericText(*text);
-    }
-    if (number && !std::isfinite(*number)) {
-        return std::nullopt;
-    }
-    return number;
+    return KeyedMembers::lenientDouble(present(key));
 }
 
 } // namespace parlane

@@ -1,6 +1,7 @@
 #include "models/TimelineEvent.h"
 
 #include "models/KeyedDecoder.h"
+#include "models/KeyedMembers.h"
 #include "models/NumericText.h"
 
 #include <array>
@@ -10,6 +11,52 @@ namespace {
 
 constexpr std::array<const char16_t*, 9> kWireValues = {
     u"prompt", u"response", u"model_switch", u"tool", u"file", u"image", u"artifact", u"branch", u"unknown",
+};
+
+// The keys an event is read from, sorted by UTF-16 code units as objects keep their members; `EventKey`
+// follows the same order.
+enum EventKey : size_t {
+    kActive,
+    kArtifactType,
+    kAt,
+    kAttachments,
+    kChars,
+    kCitations,
+    kConversationId,
+    kCostUsd,
+    kDurationMs,
+    kFilename,
+    kFrom,
+    kId,
+    kLatencyMs,
+    kMessageId,
+    kMime,
+    kModel,
+    kName,
+    kPreview,
+    kProvider,
+    kRouting,
+    kSize,
+    kSizeBytes,
+    kStatus,
+    kTitle,
+    kTo,
+    kTool,
+    kTtftMs,
+    kType,
+    kUsage,
+    kVariant,
+    kVariants,
+    kVersion,
+    kEventKeyCount,
+};
+
+constexpr std::array<QStringView, kEventKeyCount> kEventKeys = {
+    u"active",    u"artifactType", u"at",       u"attachments", u"chars",    u"citations", u"conversationId",
+    u"costUsd",   u"durationMs",   u"filename", u"from",        u"id",       u"latencyMs", u"messageId",
+    u"mime",      u"model",        u"name",     u"preview",     u"provider", u"routing",   u"size",
+    u"sizeBytes", u"status",       u"title",    u"to",          u"tool",     u"ttftMs",    u"type",
+    u"usage",     u"variant",      u"variants", u"version",
 };
 
 } // namespace
@@ -50,53 +97,53 @@ Result<TimelineEvent> TimelineEvent::decode(const JSONValue& value) {
     if (!value.isObject()) {
         return KeyedDecoder::notAnObject();
     }
-    const KeyedDecoder fields(value);
-    // Keys are literals: a long timeline decodes thousands of events, and a key made per lookup showed.
-    const auto text = [&](const QString& key) { return fields.string(key); };
-    const auto integer = [&](const QString& key) { return fields.decodeLenientInt(key); };
+    // A long timeline decodes thousands of events: their members are found in one walk.
+    const KeyedMembers fields(value, kEventKeys);
+    const auto text = [&](EventKey key) { return fields.string(key); };
+    const auto integer = [&](EventKey key) { return fields.decodeLenientInt(key); };
 
     TimelineEvent event;
-    event.type = text(QStringLiteral("type")).value_or(QStringLiteral("unknown"));
-    event.at = fields.date(QStringLiteral("at"));
-    event.active = fields.boolean(QStringLiteral("active")).value_or(true);
+    event.type = text(kType).value_or(QStringLiteral("unknown"));
+    event.at = fields.date(kAt);
+    event.active = fields.boolean(kActive).value_or(true);
     // The record id may arrive as a number: it is kept as its plain decimal text.
-    event.recordId = text(QStringLiteral("id"));
+    event.recordId = text(kId);
     if (!event.recordId) {
-        if (const std::optional<double> number = fields.decodeLenientDouble(QStringLiteral("id"))) {
+        if (const std::optional<double> number = fields.decodeLenientDouble(kId)) {
             event.recordId = numberText(*number);
         }
     }
-    event.messageId = text(QStringLiteral("messageId"));
-    event.preview = text(QStringLiteral("preview"));
-    event.model = text(QStringLiteral("model"));
-    event.provider = text(QStringLiteral("provider"));
-    event.status = text(QStringLiteral("status"));
-    event.from = text(QStringLiteral("from"));
-    event.to = text(QStringLiteral("to"));
-    event.tool = text(QStringLiteral("tool"));
-    event.conversationId = text(QStringLiteral("conversationId"));
-    event.title = text(QStringLiteral("title"));
-    event.artifactType = text(QStringLiteral("artifactType"));
-    event.mime = text(QStringLiteral("mime"));
-    event.chars = integer(QStringLiteral("chars"));
-    event.attachments = integer(QStringLiteral("attachments"));
-    event.latencyMs = integer(QStringLiteral("latencyMs"));
-    event.ttftMs = integer(QStringLiteral("ttftMs"));
-    event.citations = integer(QStringLiteral("citations"));
-    event.variant = integer(QStringLiteral("variant"));
-    event.variants = integer(QStringLiteral("variants"));
-    event.durationMs = integer(QStringLiteral("durationMs"));
-    event.version = integer(QStringLiteral("version"));
-    event.costUsd = fields.decodeLenientDouble(QStringLiteral("costUsd"));
-    event.usage = fields.value<TokenUsage>(QStringLiteral("usage"));
-    event.routing = fields.value<Routing>(QStringLiteral("routing"));
-    event.filename = text(QStringLiteral("filename"));
+    event.messageId = text(kMessageId);
+    event.preview = text(kPreview);
+    event.model = text(kModel);
+    event.provider = text(kProvider);
+    event.status = text(kStatus);
+    event.from = text(kFrom);
+    event.to = text(kTo);
+    event.tool = text(kTool);
+    event.conversationId = text(kConversationId);
+    event.title = text(kTitle);
+    event.artifactType = text(kArtifactType);
+    event.mime = text(kMime);
+    event.chars = integer(kChars);
+    event.attachments = integer(kAttachments);
+    event.latencyMs = integer(kLatencyMs);
+    event.ttftMs = integer(kTtftMs);
+    event.citations = integer(kCitations);
+    event.variant = integer(kVariant);
+    event.variants = integer(kVariants);
+    event.durationMs = integer(kDurationMs);
+    event.version = integer(kVersion);
+    event.costUsd = fields.decodeLenientDouble(kCostUsd);
+    event.usage = fields.value<TokenUsage>(kUsage);
+    event.routing = fields.value<Routing>(kRouting);
+    event.filename = text(kFilename);
     if (!event.filename) {
-        event.filename = text(QStringLiteral("name"));
+        event.filename = text(kName);
     }
-    event.sizeBytes = integer(QStringLiteral("sizeBytes"));
+    event.sizeBytes = integer(kSizeBytes);
     if (!event.sizeBytes) {
-        event.sizeBytes = integer(QStringLiteral("size"));
+        event.sizeBytes = integer(kSize);
     }
     return event;
 }
