@@ -15,6 +15,7 @@
 #include "design/ToastCenter.h"
 #include "shell/MemorySettingsStore.h"
 #include "shell/Preferences.h"
+#include "support/WidgetBenchMain.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -159,11 +160,5 @@ BENCHMARK(BM_SixColumnsStreaming)->Iterations(2)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    DesignTokens::shared().applyToApplication();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return parlane::bench::runWidgetBenchmarks(argc, argv);
 }

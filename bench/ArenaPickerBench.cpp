@@ -17,6 +17,7 @@
 #include "models/ModelCatalog.h"
 #include "shell/MemorySettingsStore.h"
 #include "shell/Preferences.h"
+#include "support/WidgetBenchMain.h"
 
 #include <QApplication>
 #include <QImage>
@@ -131,13 +132,5 @@ BENCHMARK(BM_Keystroke)->Arg(0)->Arg(1)->ArgName("paint")->Unit(benchmark::kMicr
 BENCHMARK(BM_ToggleAndRepaint)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    DesignTokens::shared().applyToApplication();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return parlane::bench::runWidgetBenchmarks(argc, argv);
 }

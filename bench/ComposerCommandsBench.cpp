@@ -11,6 +11,7 @@
 #include "design/DesignTokens.h"
 #include "shell/AppEnvironment.h"
 #include "shell/NotificationEndpoint.h"
+#include "support/WidgetBenchMain.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -193,13 +194,5 @@ BENCHMARK(BM_FuzzyScoreTitles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FoldedSubstringTitles)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    DesignTokens::shared().applyToApplication();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return parlane::bench::runWidgetBenchmarks(argc, argv);
 }

@@ -13,6 +13,7 @@
 #include "constellation/ConstellationCanvas.h"
 #include "constellation/ConstellationViewModel.h"
 #include "design/DesignTokens.h"
+#include "support/WidgetBenchMain.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -190,13 +191,5 @@ BENCHMARK(frame)->Arg(15)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(hoverMove)->Arg(0)->Arg(15)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    DesignTokens::shared().applyToApplication();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return parlane::bench::runWidgetBenchmarks(argc, argv);
 }

@@ -8,6 +8,7 @@
 #include "catalog/CatalogStore.h"
 #include "design/DesignTokens.h"
 #include "panels/ContextSections.h"
+#include "support/WidgetBenchMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -137,13 +138,5 @@ BENCHMARK(BM_BuildAllSections)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_EqualReportRebuildsNothing)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    DesignTokens::shared().applyToApplication();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return parlane::bench::runWidgetBenchmarks(argc, argv);
 }

@@ -13,6 +13,7 @@
 #include "catalog/ExplorerTable.h"
 #include "design/DesignTokens.h"
 #include "models/ModelCatalog.h"
+#include "support/WidgetBenchMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -243,13 +244,5 @@ BENCHMARK(BM_FavoriteRowRepaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FavoriteThroughTheStore)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    DesignTokens::shared().applyToApplication();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return parlane::bench::runWidgetBenchmarks(argc, argv);
 }

@@ -13,6 +13,7 @@
 #include "library/ImageThumbnails.h"
 #include "library/ImagesGallery.h"
 #include "library/ImagesViewModel.h"
+#include "support/WidgetBenchMain.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -196,13 +197,5 @@ BENCHMARK(BM_GalleryScrollFrame)
     ->Iterations(600);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    DesignTokens::shared().applyToApplication();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return parlane::bench::runWidgetBenchmarks(argc, argv);
 }

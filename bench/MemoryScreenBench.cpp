@@ -10,6 +10,7 @@
 #include "library/LazyCardList.h"
 #include "library/MemoryScreen.h"
 #include "models/Clock.h"
+#include "support/WidgetBenchMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -129,13 +130,5 @@ BENCHMARK(BM_SwitchStateFilter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    DesignTokens::shared().applyToApplication();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return parlane::bench::runWidgetBenchmarks(argc, argv);
 }

@@ -15,6 +15,7 @@
 #include "shell/AppEnvironment.h"
 #include "shell/NotificationEndpoint.h"
 #include "shell/WindowModel.h"
+#include "support/WidgetBenchMain.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -208,13 +209,5 @@ BENCHMARK(BM_FuzzyScoreSameTitles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CatalogSearchSameKeystrokes)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    DesignTokens::shared().applyToApplication();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return parlane::bench::runWidgetBenchmarks(argc, argv);
 }

@@ -5,6 +5,7 @@
 #include "library/LazyCardList.h"
 #include "library/PromptListing.h"
 #include "library/PromptRow.h"
+#include "support/WidgetBenchMain.h"
 
 #include <QApplication>
 #include <QImage>
@@ -91,13 +92,5 @@ BENCHMARK(BM_ListFirstPaint)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    DesignTokens::shared().applyToApplication();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return parlane::bench::runWidgetBenchmarks(argc, argv);
 }

@@ -16,6 +16,7 @@
 #include "shell/MemorySettingsStore.h"
 #include "shell/Preferences.h"
 #include "shell/WindowModel.h"
+#include "support/WidgetBenchMain.h"
 
 #include <QApplication>
 #include <QImage>
@@ -140,13 +141,5 @@ BENCHMARK(BM_UpsertMovesARowToTheTop)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    DesignTokens::shared().applyToApplication();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return parlane::bench::runWidgetBenchmarks(argc, argv);
 }

@@ -13,6 +13,7 @@
 #include "design/DesignTokens.h"
 #include "models/JSONValue.h"
 #include "panels/TimelineList.h"
+#include "support/WidgetBenchMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -120,13 +121,5 @@ BENCHMARK(BM_TimelineReplayStep)->Unit(benchmark::kMicrosecond)->UseManualTime()
 BENCHMARK(BM_TimelineScrollFrame)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(3000);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    DesignTokens::shared().applyToApplication();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return parlane::bench::runWidgetBenchmarks(argc, argv);
 }
