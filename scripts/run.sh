@@ -64,9 +64,9 @@ data="$scratch/data"
 mkdir -m 700 "$data"
 app="$root/$build/app/parlane"
 
-# parlane: links open in this run's application (Exec takes the link as %U).
-run_links_install "env PARLANE_SERVER_URL=$url \"$app\" -ParlaneDataDir \"$data\" -ParlaneInMemory %U" \
-  "$root/app/shell/parlane.svg"
+# parlane: links open in this run's application (its launcher adds the link to these arguments).
+run_links_install "$root/app/shell/parlane.svg" \
+  env PARLANE_SERVER_URL="$url" "$app" -ParlaneDataDir "$data" -ParlaneInMemory
 
 cat <<MESSAGE
 
