@@ -7,14 +7,16 @@ cd "$(dirname "$0")/.."
 
 build=${PARLANE_BUILD_DIR:-build/test}
 # Line tables only: sanitizer reports keep their file:line frames. Shared libraries: the engine and
-# the application are linked once, not into every test executable.
+# the application are linked once, not into every test executable. The benchmarks are only checked
+# to compile (they are measured from a Release tree, never here).
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
   -DPARLANE_SHARED_LIBS=ON \
   -DCMAKE_C_FLAGS_DEBUG=-g1 \
   -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
   -DPARLANE_SANITIZE=ON \
-  -DPARLANE_WERROR=ON
+  -DPARLANE_WERROR=ON \
+  -DPARLANE_BENCH_SYNTAX_ONLY=ON
 cmake --build "$build"
 
 export QT_QPA_PLATFORM=offscreen
