@@ -56,6 +56,19 @@ void BM_TenThousandOneSourceEvents(benchmark::State& state) {
 }
 BENCHMARK(BM_TenThousandOneSourceEvents)->Unit(benchmark::kMillisecond);
 
+// Folds the whole of `events` into a new message, once per iteration.
+void foldStream(benchmark::State& state, const QList<ChatEvent>& events) {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (auto _ : state) {
+        MessageAccumulator accumulator(QStringLiteral("conv_bench"));
+        accumulator.apply(ChatEvent(ChatEvent::Start{QStringLiteral("msg_bench")}), now);
+        for (const ChatEvent& event : events) {
+            accumulator.apply(event, now);
+        }
+        benchmark::DoNotOptimize(accumulator.message()->parts.size());
+    }
+}
+
 // A part event and a text delta, 10,000 times: the citations of a long researched answer.
 void BM_TenThousandPartEvents(benchmark::State& state) {
     QList<ChatEvent> events;
@@ -65,15 +78,7 @@ void BM_TenThousandPartEvents(benchmark::State& state) {
             QStringLiteral("Un extrait de la page %1.").arg(index)})}));
         events.append(ChatEvent(ChatEvent::Text{QStringLiteral(" mot")}));
     }
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    for (auto _ : state) {
-        MessageAccumulator accumulator(QStringLiteral("conv_bench"));
-        accumulator.apply(ChatEvent(ChatEvent::Start{QStringLiteral("msg_bench")}), now);
-        for (const ChatEvent& event : std::as_const(events)) {
-            accumulator.apply(event, now);
-        }
-        benchmark::DoNotOptimize(accumulator.message()->parts.size());
-    }
+    foldStream(state, events);
 }
 BENCHMARK(BM_TenThousandPartEvents)->Unit(benchmark::kMillisecond);
 
@@ -90,15 +95,7 @@ void BM_TenThousandToolCalls(benchmark::State& state) {
         events.append(ChatEvent(ChatEvent::ToolResult{
             call.id, ToolCallStatus::Ok, JSONValue(QStringLiteral("résultat %1").arg(index)), {}, 12}));
     }
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    for (auto _ : state) {
-        MessageAccumulator accumulator(QStringLiteral("conv_bench"));
-        accumulator.apply(ChatEvent(ChatEvent::Start{QStringLiteral("msg_bench")}), now);
-        for (const ChatEvent& event : std::as_const(events)) {
-            accumulator.apply(event, now);
-        }
-        benchmark::DoNotOptimize(accumulator.message()->parts.size());
-    }
+    foldStream(state, events);
 }
 BENCHMARK(BM_TenThousandToolCalls)->Unit(benchmark::kMillisecond);
 
