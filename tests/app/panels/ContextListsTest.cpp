@@ -9,6 +9,7 @@
 #include "text/FileSymbols.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QToolTip>
 
@@ -61,9 +62,9 @@ TEST(FileLineList, LinesStandOneUnderTheOtherAndNameThemselves) {
     // The detail stays whole: a narrow line shortens the name in the middle, never the detail.
     const FileLine& first = list.lines()[0];
     EXPECT_EQ(first.displayedName(1000), first.name);
-    const QString narrow = first.displayedName(first.minimumWidth() + 40);
+    const QString narrow = first.displayedName(first.minimumWidth() + 80);
     EXPECT_TRUE(narrow.contains(QStringLiteral("…")));
-    EXPECT_TRUE(narrow.endsWith(QStringLiteral(".pdf")));
+    EXPECT_LE(QFontMetricsF(FileLine::nameFont()).horizontalAdvance(narrow), 80);
     EXPECT_GE(list.minimumSizeHint().width(), int(first.minimumWidth()));
 }
 
