@@ -3,7 +3,9 @@
 // - one frame at scale 1.5, where every node is a label candidate, and one frame fitted (every link
 //   on screen, no labels), rendered as the window would paint them;
 // - a hover move: the pointer going from one node to another, so the hit test runs, the card shows
-//   the new node and the whole canvas is painted again.
+//   the new node and the whole canvas is painted again;
+// - the same hover move on a canvas shown in a window, timed from the pointer event to the frame
+//   painted and handed to the platform (what the person waits for: only what changed is painted).
 // The graph comes from the devserver through the view model, laid out as the application lays it out.
 #include "DevServer.h"
 
@@ -185,10 +187,55 @@ void hoverMove(benchmark::State& state) {
     }
 }
 
+// Two nodes in view, far enough apart that the pointer leaves one for the other.
+QList<QPointF> twoTargets(const ConstellationCanvas& canvas) {
+    const ConstellationViewModel& model = loaded().model;
+    QList<QPointF> targets;
+    for (const Constellation::Node& node : model.graph()->nodes) {
+        const QPointF at = canvas.geometry().toView(model.positions().value(node.id));
+        if (QRectF(QPointF(60, 60), QSizeF(kView) - QSizeF(120, 120)).contains(at) &&
+            (targets.isEmpty() || QLineF(targets.first(), at).length() > 200)) {
+            targets.append(at);
+        }
+        if (targets.size() == 2) {
+            break;
+        }
+    }
+    return targets;
+}
+
+void hoverMoveShown(benchmark::State& state) {
+    if (!loaded().ok) {
+        state.SkipWithError("the graph did not load");
+        return;
+    }
+    const auto canvas = canvasAt(double(state.range(0)) / 10);
+    const QList<QPointF> targets = twoTargets(*canvas);
+    if (targets.size() < 2) {
+        state.SkipWithError("no two nodes in view");
+        return;
+    }
+    int turn = 0;
+    const auto moveTo = [&](QPointF at) {
+        QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas.get(), &move);
+        QApplication::processEvents();
+    };
+    moveTo(targets.at(1)); // hovering already: the moves below go from one node to the other
+    for (auto _ : state) {
+        moveTo(targets.at(turn++ % 2));
+    }
+    if (!canvas->hovered()) {
+        state.SkipWithError("the pointer hovered no node");
+    }
+}
+
 } // namespace
 
 BENCHMARK(frame)->Arg(15)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(hoverMove)->Arg(0)->Arg(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(hoverMoveShown)->Arg(0)->Arg(15)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return parlane::bench::runWidgetBenchmarks(argc, argv);

@@ -79,9 +79,14 @@ struct Setup {
     }
 };
 
+// Shared by the four benchmarks, made on first use and dropped before the application (see main).
+std::unique_ptr<Setup> shared;
+
 Setup& setup() {
-    static Setup shared;
-    return shared;
+    if (!shared) {
+        shared = std::make_unique<Setup>();
+    }
+    return *shared;
 }
 
 void BM_SourceRead(benchmark::State& state) {
@@ -154,5 +159,5 @@ BENCHMARK(BM_SourceAppended)->Unit(benchmark::kMillisecond)->Iterations(100);
 } // namespace
 
 int main(int argc, char** argv) {
-    return parlane::bench::runWidgetBenchmarks(argc, argv);
+    return parlane::bench::runWidgetBenchmarks(argc, argv, [] { shared.reset(); });
 }

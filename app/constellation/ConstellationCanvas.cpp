@@ -1,7 +1,6 @@
 #include "constellation/ConstellationCanvas.h"
 
 #include "constellation/ConstellationCard.h"
-#include "constellation/ConstellationLinkStroke.h"
 #include "constellation/ConstellationViewModel.h"
 #include "design/DesignTokens.h"
 #include "design/FloatSurface.h"
@@ -13,8 +12,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QVariantAnimation>
 #include <QWheelEvent>
 
@@ -25,18 +22,6 @@ namespace parlane {
 namespace {
 
 constexpr int kToolbarInset = 8;
-
-const QFont& labelFont() {
-    static const QFont font = DesignTokens::uiFont(10.5, QFont::Medium);
-    return font;
-}
-
-// `color` at `opacity` laid over the opaque `base`.
-QColor over(const QColor& color, double opacity, const QColor& base) {
-    const auto mix = [opacity](double top, double bottom) { return top * opacity + bottom * (1 - opacity); };
-    return QColor::fromRgbF(float(mix(color.redF(), base.redF())), float(mix(color.greenF(), base.greenF())),
-                            float(mix(color.blueF(), base.blueF())));
-}
 
 bool isPlainKey(const QKeyEvent& event) {
     return (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
@@ -92,6 +77,11 @@ ConstellationCanvas::ConstellationCanvas(ConstellationViewModel& model, ModelBad
 }
 
 ConstellationCanvas::~ConstellationCanvas() = default;
+
+const QFont& ConstellationCanvas::labelFont() {
+    static const QFont font = DesignTokens::uiFont(10.5, QFont::Medium);
+    return font;
+}
 
 QString ConstellationCanvas::accessibleSummary(qsizetype nodes, qsizetype links) {
     return QStringLiteral("Graphe de ") + QString::number(nodes) + QStringLiteral(" conversations et ") +
@@ -261,188 +251,6 @@ const QStaticText& ConstellationCanvas::labelOf(qsizetype index) const {
     return *node.label;
 }
 
-// ---- drawing ----
-
-void ConstellationCanvas::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    const std::optional<Constellation>& graph = m_model.graph();
-    if (graph) {
-        painter.setRenderHint(QPainter::Antialiasing);
-        const ConstellationGeometry view = geometry();
-        const qsizetype focus = indexOf(m_model.focus(m_hovered));
-        const bool hovering = m_hovered.has_value();
-        paintLinks(painter, view, focus, hovering);
-        QList<ConstellationGeometry::LabelCandidate> labels;
-        paintNodes(painter, view, focus, hovering, labels);
-        paintLabels(painter, std::move(labels));
-    }
-    paintCorners(painter);
-}
-
-void ConstellationCanvas::paintLinks(QPainter& painter, const ConstellationGeometry& view, qsizetype focus,
-                                     bool hovering) const {
-    if (m_links.empty()) {
-        return;
-    }
-    // While a node is hovered the links it does not touch step back to a quarter of their strength.
-    painter.setOpacity(hovering ? 0.25 : 1);
-    painter.drawImage(QPointF(0, 0), linkLayer(view, painter.device()->devicePixelRatioF()));
-    painter.setOpacity(1);
-    if (focus < 0) {
-        return;
-    }
-    for (const qsizetype link : m_linksOf[size_t(focus)]) {
-        strokeLink(painter, view, m_links[size_t(link)], true, hovering);
-    }
-}
-
-const QImage& ConstellationCanvas::linkLayer(const ConstellationGeometry& view, qreal pixelRatio) const {
-    const LinkLayerKey key{size(), pixelRatio, view.zoom(), view.pan()};
-    if (m_linkLayerKey == key) {
-        return m_linkLayer;
-    }
-    m_linkLayer = QImage(size() * pixelRatio, QImage::Format_ARGB32_Premultiplied);
-    m_linkLayer.setDevicePixelRatio(pixelRatio);
-    m_linkLayer.fill(Qt::transparent);
-    QPainter painter(&m_linkLayer);
-    painter.setRenderHint(QPainter::Antialiasing);
-    for (const SceneLink& link : m_links) {
-        strokeLink(painter, view, link, false, false);
-    }
-    m_linkLayerKey = key;
-    return m_linkLayer;
-}
-
-void ConstellationCanvas::dropLinkLayer() {
-    m_linkLayerKey.reset();
-    m_linkLayer = QImage();
-}
-
-void ConstellationCanvas::strokeLink(QPainter& painter, const ConstellationGeometry& view,
-                                     const SceneLink& link, bool touched, bool hovering) const {
-    if (link.source < 0 || link.target < 0) {
-        return;
-    }
-    const SceneNode& source = m_nodes[size_t(link.source)];
-    const SceneNode& target = m_nodes[size_t(link.target)];
-    if (!source.placed || !target.placed) {
-        return;
-    }
-    const QPointF from = view.toView(source.at);
-    const QPointF to = view.toView(target.at);
-    // Links wholly beside the view are not stroked at all; the margin covers the widest pen.
-    const QRectF visible = QRectF(rect()).adjusted(-4, -4, 4, 4);
-    if ((from.x() < visible.left() && to.x() < visible.left()) ||
-        (from.x() > visible.right() && to.x() > visible.right()) ||
-        (from.y() < visible.top() && to.y() < visible.top()) ||
-        (from.y() > visible.bottom() && to.y() > visible.bottom())) {
-        return;
-    }
-    const ConstellationLinkStroke stroke =
-        ConstellationLinkStroke::forLink(link.kind, link.weight, touched, hovering);
-    QPen pen = stroke.pen(DesignTokens::shared().color(touched ? ColorRole::accent : ColorRole::text2));
-    // Links run from centre to centre, so their ends lie under the opaque node discs; a dash's
-    // round end at these widths is a fraction of a pixel, which a square end of the same reach
-    // draws alike. Qt rasterises flat and square ends directly but strokes round ones as curves,
-    // dash by dash: with thousands of links that is the whole frame.
-    pen.setCapStyle(stroke.dashed ? Qt::SquareCap : Qt::FlatCap);
-    painter.setPen(pen);
-    painter.drawLine(from, to);
-}
-
-void ConstellationCanvas::paintNodes(QPainter& painter, const ConstellationGeometry& view, qsizetype focus,
-                                     bool hovering,
-                                     QList<ConstellationGeometry::LabelCandidate>& labels) const {
-    const DesignTokens& tokens = DesignTokens::shared();
-    const QColor surface = tokens.color(ColorRole::surface);
-    const QColor neutral = tokens.color(ColorRole::text2);
-    const QColor accent = tokens.color(ColorRole::accent);
-    QColor focusRing = accent;
-    focusRing.setAlphaF(0.7f);
-    const QPen selectedPen(accent, 2);
-    const QPen focusPen(focusRing, 1.5);
-
-    const QList<Constellation::Node>& nodes = m_model.graph()->nodes;
-    const QSet<QString>& neighbours = focus >= 0 ? m_model.neighboursOf(nodes.at(focus).id) : QSet<QString>();
-    const qsizetype selected = indexOf(m_model.selected());
-    const double scale = view.scale();
-    const QPointF origin = view.origin();
-    const bool everyNode = ConstellationGeometry::labelsEveryNode(nodes.size(), scale);
-
-    for (qsizetype index = 0; index < nodes.size(); ++index) {
-        const SceneNode& scene = m_nodes[size_t(index)];
-        if (!scene.placed) {
-            continue;
-        }
-        const Constellation::Node& node = nodes.at(index);
-        const QPointF centre = origin + scene.at * scale;
-        const double radius = ConstellationGeometry::screenRadius(node.messages, scale);
-        const bool isFocus = index == focus;
-        const bool related = isFocus || (focus >= 0 && neighbours.contains(node.id));
-        const double alpha = hovering && !related ? 0.28 : 1;
-
-        // The disc is opaque (the links beneath never show through the tint) with a one-pixel rim of
-        // the surface at 0.9 just inside its edge. Both colours are mixed here, so the node costs two
-        // plain fills instead of a backdrop, a translucent tint and a stroked circle.
-        const QColor body = over(scene.tint.value_or(neutral), (scene.tinted ? 0.9 : 0.62) * alpha, surface);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(over(surface, 0.9, body));
-        painter.drawEllipse(centre, radius, radius);
-        painter.setBrush(body);
-        painter.drawEllipse(centre, radius - 1, radius - 1);
-        if (index == selected) {
-            painter.setPen(selectedPen);
-            painter.drawEllipse(centre, radius + 3.5, radius + 3.5);
-        } else if (isFocus) {
-            painter.setPen(focusPen);
-            painter.drawEllipse(centre, radius + 3, radius + 3);
-        }
-        if (scene.marked) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(surface);
-            painter.drawEllipse(centre, 1.8, 1.8);
-        }
-        if (ConstellationGeometry::isLabelCandidate(hovering, everyNode, isFocus, related)) {
-            labels.append({index, QPointF(centre.x(), centre.y() + radius + 4),
-                           ConstellationGeometry::labelPriority(node.messages, related), alpha});
-        }
-    }
-}
-
-void ConstellationCanvas::paintLabels(QPainter& painter,
-                                      QList<ConstellationGeometry::LabelCandidate> labels) const {
-    if (labels.isEmpty()) {
-        return;
-    }
-    const QList<ConstellationGeometry::LabelCandidate> placed = ConstellationGeometry::placeLabels(
-        std::move(labels),
-        [this](const ConstellationGeometry::LabelCandidate& label) { return labelOf(label.node).size(); });
-    painter.setFont(labelFont());
-    painter.setPen(DesignTokens::shared().color(ColorRole::text2));
-    for (const ConstellationGeometry::LabelCandidate& label : placed) {
-        const QStaticText& text = labelOf(label.node);
-        painter.setOpacity(label.opacity);
-        painter.drawStaticText(QPointF(label.at.x() - text.size().width() / 2, label.at.y()), text);
-    }
-    painter.setOpacity(1);
-}
-
-// Beyond the rounded top corners the panel's own background shows: the graph is cut there the way
-// the panel's outline is.
-void ConstellationCanvas::paintCorners(QPainter& painter) const {
-    const qreal radius = m_topCornerRadius;
-    if (radius <= 0) {
-        return;
-    }
-    QPainterPath corners;
-    corners.addRect(QRectF(0, 0, radius, radius));
-    corners.addRect(QRectF(width() - radius, 0, radius, radius));
-    QPainterPath rounded;
-    rounded.addRoundedRect(QRectF(0, 0, width(), 3 * radius), radius, radius);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(corners.subtracted(rounded), DesignTokens::shared().color(ColorRole::bg));
-}
-
 // ---- the card and the toolbar ----
 
 ConstellationCard* ConstellationCanvas::card() const {
@@ -549,9 +357,17 @@ void ConstellationCanvas::setPointer(std::optional<QPointF> pointer) {
     m_pointer = pointer;
     const std::optional<QString> hovered = pointer ? hitAt(*pointer) : std::nullopt;
     if (hovered != m_hovered) {
+        const qsizetype before = indexOf(m_hovered);
         m_hovered = hovered;
         refreshCard(true);
-        update();
+        const qsizetype after = indexOf(m_hovered);
+        if (before >= 0 && after >= 0) {
+            // From one node to another: the rest of the graph stays dimmed as it is.
+            const ConstellationGeometry view = geometry();
+            update((hoverBounds(view, before) | hoverBounds(view, after)).toAlignedRect());
+        } else {
+            update();
+        }
     }
     updateCursor();
 }

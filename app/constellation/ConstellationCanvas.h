@@ -110,17 +110,40 @@ private:
         double weight = 1;
     };
 
+    // The colours, pens and focus that every node of one frame is drawn with.
+    struct NodeStyle;
+
+    static const QFont& labelFont();
     void graphReplaced();
     void rebuildScene();
     const QStaticText& labelOf(qsizetype index) const;
-    void paintLinks(QPainter& painter, const ConstellationGeometry& view, qsizetype focus,
-                    bool hovering) const;
+    // The drawing (ConstellationCanvasPaint.cpp); `area` is the region repainted.
+    void paintLinks(QPainter& painter, const ConstellationGeometry& view, qsizetype focus, bool hovering,
+                    const QRectF& area) const;
+    void drawLayer(QPainter& painter, const QImage& layer, const QRectF& area) const;
     const QImage& linkLayer(const ConstellationGeometry& view, qreal pixelRatio) const;
+    // The graph while a node is hovered, without what the focus changes: links at a quarter, every
+    // node dimmed, the selection's ring.
+    const QImage& restLayer(const ConstellationGeometry& view, qreal pixelRatio) const;
+    bool linkEnds(const ConstellationGeometry& view, const SceneLink& link, QPointF& from, QPointF& to) const;
     void strokeLink(QPainter& painter, const ConstellationGeometry& view, const SceneLink& link, bool touched,
-                    bool hovering) const;
+                    bool hovering, const QRectF& area) const;
     void dropLinkLayer();
+    // A node's disc with its widest ring, in view points.
+    QRectF nodeBox(const ConstellationGeometry& view, qsizetype index) const;
+    void paintNode(QPainter& painter, const ConstellationGeometry& view, qsizetype index,
+                   const NodeStyle& style) const;
+    void addLabelCandidate(const ConstellationGeometry& view, qsizetype index, const NodeStyle& style,
+                           bool everyNode, QList<ConstellationGeometry::LabelCandidate>& labels) const;
     void paintNodes(QPainter& painter, const ConstellationGeometry& view, qsizetype focus, bool hovering,
-                    QList<ConstellationGeometry::LabelCandidate>& labels) const;
+                    const QRectF& area, QList<ConstellationGeometry::LabelCandidate>& labels) const;
+    // Hovering `focus`: the rest layer, then what the focus changes drawn again on top.
+    void paintHovered(QPainter& painter, const ConstellationGeometry& view, qsizetype focus,
+                      const QRectF& area) const;
+    // The nodes a hover of `focus` draws again over the rest layer, in graph order.
+    QList<qsizetype> hoverNodes(const ConstellationGeometry& view, qsizetype focus) const;
+    // Where a hover of `focus` draws over the rest layer: what changes when the hover moves.
+    QRectF hoverBounds(const ConstellationGeometry& view, qsizetype focus) const;
     void paintLabels(QPainter& painter, QList<ConstellationGeometry::LabelCandidate> labels) const;
     void paintCorners(QPainter& painter) const;
     qsizetype indexOf(const std::optional<QString>& id) const;
@@ -174,6 +197,14 @@ private:
     };
     mutable QImage m_linkLayer;
     mutable std::optional<LinkLayerKey> m_linkLayerKey;
+    // The rest layer, kept while the view and the selection stand; dropped with the link layer.
+    struct RestLayerKey {
+        LinkLayerKey view;
+        qsizetype selected = -1;
+        bool operator==(const RestLayerKey&) const = default;
+    };
+    mutable QImage m_restLayer;
+    mutable std::optional<RestLayerKey> m_restLayerKey;
 
     ConstellationCard* m_card = nullptr;
     QGraphicsOpacityEffect* m_cardFade = nullptr;

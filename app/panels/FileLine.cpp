@@ -3,7 +3,6 @@
 #include "design/DesignTokens.h"
 #include "design/FigureText.h"
 #include "design/IconTable.h"
-#include "design/PlainText.h"
 #include "text/FileSymbols.h"
 
 #include <QFontMetricsF>
@@ -16,74 +15,66 @@ namespace parlane {
 
 namespace {
 
-QFont nameFont() {
-    return DesignTokens::uiFont(13);
-}
-
-QFont detailFont() {
-    return DesignTokens::uiFont(11.5, QFont::Medium);
-}
-
 constexpr qreal symbolSize = 11;
 
 } // namespace
 
-FileLine::FileLine(const QString& name, const QString& detail, const std::optional<QString>& systemImage,
-                   QWidget* parent)
-    : QWidget(parent)
-    , m_name(name)
-    , m_detail(detail)
-    , m_symbol(systemImage.value_or(attachmentSymbol(name))) {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    PlainText::setToolTip(this, name);
-    setAccessibleName(detail.isEmpty() ? name : name + QStringLiteral(", ") + detail);
-    connect(&DesignTokens::shared(), &DesignTokens::changed, this, qOverload<>(&QWidget::update));
+FileLine::FileLine(const QString& name, const QString& detail, const std::optional<QString>& systemImage)
+    : name(name)
+    , detail(detail)
+    , symbol(systemImage.value_or(attachmentSymbol(name))) {}
+
+QFont FileLine::nameFont() {
+    return DesignTokens::uiFont(13);
+}
+
+QFont FileLine::detailFont() {
+    return DesignTokens::uiFont(11.5, QFont::Medium);
+}
+
+int FileLine::height() {
+    return int(std::ceil(QFontMetricsF(nameFont()).height()));
 }
 
 qreal FileLine::detailWidth() const {
-    return m_detail.isEmpty() ? 0 : FigureText::width(m_detail, detailFont());
+    return detail.isEmpty() ? 0 : FigureText::width(detail, detailFont());
 }
 
 qreal FileLine::nameRoom(qreal width) const {
     // The symbol, then the name, then at least `spacing` before the detail.
-    const qreal detail = m_detail.isEmpty() ? 0 : detailWidth() + spacing;
-    return std::max<qreal>(0, width - symbolBox - spacing - detail);
+    const qreal room = detail.isEmpty() ? 0 : detailWidth() + spacing;
+    return std::max<qreal>(0, width - symbolBox - spacing - room);
 }
 
-QString FileLine::displayedName() const {
-    return QFontMetricsF(nameFont()).elidedText(m_name, Qt::ElideMiddle, nameRoom(width()));
+QString FileLine::displayedName(qreal width) const {
+    return QFontMetricsF(nameFont()).elidedText(name, Qt::ElideMiddle, nameRoom(width));
 }
 
-QSize FileLine::sizeHint() const {
-    const qreal name = QFontMetricsF(nameFont()).horizontalAdvance(m_name);
-    const qreal detail = m_detail.isEmpty() ? 0 : detailWidth() + spacing;
-    return QSize(int(std::ceil(symbolBox + spacing + name + detail)),
-                 int(std::ceil(QFontMetricsF(nameFont()).height())));
+qreal FileLine::minimumWidth() const {
+    return symbolBox + spacing + (detail.isEmpty() ? 0 : detailWidth() + spacing);
 }
 
-QSize FileLine::minimumSizeHint() const {
-    return QSize(int(std::ceil(symbolBox + spacing + (m_detail.isEmpty() ? 0 : detailWidth() + spacing))),
-                 sizeHint().height());
+QString FileLine::accessibleName() const {
+    return detail.isEmpty() ? name : name + QStringLiteral(", ") + detail;
 }
 
-void FileLine::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+void FileLine::paint(QPainter& painter, const QRectF& rect) const {
     const DesignTokens& tokens = DesignTokens::shared();
-    const qreal middle = height() / 2.0;
-    IconTable::paint(painter,
-                     QRectF((symbolBox - symbolSize) / 2, middle - symbolSize / 2, symbolSize, symbolSize),
-                     m_symbol, tokens.color(ColorRole::muted));
-    const qreal nameLeft = symbolBox + spacing;
+    const qreal middle = rect.center().y();
+    IconTable::paint(
+        painter,
+        QRectF(rect.left() + (symbolBox - symbolSize) / 2, middle - symbolSize / 2, symbolSize, symbolSize),
+        symbol, tokens.color(ColorRole::muted));
+    const qreal nameLeft = rect.left() + symbolBox + spacing;
     painter.setFont(nameFont());
     painter.setPen(tokens.color(ColorRole::text));
-    painter.drawText(QRectF(nameLeft, 0, nameRoom(width()) + 1, height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     displayedName());
-    if (!m_detail.isEmpty()) {
+    painter.drawText(QRectF(nameLeft, rect.top(), nameRoom(rect.width()) + 1, rect.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, displayedName(rect.width()));
+    if (!detail.isEmpty()) {
         painter.setPen(tokens.color(ColorRole::muted));
-        const qreal detail = detailWidth();
-        FigureText::draw(painter, QRectF(width() - detail, 0, detail, height()), m_detail, detailFont(),
-                         Qt::AlignRight);
+        const qreal width = detailWidth();
+        FigureText::draw(painter, QRectF(rect.right() - width, rect.top(), width, rect.height()), detail,
+                         detailFont(), Qt::AlignRight);
     }
 }
 

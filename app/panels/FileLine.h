@@ -1,45 +1,49 @@
 #pragma once
 // One file of the context panel on one line: its symbol (given, or the one of its file type) in
 // `muted`, its name in 13 px shortened in the middle when too long, and at the right its detail (sizes,
-// pages, tokens) whole, in 11.5 px medium with digits of equal width. The name is the tooltip; read as
-// one element.
+// pages, tokens) whole, in 11.5 px medium with digits of equal width. A value: `FileLineList` lays the
+// lines of a section out and paints them, shows the name as the line's tooltip and reads each line
+// as one element.
+#include <QFont>
 #include <QString>
-#include <QWidget>
 
 #include <optional>
 
+class QPainter;
+class QRectF;
+
 namespace parlane {
 
-class FileLine : public QWidget {
-    Q_OBJECT
-
-public:
+struct FileLine {
     static constexpr int symbolBox = 16;
     static constexpr int spacing = 6;
 
     FileLine(const QString& name, const QString& detail,
-             const std::optional<QString>& systemImage = std::nullopt, QWidget* parent = nullptr);
+             const std::optional<QString>& systemImage = std::nullopt);
 
-    QString name() const { return m_name; }
-    QString detail() const { return m_detail; }
+    QString name;
+    QString detail;
     // The symbol drawn: the one given, else the one of the name's file type.
-    QString symbol() const { return m_symbol; }
-    // The name as drawn at the current width.
-    QString displayedName() const;
+    QString symbol;
 
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
+    // The name as drawn in a line `width` wide.
+    QString displayedName(qreal width) const;
+    // The narrowest line that shows the symbol and the whole detail.
+    qreal minimumWidth() const;
+    // What assistive technologies read: the name, then the detail.
+    QString accessibleName() const;
+    void paint(QPainter& painter, const QRectF& rect) const;
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
+    static QFont nameFont();
+    static QFont detailFont();
+    // The height of one line.
+    static int height();
+
+    bool operator==(const FileLine&) const = default;
 
 private:
     qreal detailWidth() const;
     qreal nameRoom(qreal width) const;
-
-    QString m_name;
-    QString m_detail;
-    QString m_symbol;
 };
 
 } // namespace parlane

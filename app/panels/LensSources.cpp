@@ -9,6 +9,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace parlane {
 
 namespace {
@@ -95,14 +97,22 @@ void LensSources::setSources(const QList<LensSource>& sources) {
     if (sources == m_sources) {
         return;
     }
+    // A stream only ever adds sources after those shown: their cards stay and only the new ones are
+    // made. Any other change (another run, a result's own list) builds the cards again.
+    const bool extends = sources.size() > m_sources.size() &&
+                         std::equal(m_sources.cbegin(), m_sources.cend(), sources.cbegin());
+    if (!extends) {
+        qDeleteAll(m_cards);
+        m_cards.clear();
+    }
     m_sources = sources;
-    qDeleteAll(m_cards);
-    m_cards.clear();
-    for (const LensSource& source : sources) {
+    for (qsizetype index = m_cards.size(); index < sources.size(); ++index) {
+        const LensSource& source = sources.at(index);
         auto* card = new LensSourceCard(source, this);
         connect(card, &QAbstractButton::clicked, this, [this, source] { open(source); });
         m_column->addWidget(card);
         m_cards.append(card);
+        ++m_cardsBuilt;
     }
 }
 

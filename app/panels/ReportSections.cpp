@@ -5,21 +5,19 @@
 #include "design/CatalogNotice.h"
 #include "design/DesignTokens.h"
 #include "design/ElidedLabel.h"
-#include "design/FlowLayout.h"
 #include "design/LocaleFormat.h"
 #include "design/ModelChip.h"
 #include "design/ModelIdentity.h"
 #include "design/SourcedFigure.h"
 #include "models/Format.h"
 #include "panels/ContextTexts.h"
-#include "panels/FileLine.h"
+#include "panels/FileLineList.h"
 #include "panels/PanelRow.h"
 #include "panels/PanelSection.h"
 #include "panels/SourceNote.h"
-#include "panels/ToolChip.h"
+#include "panels/ToolChipFlow.h"
 #include "text/FileSymbols.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 
 namespace parlane::ReportSections {
@@ -137,46 +135,49 @@ PanelSection* tools(const ContextReport::Tools& tools, const CatalogStore& catal
         section->add(smallText(QStringLiteral("Aucun outil déclaré."), ColorRole::muted));
         return section;
     }
-    auto* flow = new QWidget;
-    auto* layout = new FlowLayout(5, flow);
-    layout->setContentsMargins(0, 0, 0, 0);
+    QList<ToolChip> chips;
+    chips.reserve(tools.list.size());
     for (const ContextReport::Tools::Tool& tool : tools.list) {
-        layout->addWidget(new ToolChip(tool.name, toolTip(tool, catalog), tools.enabled));
+        chips.append(ToolChip{tool.name, toolTip(tool, catalog), tools.enabled});
     }
-    if (!tools.enabled) {
-        auto* dimmed = new QGraphicsOpacityEffect(flow);
-        dimmed->setOpacity(0.7);
-        flow->setGraphicsEffect(dimmed);
-    }
-    section->add(flow);
+    section->add(new ToolChipFlow(std::move(chips), tools.enabled));
     return section;
 }
 
 PanelSection* files(const QList<ContextReport::File>& files) {
     auto* section = new PanelSection(
         ContextTexts::countedTitle(QStringLiteral("Fichiers dans le contexte"), files.size()));
+    QList<FileLine> lines;
+    lines.reserve(files.size());
     for (const ContextReport::File& file : files) {
-        section->add(new FileLine(file.filename, ContextTexts::fileDetail(file)));
+        lines.append(FileLine(file.filename, ContextTexts::fileDetail(file)));
     }
+    section->add(new FileLineList(std::move(lines)));
     return section;
 }
 
 PanelSection* attachments(const QList<Attachment>& attachments) {
     auto* section =
         new PanelSection(ContextTexts::countedTitle(QStringLiteral("Pièces jointes"), attachments.size()));
+    QList<FileLine> lines;
+    lines.reserve(attachments.size());
     for (const Attachment& attachment : attachments) {
-        section->add(new FileLine(attachment.filename, Format::bytes(attachment.sizeBytes)));
+        lines.append(FileLine(attachment.filename, Format::bytes(attachment.sizeBytes)));
     }
+    section->add(new FileLineList(std::move(lines)));
     return section;
 }
 
 PanelSection* artifacts(const QList<Artifact>& artifacts) {
     auto* section =
         new PanelSection(ContextTexts::countedTitle(QStringLiteral("Artefacts"), artifacts.size()));
+    QList<FileLine> lines;
+    lines.reserve(artifacts.size());
     for (const Artifact& artifact : artifacts) {
-        section->add(new FileLine(artifact.title, QStringLiteral("v") + QString::number(artifact.version),
-                                  artifactSymbol(artifact.type)));
+        lines.append(FileLine(artifact.title, QStringLiteral("v") + QString::number(artifact.version),
+                              artifactSymbol(artifact.type)));
     }
+    section->add(new FileLineList(std::move(lines)));
     return section;
 }
 

@@ -1,29 +1,29 @@
 #pragma once
 // A declared tool in the context panel: its name in the 10.5 px code font on a `surface2` rounded
-// chip, `text2` while tools are enabled and `muted` when not; the tooltip says what the tool does.
+// chip, `text2` while tools are enabled and `muted` when not; the tooltip says what the tool does. A
+// value: `ToolChipFlow` places the chips of the tools section and paints them.
+#include <QFont>
+#include <QSizeF>
 #include <QString>
-#include <QWidget>
+
+class QPainter;
+class QRectF;
 
 namespace parlane {
 
-class ToolChip : public QWidget {
-    Q_OBJECT
+struct ToolChip {
+    QString name;
+    QString toolTip;
+    bool toolsEnabled = true;
 
-public:
-    ToolChip(const QString& name, const QString& toolTip, bool enabled, QWidget* parent = nullptr);
+    // The chip's ideal size: its name on one line within its margins.
+    QSizeF size() const;
+    // Draws the chip in `rect`, its name cut at the end when the rectangle is narrower.
+    void paint(QPainter& painter, const QRectF& rect) const;
 
-    QString name() const { return m_name; }
-    bool toolsEnabled() const { return m_enabled; }
+    static QFont font();
 
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString m_name;
-    bool m_enabled;
+    bool operator==(const ToolChip&) const = default;
 };
 
 } // namespace parlane

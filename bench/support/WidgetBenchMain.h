@@ -1,15 +1,19 @@
 #pragma once
 // The main of a widget benchmark: the offscreen platform unless another is asked for, an application
-// with the design tokens applied, then Google Benchmark's runs.
+// with the design tokens applied, then Google Benchmark's runs, then `release`: a benchmark whose
+// widgets outlive one run (a fixture shared by several) drops them there, while the application still
+// exists. A widget destroyed after the application (a function-local static, at exit) crashes.
 #include "design/DesignTokens.h"
 
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
 namespace parlane::bench {
 
-inline int runWidgetBenchmarks(int argc, char** argv) {
+inline int runWidgetBenchmarks(int argc, char** argv, const std::function<void()>& release = {}) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
@@ -18,6 +22,9 @@ inline int runWidgetBenchmarks(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (release) {
+        release();
+    }
     return 0;
 }
 

@@ -198,6 +198,26 @@ CacheStatus CacheDatabase::upsertConversation(const Conversation& conversation) 
     return upsertRow(conversation);
 }
 
+CacheStatus CacheDatabase::upsertConversations(const QList<Conversation>& list) {
+    // One commit for the whole list: a commit per row costs a write of the log each, which for a long
+    // list is most of a minute. A row that fails is left out and the others still go, as separate
+    // writes would; the first failure is reported.
+    if (CacheStatus begun = m_db->exec("BEGIN"); !begun) {
+        return begun;
+    }
+    CacheStatus outcome;
+    for (const Conversation& conversation : list) {
+        if (CacheStatus written = upsertRow(conversation); !written && outcome) {
+            outcome = written;
+        }
+    }
+    if (CacheStatus committed = m_db->exec("COMMIT"); !committed) {
+        (void)m_db->exec("ROLLBACK");
+        return committed;
+    }
+    return outcome;
+}
+
 CacheStatus CacheDatabase::upsertRow(const Conversation& conversation) {
     const CacheResult<QByteArray> json = encodeForStorage(conversation.encode());
     if (!json) {

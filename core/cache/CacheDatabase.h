@@ -58,6 +58,9 @@ public:
     // or a filtered (favourites, pinned, project) list, or everything outside it is deleted.
     CacheStatus replaceConversations(const QList<Conversation>& page, bool archived);
     CacheStatus upsertConversation(const Conversation& conversation);
+    // Writes every row of `list` in one transaction, evicting nothing. A row that fails is left out
+    // (the others are written) and the first failure is reported.
+    CacheStatus upsertConversations(const QList<Conversation>& list);
     // At most `limit` conversations of `filter`, pinned first then the latest activity first; with a
     // query, only titles holding the trimmed query as a literal substring (ASCII case ignored).
     CacheResult<QList<Conversation>> conversations(ConversationFilter filter,

@@ -76,6 +76,12 @@ void CacheStore::upsertConversation(Conversation conversation, QObject* context,
         std::move(done));
 }
 
+void CacheStore::upsertConversations(QList<Conversation> list, QObject* context, Callback<void> done) {
+    perform<void>(
+        context, [list = std::move(list)](CacheDatabase& db) { return db.upsertConversations(list); },
+        std::move(done));
+}
+
 void CacheStore::conversations(ConversationFilter filter, std::optional<QString> query, qint64 limit,
                                QObject* context, Callback<QList<Conversation>> done) {
     perform<QList<Conversation>>(

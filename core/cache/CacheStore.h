@@ -50,6 +50,7 @@ public:
     void replaceConversations(QList<Conversation> page, bool archived, QObject* context = nullptr,
                               Callback<void> done = {});
     void upsertConversation(Conversation conversation, QObject* context = nullptr, Callback<void> done = {});
+    void upsertConversations(QList<Conversation> list, QObject* context = nullptr, Callback<void> done = {});
     void conversations(ConversationFilter filter, std::optional<QString> query, qint64 limit,
                        QObject* context, Callback<QList<Conversation>> done);
     void conversation(QString id, QObject* context, Callback<std::optional<Conversation>> done);

@@ -197,21 +197,9 @@ void ConversationStore::writeList(ConversationFilter filter, const QList<Convers
             m_cache->replaceConversations(list, filter == ConversationFilter::archived, this,
                                           [next](CacheStatus) { next(); });
         } else {
-            upsertAll(list, next);
+            m_cache->upsertConversations(list, this, [next](CacheStatus) { next(); });
         }
     });
-}
-
-void ConversationStore::upsertAll(const QList<Conversation>& list, Finished next) {
-    if (list.isEmpty()) {
-        next();
-        return;
-    }
-    // The cache runs its operations in order: the last one's answer means all are done.
-    for (qsizetype position = 0; position + 1 < list.size(); ++position) {
-        m_cache->upsertConversation(list[position]);
-    }
-    m_cache->upsertConversation(list.last(), this, [next](CacheStatus) { next(); });
 }
 
 } // namespace parlane

@@ -168,7 +168,6 @@ private:
     bool accept(quint64 ticket, quint64 request);
     // Writes an applied server list of `filter` to the cache under `epoch`, then `next`.
     void writeList(ConversationFilter filter, const QList<Conversation>& list, quint64 epoch, Finished next);
-    void upsertAll(const QList<Conversation>& list, Finished next);
 
     void settleUpdate(const QString& id, quint64 number, const Result<Conversation, APIError>& answer);
 

@@ -2,43 +2,86 @@
 
 #include "models/KeyedDecoder.h"
 #include "models/KeyedEncoder.h"
+#include "models/KeyedMembers.h"
+
+#include <array>
 
 namespace parlane {
+
+namespace {
+
+// The keys a conversation is read from, sorted by UTF-16 code units as objects keep their members;
+// `ConversationKey` follows the same order. Lists and the cache read thousands of conversations: their
+// members are found in one walk instead of a search per key.
+enum ConversationKey : size_t {
+    kArchivedAt,
+    kBranchLabel,
+    kBranchMessageId,
+    kCreatedAt,
+    kFavorite,
+    kHasDraft,
+    kLastMessageAt,
+    kMessageCount,
+    kMode,
+    kModelId,
+    kParentId,
+    kPinned,
+    kProjectColor,
+    kProjectId,
+    kProjectName,
+    kSettings,
+    kStreaming,
+    kTitle,
+    kTotalCostUsd,
+    kUpdatedAt,
+    kConversationKeyCount,
+};
+
+constexpr std::array<QStringView, kConversationKeyCount> kConversationKeys = {
+    u"archived_at",   u"branch_label", u"branch_message_id", u"created_at",
+    u"favorite",      u"has_draft",    u"last_message_at",   u"message_count",
+    u"mode",          u"model_id",     u"parent_id",         u"pinned",
+    u"project_color", u"project_id",   u"project_name",      u"settings",
+    u"streaming",     u"title",        u"total_cost_usd",    u"updated_at",
+};
+
+} // namespace
 
 Result<Conversation> Conversation::decode(const JSONValue& value) {
     return decode(value, QDateTime::currentDateTimeUtc());
 }
 
 Result<Conversation> Conversation::decode(const JSONValue& value, const QDateTime& now) {
-    const KeyedDecoder fields(value);
-    Result<QString> id = fields.require<QString>(QStringLiteral("id"));
+    const KeyedDecoder required(value);
+    Result<QString> id = required.require<QString>(QStringLiteral("id"));
     if (!id) {
         return id.error();
     }
+    const KeyedMembers fields(value, kConversationKeys);
     Conversation c;
     c.id = *id;
-    c.projectId = fields.string(QStringLiteral("project_id"));
-    c.title = fields.string(QStringLiteral("title")).value_or(c.title);
-    c.modelId = fields.string(QStringLiteral("model_id"));
-    c.settings = fields.json(QStringLiteral("settings")).value_or(c.settings);
-    c.pinned = fields.boolean(QStringLiteral("pinned")).value_or(false);
-    c.favorite = fields.boolean(QStringLiteral("favorite")).value_or(false);
-    c.archivedAt = fields.date(QStringLiteral("archived_at"));
-    c.parentId = fields.string(QStringLiteral("parent_id"));
-    c.branchLabel = fields.string(QStringLiteral("branch_label"));
-    c.branchMessageId = fields.string(QStringLiteral("branch_message_id"));
-    c.mode = fields.string(QStringLiteral("mode")).value_or(c.mode);
-    c.messageCount = fields.decodeLenientInt(QStringLiteral("message_count")).value_or(0);
-    c.totalCostUsd = fields.decodeLenientDouble(QStringLiteral("total_cost_usd")).value_or(0);
-    c.lastMessageAt = fields.date(QStringLiteral("last_message_at"));
-    const std::optional<QDateTime> created = fields.date(QStringLiteral("created_at"));
+    c.projectId = fields.string(kProjectId);
+    c.title = fields.string(kTitle).value_or(c.title);
+    c.modelId = fields.string(kModelId);
+    c.settings = fields.value<JSONValue>(kSettings).value_or(c.settings);
+    c.pinned = fields.boolean(kPinned).value_or(false);
+    c.favorite = fields.boolean(kFavorite).value_or(false);
+    c.archivedAt = fields.date(kArchivedAt);
+    c.parentId = fields.string(kParentId);
+    c.branchLabel = fields.string(kBranchLabel);
+    c.branchMessageId = fields.string(kBranchMessageId);
+    c.mode = fields.string(kMode).value_or(c.mode);
+    c.messageCount = fields.decodeLenientInt(kMessageCount).value_or(0);
+    c.totalCostUsd = fields.decodeLenientDouble(kTotalCostUsd).value_or(0);
+    c.lastMessageAt = fields.date(kLastMessageAt);
+    const std::optional<QDateTime> created = fields.date(kCreatedAt);
     c.createdAtFromServer = created.has_value();
     c.createdAt = created.value_or(now);
-    c.updatedAt = fields.date(QStringLiteral("updated_at")).value_or(c.createdAt);
-    c.projectName = fields.string(QStringLiteral("project_name"));
-    c.projectColor = fields.string(QStringLiteral("project_color"));
-    c.hasDraft = fields.boolean(QStringLiteral("has_draft")).value_or(false);
-    c.streaming = fields.boolean(QStringLiteral("streaming")).value_or(false);
+    c.updatedAt = fields.date(kUpdatedAt).value_or(c.createdAt);
+    c.projectName = fields.string(kProjectName);
+    c.projectColor = fields.string(kProjectColor);
+    c.hasDraft = fields.boolean(kHasDraft).value_or(false);
+    c.streaming = fields.boolean(kStreaming).value_or(false);
     return c;
 }
 

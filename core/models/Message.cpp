@@ -3,17 +3,56 @@
 #include "models/Format.h"
 #include "models/KeyedDecoder.h"
 #include "models/KeyedEncoder.h"
+#include "models/KeyedMembers.h"
 
 #include <QSet>
+
+#include <array>
 
 namespace parlane {
 namespace {
 
+// The keys a message is read from, sorted by UTF-16 code units as objects keep their members;
+// `MessageKey` follows the same order. A long conversation decodes thousands of messages: their
+// members are found in one walk instead of a search per key.
+enum MessageKey : size_t {
+    kActive,
+    kConversationId,
+    kCostUsd,
+    kCreatedAt,
+    kError,
+    kErrorCode,
+    kExactCost,
+    kFollowups,
+    kId,
+    kLatencyMs,
+    kModelId,
+    kParentId,
+    kParts,
+    kProvider,
+    kRole,
+    kRouting,
+    kSettings,
+    kStatus,
+    kStopReason,
+    kText,
+    kTtftMs,
+    kUsage,
+    kMessageKeyCount,
+};
+
+constexpr std::array<QStringView, kMessageKeyCount> kMessageKeys = {
+    u"active",     u"conversation_id", u"cost_usd",  u"created_at",  u"error",
+    u"error_code", u"exactCost",       u"followups", u"id",          u"latency_ms",
+    u"model_id",   u"parent_id",       u"parts",     u"provider",    u"role",
+    u"routing",    u"settings",        u"status",    u"stop_reason", u"text",
+    u"ttft_ms",    u"usage",
+};
+
 // Element by element: a part that fails stays as an unknown part, so the rest of the answer
 // survives and the cache writes the failing object back unchanged.
-QList<MessagePart> decodeParts(const KeyedDecoder& fields) {
+QList<MessagePart> decodeParts(const JSONValue* found) {
     QList<MessagePart> parts;
-    const JSONValue* found = fields.present(QStringLiteral("parts"));
     const JSONValue::Array* array = found ? found->arrayRef() : nullptr;
     if (array == nullptr) {
         return parts;
@@ -32,40 +71,41 @@ Result<Message> Message::decode(const JSONValue& value) {
 }
 
 Result<Message> Message::decode(const JSONValue& value, const QDateTime& now) {
-    const KeyedDecoder fields(value);
-    Result<QString> id = fields.require<QString>(QStringLiteral("id"));
+    const KeyedDecoder required(value);
+    Result<QString> id = required.require<QString>(QStringLiteral("id"));
     if (!id) {
         return id.error();
     }
+    const KeyedMembers fields(value, kMessageKeys);
     Message m;
     m.id = *id;
-    m.conversationId = fields.string(QStringLiteral("conversation_id")).value_or(QString());
-    m.parentId = fields.string(QStringLiteral("parent_id"));
-    m.role = fields.value<MessageRole>(QStringLiteral("role")).value_or(MessageRole::Assistant);
-    m.parts = decodeParts(fields);
-    if (std::optional<QString> text = fields.string(QStringLiteral("text"))) {
+    m.conversationId = fields.string(kConversationId).value_or(QString());
+    m.parentId = fields.string(kParentId);
+    m.role = fields.value<MessageRole>(kRole).value_or(MessageRole::Assistant);
+    m.parts = decodeParts(fields.present(kParts));
+    if (std::optional<QString> text = fields.string(kText)) {
         m.text = std::move(*text);
     } else {
         m.text = joinedText(m.parts);
     }
-    m.modelId = fields.string(QStringLiteral("model_id"));
-    m.provider = fields.string(QStringLiteral("provider"));
-    m.settings = fields.json(QStringLiteral("settings"));
-    m.routing = fields.value<Routing>(QStringLiteral("routing"));
-    m.usage = fields.value<TokenUsage>(QStringLiteral("usage"));
-    m.costUsd = fields.decodeLenientDouble(QStringLiteral("cost_usd"));
-    m.latencyMs = fields.decodeLenientInt(QStringLiteral("latency_ms"));
-    m.ttftMs = fields.decodeLenientInt(QStringLiteral("ttft_ms"));
-    m.status = fields.value<MessageStatus>(QStringLiteral("status")).value_or(MessageStatus());
-    m.error = fields.string(QStringLiteral("error"));
-    m.errorCode = fields.string(QStringLiteral("error_code"));
-    m.stopReason = fields.string(QStringLiteral("stop_reason"));
-    m.active = fields.boolean(QStringLiteral("active")).value_or(true);
-    const std::optional<QDateTime> created = fields.date(QStringLiteral("created_at"));
+    m.modelId = fields.string(kModelId);
+    m.provider = fields.string(kProvider);
+    m.settings = fields.value<JSONValue>(kSettings);
+    m.routing = fields.value<Routing>(kRouting);
+    m.usage = fields.value<TokenUsage>(kUsage);
+    m.costUsd = fields.decodeLenientDouble(kCostUsd);
+    m.latencyMs = fields.decodeLenientInt(kLatencyMs);
+    m.ttftMs = fields.decodeLenientInt(kTtftMs);
+    m.status = fields.value<MessageStatus>(kStatus).value_or(MessageStatus());
+    m.error = fields.string(kError);
+    m.errorCode = fields.string(kErrorCode);
+    m.stopReason = fields.string(kStopReason);
+    m.active = fields.boolean(kActive).value_or(true);
+    const std::optional<QDateTime> created = fields.date(kCreatedAt);
     m.createdAtFromServer = created.has_value();
     m.createdAt = created.value_or(now);
-    m.followups = fields.stringList(QStringLiteral("followups"));
-    m.exactCost = fields.boolean(QStringLiteral("exactCost"));
+    m.followups = fields.value<QStringList>(kFollowups);
+    m.exactCost = fields.boolean(kExactCost);
     return m;
 }
 

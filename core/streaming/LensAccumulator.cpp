@@ -88,7 +88,15 @@ QString LensAccumulator::displayText() const {
 }
 
 QList<LensSource> LensAccumulator::displaySources() const {
-    return result && !result->sources.isEmpty() ? result->sources : sources;
+    return result && !result->sources.isEmpty() ? result->sources : m_sources;
+}
+
+void LensAccumulator::setSources(QList<LensSource> sources) {
+    m_sources = std::move(sources);
+    m_sourceKeys.clear();
+    for (const LensSource& source : std::as_const(m_sources)) {
+        m_sourceKeys.insert(source.identity());
+    }
 }
 
 bool LensAccumulator::applyStep(const LensEvent::Step& step) {
@@ -105,19 +113,12 @@ bool LensAccumulator::applyStep(const LensEvent::Step& step) {
 }
 
 bool LensAccumulator::applySources(const QList<LensSource>& announced) {
-    if (m_sourceKeys.size() != sources.size()) {
-        // `sources` was set from outside: index it once.
-        m_sourceKeys.clear();
-        for (const LensSource& source : std::as_const(sources)) {
-            m_sourceKeys.insert(source.identity());
-        }
-    }
     bool added = false;
     for (const LensSource& source : announced) {
         const QString key = source.identity();
         if (!m_sourceKeys.contains(key)) {
             m_sourceKeys.insert(key);
-            sources.append(source);
+            m_sources.append(source);
             added = true;
         }
     }

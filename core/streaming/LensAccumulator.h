@@ -35,6 +35,11 @@ public:
     QString displayText() const;
     // The result's sources once it has some, else the streamed sources.
     QList<LensSource> displaySources() const;
+    // The streamed sources, each once.
+    const QList<LensSource>& sources() const { return m_sources; }
+    // Replaces the streamed sources (kept as given) and indexes them, so later announcements are
+    // checked against what was set.
+    void setSources(QList<LensSource> sources);
     bool isRunning() const { return !isFinished; }
     bool failed() const { return error.has_value(); }
 
@@ -42,7 +47,6 @@ public:
     QString lens;
     std::optional<QString> modelId;
     QList<Step> steps;
-    QList<LensSource> sources;
     QString text;
     std::optional<StoredLens> result;
     std::optional<QString> error;
@@ -57,7 +61,9 @@ private:
     bool applySources(const QList<LensSource>& announced);
     void settleRunningSteps(Step::State state);
 
-    // The identities of `sources`, kept beside them so that each announced source costs one lookup.
+    // The sources live behind a setter so that their index is true whatever is assigned: each
+    // announced source then costs one lookup.
+    QList<LensSource> m_sources;
     QSet<QString> m_sourceKeys;
 };
 

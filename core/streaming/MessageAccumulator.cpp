@@ -1,16 +1,26 @@
 #include "streaming/MessageAccumulator.h"
 
+#include <algorithm>
+
 namespace parlane {
 
 MessageAccumulator::MessageAccumulator(QString conversationId, std::optional<QString> parentId,
                                        std::optional<Message> message)
     : conversationId(std::move(conversationId))
     , parentId(std::move(parentId))
-    , m_message(std::move(message)) {}
+    , m_message(std::move(message)) {
+    reindex();
+}
+
+bool MessageAccumulator::operator==(const MessageAccumulator& other) const {
+    return conversationId == other.conversationId && parentId == other.parentId &&
+           m_message == other.m_message && m_artifacts == other.m_artifacts;
+}
 
 bool MessageAccumulator::apply(const ChatEvent& event, const QDateTime& now) {
     if (event.is<ChatEvent::Resync>()) {
         m_message.reset();
+        reindex();
         return true;
     }
     if (const auto* start = event.as<ChatEvent::Start>()) {
@@ -49,6 +59,7 @@ bool MessageAccumulator::start(const ChatEvent::Start& start, const QDateTime& n
     m_message = std::move(message);
     m_artifacts.clear();
     m_artifactIds.clear();
+    reindex();
     return true;
 }
 
@@ -64,20 +75,18 @@ bool MessageAccumulator::applyToMessage(Message& message, const ChatEvent& event
                 appendReasoning(message, payload.delta);
                 return true;
             } else if constexpr (std::is_same_v<T, ChatEvent::ToolCallEvent>) {
-                for (const MessagePart& part : message.parts) {
-                    if (const ToolCall* call = part.as<ToolCall>(); call && call->id == payload.call.id) {
-                        return false;
-                    }
+                if (m_toolCallPositions.contains(payload.call.id)) {
+                    return false;
                 }
-                message.parts.append(MessagePart(payload.call));
+                appendPart(message, MessagePart(payload.call));
                 return true;
             } else if constexpr (std::is_same_v<T, ChatEvent::ToolResult>) {
                 return applyToolResult(message, payload);
             } else if constexpr (std::is_same_v<T, ChatEvent::Part>) {
-                if (message.parts.contains(payload.part)) {
+                if (holdsPart(message, payload.part)) {
                     return false;
                 }
-                message.parts.append(payload.part);
+                appendPart(message, payload.part);
                 return true;
             } else if constexpr (std::is_same_v<T, ChatEvent::Artifacts>) {
                 applyArtifacts(message, payload.artifacts, now);
@@ -135,35 +144,42 @@ bool MessageAccumulator::applyToMessage(Message& message, const ChatEvent& event
 
 void MessageAccumulator::appendText(Message& message, const QString& delta) {
     if (!message.parts.isEmpty()) {
-        if (auto* text = message.parts.last().asMutable<MessagePart::Text>()) {
+        const qsizetype last = message.parts.size() - 1;
+        if (auto* text = message.parts[last].asMutable<MessagePart::Text>()) {
+            const size_t before = partKey(message.parts[last]);
             text->text.append(delta);
+            rekey(message, last, before);
             return;
         }
     }
-    message.parts.append(MessagePart(MessagePart::Text{delta}));
+    appendPart(message, MessagePart(MessagePart::Text{delta}));
 }
 
 void MessageAccumulator::appendReasoning(Message& message, const QString& delta) {
-    for (MessagePart& part : message.parts) {
-        if (auto* reasoning = part.asMutable<MessagePart::Reasoning>()) {
-            reasoning->text.append(delta);
-            return;
-        }
+    if (m_reasoningPosition) {
+        const qsizetype at = position(*m_reasoningPosition);
+        const size_t before = partKey(message.parts[at]);
+        message.parts[at].asMutable<MessagePart::Reasoning>()->text.append(delta);
+        rekey(message, at, before);
+        return;
     }
     message.parts.prepend(MessagePart(MessagePart::Reasoning{delta, true}));
+    ++m_prepended;
+    index(message, 0);
 }
 
 bool MessageAccumulator::applyToolResult(Message& message, const ChatEvent::ToolResult& result) {
-    for (MessagePart& part : message.parts) {
-        if (auto* call = part.asMutable<ToolCall>(); call && call->id == result.id) {
-            call->status = result.status;
-            call->output = result.output;
-            call->error = result.error;
-            call->durationMs = result.durationMs;
-            return true;
-        }
+    const auto found = m_toolCallPositions.constFind(result.id);
+    if (found == m_toolCallPositions.constEnd()) {
+        return false;
     }
-    return false;
+    // The key of a tool call is its id, which a result leaves alone.
+    auto* call = message.parts[position(found.value())].asMutable<ToolCall>();
+    call->status = result.status;
+    call->output = result.output;
+    call->error = result.error;
+    call->durationMs = result.durationMs;
+    return true;
 }
 
 void MessageAccumulator::applyArtifacts(Message& message, const QList<Artifact>& announced,
@@ -175,9 +191,74 @@ void MessageAccumulator::applyArtifacts(Message& message, const QList<Artifact>&
         m_artifactIds.insert(artifact.id);
         artifact.messageId = message.id;
         artifact.createdAt = now;
-        message.parts.append(MessagePart(
-            MessagePart::ArtifactRef{artifact.id, artifact.title, artifact.type, artifact.language}));
+        appendPart(message, MessagePart(MessagePart::ArtifactRef{artifact.id, artifact.title, artifact.type,
+                                                                 artifact.language}));
         m_artifacts.append(std::move(artifact));
+    }
+}
+
+size_t MessageAccumulator::partKey(const MessagePart& part) {
+    QtPrivate::QHashCombine combine;
+    const size_t kind = qHash(int(part.kind()));
+    return std::visit(
+        [&](const auto& payload) -> size_t {
+            using T = std::decay_t<decltype(payload)>;
+            if constexpr (std::is_same_v<T, MessagePart::Text> || std::is_same_v<T, MessagePart::Reasoning>) {
+                return combine(kind, payload.text.size());
+            } else if constexpr (std::is_same_v<T, ToolCall>) {
+                return combine(kind, payload.id);
+            } else if constexpr (std::is_same_v<T, MessagePart::ArtifactRef>) {
+                return combine(kind, payload.artifactId);
+            } else if constexpr (std::is_same_v<T, Citation>) {
+                return combine(kind, payload.url);
+            } else if constexpr (std::is_same_v<T, MessagePart::Unknown>) {
+                return combine(kind, qHash(payload.value));
+            } else {
+                return combine(kind, payload.attachmentId);
+            }
+        },
+        part.payload());
+}
+
+bool MessageAccumulator::holdsPart(const Message& message, const MessagePart& part) const {
+    const auto [first, last] = m_partPositions.equal_range(partKey(part));
+    return std::any_of(first, last, [&](qsizetype at) { return message.parts.at(position(at)) == part; });
+}
+
+void MessageAccumulator::appendPart(Message& message, MessagePart part) {
+    message.parts.append(std::move(part));
+    index(message, message.parts.size() - 1);
+}
+
+void MessageAccumulator::index(const Message& message, qsizetype at) {
+    const MessagePart& part = message.parts.at(at);
+    m_partPositions.insert(partKey(part), stored(at));
+    if (const ToolCall* call = part.as<ToolCall>(); call && !m_toolCallPositions.contains(call->id)) {
+        // Only the first call of an id, the one a result applies to: only a reasoning part ever goes
+        // in front of the others, so the first call indexed stays the first.
+        m_toolCallPositions.insert(call->id, stored(at));
+    } else if (part.kind() == MessagePart::Kind::Reasoning && !m_reasoningPosition) {
+        m_reasoningPosition = stored(at);
+    }
+}
+
+void MessageAccumulator::rekey(const Message& message, qsizetype at, size_t before) {
+    const size_t after = partKey(message.parts.at(at));
+    if (after != before) {
+        m_partPositions.remove(before, stored(at));
+        m_partPositions.insert(after, stored(at));
+    }
+}
+
+void MessageAccumulator::reindex() {
+    m_partPositions.clear();
+    m_toolCallPositions.clear();
+    m_reasoningPosition.reset();
+    m_prepended = 0;
+    if (m_message) {
+        for (qsizetype at = 0; at < m_message->parts.size(); ++at) {
+            index(*m_message, at);
+        }
     }
 }
 

@@ -40,7 +40,7 @@ TEST_F(LensStreamTest, FoldsAWholeRun) {
     EXPECT_TRUE(std::all_of(lens.steps.cbegin(), lens.steps.cend(), [](const auto& step) {
         return step.state == LensAccumulator::Step::State::Done;
     }));
-    EXPECT_EQ(lens.sources.size(), 1);
+    EXPECT_EQ(lens.sources().size(), 1);
     const QString expected = QString::fromStdString(devserver::ChatScript::fixture("chat/lens.md"));
     EXPECT_EQ(lens.text, expected);
     EXPECT_EQ(lens.displayText(), expected);

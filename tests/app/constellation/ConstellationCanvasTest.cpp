@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QWheelEvent>
 
@@ -316,6 +317,31 @@ TEST_F(ConstellationCanvasTest, LinksFollowTheViewTheAppearanceAndTheHover) {
     EXPECT_GT(pixel(*spot).lightness(), rest.lightness());
     hover(canvas.get(), emptySpot());
     EXPECT_EQ(pixel(*spot), rest);
+}
+
+// From one hovered node to another only the region both foci change is painted again: the frame it
+// leaves on screen must be the one a whole repaint gives. (The window's own pixels, as the platform
+// holds them, not a fresh rendering.)
+TEST_F(ConstellationCanvasTest, AHoverMovingToAnotherNodeLeavesTheWholeFramesPixels) {
+    DesignTokens::shared().setReduceMotion(true); // the card appears at once
+    const auto onScreen = [&] {
+        QCoreApplication::processEvents();
+        return canvas->screen()->grabWindow(canvas->winId()).toImage();
+    };
+    for (const auto& [first, second] :
+         {std::pair(u"conv_pain"_s, u"conv_biblio"_s), std::pair(u"conv_vide"_s, u"conv_pain"_s)}) {
+        hover(canvas.get(), emptySpot());
+        hover(canvas.get(), at(first)); // from no hover: the whole canvas
+        ASSERT_EQ(canvas->hovered(), first);
+        const QImage whole = onScreen();
+        hover(canvas.get(), at(second));
+        ASSERT_EQ(canvas->hovered(), second);
+        const QImage other = onScreen();
+        EXPECT_NE(other, whole);
+        hover(canvas.get(), at(first)); // from the other node: only what changes
+        EXPECT_EQ(onScreen(), whole) << first.toStdString() << " after " << second.toStdString();
+    }
+    DesignTokens::shared().setReduceMotion(false);
 }
 
 TEST_F(ConstellationCanvasTest, ANewGraphStartsFitted) {

@@ -15,7 +15,7 @@
 #include "panels/ContextInspectorPanel.h"
 #include "panels/ContextSections.h"
 #include "panels/EstimateSection.h"
-#include "panels/FileLine.h"
+#include "panels/FileLineList.h"
 #include "panels/PanelLoadingLine.h"
 #include "panels/PanelPlaceholder.h"
 #include "panels/PanelReload.h"
@@ -23,7 +23,7 @@
 #include "panels/PanelSection.h"
 #include "panels/PanelStores.h"
 #include "panels/PanelTabBar.h"
-#include "panels/ToolChip.h"
+#include "panels/ToolChipFlow.h"
 
 using namespace parlane;
 using namespace parlane::test;
@@ -225,18 +225,27 @@ TEST_F(ContextPanelTest, AFullReportShowsEverySectionWithTheServersKeyVariants) 
               QList<Slot>({Slot::notice, Slot::nextModel, Slot::estimate, Slot::measured, Slot::conversation,
                            Slot::tools, Slot::files, Slot::attachments, Slot::artifacts}));
     EXPECT_EQ(in<PanelSection>(Slot::files).value(0)->title(), "Fichiers dans le contexte (4)");
-    const QList<FileLine*> files = in<FileLine>(Slot::files);
-    ASSERT_EQ(files.size(), 4);
-    EXPECT_TRUE(files[0]->displayedName().contains(QStringLiteral("…"))); // shortened in the middle
-    EXPECT_TRUE(files[0]->displayedName().startsWith(QStringLiteral("rapport")));
-    EXPECT_TRUE(files[0]->displayedName().endsWith(QStringLiteral(".pdf")));
-    EXPECT_EQ(files[0]->detail(), QStringLiteral("2.3 Mo · 18 p. · 21\u00A0600 car. · ≈ 5.4k jetons"));
-    EXPECT_EQ(files[3]->detail(), "");
-    const QList<FileLine*> attachments = in<FileLine>(Slot::attachments);
+    FileLineList* files = in<FileLineList>(Slot::files).value(0);
+    ASSERT_NE(files, nullptr);
+    ASSERT_EQ(files->lines().size(), 4);
+    EXPECT_TRUE(files->displayedName(0).contains(QStringLiteral("…"))); // shortened in the middle
+    EXPECT_TRUE(files->displayedName(0).startsWith(QStringLiteral("rapport")));
+    EXPECT_TRUE(files->displayedName(0).endsWith(QStringLiteral(".pdf")));
+    EXPECT_EQ(files->lines()[0].detail, QStringLiteral("2.3 Mo · 18 p. · 21\u00A0600 car. · ≈ 5.4k jetons"));
+    EXPECT_EQ(files->lines()[3].detail, "");
+    // Each line reads as one element, its name then its detail.
+    EXPECT_EQ(files->accessibleItem(0).name,
+              files->lines()[0].name + QStringLiteral(", ") + files->lines()[0].detail);
+    EXPECT_EQ(files->accessibleItem(0).rect, files->lineRect(0));
+    ASSERT_NE(in<FileLineList>(Slot::attachments).value(0), nullptr);
+    const QList<FileLine> attachments = in<FileLineList>(Slot::attachments).value(0)->lines();
     ASSERT_EQ(attachments.size(), 1);
-    EXPECT_EQ(attachments[0]->detail(), ""); // no size
-    EXPECT_EQ(in<FileLine>(Slot::artifacts).value(0)->detail(), "v3");
-    EXPECT_EQ(in<FileLine>(Slot::artifacts).value(0)->symbol(), "safari");
+    EXPECT_EQ(attachments[0].detail, ""); // no size
+    FileLineList* artifacts = in<FileLineList>(Slot::artifacts).value(0);
+    ASSERT_NE(artifacts, nullptr);
+    ASSERT_EQ(artifacts->lines().size(), 1);
+    EXPECT_EQ(artifacts->lines()[0].detail, "v3");
+    EXPECT_EQ(artifacts->lines()[0].symbol, "safari");
     auto* estimate = qobject_cast<EstimateSection*>(inspector()->sections()->child(Slot::estimate));
     ASSERT_NE(estimate->imagesRow(), nullptr);
     EXPECT_EQ(estimate->imagesRow()->value(), "3 (non comptées)");
@@ -247,14 +256,18 @@ TEST_F(ContextPanelTest, AFullReportShowsEverySectionWithTheServersKeyVariants) 
     auto* toolsState = qobject_cast<ElidedLabel*>(in<PanelSection>(Slot::tools).value(0)->trailing());
     ASSERT_NE(toolsState, nullptr);
     EXPECT_EQ(toolsState->text(), "désactivés");
-    const QList<ToolChip*> chips = in<ToolChip>(Slot::tools);
+    ToolChipFlow* flow = in<ToolChipFlow>(Slot::tools).value(0);
+    ASSERT_NE(flow, nullptr);
+    const QList<ToolChip>& chips = flow->chips();
     ASSERT_EQ(chips.size(), 3);
-    EXPECT_FALSE(chips[2]->toolsEnabled());
-    EXPECT_EQ(chips[2]->name(), "calculator");
+    EXPECT_FALSE(flow->toolsEnabled());
+    EXPECT_FALSE(chips[2].toolsEnabled);
+    EXPECT_EQ(chips[2].name, "calculator");
     // The server's description of the tool, else the report's category, else the name.
-    EXPECT_EQ(chips[0]->toolTip(), PlainText::toolTip(QStringLiteral("Recherche sur le Web")));
-    EXPECT_EQ(chips[1]->toolTip(), PlainText::toolTip(QStringLiteral("code")));
-    EXPECT_EQ(chips[2]->toolTip(), PlainText::toolTip(QStringLiteral("calculator")));
+    EXPECT_EQ(chips[0].toolTip, QStringLiteral("Recherche sur le Web"));
+    EXPECT_EQ(chips[1].toolTip, QStringLiteral("code"));
+    EXPECT_EQ(chips[2].toolTip, QStringLiteral("calculator"));
+    EXPECT_EQ(flow->accessibleItem(0).description, QStringLiteral("Recherche sur le Web"));
 
     // The same report again rebuilds nothing.
     const int builds = inspector()->sections()->builds();

@@ -418,4 +418,35 @@ TEST_F(LensPanelTest, SourceCardsShowWhatTheyHaveAndOpenOnlyWebAddresses) {
                           << QStringLiteral("https://www.example.org/a"));
 }
 
+// A stream announces its sources one at a time and the card shows the whole list each time: the cards
+// already shown stay, so the cards made grow with the sources, not with their square. Any other change
+// of the list builds it again.
+TEST_F(LensPanelTest, AGrowingSourceListMakesOnlyItsNewCards) {
+    LensSources sources;
+    const auto numbered = [](int index) {
+        return LensSource{QStringLiteral("https://example.org/%1").arg(index), std::nullopt, std::nullopt};
+    };
+    QList<LensSource> shown;
+    for (int count = 1; count <= 200; ++count) {
+        shown.append(numbered(count));
+        sources.setSources(shown);
+    }
+    EXPECT_EQ(sources.cardsBuilt(), 200);
+    ASSERT_EQ(sources.cards().size(), 200);
+    LensSourceCard* first = sources.cards().first();
+    EXPECT_EQ(first->source(), numbered(1));
+    EXPECT_EQ(sources.cards().last()->source(), numbered(200));
+
+    sources.setSources(shown); // the same list: nothing made
+    EXPECT_EQ(sources.cardsBuilt(), 200);
+    shown.removeFirst(); // not a continuation: every card made again
+    sources.setSources(shown);
+    EXPECT_EQ(sources.cardsBuilt(), 399);
+    ASSERT_EQ(sources.cards().size(), 199);
+    EXPECT_EQ(sources.cards().first()->source(), numbered(2));
+    sources.setSources({});
+    EXPECT_TRUE(sources.cards().isEmpty());
+    EXPECT_TRUE(sources.findChildren<LensSourceCard*>().isEmpty());
+}
+
 } // namespace

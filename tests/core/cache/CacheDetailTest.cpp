@@ -172,6 +172,27 @@ TEST(CacheDatabase, ReplaceConversationsEvictsOnlyItsKind) {
     EXPECT_EQ(valueOf(cache->stats()), CacheDatabase::Stats{});
 }
 
+// A long page is written in one transaction; like the separate writes it replaces, it evicts nothing
+// and a row that fails does not stop the others.
+TEST_F(FilledCache, UpsertingAListWritesEachRowAndSkipsOnlyTheOneThatFails) {
+    RawConnection raw(path);
+    raw.exec("CREATE TRIGGER refuse BEFORE INSERT ON conversations WHEN NEW.id = 'late' "
+             "BEGIN SELECT RAISE(ABORT, 'refusé'); END;");
+    const CacheDatabase::Stats before = valueOf(cache->stats());
+    QList<Conversation> page;
+    for (const char* id : {"p1", "late", "p2"}) {
+        page.append(conversation(QString::fromUtf8(id), QStringLiteral("Page"), nullptr));
+    }
+    EXPECT_FALSE(cache->upsertConversations(page).ok());
+    EXPECT_TRUE(valueOf(cache->conversation(QStringLiteral("p1"))).has_value());
+    EXPECT_TRUE(valueOf(cache->conversation(QStringLiteral("p2"))).has_value());
+    EXPECT_EQ(valueOf(cache->conversation(QStringLiteral("late"))), std::nullopt);
+    // Nothing held before was evicted or changed.
+    EXPECT_EQ(valueOf(cache->stats()), (CacheDatabase::Stats{before.conversations + 2, before.details,
+                                                             before.messages}));
+    EXPECT_EQ(valueOf(cache->conversation(QStringLiteral("conv_1"))), stored.conversation);
+}
+
 TEST(CacheDatabase, KeyValueDocuments) {
     auto cache = valueOf(CacheDatabase::open(std::nullopt));
     const JSONValue outbox = JSONValue::Object{

@@ -81,18 +81,34 @@ TEST(LensAccumulatorTest, SourcesAreKeptOncePerAddressAndClaim) {
         LE::Sources{{LensSource{QStringLiteral("u"), QStringLiteral("other title"), QStringLiteral("c")}}}));
     EXPECT_TRUE(lens.apply(LE::Sources{{source("u", QStringLiteral("d"))}}));
     EXPECT_TRUE(lens.apply(LE::Sources{{source("u")}}));
-    EXPECT_EQ(lens.sources.size(), 3);
+    EXPECT_EQ(lens.sources().size(), 3);
 }
 
-// The sources are indexed beside the list; a list set from outside (a restored panel) is indexed
-// again before the next event, so it still deduplicates.
+// The sources are indexed beside the list; a list set from outside (a restored panel) replaces the
+// index with it, whatever its size: a list of the same size as the one it replaces (which a check of
+// sizes alone would take for the old one) deduplicates against the new sources, not the old.
 TEST(LensAccumulatorTest, SourcesSetFromOutsideStillDeduplicate) {
-    LensAccumulator lens(QStringLiteral("verify"), std::nullopt);
-    EXPECT_TRUE(lens.apply(LE::Sources{{source("a")}}));
-    lens.sources = {source("x", QStringLiteral("c")), source("y")};
-    EXPECT_FALSE(lens.apply(LE::Sources{{source("x", QStringLiteral("c")), source("y")}}));
-    EXPECT_TRUE(lens.apply(LE::Sources{{source("a"), source("y")}}));
-    EXPECT_EQ(lens.sources, (QList<LensSource>{source("x", QStringLiteral("c")), source("y"), source("a")}));
+    struct Case {
+        const char* name;
+        QList<LensSource> set;
+    };
+    const Case cases[] = {
+        {"longer", {source("x", QStringLiteral("c")), source("y")}},
+        {"same size", {source("y")}},
+        {"empty", {}},
+    };
+    for (const Case& row : cases) {
+        LensAccumulator lens(QStringLiteral("verify"), std::nullopt);
+        EXPECT_TRUE(lens.apply(LE::Sources{{source("a")}})) << row.name;
+        lens.setSources(row.set);
+        if (!row.set.isEmpty()) {
+            EXPECT_FALSE(lens.apply(LE::Sources{row.set})) << row.name;
+        }
+        EXPECT_TRUE(lens.apply(LE::Sources{{source("a")}})) << row.name;
+        QList<LensSource> expected = row.set;
+        expected.append(source("a"));
+        EXPECT_EQ(lens.sources(), expected) << row.name;
+    }
 }
 
 TEST(LensAccumulatorTest, DoneErrorAndInterrupt) {

@@ -121,6 +121,42 @@ TEST_F(MessageAccumulatorTest, DeduplicationRules) {
     EXPECT_EQ(message().parts[2], MessagePart(MessagePart::ArtifactRef{QStringLiteral("a1")}));
 }
 
+// The parts are indexed as they arrive: the index must follow a reasoning part put in front of the
+// others, a text that grows, and a message given at construction.
+TEST_F(MessageAccumulatorTest, TheIndexFollowsPartsThatMoveAndGrow) {
+    apply(start());
+    EXPECT_TRUE(apply(toolCall("t1")));
+    EXPECT_TRUE(apply(text("Bon")));
+    // In front: every part moves one place, and later lookups must still land on their part.
+    EXPECT_TRUE(apply(E::Reasoning{QStringLiteral("R")}));
+    EXPECT_TRUE(apply(E::ToolResult{QStringLiteral("t1"), ToolCallStatus::Ok, JSONValue("out"), {}, 5}));
+    ASSERT_EQ(message().parts.size(), 3);
+    EXPECT_EQ(message().parts[1].as<ToolCall>()->status, ToolCallStatus::Ok);
+    EXPECT_FALSE(apply(toolCall("t1")));
+    // A grown text is found under its new content, not under the old.
+    EXPECT_TRUE(apply(text("jour")));
+    EXPECT_FALSE(apply(E::Part{MessagePart(MessagePart::Text{QStringLiteral("Bonjour")})}));
+    EXPECT_TRUE(apply(E::Part{MessagePart(MessagePart::Text{QStringLiteral("Bon")})}));
+    EXPECT_TRUE(apply(E::Reasoning{QStringLiteral("S")}));
+    EXPECT_FALSE(apply(E::Part{MessagePart(MessagePart::Reasoning{QStringLiteral("RS"), true})}));
+    // A tool call arriving as a part is a call like any other; the first of an id gets the result.
+    ToolCall again;
+    again.id = QStringLiteral("t2");
+    EXPECT_TRUE(apply(E::Part{MessagePart(again)}));
+    EXPECT_FALSE(apply(toolCall("t2")));
+    EXPECT_TRUE(
+        apply(E::ToolResult{QStringLiteral("t2"), ToolCallStatus::Error, {}, QStringLiteral("x"), {}}));
+    EXPECT_EQ(message().parts.last().as<ToolCall>()->status, ToolCallStatus::Error);
+
+    // A message handed over at construction is indexed too.
+    MessageAccumulator resumed(QStringLiteral("c1"), std::nullopt, message());
+    EXPECT_FALSE(resumed.apply(toolCall("t1"), now));
+    EXPECT_FALSE(resumed.apply(E::Part{MessagePart(MessagePart::Text{QStringLiteral("Bonjour")})}, now));
+    EXPECT_TRUE(resumed.apply(E::ToolResult{QStringLiteral("t2"), ToolCallStatus::Ok, {}, {}, {}}, now));
+    EXPECT_TRUE(resumed.apply(E::Reasoning{QStringLiteral("T")}, now));
+    EXPECT_EQ(resumed.message()->parts[0], MessagePart(MessagePart::Reasoning{QStringLiteral("RST"), true}));
+}
+
 TEST_F(MessageAccumulatorTest, StatusMoves) {
     apply(start());
     EXPECT_TRUE(apply(E::Error{QStringLiteral("coupé"), QStringLiteral("c"), true}));
