@@ -1,7 +1,7 @@
 // Requests one after the other on one kept-alive connection to the devserver, as every end-to-end
-// test makes them. With Nagle's algorithm on the server's side, an answer's body may wait for the
-// client's delayed acknowledgement of its head. A bare client on a blocking socket, so only the
-// server's side is measured.
+// test makes them: each answer must leave at once, not wait for the client's delayed acknowledgement
+// of its head (Nagle's algorithm is off on the server's side). A bare client on a blocking socket,
+// so only the server's side is measured.
 #include "DevServer.h"
 
 #include <benchmark/benchmark.h>

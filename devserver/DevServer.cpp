@@ -33,10 +33,10 @@ DevServer::DevServer()
     m_routes = std::make_unique<Routes>(*m_server, m_state);
     // Idle keep-alive connections would otherwise hold stop() for the default five seconds.
     m_server->set_keep_alive_timeout(1);
-    // Nagle's algorithm stays on, although it holds an answer's body until the client acknowledges
-    // the head (about 40 ms on some kept-alive requests): without it, a stream the server cuts is
-    // far more often ended by Qt 6.4 as if complete while Qt sends the same request again on a new
-    // connection, which the tests that count openings after a cut would see.
+    // An answer goes out as a head and a body: with Nagle's algorithm the body waits for the
+    // client's delayed acknowledgement (about 40 ms on most requests of a kept-alive connection).
+    // Streams are cut through Routes::cut, which Qt does not mistake for a complete answer.
+    m_server->set_tcp_nodelay(true);
     // The default closes a connection after five requests; tests make hundreds in a row.
     m_server->set_keep_alive_max_count(1000);
     add(std::make_unique<AuthArea>());

@@ -106,6 +106,51 @@ void DevState::unscript(const std::string& path) {
     m_faults.erase(path);
 }
 
+void DevState::holdAnswers(const std::string& path) {
+    std::lock_guard locker(m_lock);
+    m_holds.try_emplace(path);
+}
+
+void DevState::releaseNextAnswer(const std::string& path) {
+    {
+        std::lock_guard locker(m_lock);
+        const auto found = m_holds.find(path);
+        if (found == m_holds.end()) {
+            return;
+        }
+        ++found->second.allowed;
+    }
+    m_released.notify_all();
+}
+
+void DevState::releaseAnswers(const std::string& path) {
+    {
+        std::lock_guard locker(m_lock);
+        m_holds.erase(path);
+    }
+    m_released.notify_all();
+}
+
+long long DevState::heldAnswers(const std::string& path) const {
+    std::lock_guard locker(m_lock);
+    const auto found = m_holds.find(path);
+    return found == m_holds.end() ? 0 : std::max(0LL, found->second.arrived - found->second.allowed);
+}
+
+bool DevState::passHold(const std::string& path) {
+    std::unique_lock locker(m_lock);
+    const auto found = m_holds.find(path);
+    if (found == m_holds.end()) {
+        return true;
+    }
+    const long long ticket = found->second.arrived++;
+    m_released.wait(locker, [&] {
+        const auto hold = m_holds.find(path);
+        return m_stopping || hold == m_holds.end() || ticket < hold->second.allowed;
+    });
+    return !m_stopping;
+}
+
 std::string DevState::issueSession() {
     std::lock_guard locker(m_lock);
     std::string token = randomHex(43);
@@ -139,6 +184,7 @@ void DevState::beginStopping() {
         m_stopping = true;
     }
     m_stopped.notify_all();
+    m_released.notify_all();
 }
 
 bool DevState::stopping() const {

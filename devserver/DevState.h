@@ -65,6 +65,21 @@ public:
     // Drops every fault still scripted for `path`.
     void unscript(const std::string& path);
 
+    // ---- held answers ----
+    // From now on, requests to `path` (decoded path, no query) are recorded, then wait to be answered
+    // until released: a test acts while an answer is outstanding, or orders answers, however slow
+    // the machine.
+    void holdAnswers(const std::string& path);
+    // The earliest request still waiting (or the next to come) goes on; the others keep waiting.
+    void releaseNextAnswer(const std::string& path);
+    // Every request waiting goes on, and the hold ends.
+    void releaseAnswers(const std::string& path);
+    // Requests to `path` waiting in its hold.
+    long long heldAnswers(const std::string& path) const;
+    // For routes: waits while the hold on `path` keeps this request; false when the server began
+    // stopping meanwhile.
+    bool passHold(const std::string& path);
+
     // ---- sessions ----
     // A new valid session token, as the sign-in shortcut gives it.
     std::string issueSession();
@@ -93,6 +108,12 @@ public:
 private:
     mutable std::mutex m_lock;
     std::condition_variable m_stopped;
+    std::condition_variable m_released;
+    struct Hold {
+        long long arrived = 0; // tickets handed out, in order of arrival
+        long long allowed = 0; // tickets below this go on
+    };
+    std::map<std::string, Hold> m_holds;
     bool m_stopping = false;
     std::vector<RecordedRequest> m_requests;
     std::map<std::string, std::vector<std::pair<Fault, int>>> m_faults;

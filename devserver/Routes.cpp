@@ -49,6 +49,9 @@ Routes::Handler Routes::wrap(Handler handler) {
     return
         [this, handler = std::move(handler)](const httplib::Request& request, httplib::Response& response) {
             m_state.record(recordOf(request));
+            if (!m_state.passHold(request.path)) {
+                return;
+            }
             if (std::optional<Fault> fault = m_state.takeFault(request.path)) {
                 if (fault->kind != Fault::Kind::Delay) {
                     if (fault->delayMs > 0 && !m_state.pause(std::chrono::milliseconds(fault->delayMs))) {
@@ -96,16 +99,17 @@ void Routes::answerFault(const Fault& fault, httplib::Response& response) {
     DevState* state = &m_state;
     if (fault.kind == Fault::Kind::Drop) {
         // Announces more than it sends: the client has the head and the first bytes, then the
-        // connection goes while the body is still owed.
+        // connection goes while the body is still owed. The prefix's last byte is the write
+        // before the cut.
         const size_t announced = fault.body.size() + 65536;
         response.set_content_provider(
             announced, fault.contentType,
             [state, prefix = fault.body](size_t offset, size_t, httplib::DataSink& sink) {
-                if (offset == 0) {
-                    return sink.write(prefix.data(), prefix.size());
+                const size_t held = prefix.empty() ? 0 : 1;
+                if (offset == 0 && prefix.size() > held) {
+                    return sink.write(prefix.data(), prefix.size() - held);
                 }
-                state->pause(std::chrono::milliseconds(50));
-                return false;
+                return cut(*state, sink, prefix.substr(prefix.size() - held));
             });
         return;
     }
@@ -121,6 +125,13 @@ void Routes::answerFault(const Fault& fault, httplib::Response& response) {
             }
             return false;
         });
+}
+
+bool Routes::cut(DevState& state, httplib::DataSink& sink, const std::string& last) {
+    if (state.pause(std::chrono::milliseconds(50)) && !last.empty()) {
+        sink.write(last.data(), last.size());
+    }
+    return false;
 }
 
 void Routes::json(httplib::Response& response, int status, const std::string& body) {

@@ -42,6 +42,15 @@ public:
     static std::vector<std::string> segments(const httplib::Request& request);
     // True when the request carries a valid session cookie; otherwise answers 401 and returns false.
     bool requireSession(const httplib::Request& request, httplib::Response& response);
+    // Cuts a streamed answer mid-body, as a lost connection does: a content provider returns what
+    // this returns (false). After a pause it writes `last` (an event stream's comment by default),
+    // so that the close reaches the client as the loss it is. Qt 6.4 reads an answer that arrives
+    // while its channel is still sending the request without marking the channel as reading; a
+    // close seen in that state makes Qt send the request again on a new connection and end the
+    // first reply as if it were complete. Bytes arriving later mark it as reading, so the close
+    // that follows them is reported as a lost connection. The pause lets the client take in what
+    // came before.
+    static bool cut(DevState& state, httplib::DataSink& sink, const std::string& last = ":\n\n");
 
 private:
     Handler wrap(Handler handler);

@@ -63,6 +63,8 @@ public:
     bool isFollowing() const { return m_following; }
     // Changes received and waiting for the debounce to run out.
     bool hasPendingChanges() const { return m_applyTimer.isActive(); }
+    // Those changes, merged.
+    const SyncInvalidation& pendingChanges() const { return m_pending; }
 
     // Catches up, then follows the event stream, unless already following, the environment is gone,
     // the session is not signed in, or the run is hosted by tests without `forceSync`.

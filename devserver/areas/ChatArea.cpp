@@ -289,7 +289,10 @@ void ChatArea::serve(Routes& routes, std::shared_ptr<Run> run, long long after, 
     response.set_header("Cache-Control", "no-cache");
     // Exactly "text/event-stream": any other text type would be compressed and held back.
     response.set_chunked_content_provider(
-        "text/event-stream", [&state, run, fault, pace, progress](size_t, httplib::DataSink& sink) {
+        "text/event-stream", [this, &state, run, fault, pace, progress](size_t, httplib::DataSink& sink) {
+            if (held(progress->next)) {
+                return state.pause(std::chrono::milliseconds(5)) && sink.is_writable();
+            }
             std::string event;
             {
                 std::lock_guard locker(run->lock);
@@ -305,7 +308,7 @@ void ChatArea::serve(Routes& routes, std::shared_ptr<Run> run, long long after, 
             }
             if (progress->written == fault.afterEvents) {
                 if (fault.drop) {
-                    return false; // cut mid-answer: the chunked body never ends
+                    return Routes::cut(state, sink); // mid-answer: the chunked body never ends
                 }
                 if (fault.silence.count() > 0 && !state.pause(fault.silence)) {
                     return false;
@@ -404,6 +407,21 @@ void ChatArea::silenceAfter(int events, std::chrono::milliseconds silence, int t
     for (int i = 0; i < times; ++i) {
         m_faults.push_back({events, false, silence});
     }
+}
+
+void ChatArea::holdAfter(long long events) {
+    std::lock_guard locker(m_lock);
+    m_hold = events;
+}
+
+void ChatArea::release() {
+    std::lock_guard locker(m_lock);
+    m_hold.reset();
+}
+
+bool ChatArea::held(long long next) const {
+    std::lock_guard locker(m_lock);
+    return m_hold && next >= *m_hold;
 }
 
 void ChatArea::expireRuns() {

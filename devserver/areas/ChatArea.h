@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,10 @@ public:
     // The next `times` streams go silent for `silence` after writing `events` events (the
     // connection stays open), then go on.
     void silenceAfter(int events, std::chrono::milliseconds silence, int times = 1);
+    // Until release(), no stream writes an event past the first `events` of its run: a test acts on
+    // a run that surely still goes on, however slow the machine.
+    void holdAfter(long long events);
+    void release();
     // Every run kept so far expires: reattaching answers 410.
     void expireRuns();
     // Another area's runs, served by the stream and cancel routes when no chat run has the id.
@@ -71,11 +76,14 @@ private:
     // event when a client reattaches to its run; none for any other id.
     std::shared_ptr<Run> seededRun(DevState& state, const std::string& runId);
     StreamFault takeFault();
+    // A stream about to write its run's event `next` waits.
+    bool held(long long next) const;
     std::vector<RunHost*> hosts() const;
 
     mutable std::mutex m_lock;
     std::string m_script = "auto";
     std::chrono::milliseconds m_pace{15};
+    std::optional<long long> m_hold; // events a stream writes before it waits for release()
     std::deque<StreamFault> m_faults;
     std::map<std::string, std::shared_ptr<Run>> m_runs;
     std::map<std::string, std::string> m_requestConversations; // client request id → conversation

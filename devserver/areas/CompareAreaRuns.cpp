@@ -78,7 +78,7 @@ void CompareArea::serve(DevState& state, std::shared_ptr<Run> run, long long aft
             }
             if (progress->written == fault.afterFrames) {
                 if (fault.drop) {
-                    return false; // cut mid-answer: the chunked body never ends
+                    return Routes::cut(state, sink); // mid-answer: the chunked body never ends
                 }
                 while (state.pause(milliseconds(20)) && sink.is_writable()) {
                 }

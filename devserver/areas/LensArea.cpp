@@ -116,7 +116,7 @@ void LensArea::serve(Routes& routes, std::shared_ptr<Run> run, long long after, 
                 return false;
             }
             if (frame.cut) {
-                return false;
+                return Routes::cut(state, sink);
             }
             bool stopped = false;
             {

@@ -264,6 +264,22 @@ void ResearchArea::setOptions(const ResearchOptions& options) {
     m_options = options;
 }
 
+void ResearchArea::release() {
+    std::lock_guard locker(m_lock);
+    for (const auto& [id, run] : m_runs) {
+        std::lock_guard runLocker(run->lock);
+        const std::optional<size_t> hold = run->options.holdAfter;
+        if (!hold || run->released) {
+            continue;
+        }
+        run->released = true;
+        // Held past its next frame's time: the schedule goes on from that frame, now.
+        if (*hold < run->frames.size() && Clock::now() - run->started > run->frames[*hold].at) {
+            run->started = Clock::now() - run->frames[*hold].at;
+        }
+    }
+}
+
 void ResearchArea::dropAfter(int frames, int times) {
     std::lock_guard locker(m_lock);
     for (int i = 0; i < times; ++i) {

@@ -52,6 +52,8 @@ public:
     // The next `times` streams served (starts, resumes or re-attaches) cut the connection after
     // writing `frames` frames (0: before "run").
     void dropAfter(int frames, int times = 1);
+    // Runs held by ResearchOptions::holdAfter go on, from the frame they held at.
+    void release();
     // Opening research `id` (GET /api/research/<id>) answers this late.
     void setOpenDelay(const std::string& id, std::chrono::milliseconds delay);
     void setExportName(ExportName name);

@@ -61,7 +61,7 @@ void ResearchArea::serve(DevState& state, std::shared_ptr<Run> run, long long af
                 indexes = run->options.variant != ResearchOptions::Variant::noIds;
             }
             if (drop && progress->written == *drop) {
-                return false; // cut mid-answer: the chunked body never ends
+                return Routes::cut(state, sink); // mid-answer: the chunked body never ends
             }
             if (frame.name.empty()) {
                 return state.pause(milliseconds(4)) && sink.is_writable();

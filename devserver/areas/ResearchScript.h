@@ -6,6 +6,7 @@
 // conversation) and "end". Variants leave the ids out, slip a frame whose data is not JSON or frames of
 // unknown names among them, or fail with an "error" before "start".
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct ResearchOptions {
     enum class Variant { normal, noIds, badData, unknownEvents, errorBeforeStart };
     Variant variant = Variant::normal;
     std::chrono::milliseconds pace{12}; // between two frames
+    // The run produces this many frames, then nothing until ResearchArea::release(): a test acts on
+    // a run that surely still executes, however slow the machine.
+    std::optional<size_t> holdAfter;
 };
 
 struct ResearchFrame {

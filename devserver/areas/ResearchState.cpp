@@ -3,6 +3,7 @@
 #include "JsonRead.h"
 #include "JsonText.h"
 
+#include <algorithm>
 #include <ctime>
 
 namespace devserver {
@@ -141,6 +142,9 @@ size_t produced(const ResearchArea::Run& run) {
     size_t count = 0;
     while (count < run.frames.size() && run.frames[count].at <= elapsed) {
         ++count;
+    }
+    if (run.options.holdAfter && !run.released) {
+        count = std::min(count, *run.options.holdAfter);
     }
     return count;
 }

@@ -21,6 +21,7 @@ struct ResearchArea::Run {
     std::chrono::steady_clock::time_point started;
     std::vector<ResearchFrame> frames;
     bool cancelled = false;
+    bool released = false; // a hold (options.holdAfter) is over
 };
 
 // The stored fields a run's frames change.

@@ -139,7 +139,7 @@ void SyncArea::install(Routes& routes) {
             while (text.empty()) {
                 const ChangeFeed::Controls controls = feed.controls();
                 if (controls.drops != follower->openedUnder.drops) {
-                    return false; // cut: the chunked body never ends
+                    return Routes::cut(state, sink); // the chunked body never ends
                 }
                 const bool silent = controls.silences != follower->openedUnder.silences;
                 if (!silent) {

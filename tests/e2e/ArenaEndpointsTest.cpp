@@ -8,6 +8,7 @@
 #include "api/EventStream.h"
 #include "areas/CompareArea.h"
 #include "streaming/SSEParser.h"
+#include "support/TestSupport.h"
 
 using devserver::CompareArea;
 using devserver::Fault;
@@ -60,7 +61,7 @@ protected:
                          [&](const QByteArray& bytes) { received += parser.feed(bytes); });
         QObject::connect(stream, &EventStream::finished, &context,
                          [&](const std::optional<APIError>&) { finished = true; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return finished; }, 20'000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return finished; }, patience(20'000)));
         return received;
     }
 };

@@ -6,6 +6,7 @@
 #include "cache/CacheStore.h"
 #include "catalog/CatalogStore.h"
 #include "models/KeyedEncoder.h"
+#include "support/TestSupport.h"
 
 #include <functional>
 #include <memory>
@@ -34,7 +35,7 @@ protected:
     void run(const Start& start) {
         bool finished = false;
         start(&context, [&finished] { finished = true; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return finished; }, 20'000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return finished; }, patience(20'000)));
     }
     Result<void, APIError> runDone(const StartDone& start) {
         std::optional<Result<void, APIError>> outcome;
@@ -50,7 +51,7 @@ protected:
     std::optional<JSONValue> cached(const QString& key) {
         std::optional<CacheResult<std::optional<JSONValue>>> outcome;
         cache->get(key, &context, [&outcome](auto result) { outcome = std::move(result); });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 10'000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, patience(10'000)));
         return outcome && outcome->ok() ? outcome->value() : std::nullopt;
     }
     template <typename T> std::optional<T> cachedAs(const QString& key) {
@@ -60,12 +61,12 @@ protected:
     void put(const QString& key, const JSONValue& value) {
         bool written = false;
         cache->set(key, value, &context, [&written](auto) { written = true; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return written; }, 10'000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return written; }, patience(10'000)));
     }
     void wipeCache() {
         bool wiped = false;
         cache->wipe(&context, [&wiped](auto) { wiped = true; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return wiped; }, 10'000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return wiped; }, patience(10'000)));
     }
     // A catalogue of one model, one preset, settings with small limits, one project.
     void seedCache() {

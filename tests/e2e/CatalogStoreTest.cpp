@@ -2,6 +2,7 @@
 // sign-out while answers are still on their way; overlapping requests; and model flags that the
 // server refuses, undone field by field.
 #include "CatalogStoreFixture.h"
+#include "support/TestSupport.h"
 
 using namespace parlane;
 using namespace parlane::test;
@@ -196,9 +197,9 @@ TEST_F(CatalogStoreTest, SignOutDuringALoadDropsItsLateAnswers) {
     QObject::connect(store.get(), &CatalogStore::catalogChanged, &context, [&] { ++catalogues; });
     bool finished = false;
     store->load(&context, [&] { finished = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.state().requests().size() == 4; }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.state().requests().size() == 4; }, patience(10'000)));
     store->reset();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, patience(10'000)));
 
     EXPECT_FALSE(store->loaded());
     EXPECT_EQ(catalogues, 1); // the reset's own empty catalogue
@@ -224,7 +225,7 @@ TEST_F(CatalogStoreTest, SignOutWhileTheCacheIsReadShowsAndAsksNothing) {
     bool finished = false;
     store->load(&context, [&] { finished = true; });
     store->reset();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, patience(10'000)));
     EXPECT_FALSE(store->loaded());
     EXPECT_TRUE(store->models().models.isEmpty());
     EXPECT_TRUE(store->presets().isEmpty());
@@ -236,12 +237,12 @@ TEST_F(CatalogStoreTest, TheNewestRequestWinsWhateverTheArrivalOrder) {
     server.state().script("/api/models", devserver::Fault::delay(500));
     bool olderDone = false;
     store->refreshModels(&context, [&] { olderDone = true; });
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return server.state().requestsTo("/api/models").size() == 1; }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.state().requestsTo("/api/models").size() == 1; },
+                                patience(10'000)));
     answerNextWith("/api/models", "variants/models-malformed.json");
     run([&](QObject* context, CatalogStore::Finished finished) { store->refreshModels(context, finished); });
     EXPECT_FALSE(olderDone);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return olderDone; }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return olderDone; }, patience(10'000)));
 
     EXPECT_EQ(store->models().models.size(), 2);
     EXPECT_EQ(cachedAs<ModelCatalog>(CatalogStore::modelsKey).value_or(ModelCatalog()).models.size(), 2);
@@ -263,7 +264,7 @@ TEST_F(CatalogStoreTest, ARefusalUndoesOnlyTheFieldItChanged) {
     EXPECT_FALSE(selectableIds().contains(opus));
     EXPECT_TRUE(store->model(mini)->favorite);
     EXPECT_TRUE(store->models().dock.contains(u"o3"_s));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return hidden && favourite && docked; }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hidden && favourite && docked; }, patience(10'000)));
 
     ASSERT_FALSE(hidden->ok());
     EXPECT_EQ(hidden->error().httpStatus, 409);
@@ -307,7 +308,7 @@ TEST_F(CatalogStoreTest, OverlappingChangesOfOneFieldSettleOnTheNewestAccepted) 
             store->setDefault(id, &context, [&](auto) { --pending; });
         }
         EXPECT_EQ(store->models().defaultModel, row.defaults.last());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return pending == 0; }, 10'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pending == 0; }, patience(10'000)));
         EXPECT_EQ(store->models().defaultModel, row.expected);
     }
 }
@@ -347,7 +348,7 @@ TEST_F(CatalogStoreTest, AChangeAnsweredAfterSignOutTouchesNothing) {
     store->setFavorite(u"claude-opus-4"_s, true, &context, [&](auto result) { refused = result; });
     store->setFavorite(u"o3"_s, true, &context, [&](auto result) { accepted = result; });
     store->reset();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return refused && accepted; }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refused && accepted; }, patience(10'000)));
     EXPECT_TRUE(store->models().models.isEmpty());
     EXPECT_FALSE(cached(CatalogStore::modelsKey).has_value());
 }

@@ -7,6 +7,7 @@
 #include "cache/DraftOutbox.h"
 #include "models/ServerDate.h"
 #include "shell/Preferences.h"
+#include "support/TestSupport.h"
 
 using namespace parlane;
 using namespace parlane::test;
@@ -15,6 +16,8 @@ using devserver::Fault;
 namespace {
 
 using parlane::test::alpha;
+
+const std::string routeSuggest = "/api/models/route-suggest";
 
 class ChatDraftTest : public TurnFixture {
 protected:
@@ -36,7 +39,7 @@ protected:
         return ids;
     }
     void waitForSaves(size_t count) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return saves().size() >= count; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return saves().size() >= count; }, patience()));
     }
     void useCatalog(const QStringList& ids) {
         ModelCatalog catalog;
@@ -75,6 +78,7 @@ TEST_F(ChatDraftTest, EditsInABurstAreSavedOnceUnderTheChatsScope) {
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         server.state().clearRequests();
+        recording.clear();
         ChatViewModel& chat = turnChat(row.conversationId);
         chat.setProjectId(row.projectId);
         chat.setPending(
@@ -87,11 +91,10 @@ TEST_F(ChatDraftTest, EditsInABurstAreSavedOnceUnderTheChatsScope) {
         chat.setDraft(QStringLiteral("Bonjour, "));
         chat.setDraft(QStringLiteral("Bonjour, ")); // the same text: nothing
         clock.advance(ChatViewModel::draftSaveDelay - 1ms);
-        QTest::qWait(100);
-        EXPECT_TRUE(saves().empty());
+        EXPECT_TRUE(sentBodies("/api/drafts").empty());
         clock.advance(1ms);
-        waitForSaves(1);
-        QTest::qWait(100);
+        EXPECT_EQ(sentBodies("/api/drafts").size(), 1u);
+        waitAnswered("/api/drafts");
         ASSERT_EQ(saves().size(), 1u);
         const devserver::JsonNode save = saves()[0];
         EXPECT_EQ(save.string("scope"), row.scope);
@@ -117,7 +120,7 @@ TEST_F(ChatDraftTest, OnlyAFailureOfTheNetworkQueuesTheDraft) {
     const QDateTime before = QDateTime::currentDateTimeUtc();
     chat.setDraft(QStringLiteral("Hors ligne"));
     clock.advance(ChatViewModel::draftSaveDelay);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !outbox->drafts().isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !outbox->drafts().isEmpty(); }, patience()));
     const PendingDraft queued = outbox->drafts().first();
     EXPECT_EQ(queued.scope, alpha);
     EXPECT_EQ(queued.text, QStringLiteral("Hors ligne"));
@@ -127,14 +130,14 @@ TEST_F(ChatDraftTest, OnlyAFailureOfTheNetworkQueuesTheDraft) {
     // Back online, the next save lands and takes the queued copy out.
     chat.setDraft(QStringLiteral("En ligne"));
     clock.advance(ChatViewModel::draftSaveDelay);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return outbox->drafts().isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outbox->drafts().isEmpty(); }, patience()));
 
     // The server refuses: nothing queued, nothing shown.
     server.state().script("/api/drafts", Fault::serverError(500, "r"));
     chat.setDraft(QStringLiteral("Refusé"));
     clock.advance(ChatViewModel::draftSaveDelay);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return saves().size() == 2; }));
-    QTest::qWait(200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saves().size() == 2; }, patience()));
+    waitAnswered("/api/drafts");
     EXPECT_TRUE(outbox->drafts().isEmpty());
     EXPECT_TRUE(errorsShown.isEmpty());
 }
@@ -166,15 +169,14 @@ TEST_F(ChatDraftTest, PullTakesTheServersDraftOnlyIntoAnEmptyComposerAtRest) {
         server.state().clearRequests();
         bool finished = false;
         chat.pullServerDraft(&context, [&] { finished = true; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, patience()));
         EXPECT_EQ(!server.state().requestsTo("/api/drafts").empty(), row.asks);
         EXPECT_EQ(chat.draft(), row.asks ? QStringLiteral("Brouillon du serveur") : row.draft);
         chat.setPhase(GenerationPhase::Idle);
     }
     // Taken, the server's draft is not saved back.
     clock.advance(2s);
-    QTest::qWait(200);
-    for (const devserver::JsonNode& save : saves()) {
+    for (const devserver::JsonNode& save : sentBodies("/api/drafts")) {
         EXPECT_NE(save.string("text"), "Brouillon du serveur");
     }
 
@@ -187,7 +189,7 @@ TEST_F(ChatDraftTest, PullTakesTheServersDraftOnlyIntoAnEmptyComposerAtRest) {
     chat.setDraft(QString());
     bool finished = false;
     chat.pullServerDraft(&context, [&] { finished = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, patience()));
     EXPECT_TRUE(chat.pending().isEmpty());
 }
 
@@ -200,7 +202,7 @@ TEST_F(ChatDraftTest, AttachmentsTheClientCouldNotReadStayInLaterSaves) {
             R"({"draft":{"text":"Brouillon","attachments":[{"id":"att_ok","filename":"a.pdf","mime":"application/pdf"},"att_bare",{"id":4217,"filename":"b.pdf"},{"filename":"sans-id.pdf"}]}})"));
     ChatViewModel& chat = turnChat(std::nullopt);
     chat.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return chat.draft() == QStringLiteral("Brouillon"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat.draft() == QStringLiteral("Brouillon"); }, patience()));
     ASSERT_EQ(chat.pending().size(), 1);
     chat.setDraft(QStringLiteral("Brouillon modifié"));
     clock.advance(ChatViewModel::draftSaveDelay);
@@ -252,16 +254,13 @@ TEST_F(ChatDraftTest, ASuggestionIsAskedForLongTextsChosenByHand) {
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         server.state().clearRequests();
+        recording.clear();
         chat.setDraft(row.text);
         clock.advance(ChatViewModel::suggestionDelay - 1ms);
-        QTest::qWait(100);
-        EXPECT_TRUE(suggestionAsks().empty());
+        EXPECT_TRUE(sentBodies(routeSuggest).empty());
         clock.advance(1ms);
-        if (row.asks) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return chat.suggestion().has_value(); }, 20'000));
-        } else {
-            QTest::qWait(300);
-        }
+        ASSERT_EQ(sentBodies(routeSuggest).size(), row.asks ? 1u : 0u);
+        waitAnswered(routeSuggest);
         ASSERT_EQ(suggestionAsks().size(), row.asks ? 1u : 0u);
         ASSERT_EQ(chat.suggestion().has_value(), row.asks);
         if (row.asks) {
@@ -274,12 +273,11 @@ TEST_F(ChatDraftTest, ASuggestionIsAskedForLongTextsChosenByHand) {
         }
     }
     // Coming back to the text answered asks nothing again; a shorter text dismisses the suggestion.
-    server.state().clearRequests();
+    recording.clear();
     chat.setDraft(twentyThree + QStringLiteral("!?"));
     chat.setDraft(twentyThree + QStringLiteral("!"));
     clock.advance(3s);
-    QTest::qWait(200);
-    EXPECT_TRUE(suggestionAsks().empty());
+    EXPECT_TRUE(sentBodies(routeSuggest).empty());
     EXPECT_TRUE(chat.suggestion().has_value());
     chat.setDraft(twentyThree);
     EXPECT_FALSE(chat.suggestion().has_value());
@@ -295,8 +293,7 @@ TEST_F(ChatDraftTest, ASuggestionIsAskedForLongTextsChosenByHand) {
                       (preset ? QStringLiteral(" avec préréglage") : QStringLiteral(" en auto")));
         EXPECT_FALSE(chat.suggestion().has_value());
         clock.advance(3s);
-        QTest::qWait(100);
-        EXPECT_TRUE(suggestionAsks().empty());
+        EXPECT_TRUE(sentBodies(routeSuggest).empty());
     }
 }
 
@@ -330,8 +327,8 @@ TEST_F(ChatDraftTest, ASuggestionIsShownOnlyForAnotherKnownModel) {
         }
         chat.setDraft(text + QString(++round, u'!'));
         clock.advance(ChatViewModel::suggestionDelay);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return int(suggestionAsks().size()) == round; }));
-        QTest::qWait(100);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return int(suggestionAsks().size()) == round; }, patience()));
+        waitAnswered(routeSuggest);
         EXPECT_EQ(chat.suggestion().has_value() && chat.suggestion()->decision.has_value(), row.shown);
     }
     // A failed request leaves the suggestion as it was; an image, even one that failed to upload,
@@ -346,13 +343,14 @@ TEST_F(ChatDraftTest, ASuggestionIsShownOnlyForAnotherKnownModel) {
     chat.setSettings(settings);
     chat.setDraft(text + QStringLiteral("?"));
     clock.advance(ChatViewModel::suggestionDelay);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return chat.suggestion() && chat.suggestion()->decision; }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return chat.suggestion() && chat.suggestion()->decision; }, patience()));
     const std::optional<RouteSuggestion> shown = chat.suggestion();
     server.state().script("/api/models/route-suggest", Fault::serverError(500, "r"));
     chat.setDraft(text + QStringLiteral("??"));
     clock.advance(ChatViewModel::suggestionDelay);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return int(suggestionAsks().size()) == round + 2; }));
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return int(suggestionAsks().size()) == round + 2; }, patience()));
+    waitAnswered(routeSuggest);
     EXPECT_EQ(chat.suggestion(), shown);
     EXPECT_EQ(suggestionAsks().back().boolean_("hasImages"), true);
 }

@@ -13,6 +13,7 @@
 #include "shell/Preferences.h"
 #include "streaming/GenerationEngine.h"
 #include "support/ManualClock.h"
+#include "support/TestSupport.h"
 
 #include <QSignalSpy>
 #include <QString>
@@ -66,22 +67,22 @@ protected:
     void refresh() {
         bool finished = false;
         conversations->refresh(&context, [&finished] { finished = true; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, patience(20'000)));
     }
     void refreshQuietly() {
         bool finished = false;
         conversations->refreshQuietly(&context, [&finished] { finished = true; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, patience(20'000)));
     }
     void load(ChatViewModel& chat, bool resumeLive = false) {
         bool finished = false;
         chat.load(resumeLive, &context, [&finished] { finished = true; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, patience(20'000)));
     }
     // Starts a known conversation and waits for its load.
     void start(ChatViewModel& chat) {
         chat.start();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !chat.isLoading(); }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !chat.isLoading(); }, patience(20'000)));
     }
     Result<void, APIError> update(const QString& id, const ConversationPatch& patch) {
         std::optional<Result<void, APIError>> outcome;
@@ -94,14 +95,18 @@ protected:
                                           [&outcome](auto result) { outcome = std::move(result); });
         return wait(outcome);
     }
-    // Lets the event loop run `ms` of real time (answers held back by the devserver, cache writes).
-    static void settle(int ms = 100) { QTest::qWait(ms); }
+    // Waits until the cache has done everything asked of it so far (it works through one queue).
+    void drainCache() {
+        bool read = false;
+        cache->stats(&context, [&read](auto) { read = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&read] { return read; }, patience(20'000)));
+    }
 
     // ---- the cache ----
     template <typename T, typename Ask> T cacheRead(Ask ask) {
         std::optional<CacheResult<T>> outcome;
         ask([&outcome](CacheResult<T> result) { outcome = std::move(result); });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 10'000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, patience(10'000)));
         EXPECT_TRUE(outcome && outcome->ok());
         return outcome && outcome->ok() ? outcome->value() : T();
     }

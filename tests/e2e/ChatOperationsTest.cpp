@@ -5,6 +5,7 @@
 #include "TurnFixture.h"
 
 #include "areas/ChatScript.h"
+#include "support/TestSupport.h"
 
 using namespace parlane;
 using namespace parlane::test;
@@ -236,7 +237,13 @@ TEST_F(ChatOperationsTest, AFollowUpLeavesTheComposerAlone) {
     chat.setPending({file});
     chat.setDraft(QStringLiteral("Mon brouillon"));
     clock.advance(ChatViewModel::draftSaveDelay);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return posts("/api/drafts").size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return posts("/api/drafts").size() == 1; }, patience()));
+
+    // A follow-up of blanks is nothing to ask: no turn starts, the transcript stays as it was.
+    const QList<Message> before = chat.messages();
+    chat.followUp(QStringLiteral(" \n\t "));
+    EXPECT_EQ(chat.phase(), GenerationPhase::Idle);
+    EXPECT_EQ(chat.messages(), before);
 
     chat.followUp(QStringLiteral("Et en Rust ?"));
     chat.followUp(QStringLiteral("Encore une ?")); // a turn is running: nothing
@@ -250,9 +257,9 @@ TEST_F(ChatOperationsTest, AFollowUpLeavesTheComposerAlone) {
     EXPECT_EQ(chat.pending(), QList<PendingAttachment>{file});
     // The server cleared the conversation's draft when it took the turn; the composer's is saved again.
     clock.advance(ChatViewModel::draftSaveDelay);
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return serverDetail(alpha).draft == std::optional<QString>(QStringLiteral("Mon brouillon"));
-    }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return serverDetail(alpha).draft == std::optional<QString>(QStringLiteral("Mon brouillon")); },
+        patience()));
 }
 
 TEST_F(ChatOperationsTest, ShowingAnotherVersionSwitchesTheBranchOnTheServer) {
@@ -263,7 +270,7 @@ TEST_F(ChatOperationsTest, ShowingAnotherVersionSwitchesTheBranchOnTheServer) {
     ASSERT_EQ(older.id, QStringLiteral("conv_these_m2"));
     bool finished = false;
     chat.activateBranch(older, &context, [&] { finished = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, patience()));
     EXPECT_EQ(lastBody("/api/conversations/conv_these/branch").string("activate"), "conv_these_m2");
     EXPECT_EQ(chat.messages().last().id, QStringLiteral("conv_these_m2"));
     EXPECT_EQ(chat.messages(), serverDetail(these).activePath());
@@ -273,7 +280,7 @@ TEST_F(ChatOperationsTest, ShowingAnotherVersionSwitchesTheBranchOnTheServer) {
     unknown.id = QStringLiteral("conv_these_nope");
     finished = false;
     chat.activateBranch(unknown, &context, [&] { finished = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, patience()));
     EXPECT_EQ(errorsShown.size(), 1);
     EXPECT_EQ(chat.messages().last().id, QStringLiteral("conv_these_m2"));
 
@@ -282,7 +289,7 @@ TEST_F(ChatOperationsTest, ShowingAnotherVersionSwitchesTheBranchOnTheServer) {
     ChatViewModel& fresh = turnChat(std::nullopt);
     finished = false;
     fresh.activateBranch(older, &context, [&] { finished = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, patience()));
     EXPECT_TRUE(server.state().requests().empty());
 }
 
@@ -308,7 +315,7 @@ TEST_F(ChatOperationsTest, ForkGivesTheNewConversationOnceTheListIsRefreshed) {
         }
         std::optional<std::optional<QString>> given;
         chat.fork(at, row.label, &context, [&](const std::optional<QString>& id) { given = id; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return given.has_value(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return given.has_value(); }, patience()));
         EXPECT_EQ(given->has_value(), row.made);
         const devserver::JsonNode body = lastBody("/api/conversations/conv_alpha/branch");
         if (!row.made) {
@@ -325,7 +332,7 @@ TEST_F(ChatOperationsTest, ForkGivesTheNewConversationOnceTheListIsRefreshed) {
     server.state().clearRequests();
     fresh.fork(chat.messages().first(), std::nullopt, &context,
                [&](const std::optional<QString>& id) { given = id; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return given.has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return given.has_value(); }, patience()));
     EXPECT_FALSE(given->has_value());
     EXPECT_TRUE(server.state().requests().empty());
 }

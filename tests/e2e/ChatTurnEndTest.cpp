@@ -4,6 +4,7 @@
 #include "TurnFixture.h"
 
 #include "cache/DraftOutbox.h"
+#include "support/TestSupport.h"
 
 using namespace parlane;
 using namespace parlane::test;
@@ -134,7 +135,7 @@ TEST_F(ChatTurnEndTest, NothingOfAnEarlierTurnIsPutBackByALaterFailure) {
 
 TEST_F(ChatTurnEndTest, AReloadDuringATurnKeepsTheUserMessage) {
     ChatViewModel& chat = loadedChat(alpha);
-    server.chat().silenceAfter(0, 800ms); // the server holds the turn's first event back
+    server.chat().holdAfter(0); // the server holds the turn's first event back
     chat.setDraft(QStringLiteral("Bonjour"));
     chat.send();
     ASSERT_TRUE(waitFor([&] { return !posts("/api/chat").empty(); }));
@@ -143,6 +144,7 @@ TEST_F(ChatTurnEndTest, AReloadDuringATurnKeepsTheUserMessage) {
     load(chat); // sync, say
     ASSERT_NE(chat.phase(), GenerationPhase::Idle);
     EXPECT_EQ(chat.messages().last(), optimistic);
+    server.chat().release();
     finish(chat);
     EXPECT_FALSE(showsTemporary(chat));
     EXPECT_EQ(chat.messages(), serverDetail(alpha).activePath());
@@ -153,15 +155,16 @@ TEST_F(ChatTurnEndTest, AReloadDuringATurnKeepsTheUserMessage) {
 // kept, and the chat reloaded. The next turn goes to the same conversation.
 TEST_F(ChatTurnEndTest, AStopBeforeTheRunIsNamedCancelsItOnceNamed) {
     ChatViewModel& chat = turnChat(std::nullopt);
-    server.chat().silenceAfter(0, 800ms);
+    server.chat().holdAfter(0);
     chat.setDraft(QStringLiteral("Bonjour"));
     chat.send();
     ASSERT_TRUE(waitFor([&] { return !posts("/api/chat").empty(); }));
     chat.stop(true);
     EXPECT_EQ(chat.phase(), GenerationPhase::Idle);
     EXPECT_FALSE(chat.live().has_value());
-    EXPECT_TRUE(posts("/api/chat/cancel").empty());
+    EXPECT_TRUE(recording.sentTo("/api/chat/cancel").empty());
     QSignalSpy phases(&chat, &ChatViewModel::phaseChanged);
+    server.chat().release(); // the names come
 
     ASSERT_TRUE(waitFor([&] { return !posts("/api/chat/cancel").empty(); }));
     ASSERT_TRUE(waitFor([&] { return chat.conversationId().has_value() && !showsTemporary(chat); }));
@@ -183,15 +186,17 @@ TEST_F(ChatTurnEndTest, AStopBeforeTheRunIsNamedCancelsItOnceNamed) {
 
 TEST_F(ChatTurnEndTest, AStopGivesUpWaitingForTheNamesAfterTenSeconds) {
     ChatViewModel& chat = turnChat(std::nullopt);
-    server.chat().silenceAfter(0, 1500ms);
+    server.chat().holdAfter(0);
     chat.setDraft(QStringLiteral("Bonjour"));
     chat.send();
     ASSERT_TRUE(waitFor([&] { return !posts("/api/chat").empty(); }));
     chat.stop(true);
     clock.advance(ChatViewModel::stopNamingLimit);
-    QTest::qWait(2000);
-    // Nothing could name the run: no cancel at all, rather than an empty one the server cannot act on.
-    EXPECT_TRUE(posts("/api/chat/cancel").empty());
+    server.chat().release();
+    // The names come after the limit: once the client is done with the stream, nothing could name the
+    // run in time — no cancel at all, rather than an empty one the server cannot act on.
+    ASSERT_TRUE(recording.waitOver("/api/chat"));
+    EXPECT_TRUE(recording.sentTo("/api/chat/cancel").empty());
     EXPECT_EQ(chat.phase(), GenerationPhase::Idle);
 }
 
@@ -202,32 +207,34 @@ TEST_F(ChatTurnEndTest, AStopOfANamedRunCancelsItAndReloadsLater) {
     chat.send();
     ASSERT_TRUE(waitFor([&] { return chat.live() && !chat.live()->visibleText().isEmpty(); }));
     const QString partialId = chat.live()->id;
-    const size_t before = detailLoads(alpha);
+    const size_t before = recording.sentTo(alphaPath).size();
     chat.stop(true);
     EXPECT_EQ(chat.messages().last().id, partialId);
     EXPECT_EQ(chat.messages().last().status.kind(), MessageStatus::Kind::Cancelled);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !posts("/api/chat/cancel").empty(); }));
+    // The cancel answered, the reload waits 0.6 s.
+    ASSERT_TRUE(recording.waitQuiet([&] {
+        return !recording.sentTo("/api/chat/cancel").empty() && recording.runningTo("/api/chat/cancel") == 0;
+    }));
     const devserver::JsonNode cancel = lastBody("/api/chat/cancel");
     EXPECT_TRUE(cancel.string("runId").has_value());
     EXPECT_EQ(cancel.string("messageId"), partialId.toStdString());
-    QTest::qWait(200);
-    EXPECT_EQ(detailLoads(alpha), before) << "the reload waits 0.6 s";
-    clock.advance(ChatViewModel::reloadAfterCancel);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return detailLoads(alpha) > before; }));
+    clock.advance(ChatViewModel::reloadAfterCancel - 1ms);
+    EXPECT_EQ(recording.sentTo(alphaPath).size(), before) << "the reload waits 0.6 s";
+    clock.advance(1ms);
+    EXPECT_EQ(recording.sentTo(alphaPath).size(), before + 1);
     settleVirtually();
     EXPECT_EQ(chat.messages(), serverDetail(alpha).activePath());
     EXPECT_EQ(chat.messages().last().status.kind(), MessageStatus::Kind::Cancelled);
 
     // Stopping while idle, or without telling the server, sends nothing.
-    server.state().clearRequests();
+    recording.clear();
     chat.stop(true);
     chat.setDraft(QStringLiteral("Encore"));
     chat.send();
     ASSERT_TRUE(waitFor([&] { return chat.live().has_value(); }));
     chat.stop(false);
-    clock.advance(2s);
-    QTest::qWait(200);
-    EXPECT_TRUE(posts("/api/chat/cancel").empty());
+    settleVirtually();
+    EXPECT_TRUE(recording.sentTo("/api/chat/cancel").empty());
 }
 
 // The owner's draft was saved on the server; once sent, the end-of-turn reload must not bring it back
@@ -237,10 +244,12 @@ TEST_F(ChatTurnEndTest, ASentTextDoesNotComeBackAsTheDraft) {
     ASSERT_FALSE(chat.draft().isEmpty());
     chat.setDraft(QStringLiteral("Texte envoyé"));
     clock.advance(ChatViewModel::draftSaveDelay);
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return serverDetail(QStringLiteral("conv_draft")).draft ==
-               std::optional<QString>(QStringLiteral("Texte envoyé"));
-    }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return serverDetail(QStringLiteral("conv_draft")).draft ==
+                   std::optional<QString>(QStringLiteral("Texte envoyé"));
+        },
+        patience()));
     outbox->set(PendingDraft{
         QStringLiteral("conv_draft"), QStringLiteral("Texte envoyé"), {}, QDateTime::currentDateTimeUtc()});
     chat.send();

@@ -6,8 +6,10 @@
 
 #include "areas/ChatScript.h"
 #include "cache/DraftOutbox.h"
+#include "support/TestSupport.h"
 
 #include <QRegularExpression>
+#include <QUrlQuery>
 
 using namespace parlane;
 using namespace parlane::test;
@@ -92,7 +94,7 @@ TEST_F(ChatTurnTest, SendsANewChatsTurnAndFollowsItToTheEnd) {
                    QStringLiteral("menu.pdf"))});
     chat.setDraft(QStringLiteral("  Montre-moi du code et un tableau.\n"));
     clock.advance(2s); // the owner's own edit is saved
-    ASSERT_TRUE(QTest::qWaitFor([&] { return posts("/api/drafts").size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return posts("/api/drafts").size() == 1; }, patience()));
     server.state().clearRequests();
 
     chat.send();
@@ -233,7 +235,7 @@ TEST_F(ChatTurnTest, ErrorsBeforeAndAfterTheStartAndAResync) {
 // A window opens a conversation whose answer another window is still receiving: it follows the run
 // from its first event instead of showing the stored, unfinished copy.
 TEST_F(ChatTurnTest, FollowsARunStillGoingOnWhenItOpensTheConversation) {
-    server.chat().setPace(20ms);
+    server.chat().holdAfter(5); // the run goes on until the follower has come
     ChatViewModel& sender = loadedChat(alpha);
     sender.setDraft(QStringLiteral("Bonjour"));
     sender.send();
@@ -251,9 +253,10 @@ TEST_F(ChatTurnTest, FollowsARunStillGoingOnWhenItOpensTheConversation) {
     for (const Message& message : follower.messages()) {
         EXPECT_NE(message.status.kind(), MessageStatus::Kind::Streaming);
     }
-    ASSERT_TRUE(waitFor([&] { return !server.state().requestsTo("/api/chat/stream").empty(); }));
-    const auto reattached = server.state().requestsTo("/api/chat/stream");
-    EXPECT_NE(reattached[0].query.find("after=-1"), std::string::npos);
+    ASSERT_TRUE(waitFor([&] { return !recording.sentTo("/api/chat/stream").empty(); }));
+    EXPECT_EQ(QUrlQuery(recording.sentTo("/api/chat/stream")[0].url).queryItemValue(QStringLiteral("after")),
+              QStringLiteral("-1"));
+    server.chat().release();
     finish(sender);
     finish(follower);
     EXPECT_EQ(follower.messages(), serverDetail(alpha).activePath());

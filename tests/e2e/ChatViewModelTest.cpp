@@ -6,6 +6,7 @@
 
 #include "JsonRead.h"
 #include "api/Pending.h"
+#include "support/TestSupport.h"
 
 using namespace parlane;
 using namespace parlane::test;
@@ -64,7 +65,7 @@ TEST_F(ChatViewModelTest, StartsOnceFromTheCachedCopyThenTheServers) {
     chat.start();
     EXPECT_TRUE(chat.isLoading());
     chat.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !chat.isLoading(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !chat.isLoading(); }, patience(20'000)));
     EXPECT_EQ(detailRequests(), 1u);
     ASSERT_EQ(applied.size(), 2);
     EXPECT_EQ(applied[0], std::make_pair(QStringLiteral("Copie en cache"), true));
@@ -135,7 +136,7 @@ TEST_F(ChatViewModelTest, AGoneConversationEmptiesTheListAndLoadsItAgain) {
     EXPECT_EQ(chat.loadFailed(), ChatViewModel::goneText());
     EXPECT_TRUE(emptied);
     EXPECT_GT(conversations->generation(), generation);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !conversations->items().isEmpty(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !conversations->items().isEmpty(); }, patience(10'000)));
 }
 
 // Two loads of one chat overlap (an end-of-turn reload racing a sync reload): the older answer,
@@ -145,11 +146,12 @@ TEST_F(ChatViewModelTest, TheNewestOfOverlappingLoadsWins) {
     server.state().script(alphaPath,
                           Fault::json(*server.state().conversations().detailJson("conv_alpha")).after(500));
     chat.load(false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return detailRequests() == 1; }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return detailRequests() == 1; }, patience(10'000)));
     patchOnServer("conv_alpha", R"({"title":"Québec en hiver"})");
     load(chat);
     ASSERT_EQ(chat.conversation()->title, QStringLiteral("Québec en hiver"));
-    settle(700);
+    // Every load over for the client, the older one included (dropped, or answered and set aside).
+    ASSERT_TRUE(recording.waitOver(alphaPath));
     EXPECT_EQ(chat.conversation()->title, QStringLiteral("Québec en hiver"));
     EXPECT_EQ(cachedDetail(alpha)->conversation.title, QStringLiteral("Québec en hiver"));
 }
@@ -175,11 +177,11 @@ TEST_F(ChatViewModelTest, ALoadWithoutAnAnswerOnlyEndsTheLoading) {
     ChatViewModel& stopped = this->chat(QStringLiteral("conv_beta"));
     server.state().script("/api/conversations/conv_beta", Fault::delay(300));
     stopped.start();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !server.state().requestsTo("/api/conversations/conv_beta").empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !server.state().requestsTo("/api/conversations/conv_beta").empty(); }, patience()));
     stopped.stopLoading();
     EXPECT_FALSE(stopped.isLoading());
-    settle(500);
+    ASSERT_TRUE(recording.waitOver("/api/conversations/conv_beta"));
     EXPECT_FALSE(stopped.detail().has_value());
     EXPECT_FALSE(stopped.loadFailed().has_value());
     start(stopped);
@@ -250,22 +252,21 @@ TEST_F(ChatViewModelTest, TakesTheServersDraftOnlyIntoAnEmptyComposer) {
     EXPECT_EQ(fresh.draftScope(), QStringLiteral("new:proj_cuisine"));
     fresh.start();
     EXPECT_FALSE(fresh.isLoading());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !fresh.draft().isEmpty(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fresh.draft().isEmpty(); }, patience(10'000)));
     EXPECT_EQ(fresh.draft(), QStringLiteral("Idées de desserts pour Noël"));
     ASSERT_EQ(fresh.pending().size(), 1);
     EXPECT_TRUE(fresh.pending()[0].isReady());
     EXPECT_EQ(fresh.pending()[0].filename, QStringLiteral("menu.pdf"));
     EXPECT_EQ(fresh.pending()[0].size, 2048);
 
-    // A launch text wins, and the server's draft is not asked for.
-    server.state().clearRequests();
+    // A launch text wins, and the server's draft is not asked for (it would be at once).
+    recording.clear();
     ChatViewModel& launched = this->chat(std::nullopt);
     launched.setProjectId(QStringLiteral("proj_cuisine"));
     launched.start(QStringLiteral("Texte du lien"));
-    settle(200);
     EXPECT_EQ(launched.draft(), QStringLiteral("Texte du lien"));
     EXPECT_TRUE(launched.pending().isEmpty());
-    EXPECT_TRUE(server.state().requestsTo("/api/drafts").empty());
+    EXPECT_TRUE(recording.sentTo("/api/drafts").empty());
 }
 
 TEST_F(ChatViewModelTest, ChoosingAModelSetsManualRoutingAndFitsTheEffort) {

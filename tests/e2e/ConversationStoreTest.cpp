@@ -5,6 +5,7 @@
 #include "ChatFixture.h"
 
 #include "JsonRead.h"
+#include "support/TestSupport.h"
 
 using namespace parlane;
 using namespace parlane::test;
@@ -36,10 +37,17 @@ protected:
     }
     // Waits for the outcome of a call that the test started itself.
     template <typename T> void waitFor(const std::optional<T>& outcome) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, patience(20'000)));
+    }
+    // Waits until every list request the client made has been answered and handled, and the cache
+    // has written what the answers gave it.
+    void waitListsAnswered() {
+        ASSERT_TRUE(recording.waitOver("/api/conversations"));
+        drainCache();
     }
     void waitForRequests(const std::string& path, size_t count) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return server.state().requestsTo(path).size() >= count; }, 10'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.state().requestsTo(path).size() >= count; },
+                                    patience(10'000)));
     }
     void patchOnServer(const std::string& id, const std::string& body) {
         ASSERT_TRUE(server.state().conversations().patch(id, *devserver::readJson(body)).has_value());
@@ -132,9 +140,9 @@ TEST_F(ConversationStoreTest, AnOlderAnswerNeverReplacesANewerOne) {
     conversations->setFilter(ConversationFilter::pinned);
     // The newest load ends the loading flag while the older one is still out.
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !conversations->items().isEmpty() && !conversations->isLoading(); }, 10'000));
+        [&] { return !conversations->items().isEmpty() && !conversations->isLoading(); }, patience(10'000)));
     EXPECT_EQ(server.state().requestsTo("/api/conversations").size(), 2u);
-    settle(900);
+    waitListsAnswered(); // the older answer too, dropped or set aside
     EXPECT_EQ(server.state().requestsTo("/api/conversations").size(), 2u);
     EXPECT_EQ(idsOf(conversations->items()), serverIds("pinned"));
     EXPECT_TRUE(allPinned(conversations->items()));
@@ -148,7 +156,7 @@ TEST_F(ConversationStoreTest, AnOlderAnswerNeverReplacesANewerOne) {
     refreshQuietly();
     ASSERT_EQ(conversations->findConversation(QStringLiteral("conv_alpha"))->title,
               QStringLiteral("Québec en hiver"));
-    settle(700);
+    waitListsAnswered();
     EXPECT_EQ(conversations->findConversation(QStringLiteral("conv_alpha"))->title,
               QStringLiteral("Québec en hiver"));
 }
@@ -158,12 +166,12 @@ TEST_F(ConversationStoreTest, AResetDropsTheLoadInFlightAndEndsItsLoadingFlag) {
     server.state().script("/api/conversations", Fault::delay(400));
     const quint64 before = conversations->generation();
     conversations->refresh();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return conversations->isLoading(); }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return conversations->isLoading(); }, patience(5'000)));
     conversations->reset();
     EXPECT_TRUE(conversations->items().isEmpty());
     EXPECT_FALSE(conversations->isLoading());
     EXPECT_EQ(conversations->generation(), before + 2);
-    settle(700);
+    waitListsAnswered();
     EXPECT_TRUE(conversations->items().isEmpty());
     EXPECT_FALSE(conversations->isLoading());
 }
@@ -218,7 +226,7 @@ TEST_F(ConversationStoreTest, TheNetworkFallbackChecksItsTicketWhenTheCacheAnswe
     });
     cutNextList();
     refresh();
-    settle(200);
+    drainCache(); // the fallback's read has answered
     EXPECT_TRUE(conversations->items().isEmpty());
     EXPECT_FALSE(conversations->isStale());
 }
@@ -267,7 +275,7 @@ TEST_F(ConversationStoreTest, UpsertKeepsOneCopyInListOrder) {
     EXPECT_FALSE(conversations->findConversation(QStringLiteral("conv_tiea")).has_value());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return idsOf(cachedList(ConversationFilter::archived)).contains(QStringLiteral("conv_tiea")); },
-        5'000));
+        patience(5'000)));
 }
 
 TEST_F(ConversationStoreTest, UpdatesSendTheirPatchAndShowItAtOnce) {
@@ -374,16 +382,16 @@ TEST_F(ConversationStoreTest, DeletesAtOnceAndComesBackInPlaceWhenRefused) {
 TEST_F(ConversationStoreTest, AFilterChangeIsStoredAndLoads) {
     refresh();
     server.state().clearRequests();
+    recording.clear();
     QSignalSpy filterChanged(conversations.get(), &ConversationStore::filterChanged);
-    conversations->setFilter(ConversationFilter::all); // the current one: nothing
-    settle(50);
+    conversations->setFilter(ConversationFilter::all); // the current one: nothing, not even later
     EXPECT_EQ(filterChanged.count(), 0);
-    EXPECT_TRUE(server.state().requests().empty());
+    EXPECT_TRUE(recording.exchanges().empty());
 
     conversations->setFilter(ConversationFilter::favorites);
     EXPECT_EQ(preferences->listFilter(), ConversationFilter::favorites);
     EXPECT_EQ(filterChanged.count(), 1);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return idsOf(conversations->items()) == serverIds("favorite"); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idsOf(conversations->items()) == serverIds("favorite"); },
+                                patience(10'000)));
     EXPECT_EQ(server.state().requests().back().query, "favorite=1&limit=300");
 }

@@ -1,11 +1,14 @@
 #pragma once
-// A devserver on a free port and a real client (URLSessionTransport) pointed at it.
+// A devserver on a free port and a real client (URLSessionTransport) pointed at it, the client's own
+// record of what it sent in between.
 #include "DevServer.h"
 
 #include "api/APIClient.h"
 #include "api/InMemorySecretStore.h"
 #include "api/URLSessionTransport.h"
 #include "support/APIPrinters.h"
+#include "support/RecordingTransport.h"
+#include "support/TestSupport.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -19,7 +22,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(server.start());
         client = std::make_unique<APIClient>(
-            *ServerConfiguration::fromText(QString::fromStdString(server.baseUrl())), *transport, store,
+            *ServerConfiguration::fromText(QString::fromStdString(server.baseUrl())), recording, store,
             APIClient::defaultUserAgent());
     }
     void TearDown() override {
@@ -30,7 +33,7 @@ protected:
     }
 
     template <typename T> Result<T, APIError> wait(std::optional<Result<T, APIError>>& outcome) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 20'000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, patience(20'000)));
         return outcome.value_or(Result<T, APIError>(APIError::cancelled()));
     }
 
@@ -50,6 +53,7 @@ protected:
 
     devserver::DevServer server;
     std::unique_ptr<URLSessionTransport> transport = std::make_unique<URLSessionTransport>(60);
+    RecordingTransport recording{*transport};
     InMemorySecretStore store;
     std::unique_ptr<APIClient> client;
     QObject context;

@@ -10,6 +10,7 @@
 #include "cache/SyncEndpoints.h"
 #include "models/DecodeMap.h"
 #include "models/ServerDate.h"
+#include "support/TestSupport.h"
 
 using namespace Qt::StringLiterals;
 
@@ -49,17 +50,17 @@ protected:
     int flush() {
         std::optional<int> saved;
         outbox->flush(*client, &context, [&](int count) { saved = count; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }, 20'000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }, patience(20'000)));
         return saved.value_or(-1);
     }
     // What the cache holds under "drafts.outbox" once every queued write ran.
     std::optional<DraftMap> stored() {
         // The outbox writes only once it has read what was stored.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return outbox->isLoaded(); }, 20'000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return outbox->isLoaded(); }, patience(20'000)));
         std::optional<CacheResult<std::optional<DraftMap>>> read;
         cache->getAs<DraftMap>(DraftOutbox::storageKey, &context,
                                [&](auto result) { read = std::move(result); });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return read.has_value(); }, 20'000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return read.has_value(); }, patience(20'000)));
         return read && *read ? read->value() : std::nullopt;
     }
     DraftMap inMemory() const {
@@ -151,16 +152,16 @@ TEST_F(DraftOutboxE2ETest, DraftQueuedWhileItsOlderVersionIsSentSurvivesTheSend)
     const PendingDraft older = draft(u"conv-1"_s, u"Ancien"_s, at(u"2026-03-01T09:00:00.000Z"));
     outbox->set(older);
     outbox->load();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return outbox->isLoaded(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outbox->isLoaded(); }, patience(20'000)));
     // The server takes its time over the read and the save, so the save is seen in flight.
     server.state().script("/api/drafts", devserver::Fault::delay(300), 2);
     std::optional<int> saved;
     outbox->flush(*client, &context, [&](int count) { saved = count; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !saves().isEmpty(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !saves().isEmpty(); }, patience(20'000)));
     // The composer queues a newer version while the older one is on its way.
     const PendingDraft newer = draft(u"conv-1"_s, u"Nouveau"_s, QDateTime::currentDateTimeUtc().addSecs(60));
     outbox->set(newer);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }, patience(20'000)));
     EXPECT_EQ(*saved, 1);
     EXPECT_EQ(saves(), QStringList{u"conv-1=Ancien"_s});
     EXPECT_EQ(outbox->drafts(), QList<PendingDraft>{newer});
@@ -180,8 +181,8 @@ TEST_F(DraftOutboxE2ETest, DraftRemovedOrReplacedWhileTheServerIsAskedIsNotSent)
         server.state().script("/api/drafts", devserver::Fault::delay(300));
         std::optional<int> saved;
         outbox->flush(*client, &context, [&](int count) { saved = count; });
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return !server.state().requestsTo("/api/drafts").empty(); }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !server.state().requestsTo("/api/drafts").empty(); },
+                                    patience(20'000)));
         // Meanwhile the composer saved a newer text itself, or queued one while offline.
         const PendingDraft newer = draft(scope, u"Nouveau"_s, QDateTime::currentDateTimeUtc());
         if (replaced) {
@@ -189,7 +190,7 @@ TEST_F(DraftOutboxE2ETest, DraftRemovedOrReplacedWhileTheServerIsAskedIsNotSent)
         } else {
             outbox->remove(scope);
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }, patience(20'000)));
         EXPECT_EQ(*saved, 0);
         EXPECT_TRUE(saves().isEmpty());
         // The newer text is the one that reaches the server, not dropped behind the older one's save.
@@ -220,10 +221,13 @@ TEST_F(DraftOutboxE2ETest, ClearAbandonsAFlushInFlight) {
     std::optional<int> saved;
     outbox->flush(*client, &context, [&](int count) { saved = count; });
     outbox->clear();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }, patience(20'000)));
     EXPECT_EQ(*saved, 0);
     EXPECT_FALSE(outbox->isFlushing());
-    QTest::qWait(100);
+    // The flush is over: no save was sent, nor can one be.
+    for (const HTTPRequest& request : recording.sentTo("/api/drafts")) {
+        EXPECT_NE(request.method, "PUT");
+    }
     EXPECT_TRUE(saves().isEmpty());
     EXPECT_EQ(stored(), std::nullopt);
     EXPECT_TRUE(outbox->drafts().isEmpty());
@@ -282,7 +286,7 @@ TEST_F(DraftOutboxE2ETest, EmptyFlushWritesAnEmptyOutboxOnlyWithACache) {
     DraftOutbox memoryOnly(nullptr);
     std::optional<int> saved;
     memoryOnly.flush(*client, &context, [&](int count) { saved = count; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }, patience(20'000)));
     EXPECT_EQ(*saved, 0);
     EXPECT_TRUE(server.state().requestsTo("/api/drafts").empty());
 }

@@ -9,6 +9,7 @@
 #include "streaming/GenerationTurn.h"
 #include "streaming/MessageAccumulator.h"
 #include "support/ManualClock.h"
+#include "support/TestSupport.h"
 
 #include <QTimeZone>
 #include <QUrlQuery>
@@ -53,7 +54,7 @@ protected:
 
     bool isEnded() const { return !updates.isEmpty() && updates.last().is<Update::Ended>(); }
     bool waitEnded() {
-        return QTest::qWaitFor([this] { return isEnded(); }, 20'000);
+        return QTest::qWaitFor([this] { return isEnded(); }, patience(20'000));
     }
     GenerationEnd end() const {
         return isEnded() ? updates.last().as<Update::Ended>()->end : GenerationEnd();
@@ -64,7 +65,7 @@ protected:
                              [](const Update& u) { return u.is<Update::Event>(); });
     }
     bool waitEvents(qsizetype atLeast) {
-        return QTest::qWaitFor([&] { return eventCount() >= atLeast || isEnded(); }, 20'000);
+        return QTest::qWaitFor([&] { return eventCount() >= atLeast || isEnded(); }, patience(20'000));
     }
     // Waits until the turn is in a back-off (no request in flight, no stream open: its one timer is
     // the wait), then moves time on by `step`.
@@ -73,7 +74,7 @@ protected:
             return clock.pendingCount() == 1 &&
                    updates.last() == Update::phase(GenerationPhase::Reconnecting);
         };
-        if (!QTest::qWaitFor([&] { return waiting() || isEnded(); }, 20'000) || isEnded()) {
+        if (!QTest::qWaitFor([&] { return waiting() || isEnded(); }, patience(20'000)) || isEnded()) {
             return false;
         }
         clock.advance(step);
@@ -93,10 +94,11 @@ protected:
     QString fixtureText(const char* script) const {
         return QString::fromStdString(devserver::ChatScript::answerText(script));
     }
-    std::vector<QUrlQuery> reattachQueries() {
+    // The re-attachments the client made, never a request Qt sent again after a cut stream.
+    std::vector<QUrlQuery> reattachQueries() const {
         std::vector<QUrlQuery> queries;
-        for (const auto& request : server.state().requestsTo("/api/chat/stream")) {
-            queries.emplace_back(QString::fromStdString(request.query));
+        for (const HTTPRequest& request : recording.sentTo("/api/chat/stream")) {
+            queries.emplace_back(request.url);
         }
         return queries;
     }
@@ -159,15 +161,14 @@ TEST_F(GenerationEngineE2ETest, DropMidAnswerReattachesFromTheLastIndexWithoutLo
 }
 
 TEST_F(GenerationEngineE2ETest, SilentStreamIsAbandonedByTheWatchdogAndReattached) {
-    server.chat().silenceAfter(10, 3s);
+    server.chat().holdAfter(10); // silent after ten events, until released
     send();
     ASSERT_TRUE(waitEvents(10));
-    QTest::qWait(50);
     // 45 s of silence is not yet too long; the next look, 5 s later, gives up.
     clock.advance(45s);
-    QTest::qWait(50);
     EXPECT_TRUE(reattachQueries().empty());
     clock.advance(5s);
+    server.chat().release();
     ASSERT_TRUE(waitEnded());
     EXPECT_EQ(end(), GenerationEnd(GenerationEnd::Completed{}));
     const auto queries = reattachQueries();
@@ -187,7 +188,7 @@ TEST_F(GenerationEngineE2ETest, OfflinePostIsNotSentAfterTheFourthAttempt) {
     online = false;
     send();
     for (const auto backoff : {800ms, 1600ms, 3200ms, 6400ms}) {
-        ASSERT_TRUE(QTest::qWaitFor([this] { return clock.pendingCount() == 1; }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return clock.pendingCount() == 1; }, patience(20'000)));
         clock.advance(backoff - 1ms);
         ASSERT_EQ(clock.pendingCount(), 1) << backoff.count();
         clock.advance(1ms);
@@ -326,13 +327,13 @@ TEST_F(GenerationEngineE2ETest, ReattachBacksOffWaitsWhileOfflineAndWarnsOnce) {
     track(engine->follow(QStringLiteral("run-1"), -1, turns.get()));
     const Update reconnecting = Update::phase(GenerationPhase::Reconnecting);
     // The first wait is 2 s to the millisecond (no jitter here).
-    ASSERT_TRUE(QTest::qWaitFor([this] { return clock.pendingCount() == 1; }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return clock.pendingCount() == 1; }, patience(20'000)));
     clock.advance(1999ms);
     EXPECT_EQ(count(reconnecting), 2);
     clock.advance(1ms);
     EXPECT_EQ(count(reconnecting), 3);
     // Offline: no request, a look every second.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return clock.pendingCount() == 1; }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return clock.pendingCount() == 1; }, patience(20'000)));
     online = false;
     clock.advance(4s);
     clock.advance(10s);
@@ -368,13 +369,15 @@ TEST_F(GenerationEngineE2ETest, EndlessBlockIsDroppedAndTheRunReattached) {
 }
 
 TEST_F(GenerationEngineE2ETest, CancellingEmitsNothingAfterIt) {
-    server.chat().silenceAfter(5, 2s);
+    server.chat().holdAfter(5);
     GenerationTurn* turn = send();
     ASSERT_TRUE(waitEvents(5));
     turn->cancel();
     const qsizetype seen = updates.size();
     clock.advance(120s);
-    QTest::qWait(100);
+    server.chat().release();
+    // Once the client is done with every exchange, nothing of the turn can come any more.
+    ASSERT_TRUE(recording.waitIdle());
     EXPECT_EQ(updates.size(), seen);
     EXPECT_FALSE(stopped);
     EXPECT_FALSE(turn->isRunning());

@@ -8,6 +8,7 @@
 #include "areas/LensArea.h"
 #include "panels/LensModel.h"
 #include "support/ManualClock.h"
+#include "support/TestSupport.h"
 
 using namespace std::chrono_literals;
 
@@ -31,7 +32,7 @@ protected:
     }
 
     bool waitFor(const std::function<bool()>& condition, int ms = 10'000) {
-        return QTest::qWaitFor(condition, ms);
+        return QTest::qWaitFor(condition, patience(ms));
     }
     // Examines `id` and waits for its list.
     void examine(const QString& id) {
@@ -206,7 +207,8 @@ TEST_F(LensModelTest, AStopBeforeTheRunIsNamedIsSentOnceItIsNamed) {
     ASSERT_TRUE(waitFor([&] { return !server.state().requestsTo("/api/chat/cancel").empty(); }, 5000));
     const std::string runId = server.lens().runIds().back();
     EXPECT_EQ(server.state().requestsTo("/api/chat/cancel").front().body, "{\"runId\":\"" + runId + "\"}");
-    QTest::qWait(300);
+    // The stopped stream read to its end, the cancel answered: nothing more can come of them.
+    ASSERT_TRUE(recording.waitIdle());
     EXPECT_FALSE(model->run());
     EXPECT_TRUE(model->lenses().isEmpty());
     // A new lens starts at once.
@@ -223,7 +225,7 @@ TEST_F(LensModelTest, AnotherAnswerAbandonsTheRunningLens) {
     ASSERT_TRUE(waitFor([&] { return model->run() && model->run()->started; }));
     examine(otherAnswer);
     EXPECT_FALSE(model->run());
-    QTest::qWait(1200); // the old stream would have finished by now
+    ASSERT_TRUE(recording.waitIdle()); // the old stream is over for the client
     EXPECT_FALSE(model->run());
     EXPECT_TRUE(model->lenses().isEmpty());
     EXPECT_EQ(model->messageId(), otherAnswer);
@@ -326,7 +328,7 @@ TEST_F(LensModelTest, ALensStartedWhileAStoppedOneIsDeletedGoesOn) {
     server.lens().setPace(5);
     model->start(QStringLiteral("verify"), *client);
     ASSERT_TRUE(model->isRunning());
-    QTest::qWait(700); // the DELETE answers
+    ASSERT_TRUE(recording.waitIdle()); // the DELETE answered, the new lens ran
     ASSERT_TRUE(waitFor([&] { return !model->lenses().isEmpty(); }));
     EXPECT_EQ(model->lenses().first().lens, "verify");
     EXPECT_EQ(model->lenses().size(), 1);

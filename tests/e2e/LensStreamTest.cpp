@@ -5,6 +5,7 @@
 #include "areas/ChatScript.h"
 #include "streaming/LensAccumulator.h"
 #include "streaming/SSEParser.h"
+#include "support/TestSupport.h"
 
 namespace parlane::test {
 namespace {
@@ -31,7 +32,7 @@ TEST_F(LensStreamTest, FoldsAWholeRun) {
         }
         finished = true;
     });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, patience(20'000)));
     EXPECT_TRUE(changed);
     EXPECT_TRUE(lens.isFinished);
     EXPECT_FALSE(lens.failed());

@@ -5,6 +5,7 @@
 #include "api/AuthService.h"
 #include "auth/SystemPasskeyAuthenticator.h"
 #include "support/PasskeyDoubles.h"
+#include "support/TestSupport.h"
 
 namespace parlane::test {
 namespace {
@@ -31,7 +32,7 @@ protected:
     }
 
     template <typename T, typename E> Result<T, E> await(std::optional<Result<T, E>>& outcome) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 20'000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, patience(20'000)));
         return *outcome;
     }
     template <typename Start> Result<void, AuthError> ceremony(Start start) {
@@ -87,7 +88,7 @@ TEST_F(PasskeyFlowTest, SetsUpSignsOutSignsInReauthenticatesAndRevokesTheCurrent
 
     std::optional<bool> signedOut;
     auth->signOut(&context, [&](Result<void, APIError> answer) { signedOut = answer.ok(); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return signedOut.has_value(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return signedOut.has_value(); }, patience(20'000)));
     EXPECT_TRUE(*signedOut);
     EXPECT_FALSE(auth->hasSession());
 

@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include "api/PathSegment.h"
+#include "support/TestSupport.h"
 
 using namespace parlane;
 using namespace parlane::test;
@@ -168,9 +169,11 @@ TEST_F(Pipeline, AbortingStopsTheExchangeWithoutCallback) {
     bool called = false;
     Call call = client->send({HTTPMethod::Get, QStringLiteral("/api/conversations")}, &context,
                              [&](auto) { called = true; });
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return server.state().requestsTo("/api/conversations").size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.state().requestsTo("/api/conversations").size() == 1; },
+                                patience(5000)));
+    const QPointer<Operation> operation = call.operation();
     call.abort();
-    QTest::qWait(50);
+    // Gone once the event loop has passed everything queued before the abort.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return operation.isNull(); }, patience(20'000)));
     EXPECT_FALSE(called);
 }

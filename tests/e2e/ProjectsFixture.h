@@ -9,6 +9,7 @@
 #include "shell/MemorySettingsStore.h"
 #include "shell/Preferences.h"
 #include "shell/WindowModel.h"
+#include "support/TestSupport.h"
 
 #include <memory>
 
@@ -54,7 +55,7 @@ protected:
     }
 
     bool waitFor(const std::function<bool()>& condition, int milliseconds = 20'000) {
-        return QTest::qWaitFor(condition, milliseconds);
+        return QTest::qWaitFor(condition, patience(milliseconds));
     }
 
     std::vector<devserver::RecordedRequest> requestsTo(const std::string& method, const std::string& path) {

@@ -7,6 +7,7 @@
 #include "areas/ResearchArea.h"
 #include "areas/ResearchScript.h"
 #include "streaming/SSEParser.h"
+#include "support/TestSupport.h"
 
 using devserver::Fault;
 using devserver::ResearchArea;
@@ -33,7 +34,7 @@ protected:
         QObject::connect(stream, &EventStream::chunk, &context,
                          [&](const QByteArray& bytes) { received += parser.feed(bytes); });
         QObject::connect(stream, &EventStream::finished, &context, [&] { finished = true; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return finished; }, 20'000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return finished; }, patience(20'000)));
         return received;
     }
 };

@@ -8,6 +8,7 @@
 #include "areas/CompareArea.h"
 #include "streaming/RunFollower.h"
 #include "support/ManualClock.h"
+#include "support/TestSupport.h"
 
 #include <QUrlQuery>
 
@@ -63,28 +64,25 @@ protected:
             [this](Result<FollowOutcome, APIError> result) { outcome = std::move(result); });
     }
     bool waitOutcome() {
-        return QTest::qWaitFor([this] { return outcome.has_value(); }, 20'000);
+        return QTest::qWaitFor([this] { return outcome.has_value(); }, patience(20'000));
     }
     // Waits until the follower waits to re-attach, then checks that nothing goes out before `delay`
     // has passed and that the re-attach request goes out once it has.
     void passWait(std::chrono::milliseconds delay) {
-        ASSERT_TRUE(
-            QTest::qWaitFor([this] { return clock.pendingCount() == 1 || outcome.has_value(); }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return clock.pendingCount() == 1 || outcome.has_value(); },
+                                    patience(20'000)));
         ASSERT_FALSE(outcome.has_value()) << "ended instead of waiting " << delay.count() << " ms";
         EXPECT_TRUE(owner.reconnecting);
         const size_t before = reattaches().size();
         clock.advance(delay - 1ms);
-        QTest::qWait(30);
         EXPECT_EQ(reattaches().size(), before) << "sent before " << delay.count() << " ms";
         clock.advance(1ms);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return reattaches().size() == before + 1; }, 20'000));
+        ASSERT_EQ(reattaches().size(), before + 1) << "not sent after " << delay.count() << " ms";
     }
-    std::vector<devserver::RecordedRequest> reattaches() {
-        return server.state().requestsTo("/api/chat/stream");
-    }
-    QUrlQuery reattachQuery(size_t index) {
-        return QUrlQuery(QString::fromStdString(reattaches().at(index).query));
-    }
+    // The re-attachments the client made (it makes them inside the timer's call): never a request
+    // Qt sent again after the server cut a stream.
+    std::vector<HTTPRequest> reattaches() { return recording.sentTo("/api/chat/stream"); }
+    QUrlQuery reattachQuery(size_t index) { return QUrlQuery(reattaches().at(index).url); }
     QStringList names() const {
         QStringList list;
         for (const auto& [name, data] : frames) {
@@ -229,7 +227,7 @@ TEST_F(RunFollowerTest, FirstRequestAndLockedSessionEndWithTheirError) {
     follow();
     ASSERT_TRUE(waitOutcome());
     EXPECT_EQ(outcome->error(), APIError::decoding(u"Réponse inattendue du serveur."_s));
-    EXPECT_TRUE(server.state().requestsTo("/api/chat/stream").empty()); // the first request is never retried
+    EXPECT_TRUE(reattaches().empty()); // the first request is never retried
 
     outcome.reset();
     server.compare().dropAfter(4);
@@ -264,13 +262,12 @@ TEST_F(RunFollowerTest, ReadsAwkwardStreamsFrameByFrame) {
 TEST_F(RunFollowerTest, CancelDuringAWaitEndsAtOnce) {
     server.compare().dropAfter(4);
     follow();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return clock.pendingCount() == 1; }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return clock.pendingCount() == 1; }, patience(20'000)));
     follower->cancel();
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(outcome->value(), FollowOutcome::cancelled);
     EXPECT_EQ(clock.pendingCount(), 0);
     clock.advance(20s);
-    QTest::qWait(30);
     EXPECT_TRUE(reattaches().empty());
     follower->cancel(); // ended: nothing more
     EXPECT_EQ(outcome->value(), FollowOutcome::cancelled);

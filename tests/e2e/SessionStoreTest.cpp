@@ -8,6 +8,7 @@
 #include "cache/CacheStore.h"
 #include "shell/SessionStore.h"
 #include "support/PasskeyDoubles.h"
+#include "support/TestSupport.h"
 
 #include <QSignalSpy>
 #include <QTimer>
@@ -38,7 +39,7 @@ protected:
         auth.reset();
         authenticator.reset();
         client = std::make_unique<APIClient>(
-            *ServerConfiguration::fromText(QString::fromStdString(server.baseUrl())), *transport, store,
+            *ServerConfiguration::fromText(QString::fromStdString(server.baseUrl())), recording, store,
             APIClient::defaultUserAgent());
         authenticator = std::make_unique<SystemPasskeyAuthenticator>(
             SystemPasskeyAuthenticator::Settings{client->server().origin(), 10}, passkeyStore, prompt,
@@ -53,7 +54,7 @@ protected:
     template <typename Start> void run(Start start) {
         bool finished = false;
         start([&] { finished = true; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, patience(20'000)));
     }
     void restore() {
         run([&](auto done) { session->restore(done); });
@@ -75,14 +76,14 @@ protected:
     void putInCache(const QString& key) {
         bool written = false;
         cache->set(key, JSONValue(true), &context, [&](CacheResult<void> result) { written = result.ok(); });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return written; }, 5'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return written; }, patience(5'000)));
     }
     std::optional<JSONValue> cached(const QString& key) {
         std::optional<std::optional<JSONValue>> read;
         cache->get(key, &context, [&](CacheResult<std::optional<JSONValue>> result) {
             read = result.ok() ? result.value() : std::nullopt;
         });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return read.has_value(); }, 5'000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return read.has_value(); }, patience(5'000)));
         return read.value_or(std::nullopt);
     }
     void registerFirstPasskey() {
@@ -196,7 +197,7 @@ TEST_F(SessionStoreTest, ALockedAnswerToAnyCallEndsASignedInSession) {
     const auto answer = send({HTTPMethod::Get, QStringLiteral("/api/conversations")});
     ASSERT_FALSE(answer.ok());
     EXPECT_EQ(answer.error().kind, APIError::Kind::Locked);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return session->phase() == Phase::SignedOut; }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session->phase() == Phase::SignedOut; }, patience(5'000)));
     EXPECT_EQ(session->message(), SessionStore::lockedMessage);
     EXPECT_FALSE(storedCookie().has_value());
     EXPECT_FALSE(cached(QStringLiteral("projects")).has_value());
@@ -207,7 +208,7 @@ TEST_F(SessionStoreTest, ALockedAnswerToAnyCallEndsASignedInSession) {
     handlerRuns = 0;
     server.state().script("/api/conversations", devserver::Fault::locked());
     EXPECT_FALSE(send({HTTPMethod::Get, QStringLiteral("/api/conversations")}).ok());
-    QTest::qWait(50);
+    runQueued(); // the client's hook hands the ending to the event loop
     EXPECT_EQ(handlerRuns, 0);
     EXPECT_FALSE(session->message().has_value());
 }
@@ -216,7 +217,7 @@ TEST_F(SessionStoreTest, ALockedValidationEndsThroughTheHookAndStaysUnverified) 
     previousLaunchSignedIn();
     server.state().script("/api/auth/state", devserver::Fault::locked());
     restore();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return session->phase() == Phase::SignedOut; }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session->phase() == Phase::SignedOut; }, patience(5'000)));
     EXPECT_EQ(session->message(), SessionStore::lockedMessage);
     EXPECT_TRUE(session->unverified());
 }
@@ -230,9 +231,9 @@ TEST_F(SessionStoreTest, AReauthRequiredValidationStartsNoCeremony) {
     server.state().clearRequests();
     server.state().script("/api/auth/state", devserver::Fault::reauthRequired());
     restore();
-    QTest::qWait(50);
+    runQueued();
     EXPECT_TRUE(prompt.purposes.isEmpty());
-    EXPECT_TRUE(server.state().requestsTo("/api/auth/reauth/options").empty());
+    EXPECT_TRUE(recording.sentTo("/api/auth/reauth/options").empty());
     EXPECT_EQ(server.state().requestsTo("/api/auth/state").size(), 1u);
     EXPECT_EQ(session->phase(), Phase::SignedIn);
     EXPECT_TRUE(session->unverified());
@@ -244,7 +245,7 @@ TEST_F(SessionStoreTest, ALockedAnswerWhileCheckingEndsNothing) {
     previousLaunchSignedIn();
     server.state().script("/api/conversations", devserver::Fault::locked());
     EXPECT_FALSE(send({HTTPMethod::Get, QStringLiteral("/api/conversations")}).ok());
-    QTest::qWait(50);
+    runQueued(); // the client's hook hands the ending to the event loop
     EXPECT_EQ(session->phase(), Phase::Checking);
     EXPECT_EQ(handlerRuns, 0);
 }
@@ -287,11 +288,11 @@ TEST_F(SessionStoreTest, OneCeremonyAtATimeAndACancelShowsNothing) {
     bool secondDone = false;
     session->signIn([&] { secondDone = true; });
     EXPECT_TRUE(secondDone);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(prompt.waiting); }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(prompt.waiting); }, patience(5'000)));
     EXPECT_EQ(server.state().requestsTo("/api/auth/login/options").size(), 1u);
 
     prompt.waiting(std::nullopt); // the owner cancels
-    ASSERT_TRUE(QTest::qWaitFor([&] { return firstDone; }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return firstDone; }, patience(5'000)));
     EXPECT_EQ(session->phase(), Phase::SignedOut);
     EXPECT_FALSE(session->isWorking());
     EXPECT_FALSE(session->message().has_value());
@@ -329,7 +330,7 @@ TEST_F(SessionStoreTest, SignOutStopsTheWritersBeforeTheWipeAndNothingIsWrittenA
     QObject::connect(&straggler, &QTimer::timeout, [&] { write(QStringLiteral("straggler."), strays); });
     stopped.start(1);
     straggler.start(1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stoppedWrites > 3 && strays > 3; }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stoppedWrites > 3 && strays > 3; }, patience(5'000)));
 
     session->setOnSignedOut([&] {
         ++handlerRuns;
@@ -344,7 +345,7 @@ TEST_F(SessionStoreTest, SignOutStopsTheWritersBeforeTheWipeAndNothingIsWrittenA
     EXPECT_EQ(server.state().requestsTo("/api/auth/logout").size(), 1u);
 
     const int straysAtSignOut = strays;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return strays > straysAtSignOut + 5; }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strays > straysAtSignOut + 5; }, patience(5'000)));
     straggler.stop();
     for (int i = 1; i <= strays; ++i) {
         EXPECT_FALSE(cached(QStringLiteral("straggler.") + QString::number(i)).has_value()) << i;

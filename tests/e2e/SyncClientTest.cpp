@@ -6,6 +6,7 @@
 #include "cache/SyncClient.h"
 #include "cache/SyncStream.h"
 #include "support/ManualClock.h"
+#include "support/TestSupport.h"
 
 #include <QUrlQuery>
 
@@ -51,7 +52,9 @@ protected:
         return stream;
     }
 
-    bool waitUntil(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 20'000); }
+    bool waitUntil(const std::function<bool()>& condition) {
+        return QTest::qWaitFor(condition, patience(20'000));
+    }
     qsizetype count(const SyncUpdate& update) const { return updates.count(update); }
     bool waitCount(const SyncUpdate& update, qsizetype atLeast) {
         return waitUntil([&] { return count(update) >= atLeast; });
@@ -69,12 +72,13 @@ protected:
     bool waitHead(qint64 head) {
         return waitUntil([&] { return merged().head >= head; });
     }
-    // The "after" of every opening the server received.
+    // The "after" of every opening the client made. The client opens inside the timer's call, so
+    // this is exact as soon as the clock has moved; and it counts openings the client meant, never a
+    // request Qt sent again after the server cut a connection.
     QStringList openings() {
         QStringList afters;
-        for (const auto& request : server.state().requestsTo("/api/events")) {
-            afters
-                << QUrlQuery(QString::fromStdString(request.query)).queryItemValue(QStringLiteral("after"));
+        for (const HTTPRequest& request : recording.sentTo("/api/events")) {
+            afters << QUrlQuery(request.url).queryItemValue(QStringLiteral("after"));
         }
         return afters;
     }
@@ -88,10 +92,9 @@ protected:
         seenDisconnects = count(SyncUpdate::disconnected());
         const qsizetype opened = openings().size();
         clock.advance(wait - 1ms);
-        QTest::qWait(20);
         ASSERT_EQ(openings().size(), opened) << wait.count();
         clock.advance(1ms);
-        ASSERT_TRUE(waitUntil([&] { return openings().size() == opened + 1; })) << wait.count();
+        ASSERT_EQ(openings().size(), opened + 1) << wait.count();
     }
 
     ManualClock clock;
@@ -247,13 +250,12 @@ TEST_F(SyncClientE2ETest, OneChunkFromACursor) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         updates.clear();
-        server.state().script("/api/events", devserver::Fault::stall("text/event-stream", row.body));
+        // The server cuts the stream after the body: the loss, reported once everything before it
+        // was read, ends what the body can bring.
+        server.state().script("/api/events", devserver::Fault::drop("text/event-stream", row.body));
         SyncStream* stream = follow(row.after);
-        if (!row.expected.isEmpty()) {
-            ASSERT_TRUE(waitUntil([&] { return updates.size() >= row.expected.size(); }));
-        }
-        QTest::qWait(50);
-        EXPECT_EQ(updates, row.expected);
+        ASSERT_TRUE(waitUntil([&] { return updates.contains(SyncUpdate::disconnected()); }));
+        EXPECT_EQ(updates, row.expected + QList<SyncUpdate>{SyncUpdate::disconnected()});
         EXPECT_EQ(stream->cursor(), row.cursor);
         stream->stop();
     }
@@ -316,9 +318,7 @@ TEST_F(SyncClientE2ETest, StreamSilentForSeventySecondsIsReopened) {
     ASSERT_TRUE(waitCount(SyncUpdate::connected(0), 1));
     feed().silenceStreams();
     feed().record("memory"); // never delivered by the silent stream
-    QTest::qWait(50);
     clock.advance(70s - 1ms);
-    QTest::qWait(20);
     EXPECT_EQ(count(SyncUpdate::disconnected()), 0);
     clock.advance(1ms);
     EXPECT_EQ(count(SyncUpdate::disconnected()), 1);
@@ -335,7 +335,7 @@ TEST_F(SyncClientE2ETest, KeepAliveCommentsReportNothingButKeepTheStreamAlive) {
     // Each comment re-arms the silence limit: 60 s, comments, 60 s more is no silence of 70 s.
     for (int i = 0; i < 3; ++i) {
         clock.advance(60s);
-        QTest::qWait(300);
+        ASSERT_TRUE(waitUntil([&] { return clock.nextDue() == clock.now() + 70s; })) << "no comment came";
     }
     EXPECT_EQ(updates, QList<SyncUpdate>{SyncUpdate::connected(0)});
     EXPECT_EQ(openings().size(), 1);
@@ -354,11 +354,9 @@ TEST_F(SyncClientE2ETest, WhileOfflineNoOpeningUntilTheNetworkIsBack) {
         ASSERT_EQ(clock.pendingCount(), 1);
         clock.advance(2s);
     }
-    QTest::qWait(20);
     EXPECT_EQ(openings().size(), opened);
     online = true;
     clock.advance(2s - 1ms);
-    QTest::qWait(20);
     EXPECT_EQ(openings().size(), opened);
     clock.advance(1ms);
     ASSERT_TRUE(waitCount(SyncUpdate::connected(0), 2));
@@ -371,7 +369,7 @@ TEST_F(SyncClientE2ETest, LockedSessionEndsTheStreamWithoutReconnecting) {
         signIn();
         updates.clear();
         finished = false;
-        server.state().clearRequests();
+        recording.clear();
         if (!afterOpening) {
             server.state().script("/api/events", devserver::Fault::locked());
         }
@@ -389,7 +387,6 @@ TEST_F(SyncClientE2ETest, LockedSessionEndsTheStreamWithoutReconnecting) {
         EXPECT_FALSE(client->hasSession());
         EXPECT_EQ(clock.pendingCount(), 0);
         clock.advance(120s);
-        QTest::qWait(20);
         EXPECT_EQ(openings().size(), afterOpening ? 2 : 1);
     }
 }
@@ -405,7 +402,6 @@ TEST_F(SyncClientE2ETest, ConsumerMayDestroyTheStreamWhenTheSessionEnds) {
         }
     });
     ASSERT_TRUE(waitUntil([&] { return ended; }));
-    QTest::qWait(20);
     EXPECT_EQ(clock.pendingCount(), 0);
 }
 
@@ -417,7 +413,6 @@ TEST_F(SyncClientE2ETest, StoppingTheClientSilencesItsStreams) {
     EXPECT_FALSE(stream->isRunning());
     EXPECT_EQ(clock.pendingCount(), 0);
     clock.advance(60s);
-    QTest::qWait(20);
     EXPECT_EQ(openings().size(), 1);
     EXPECT_EQ(updates.size(), 1);
     EXPECT_FALSE(finished);

@@ -4,6 +4,7 @@
 #include "api/DownloadedFile.h"
 #include "api/EventStream.h"
 #include "api/MultipartForm.h"
+#include "support/TestSupport.h"
 
 using namespace parlane;
 using namespace parlane::test;
@@ -39,7 +40,7 @@ protected:
     StreamLog openAndWait(const QString& query, int timeoutSeconds = 30) {
         StreamLog log;
         open(query, log, timeoutSeconds);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return log.end.has_value(); }, 20'000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return log.end.has_value(); }, patience(20'000)));
         return log;
     }
 
@@ -78,7 +79,7 @@ TEST_F(Transfers, PostStreamWithoutBodyIsAccepted) {
                      [&log](const QByteArray& b) { log.chunks.append(b); });
     QObject::connect(stream, &EventStream::finished, &context,
                      [&log](const std::optional<APIError>& e) { log.end = e; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return log.end.has_value(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.end.has_value(); }, patience(20'000)));
     EXPECT_FALSE(log.end->has_value());
     EXPECT_EQ(log.joined(), event(0));
     const auto recorded = server.state().requestsTo("/api/dev/events").back();
@@ -133,10 +134,12 @@ TEST_F(Transfers, AbortedStreamSaysNothingMore) {
     StreamLog log;
     EventStream* stream = open(QStringLiteral("count=50&interval=20"), log);
     Call call(stream);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !log.chunks.isEmpty(); }, 10'000));
+    const QPointer<EventStream> watched(stream);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !log.chunks.isEmpty(); }, patience(10'000)));
     call.abort();
     const qsizetype seen = log.chunks.size();
-    QTest::qWait(150);
+    // Gone once the event loop has passed everything queued before the abort.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }, patience(20'000)));
     EXPECT_EQ(log.chunks.size(), seen);
     EXPECT_FALSE(log.end.has_value());
 }

@@ -3,8 +3,16 @@
 #include "DevServerFixture.h"
 
 #include "api/DownloadedFile.h"
+#include "support/TestSupport.h"
 
 #include <QUrl>
+
+#include <dirent.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+#include <vector>
 
 using namespace parlane;
 using namespace parlane::test;
@@ -20,7 +28,7 @@ protected:
         request.maxBodyBytes = maxBodyBytes;
         std::optional<Result<HTTPExchange, TransportError>> outcome;
         transport->send(request, &context, [&](auto result) { outcome = std::move(result); });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 20'000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, patience(20'000)));
         return outcome.value_or(Result<HTTPExchange, TransportError>(TransportError{}));
     }
 };
@@ -38,7 +46,7 @@ TEST_F(TransportLimits, AnAnswerPastTheLimitFailsAndDropsTheConnection) {
         const auto answer = sendRaw(QStringLiteral("/api/dev/flood"), kMiB);
         ASSERT_FALSE(answer.ok()) << announced;
         EXPECT_EQ(answer.error().code, TransportError::Code::TooLarge) << announced;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return flood.meter->over.load(); }, 3'000)) << announced;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return flood.meter->over.load(); }, patience(3'000))) << announced;
         EXPECT_LT(flood.meter->written.load(), 64 * kMiB) << announced;
     }
 }
@@ -52,9 +60,9 @@ TEST_F(TransportLimits, AnAbortedExchangeDropsItsConnection) {
     request.maxBodyBytes = 1024 * kMiB;
     bool called = false;
     Call call = transport->send(request, &context, [&](auto) { called = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return flood.meter->written.load() > 4 * kMiB; }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flood.meter->written.load() > 4 * kMiB; }, patience(10'000)));
     call.abort();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return flood.meter->over.load(); }, 3'000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return flood.meter->over.load(); }, patience(3'000)));
     EXPECT_LT(flood.meter->written.load(), 64 * kMiB);
     EXPECT_FALSE(called);
 }
@@ -88,6 +96,50 @@ TEST_F(TransportLimits, TheClientsCallsRefuseAnswersPastTheirLimit) {
     const auto downloaded = wait(file);
     ASSERT_FALSE(downloaded.ok());
     EXPECT_EQ(downloaded.error().code, QStringLiteral("response_too_large"));
+}
+
+// The devserver's end of a connection sends without waiting for acknowledgements: an answer is
+// written as a head and a body, and with Nagle's algorithm the body would wait for the client's
+// delayed acknowledgement (about 40 ms on most requests).
+TEST_F(TransportLimits, TheDevserverSendsWithoutNaglesDelay) {
+    const int port = QUrl(QString::fromStdString(server.baseUrl())).port();
+    // TCP_NODELAY of each of the server's ends of its open connections (it closes an idle one after
+    // a second: a request just answered keeps one open).
+    const auto serverEnds = [port] {
+        std::vector<int> noDelays;
+        DIR* descriptors = opendir("/proc/self/fd");
+        while (const dirent* entry = descriptors != nullptr ? readdir(descriptors) : nullptr) {
+            const int fd = atoi(entry->d_name);
+            sockaddr_in local{};
+            sockaddr_in peer{};
+            socklen_t localSize = sizeof(local);
+            socklen_t peerSize = sizeof(peer);
+            int noDelay = 0;
+            socklen_t size = sizeof(noDelay);
+            if (fd > 2 && getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) == 0 &&
+                local.sin_family == AF_INET && ntohs(local.sin_port) == port &&
+                getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) == 0 &&
+                getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, &size) == 0) {
+                noDelays.push_back(noDelay);
+            }
+        }
+        if (descriptors != nullptr) {
+            closedir(descriptors);
+        }
+        return noDelays;
+    };
+    std::vector<int> noDelays;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            EXPECT_TRUE(send({HTTPMethod::Get, QStringLiteral("/api/health")}).ok());
+            noDelays = serverEnds();
+            return !noDelays.empty();
+        },
+        patience(20'000)))
+        << "no open connection on the devserver's side";
+    for (const int noDelay : noDelays) {
+        EXPECT_NE(noDelay, 0);
+    }
 }
 
 // Requests made one after the other share one kept-alive connection, however many there are.

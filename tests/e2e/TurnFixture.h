@@ -1,12 +1,14 @@
 #pragma once
 // Chats that run turns against the devserver, in virtual time: the clock moves while the test waits,
 // so the engine's back-offs, the 33 ms publication, the draft and suggestion pauses and the reload
-// after a stop pass at once. Records what the chat hands to the application (errors shown,
-// completion notices, conversations filed under their new id) and reads what the server received.
+// after a stop pass at once; a wait ends on what must have happened, never after a set time. Records
+// what the chat hands to the application (errors shown, completion notices, conversations filed under
+// their new id) and reads what the client sent and the server received.
 #include "ChatFixture.h"
 
 #include "JsonRead.h"
 #include "areas/ChatArea.h"
+#include "support/TestSupport.h"
 
 #include <chrono>
 
@@ -47,22 +49,27 @@ protected:
                 clock.advance(50ms);
                 return done();
             },
-            realMs);
+            patience(realMs));
     }
-    // Waits until the chat is at rest and the requests its end made (the reload, the list) are
-    // answered and applied.
+    // Waits until the chat is at rest and what its end set going is over (the reload, the list's
+    // refresh, their cache writes).
     void finish(ChatViewModel& chat) {
         ASSERT_TRUE(waitFor([&] { return chat.phase() == GenerationPhase::Idle; }));
         settleVirtually();
     }
-    // Lets real time pass for the requests in flight while the clock goes on.
-    void settleVirtually(int realMs = 600) {
-        QElapsedTimer elapsed;
-        elapsed.start();
-        while (elapsed.elapsed() < realMs) {
-            clock.advance(50ms);
-            QTest::qWait(10);
-        }
+    // Moves the clock 50 ms at each look until nothing is left to happen: no timer waiting, no
+    // exchange going on, the cache done with what it was given, and a pass of the event loop over
+    // what is queued finding nothing (each of those may set the next going).
+    void settleVirtually() {
+        ASSERT_TRUE(waitFor([&] {
+            if (clock.pendingCount() > 0 || !recording.idle()) {
+                return false;
+            }
+            const size_t started = recording.exchanges().size();
+            drainCache();
+            return recording.passIsQuiet() && clock.pendingCount() == 0 && recording.idle() &&
+                   recording.exchanges().size() == started;
+        }));
     }
 
     // Keeps in `last` each answer `chat` publishes, while `watcher` lives: a turn may be over before
@@ -74,6 +81,22 @@ protected:
             }
         });
     }
+
+    // ---- what the client sent: exact as soon as the call or the timer that sends it has run ----
+    // The bodies of the POST and PUT requests the client sent to `path`, read.
+    std::vector<devserver::JsonNode> sentBodies(const std::string& path) const {
+        std::vector<devserver::JsonNode> read;
+        for (const HTTPRequest& request : recording.sentTo(path)) {
+            if (request.method == "POST" || request.method == "PUT") {
+                read.push_back(
+                    devserver::readJson(request.body.toStdString()).value_or(devserver::JsonNode()));
+            }
+        }
+        return read;
+    }
+    // Waits, in real time only, until every exchange the client started with `path` has been
+    // answered and its answer handled.
+    void waitAnswered(const std::string& path) { ASSERT_TRUE(recording.waitOver(path)) << path; }
 
     // ---- what the server received ----
     std::vector<devserver::RecordedRequest> posts(const std::string& path) {

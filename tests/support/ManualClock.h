@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace parlane::test {
@@ -45,6 +46,16 @@ public:
     int pendingCount() const {
         return int(std::count_if(m_pending.begin(), m_pending.end(),
                                  [](const Entry& e) { return !e.token.isNull(); }));
+    }
+    // When the earliest of those falls due; none without one.
+    std::optional<std::chrono::milliseconds> nextDue() const {
+        std::optional<std::chrono::milliseconds> earliest;
+        for (const Entry& entry : m_pending) {
+            if (!entry.token.isNull() && (!earliest || entry.due < *earliest)) {
+                earliest = entry.due;
+            }
+        }
+        return earliest;
     }
 
 private:

@@ -1,8 +1,12 @@
 #pragma once
 // Small helpers shared by the tests.
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QString>
+#include <QTest>
+
+#include <gtest/gtest.h>
 
 namespace parlane::test {
 
@@ -13,6 +17,28 @@ inline QByteArray readFixture(const QString& relativePath) {
         return {};
     }
     return file.readAll();
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr int sanitizerSlowdown = 4;
+#else
+inline constexpr int sanitizerSlowdown = 1;
+#endif
+
+// How long a test waits for what must come before it gives up: `ms`, four times as long under the
+// sanitizers, which make everything several times slower (more on a loaded machine). Only a failing
+// test ever waits it out.
+constexpr int patience(int ms = 20'000) {
+    return ms * sanitizerSlowdown;
+}
+
+// Lets everything already queued on the event loop run: a call posted now runs after all of it.
+// After it, a result delivered later (queued before) has been handled.
+inline void runQueued() {
+    bool reached = false;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&reached] { reached = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(QTest::qWaitFor([&reached] { return reached; }, patience()));
 }
 
 } // namespace parlane::test

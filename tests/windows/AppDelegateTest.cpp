@@ -5,6 +5,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/DeepLink.h"
 #include "shell/WindowModel.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,7 +59,7 @@ TEST_F(AppDelegateTest, OnlyTheFirstMainWindowOfARunRestoresItsSlot) {
     MainWindow* first = delegate->openMainWindow();
     EXPECT_EQ(first->model().destination(), Destination::library(LibrarySection::usage));
     // The catalogue loads once the split view shows.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return environment->catalog().loaded(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return environment->catalog().loaded(); }, patience()));
 
     first->model().setDestination(Destination::chat(QStringLiteral("conv_old")));
     first->close();

@@ -17,6 +17,7 @@
 #include "shell/WindowModel.h"
 
 #include "areas/ChatArea.h"
+#include "support/TestSupport.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -59,7 +60,7 @@ protected:
     MainWindow* openMain() {
         MainWindow* window = openWindow();
         window->resize(MainWindow::mainDefaultSize);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return environment->catalog().loaded(); }, 20'000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return environment->catalog().loaded(); }, patience(20'000)));
         return window;
     }
     static ChatScreen* screenOf(MainWindow& window) { return qobject_cast<ChatScreen*>(window.detail()); }
@@ -67,13 +68,14 @@ protected:
         return chat.phase() == GenerationPhase::Idle && !chat.isLoading();
     }
     bool waitIdle(ChatViewModel& chat) {
-        return QTest::qWaitFor([&] { return idle(chat) && !chat.live(); }, 20'000);
+        return QTest::qWaitFor([&] { return idle(chat) && !chat.live(); }, patience(20'000));
     }
     // Opens the conversation by clicking its row in the window's sidebar.
     void clickInSidebar(MainWindow& window, const QString& id) {
         auto* sidebar = window.findChild<SidebarView*>();
         ASSERT_NE(sidebar, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return sidebar->listModel().rowOfSelection(id) >= 0; }, 20'000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return sidebar->listModel().rowOfSelection(id) >= 0; }, patience(20'000)));
         QTreeView* list = sidebar->list();
         const QModelIndex index = sidebar->listModel().index(sidebar->listModel().rowOfSelection(id), 0);
         list->scrollTo(index);
@@ -92,7 +94,7 @@ TEST_F(ChatWindowTest, AConversationFromTheSidebarSendsStopsEditsRegeneratesAndB
     ASSERT_NE(screen, nullptr);
     ChatViewModel& chat = *screen->chat();
     EXPECT_EQ(window->activeChat(), &chat);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return chat.messages().size() == 2 && idle(chat); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat.messages().size() == 2 && idle(chat); }, patience(20'000)));
     EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Recette / tourtière — 2 messages")));
 
     // Send, and watch the answer grow in `live` until it lands in the transcript.
@@ -116,19 +118,19 @@ TEST_F(ChatWindowTest, AConversationFromTheSidebarSendsStopsEditsRegeneratesAndB
     server.chat().setPace(250ms);
     chat.setDraft(QStringLiteral("Et la cuisson ?"));
     screen->composer()->sendIfAllowed();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return chat.live() && !chat.live()->visibleText().isEmpty(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat.live() && !chat.live()->visibleText().isEmpty(); },
+                                patience(20'000)));
     chat.stop(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return requestsTo("/api/chat/cancel") == 1; }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requestsTo("/api/chat/cancel") == 1; }, patience(20'000)));
     ASSERT_TRUE(waitIdle(chat));
     server.chat().setPace(5ms);
 
     // Edit the first question and send it again.
     const Message question = chat.messages().first();
     screen->messageActions().edit(question, QStringLiteral("Une tourtière du Lac, s'il te plaît"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return requestsTo("/api/chat/edit") == 1; }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requestsTo("/api/chat/edit") == 1; }, patience(20'000)));
     // The turn's end reloads the conversation: the edited version is the visible one.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return idle(chat) && chat.messages().size() == 2; }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idle(chat) && chat.messages().size() == 2; }, patience(20'000)));
     EXPECT_EQ(chat.messages().first().text, QStringLiteral("Une tourtière du Lac, s'il te plaît"));
 
     // Regenerate the answer with another model, chosen in the sheet.
@@ -138,11 +140,11 @@ TEST_F(ChatWindowTest, AConversationFromTheSidebarSendsStopsEditsRegeneratesAndB
     const std::optional<AIModel> other = environment->catalog().model(QStringLiteral("gpt-4.1"));
     ASSERT_TRUE(other);
     emit sheet->picker()->chosen(*other);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return requestsTo("/api/chat/regenerate") == 1; }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requestsTo("/api/chat/regenerate") == 1; }, patience(20'000)));
     ASSERT_TRUE(waitIdle(chat));
     EXPECT_NE(server.state().requestsTo("/api/chat/regenerate").back().body.find(R"("modelId":"gpt-4.1")"),
               std::string::npos);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return idle(chat) && chat.messages().size() == 2; }, 20'000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return idle(chat) && chat.messages().size() == 2; }, patience(20'000)));
 
     // Branch from the question: the window moves to the new conversation, on a new screen.
     screen->messageActions().fork(chat.messages().first());
@@ -152,7 +154,7 @@ TEST_F(ChatWindowTest, AConversationFromTheSidebarSendsStopsEditsRegeneratesAndB
     prompt->confirmButton()->click();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return window->model().destination().conversationId() != QStringLiteral("conv_beta"); },
-        20'000));
+        patience(20'000)));
     const std::optional<QString> branch = window->model().destination().conversationId();
     ASSERT_TRUE(branch);
     ChatScreen* branched = screenOf(*window);
@@ -176,8 +178,8 @@ TEST_F(ChatWindowTest, ANewChatKeepsItsScreenWhenTheServerNamesItsConversation) 
     ChatViewModel& chat = *screen->chat();
     chat.setDraft(QStringLiteral("Bonjour"));
     screen->composer()->sendIfAllowed();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return window->model().destination().conversationId().has_value(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->model().destination().conversationId().has_value(); },
+                                patience(20'000)));
     EXPECT_EQ(window->model().destination().conversationId(), chat.conversationId());
     ASSERT_TRUE(waitIdle(chat));
     EXPECT_EQ(screenOf(*window), screen);
@@ -231,7 +233,7 @@ TEST_F(ChatWindowTest, ANotificationsOpenBringsItsConversationBack) {
     ChatScreen* screen = screenOf(*window);
     ASSERT_NE(screen, nullptr);
     ChatViewModel& chat = *screen->chat();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return chat.messages().size() == 2 && idle(chat); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat.messages().size() == 2 && idle(chat); }, patience(20'000)));
 
     server.chat().setScript("answer");
     server.chat().setPace(5ms);
@@ -239,14 +241,14 @@ TEST_F(ChatWindowTest, ANotificationsOpenBringsItsConversationBack) {
     screen->composer()->sendIfAllowed();
     // The owner has gone elsewhere by the time the answer ends.
     window->model().setDestination(Destination::library(LibrarySection::models));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !daemon->requests.isEmpty(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !daemon->requests.isEmpty(); }, patience(20'000)));
     EXPECT_EQ(daemon->requests.first().actions,
               (QStringList{QStringLiteral("default"), QStringLiteral("Ouvrir")}));
 
     daemon->open(1);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return window->model().destination() == Destination::chat(QStringLiteral("conv_beta")); },
-        5000));
+        patience(5000)));
     ChatScreen* reopened = screenOf(*window);
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(reopened->chat(), &chat);

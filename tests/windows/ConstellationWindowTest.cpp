@@ -10,6 +10,7 @@
 #include "shell/WindowModel.h"
 
 #include "areas/ConstellationArea.h"
+#include "support/TestSupport.h"
 
 #include <QComboBox>
 
@@ -48,12 +49,13 @@ TEST_F(ConstellationWindowTest, AProjectsNodeOpensInTheWindowOnADoubleClick) {
     EXPECT_EQ(window->windowTitle(), u"Constellation"_s);
     ConstellationScreen* screen = screenOf(*window);
     ASSERT_NE(screen, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return showsGraph(*screen); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return showsGraph(*screen); }, patience(20'000)));
     EXPECT_EQ(server.constellation().asked(), (std::vector<Asked>{{"160", std::nullopt}}));
 
     QComboBox* projects = screen->projectPicker();
     projects->setCurrentIndex(projects->findText(u"Cuisine"_s));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return showsGraph(*screen) && screen->model().projectId(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return showsGraph(*screen) && screen->model().projectId(); },
+                                patience(20'000)));
     EXPECT_EQ(server.constellation().asked().back(), (Asked{"160", "proj_cuisine"}));
     ASSERT_EQ(screen->model().graph()->nodes.size(), 1);
 
@@ -61,7 +63,7 @@ TEST_F(ConstellationWindowTest, AProjectsNodeOpensInTheWindowOnADoubleClick) {
     const QPoint node =
         canvas->geometry().toView(screen->model().positions().value(u"conv_beta"_s)).toPoint();
     QTest::mouseDClick(canvas, Qt::LeftButton, {}, node);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->model().destination().isChat(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->model().destination().isChat(); }, patience(5000)));
     EXPECT_EQ(window->model().destination(), Destination::chat(u"conv_beta"_s));
     EXPECT_EQ(screenOf(*window), nullptr);
 
@@ -70,7 +72,7 @@ TEST_F(ConstellationWindowTest, AProjectsNodeOpensInTheWindowOnADoubleClick) {
     ConstellationScreen* again = screenOf(*window);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->content(), ConstellationScreen::Content::waiting);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return showsGraph(*again); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return showsGraph(*again); }, patience(20'000)));
     EXPECT_EQ(server.constellation().asked().back(), (Asked{"160", std::nullopt}));
     EXPECT_EQ(again->model().graph()->nodes.size(), 5);
 }

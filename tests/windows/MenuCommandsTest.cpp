@@ -13,6 +13,7 @@
 #include "shell/WindowModel.h"
 
 #include "areas/ChatArea.h"
+#include "support/TestSupport.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -42,14 +43,14 @@ protected:
     MainWindow* openMain() {
         MainWindow* window = openWindow();
         window->resize(MainWindow::mainDefaultSize);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return environment->catalog().loaded(); }, 20'000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return environment->catalog().loaded(); }, patience(20'000)));
         return window;
     }
     ChatViewModel& openConversation(MainWindow& window, const QString& id) {
         window.model().setDestination(Destination::chat(id));
         ChatViewModel* chat = window.activeChat();
         EXPECT_NE(chat, nullptr);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return chat->detail() && idle(*chat); }, 20'000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return chat->detail() && idle(*chat); }, patience(20'000)));
         return *chat;
     }
     static bool idle(const ChatViewModel& chat) {
@@ -83,7 +84,7 @@ TEST_F(MenuCommandsTest, ItemsFollowTheSessionTheScreenAndTheChat) {
     EXPECT_TRUE(window->commands()->sectionActions().first()->isEnabled());
 
     setUpFirstPasskey();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return environment->catalog().loaded(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return environment->catalog().loaded(); }, patience(20'000)));
     const auto context = [&] { return window->commands()->context(); };
     // A new chat: a chat, no conversation id yet.
     EXPECT_EQ(context(), (MenuContext{.signedIn = true, .window = true, .chat = true}));
@@ -112,13 +113,13 @@ TEST_F(MenuCommandsTest, ItemsFollowTheSessionTheScreenAndTheChat) {
     server.chat().setPace(250ms);
     chat.setDraft(QStringLiteral("Et la cuisson ?"));
     qobject_cast<ChatScreen*>(window->detail())->composer()->sendIfAllowed();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return chat.live() && !chat.live()->visibleText().isEmpty(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat.live() && !chat.live()->visibleText().isEmpty(); },
+                                patience(20'000)));
     EXPECT_TRUE(item(*window, C::stop)->isEnabled());
     EXPECT_FALSE(item(*window, C::regenerate)->isEnabled());
     QTest::keyClick(window, Qt::Key_Period, Qt::ControlModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return requestsTo("/api/chat/cancel") == 1; }, 20'000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return idle(chat); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requestsTo("/api/chat/cancel") == 1; }, patience(20'000)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idle(chat); }, patience(20'000)));
     server.chat().setPace(5ms);
     EXPECT_FALSE(item(*window, C::stop)->isEnabled());
 

@@ -19,6 +19,7 @@
 #include "library/ValidationBanner.h"
 #include "shell/LibraryScreen.h"
 #include "shell/WindowModel.h"
+#include "support/TestSupport.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -62,7 +63,7 @@ protected:
         ProjectsScreen* screen = screenOf(window);
         EXPECT_NE(screen, nullptr);
         if (screen != nullptr) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return screen->model().list().loaded; }, 20'000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return screen->model().list().loaded; }, patience(20'000)));
         }
         return screen;
     }
@@ -101,13 +102,14 @@ TEST_F(ProjectsWindowTest, APersonCreatesEditsExportsUsesAndDeletesAProject) {
     sheet->nameField()->setFocus();
     ASSERT_TRUE(sheet->bar()->primaryButton()->isEnabled());
     QTest::keyClick(sheet->nameField(), Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->createSheet() == nullptr; }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->createSheet() == nullptr; }, patience(20'000)));
     const auto posts = requestsTo("POST", "/api/projects");
     ASSERT_EQ(posts.size(), 1u);
     EXPECT_EQ(posts.front().body, R"({"color":"#6d9cff","name":"Mémoire"})");
     EXPECT_EQ(lastToast(), u"Projet créé"_s);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return screen->detail() && screen->detail()->model().project().id == u"proj_1"_s; }, 5000));
+        [&] { return screen->detail() && screen->detail()->model().project().id == u"proj_1"_s; },
+        patience(5000)));
     EXPECT_EQ(screen->listView()->model()->rowCount(), 4);
 
     // Edit and save with Ctrl+S.
@@ -116,7 +118,7 @@ TEST_F(ProjectsWindowTest, APersonCreatesEditsExportsUsesAndDeletesAProject) {
     EXPECT_FALSE(detail->saveButton()->isEnabled());
     activate(*window);
     form->nameField()->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->nameField()->hasFocus(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->nameField()->hasFocus(); }, patience(2000)));
     QTest::keyClicks(form->nameField(), u" final"_s);
     QTest::mouseClick(form->colorPicker()->buttons().at(3), Qt::LeftButton); // Vert
     EXPECT_EQ(form->colorPicker()->buttons().at(3)->accessibleName(), u"Couleur Vert"_s);
@@ -127,7 +129,7 @@ TEST_F(ProjectsWindowTest, APersonCreatesEditsExportsUsesAndDeletesAProject) {
     QTest::keySequence(form->nameField(), QKeySequence::Save);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return !requestsTo("PATCH", "/api/projects/proj_1").empty() && !detail->model().busy(); },
-        20'000));
+        patience(20'000)));
     EXPECT_EQ(
         requestsTo("PATCH", "/api/projects/proj_1").front().body,
         R"({"color":"#4fd1a5","defaultModel":null,"description":null,"instructions":"Cite tes sources.",)"
@@ -140,15 +142,15 @@ TEST_F(ProjectsWindowTest, APersonCreatesEditsExportsUsesAndDeletesAProject) {
     server.state().projects().setExportName(devserver::DevProjects::ExportName::none);
     detail->exportButton()->menu()->actions().at(0)->trigger();
     QFileDialog* dialog = nullptr;
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return (dialog = window->findChild<QFileDialog*>()) != nullptr; }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = window->findChild<QFileDialog*>()) != nullptr; },
+                                patience(20'000)));
     EXPECT_TRUE(dialog->selectedFiles().value(0).endsWith(u"Projet-Mémoire final.md"_s));
     dialog->reject();
     EXPECT_FALSE(detail->model().busy());
 
     // A new conversation in the project opens in the window.
     QTest::mouseClick(detail->newConversationButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->model().destination().isChat(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->model().destination().isChat(); }, patience(20'000)));
     EXPECT_EQ(requestsTo("POST", "/api/conversations").front().body, R"({"projectId":"proj_1"})");
     EXPECT_EQ(screenOf(*window), nullptr);
 
@@ -159,10 +161,12 @@ TEST_F(ProjectsWindowTest, APersonCreatesEditsExportsUsesAndDeletesAProject) {
     ASSERT_EQ(screen->detail()->model().project().id, u"proj_1"_s);
     screen->detail()->confirmDelete();
     QMessageBox* box = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (box = window->findChild<QMessageBox*>()) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (box = window->findChild<QMessageBox*>()) != nullptr; },
+                                patience(5000)));
     EXPECT_EQ(box->text(), u"Supprimer le projet « Mémoire final » ?"_s);
     box->findChild<QPushButton*>(u"delete-confirm"_s)->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->listView()->model()->rowCount() == 3; }, 20'000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return screen->listView()->model()->rowCount() == 3; }, patience(20'000)));
     EXPECT_EQ(screen->detail()->model().project().id, u"proj_cuisine"_s);
     EXPECT_EQ(requestsTo("DELETE", "/api/projects/proj_1").size(), 1u);
 }
@@ -208,7 +212,7 @@ TEST_F(ProjectsWindowTest, AnEmptyListInvitesAFirstProjectAndAFailedOneSaysSo) {
                       Qt::LeftButton);
     ASSERT_NE(screen->createSheet(), nullptr);
     QTest::keyClick(screen->createSheet(), Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->createSheet() == nullptr; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->createSheet() == nullptr; }, patience(2000)));
     EXPECT_TRUE(requestsTo("POST", "/api/projects").empty());
 
     // Leaving and coming back with the server failing and an empty catalogue.
@@ -233,7 +237,7 @@ TEST_F(ProjectsWindowTest, TheScreenAndTheSheetInBothAppearances) {
         ProjectsScreen* screen = openProjects(*window);
         ASSERT_NE(screen, nullptr);
         screen->listView()->setCurrentIndex(screen->listView()->model()->index(1, 0));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return contentsLoaded(*screen); }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return contentsLoaded(*screen); }, patience(20'000)));
         ProjectDetailForm* form = screen->detail()->form();
         EXPECT_EQ(form->conversationList()->count(), 5);
         EXPECT_EQ(form->fileList()->count(), 8);

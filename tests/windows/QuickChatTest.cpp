@@ -21,6 +21,7 @@
 #include "shell/WindowModel.h"
 
 #include "areas/ChatArea.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QLabel>
@@ -84,7 +85,7 @@ protected:
     // What the launch routine does once signed in.
     void loadCatalogue() {
         environment->catalog().loadOnce();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return environment->catalog().loaded(); }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return environment->catalog().loaded(); }, patience(20'000)));
     }
     std::unique_ptr<AppDelegate> delegate;
 };
@@ -148,7 +149,7 @@ TEST_F(QuickChatTest, AnAnsweredQuestionOpensInTheApplication) {
     // Only regenerate acts in the panel's transcript; the welcome line gives way to it.
     ask(*view, QStringLiteral("Une recette de pâté chinois ?"));
     ChatViewModel* chat = view->chat();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->conversationId() && idle(*chat); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->conversationId() && idle(*chat); }, patience(20'000)));
     EXPECT_TRUE(view->transcript()->isVisible());
     EXPECT_FALSE(view->welcome()->isVisible());
     ASSERT_TRUE(view->openButton()->isVisible());
@@ -175,8 +176,8 @@ TEST_F(QuickChatTest, ANewQuestionLeavesTheStreamingAnswerRunning) {
     server.chat().setPace(200ms);
     ask(*view, QStringLiteral("Et la cuisson ?"));
     QPointer<ChatViewModel> first = view->chat();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return first->live() && !first->live()->visibleText().isEmpty(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->live() && !first->live()->visibleText().isEmpty(); },
+                                patience(20'000)));
 
     const QString firstKey = view->key();
     button(*view, "quick-chat-new")->click();
@@ -185,11 +186,12 @@ TEST_F(QuickChatTest, ANewQuestionLeavesTheStreamingAnswerRunning) {
     EXPECT_TRUE(view->chat()->isEmpty());
     EXPECT_TRUE(view->welcome()->isVisible());
     EXPECT_FALSE(view->openButton()->isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view->composer()->textView()->hasFocus(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->composer()->textView()->hasFocus(); }, patience(2000)));
     ASSERT_TRUE(first);
     EXPECT_NE(first->phase(), GenerationPhase::Idle);
     server.chat().setPace(5ms);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return idle(*first) && first->messages().size() == 2; }, 20'000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return idle(*first) && first->messages().size() == 2; }, patience(20'000)));
 }
 
 TEST_F(QuickChatTest, TheTranscriptFollowsTheTextScaleAtItsOwnBase) {
@@ -217,7 +219,7 @@ TEST_F(QuickChatTest, AnotherLaunchAsksForItThroughTheRunningInstance) {
     const QString path = listener.socketPath();
     QFuture<bool> forwarded =
         QtConcurrent::run([path, arguments] { return SingleInstance(path).forward(arguments); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return forwarded.isFinished(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return forwarded.isFinished(); }, patience(10'000)));
     EXPECT_TRUE(forwarded.result());
     ASSERT_NE(delegate->quickPanel(), nullptr);
     EXPECT_TRUE(delegate->quickPanel()->isVisible());
@@ -242,11 +244,11 @@ TEST_F(QuickChatTest, TheGlobalKeyIsHeldExactlyWhileItsPreferenceIsOn) {
     // A press toggles the panel, on a later turn of the event loop.
     connection->press(GlobalHotKey::quickChatKey());
     EXPECT_EQ(delegate->quickPanel(), nullptr);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return delegate->quickPanel() && delegate->quickPanel()->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate->quickPanel() && delegate->quickPanel()->isVisible(); },
+                                patience()));
     connection->press(QKeyCombination(Qt::CTRL, Qt::Key_Space));
     connection->press(GlobalHotKey::quickChatKey());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !delegate->quickPanel()->isVisible(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !delegate->quickPanel()->isVisible(); }, patience()));
 
     preferences.setQuickChatHotKey(false);
     EXPECT_EQ(delegate->hotKey(), nullptr);
@@ -258,7 +260,7 @@ TEST_F(QuickChatTest, TheGlobalKeyIsHeldExactlyWhileItsPreferenceIsOn) {
     ASSERT_NE(delegate->hotKey(), nullptr);
     EXPECT_FALSE(delegate->hotKey()->isGrabbed());
     connection->press(GlobalHotKey::quickChatKey());
-    QTest::qWait(20);
+    runQueued(); // a key taken would act on a later turn of the event loop
     EXPECT_FALSE(delegate->quickPanel()->isVisible());
 }
 
@@ -281,7 +283,7 @@ TEST_F(QuickChatTest, PanelInBothAppearances) {
     DesignTokens::shared().setColorScheme(ColorScheme::light);
     ask(*panel->view(), QStringLiteral("Une recette de pâté chinois ?"));
     ChatViewModel* chat = panel->view()->chat();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->conversationId() && idle(*chat); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->conversationId() && idle(*chat); }, patience(20'000)));
     chat->setErrorBanner(QStringLiteral("Le serveur n'a pas répondu."));
     for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
         DesignTokens::shared().setColorScheme(scheme);

@@ -5,6 +5,7 @@
 
 #include "shell/ParlaneApp.h"
 #include "shell/TrayMenu.h"
+#include "support/TestSupport.h"
 
 #include <QAction>
 #include <QMenu>
@@ -34,7 +35,8 @@ TEST_F(RootGraphTest, TheTrayListsTheMostRecentConversations) {
     tray.rebuild(); // opened with an empty list: it asks for the list
     EXPECT_TRUE(recentTitles(tray).isEmpty());
     ConversationStore& list = environment->conversations();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !list.items().isEmpty() && !list.isLoading(); }, 20'000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !list.items().isEmpty() && !list.isLoading(); }, patience(20'000)));
     tray.rebuild();
     QStringList expected;
     for (const Conversation& conversation : list.items().mid(0, TrayMenu::recentCount)) {
@@ -49,14 +51,16 @@ TEST_F(RootGraphTest, SigningOutStopsTheChatsThenEmptiesTheList) {
     setUpFirstPasskey();
     ConversationStore& list = environment->conversations();
     list.refresh();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !list.items().isEmpty() && !list.isLoading(); }, 20'000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !list.items().isEmpty() && !list.isLoading(); }, patience(20'000)));
 
     server.state().script("/api/conversations/conv_beta", devserver::Fault::delay(400));
     ChatViewModel& chat = environment->chatModel(QStringLiteral("conv_beta"), QStringLiteral("w1"));
     QPointer<ChatViewModel> watched(&chat);
     chat.start();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !server.state().requestsTo("/api/conversations/conv_beta").empty(); }, 10'000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !server.state().requestsTo("/api/conversations/conv_beta").empty(); },
+                        patience(10'000)));
     // When the list is reset the chats are already stopped.
     bool chatsStoppedFirst = false;
     QObject::connect(&list, &ConversationStore::itemsChanged, &context, [&] {
@@ -67,8 +71,9 @@ TEST_F(RootGraphTest, SigningOutStopsTheChatsThenEmptiesTheList) {
     EXPECT_EQ(session->phase(), SessionStore::Phase::SignedOut);
     EXPECT_TRUE(chatsStoppedFirst);
     EXPECT_TRUE(list.items().isEmpty());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }, 5'000));
-    QTest::qWait(500); // the held-back answer arrives for no one
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }, patience(5'000)));
+    // Every exchange over for the client: the held-back answer, had it come, found no one.
+    EXPECT_TRUE(recording.waitIdle());
     EXPECT_TRUE(list.items().isEmpty());
-    EXPECT_TRUE(server.state().requestsTo("/api/chat/cancel").empty());
+    EXPECT_TRUE(recording.sentTo("/api/chat/cancel").empty());
 }

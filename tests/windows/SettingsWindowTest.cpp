@@ -11,6 +11,7 @@
 #include "settings/SettingsView.h"
 #include "shell/ParlaneApp.h"
 #include "shell/WindowModel.h"
+#include "support/TestSupport.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -54,7 +55,8 @@ protected:
         ASSERT_EQ(palette->selected(), wanted);
         QTest::keyClick(palette->field(), Qt::Key_Return);
         // The closed box fades out, then goes; the next showing makes a new one.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window.findChild<CommandPalette*>() == nullptr; }, 5000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return window.findChild<CommandPalette*>() == nullptr; }, patience(5000)));
     }
 
     QPointer<SettingsView> settings;
@@ -78,7 +80,7 @@ TEST_F(SettingsWindowTest, ThePaletteOpensTheChosenTabOrSwitchesToItInPlace) {
 TEST_F(SettingsWindowTest, DeletingAllContentAsksThePasskeyAndKeepsTheOwnerSignedIn) {
     bool listed = false;
     environment->conversations().refresh(&context, [&] { listed = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return listed; }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listed; }, patience(20'000)));
     ASSERT_FALSE(environment->conversations().items().isEmpty());
 
     MainWindow* window = openWindow();
@@ -93,7 +95,7 @@ TEST_F(SettingsWindowTest, DeletingAllContentAsksThePasskeyAndKeepsTheOwnerSigne
     prompt.answers = {kPasskeyCode};
     bool finished = false;
     pane->model().wipe(QStringLiteral("SUPPRIMER TOUT"), true, [&] { finished = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, patience(20'000)));
 
     EXPECT_EQ(server.owner().deletions(), std::vector<bool>{true});
     EXPECT_EQ(server.state().requestsTo("/api/owner", "DELETE").size(), 2u);

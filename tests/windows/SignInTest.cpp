@@ -6,6 +6,7 @@
 #include "design/Banner.h"
 #include "design/FormControls.h"
 #include "shell/LoginView.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
@@ -40,7 +41,8 @@ TEST_F(SignInTest, PhasesSwitchWithAFadeFromCheckingToSignedOutToSignedIn) {
     EXPECT_EQ(fade->easingCurve().type(), QEasingCurve::InOutQuad);
     EXPECT_EQ(fade->propertyName(), QByteArray("opacity"));
     // Once faded in, the window draws without the effect again.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->centralWidget()->graphicsEffect() == nullptr; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->centralWidget()->graphicsEffect() == nullptr; },
+                                patience(3000)));
 
     setUpFirstPasskey();
     EXPECT_EQ(currentPage(*window)->objectName(), QStringLiteral("split-view"));
@@ -117,8 +119,8 @@ TEST_F(SignInTest, AFirstPasskeyIsSetUpWithTheServersCodeThenSignInWorksAfterSig
     prompt.answers = {kPasskeyCode};
     QTest::keyClicks(code, QStringLiteral("AAAA-BBBB-CCCC-DDDD-EEEE"));
     part<QPushButton>(*window, "setup-passkey")->click();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !session->isWorking() && session->message().has_value(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session->isWorking() && session->message().has_value(); },
+                                patience(20'000)));
     EXPECT_EQ(code->text(), QStringLiteral("AAAA-BBBB-CCCC-DDDD-EEEE"));
     EXPECT_EQ(session->phase(), SessionStore::Phase::SignedOut);
     auto* banner = window->findChild<Banner*>(QStringLiteral("login-message"));
@@ -129,7 +131,8 @@ TEST_F(SignInTest, AFirstPasskeyIsSetUpWithTheServersCodeThenSignInWorksAfterSig
     QTest::keyClicks(code, QString::fromStdString(server.state().setupCode()));
     prompt.answers = {kPasskeyCode};
     QTest::keyClick(code, Qt::Key_Return); // Return in the code field registers
-    ASSERT_TRUE(QTest::qWaitFor([&] { return session->phase() == SessionStore::Phase::SignedIn; }, 20'000))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return session->phase() == SessionStore::Phase::SignedIn; }, patience(20'000)))
         << session->message().value_or(QString()).toStdString();
     EXPECT_TRUE(code == nullptr || code->text().isEmpty());
     EXPECT_EQ(currentPage(*window)->objectName(), QStringLiteral("split-view"));
@@ -146,7 +149,8 @@ TEST_F(SignInTest, AFirstPasskeyIsSetUpWithTheServersCodeThenSignInWorksAfterSig
     auto* signIn = part<QPushButton>(*window, "passkey-sign-in");
     signIn->click();
     EXPECT_FALSE(signIn->isEnabled()); // while the ceremony runs
-    ASSERT_TRUE(QTest::qWaitFor([&] { return session->phase() == SessionStore::Phase::SignedIn; }, 20'000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return session->phase() == SessionStore::Phase::SignedIn; }, patience(20'000)));
     EXPECT_EQ(currentPage(*window)->objectName(), QStringLiteral("split-view"));
 }
 
@@ -178,9 +182,11 @@ TEST_F(SignInTest, TheConnectionLineSaysWhetherItIsEncrypted) {
     auto* line = part<QLabel>(*window, "connection-text");
     EXPECT_EQ(line->text(), QStringLiteral("Connexion locale non chiffrée à 127.0.0.1"));
     environment->connectivity().report(false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return line->text().startsWith(QStringLiteral("Hors ligne")); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return line->text().startsWith(QStringLiteral("Hors ligne")); },
+                                patience(2000)));
     environment->connectivity().report(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return line->text().startsWith(QStringLiteral("Connexion")); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return line->text().startsWith(QStringLiteral("Connexion")); },
+                                patience(2000)));
 }
 
 } // namespace

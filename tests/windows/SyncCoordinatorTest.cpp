@@ -7,6 +7,7 @@
 #include "areas/SyncArea.h"
 #include "shell/ParlaneApp.h"
 #include "support/ManualClock.h"
+#include "support/TestSupport.h"
 #include "sync/SyncCoordinator.h"
 
 #include <QGuiApplication>
@@ -30,7 +31,7 @@ protected:
     SyncCoordinator& sync() { return environment->sync(); }
     devserver::ChangeFeed& feed() { return server.state().changes(); }
     static bool waitUntil(const std::function<bool()>& condition) {
-        return QTest::qWaitFor(condition, 20'000);
+        return QTest::qWaitFor(condition, patience(20'000));
     }
     size_t count(const char* path, const char* method = "GET") {
         size_t found = 0;
@@ -48,14 +49,26 @@ protected:
     // Waits for the stream to bring changes up to the feed's head, then lets the debounce run out.
     void applyWhenReceived(qsizetype appliedBefore) {
         const long long head = feed().head();
-        ASSERT_TRUE(waitUntil([&] { return sync().hasPendingChanges(); })) << "nothing received";
-        QTest::qWait(300); // the rest of the burst reaches the stream
+        ASSERT_TRUE(waitUntil([&] {
+            return sync().hasPendingChanges() && sync().pendingChanges().head >= head;
+        })) << "the burst did not all come";
         manual.advance(SyncCoordinator::syncDebounce - 1ms);
-        QTest::qWait(10);
         ASSERT_EQ(applied.size(), appliedBefore) << "applied before the debounce ran out";
         manual.advance(1ms);
         ASSERT_TRUE(waitUntil([&] { return applied.size() > appliedBefore; }));
         EXPECT_GE(applied.last().head, head);
+    }
+    // Waits until the client has no exchange going on but the event stream it follows.
+    void waitQuiet() {
+        ASSERT_TRUE(recording.waitIdle("/api/events"));
+    }
+    // The requests with `method` the client sent to `path`.
+    size_t sent(const char* path, const char* method = "GET") const {
+        size_t found = 0;
+        for (const HTTPRequest& request : recording.sentTo(path)) {
+            found += request.method == method ? 1 : 0;
+        }
+        return found;
     }
     ChatViewModel& openChat(const char* id) {
         ChatViewModel& chat = environment->chatModel(QString::fromLatin1(id), QStringLiteral("w"));
@@ -79,8 +92,7 @@ TEST_F(SyncCoordinatorTest, AFirstStartFollowsFromThePresentAndFlushesOnlyOnReco
     EXPECT_EQ(count("/api/sync"), 0u);
     EXPECT_EQ(sync().cursor(), feed().head());
     EXPECT_EQ(environment->preferences().syncSeq(), feed().head());
-    QTest::qWait(100);
-    EXPECT_EQ(count("/api/drafts", "PUT"), 0u) << "the first connection flushed the outbox";
+    EXPECT_TRUE(recording.sentTo("/api/drafts").empty()) << "the first connection flushed the outbox";
 
     QList<SyncCoordinator::State> states;
     QObject::connect(&sync(), &SyncCoordinator::stateChanged, &context,
@@ -91,8 +103,8 @@ TEST_F(SyncCoordinatorTest, AFirstStartFollowsFromThePresentAndFlushesOnlyOnReco
     ASSERT_TRUE(waitUntil([&] { return count("/api/drafts", "PUT") == 1; }));
     EXPECT_EQ(states, (QList{SyncCoordinator::State::reconnecting, SyncCoordinator::State::live}));
     EXPECT_TRUE(waitUntil([&] { return environment->outbox().drafts().isEmpty(); }));
-    QTest::qWait(100);
-    EXPECT_EQ(count("/api/drafts", "PUT"), 1u);
+    waitQuiet();
+    EXPECT_EQ(sent("/api/drafts", "PUT"), 1u);
 }
 
 TEST_F(SyncCoordinatorTest, ABurstIsAppliedOnceReloadingIdleChatsButNotStreamingOnes) {
@@ -112,7 +124,7 @@ TEST_F(SyncCoordinatorTest, ABurstIsAppliedOnceReloadingIdleChatsButNotStreaming
     ASSERT_TRUE(
         waitUntil([&] { return !open.isLoading() && open.conversation()->title == u"Renommée ailleurs"; }));
     manual.advance(2s);
-    QTest::qWait(100);
+    waitQuiet();
     EXPECT_EQ(applied.size(), 1);
     EXPECT_EQ(count("/api/conversations"), listLoads + 1);
     // A text-only message comes without parts: its text is the message's own.
@@ -211,14 +223,14 @@ TEST_F(SyncCoordinatorTest, AStreamEndedByALockedSessionIsForgottenAndTheNextSig
     EXPECT_EQ(sync().cursor(), 0);
     EXPECT_EQ(environment->preferences().syncSeq(), 0);
 
-    const size_t openings = count("/api/events");
+    const size_t openings = sent("/api/events");
     server.state().unscript("/api/events");
     prompt.answers = {kPasskeyCode};
     run([&](auto done) { session->signIn(done); });
     ASSERT_EQ(session->phase(), SessionStore::Phase::SignedIn);
     sync().start();
     EXPECT_TRUE(waitUntil([&] { return sync().state() == SyncCoordinator::State::live; }));
-    EXPECT_EQ(count("/api/events"), openings + 1);
+    EXPECT_EQ(sent("/api/events"), openings + 1);
     EXPECT_EQ(count("/api/sync"), 0u) << "a sign-in after a sign-out caught up from an old cursor";
 }
 
@@ -228,14 +240,14 @@ TEST_F(SyncCoordinatorTest, ActivationValidatesOnceForEveryWindowThenCatchesUp) 
     services->splitShown = [this] { sync().start(); };
     openWindow(QStringLiteral("windows/main-0"));
     openWindow(QStringLiteral("windows/main-1"));
-    QTest::qWait(50);
+    waitQuiet();
     ParlaneApp::followActivation(*environment, &context);
     const size_t validations = count("/api/auth/state");
     const size_t feeds = count("/api/sync");
 
     emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
     ASSERT_TRUE(waitUntil([&] { return count("/api/sync") == feeds + 1; }));
-    QTest::qWait(100);
+    waitQuiet();
     EXPECT_EQ(count("/api/auth/state"), validations + 1);
     EXPECT_EQ(QUrlQuery(QString::fromStdString(server.state().requestsTo("/api/sync").back().query))
                   .queryItemValue(QStringLiteral("after"))
@@ -252,9 +264,9 @@ TEST_F(SyncCoordinatorTest, TheCatalogueLoadsOnceAtLaunchWhateverAsksFirst) {
     openWindow(QStringLiteral("windows/main-1"));
     EXPECT_TRUE(environment->catalog().loaded());
     EXPECT_TRUE(waitUntil([&] { return sync().state() == SyncCoordinator::State::live; }));
-    QTest::qWait(100);
+    waitQuiet();
     EXPECT_EQ(count("/api/models"), 1u);
-    EXPECT_EQ(count("/api/events"), 1u);
+    EXPECT_EQ(sent("/api/events"), 1u);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "shell/NotificationEndpoint.h"
 #include "shell/WindowCommandBus.h"
 #include "support/PasskeyDoubles.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -42,6 +43,7 @@ protected:
             SystemPasskeyAuthenticator::Settings{options.server.origin(), 10}, passkeyStore, prompt, nullptr,
             nullptr);
         AppEnvironment::Replacements replacements;
+        replacements.transport = &recording;
         replacements.authenticator = authenticator.get();
         replacements.watchNetwork = false;
         replacements.notificationEndpoint =
@@ -75,7 +77,7 @@ protected:
     template <typename Start> void run(Start start) {
         bool finished = false;
         start([&] { finished = true; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, patience(20'000)));
     }
     void restore() {
         run([&](auto done) { session->restore(done); });
@@ -103,7 +105,7 @@ protected:
         window.show();
         QApplication::setActiveWindow(&window);
         window.activateWindow();
-        (void)QTest::qWaitFor([&] { return window.isActiveWindow(); }, 2000);
+        (void)QTest::qWaitFor([&] { return window.isActiveWindow(); }, patience(2000));
     }
 
     // The environment's clock, when a test sets one before SetUp (the system clock otherwise).

@@ -2,6 +2,7 @@
 // judge's verdict (which lands only on the comparison it was asked for), adoption into a new or an
 // existing conversation, and the export.
 #include "ArenaFixture.h"
+#include "support/TestSupport.h"
 
 namespace parlane::test {
 namespace {
@@ -18,7 +19,7 @@ TEST_F(ArenaActionsTest, NothingIsSentWithoutAComparisonId) {
     EXPECT_EQ(adopt(u"gpt-4.1"_s, std::nullopt), std::nullopt);
     std::optional<Result<DownloadedFile, APIError>> file;
     model->fetchExport(ArenaExportFormat::markdown, &context, [&file](auto result) { file = result; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return file.has_value(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file.has_value(); }, patience(20'000)));
     EXPECT_EQ(file->error(), APIError::decoding(u"Aucune comparaison enregistrée à exporter."_s));
     EXPECT_FALSE(model->exporting());
     EXPECT_EQ(model->preferred(), std::nullopt);
@@ -31,7 +32,7 @@ TEST_F(ArenaActionsTest, PreferenceShowsAtOnceAndIsTakenBackOnRefusal) {
     bool finished = false;
     model->prefer(u"gemini-2.5-pro"_s, &context, [&finished] { finished = true; });
     EXPECT_EQ(model->preferred(), u"gemini-2.5-pro"_s);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, patience(20'000)));
     EXPECT_EQ(toastText(), catalog->displayName(u"gemini-2.5-pro"_s) + u" marqué comme réponse préférée"_s);
     EXPECT_EQ(server.compare().preferredModel("cmp_seed_haiku"), "gemini-2.5-pro");
     EXPECT_EQ(model->history().first().preferredModel, u"gemini-2.5-pro"_s);
@@ -61,9 +62,10 @@ TEST_F(ArenaActionsTest, RefusalLandingAfterAnotherComparisonIsShownLeavesItAlon
     server.state().script("/api/compare", Fault::serverError(500, "late").after(300));
     bool finished = false;
     model->prefer(u"claude-sonnet-4"_s, &context, [&finished] { finished = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.state().requestsTo("/api/compare").empty(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.state().requestsTo("/api/compare").empty(); },
+                                patience(20'000)));
     ASSERT_TRUE(open(quebec)); // shown while the refusal is on its way
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, patience(20'000)));
     EXPECT_EQ(model->comparisonId(), quebec);
     EXPECT_EQ(model->preferred(), u"gpt-4.1"_s); // the stored one, not the haiku's previous (none)
 }
@@ -79,7 +81,7 @@ TEST_F(ArenaActionsTest, VerdictOrItsFailureShowsOnTheComparison) {
     model->requestVerdict(&context, [&finished] { finished = true; });
     EXPECT_TRUE(model->judging());
     run([&](auto done) { model->requestVerdict(&context, done); }); // one at a time
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, patience(20'000)));
     EXPECT_FALSE(model->judging());
     EXPECT_EQ(server.state().requestsTo("/api/compare/judge").size(), 1u);
     ASSERT_TRUE(model->judge().has_value());
@@ -113,7 +115,7 @@ TEST_F(ArenaActionsTest, LateVerdictDoesNotLandOnAnotherComparison) {
     model->requestVerdict(&context, [&finished] { finished = true; });
     ASSERT_TRUE(open(quebec));
     const std::optional<ArenaJudge> shown = model->judge();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, patience(20'000)));
     EXPECT_EQ(model->judge(), shown);
     EXPECT_EQ(model->judge()->judgeModel, u"claude-opus-4"_s);
     EXPECT_EQ(model->judge()->label(u"gpt-4.1"_s), u"B"_s); // the quebec verdict's own letters
@@ -126,7 +128,7 @@ TEST_F(ArenaActionsTest, LateVerdictDoesNotLandOnAnotherComparison) {
     finished = false;
     model->requestVerdict(&context, [&finished] { finished = true; });
     model->clear();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, patience(20'000)));
     EXPECT_EQ(model->errorText(), std::nullopt);
 }
 
@@ -154,7 +156,7 @@ TEST_F(ArenaActionsTest, AdoptsIntoAnExistingConversationOneAtATime) {
                  [&first](std::optional<QString> id) { first = id; });
     EXPECT_EQ(model->adopting(), u"gpt-4.1"_s);
     EXPECT_EQ(adopt(u"claude-sonnet-4"_s, u"conv_alpha"_s), std::nullopt); // refused at once
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first.has_value(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.has_value(); }, patience(20'000)));
     EXPECT_EQ(*first, u"conv_alpha"_s);
     EXPECT_EQ(server.state().requestsTo("/api/conversations/conv_alpha/adopt").size(), 1u);
     const auto lists = server.state().requestsTo("/api/conversations");
@@ -173,7 +175,7 @@ TEST_F(ArenaActionsTest, ExportsTheStoredComparison) {
     std::optional<Result<DownloadedFile, APIError>> file;
     model->fetchExport(ArenaExportFormat::json, &context, [&file](auto result) { file = result; });
     EXPECT_TRUE(model->exporting());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return file.has_value(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file.has_value(); }, patience(20'000)));
     EXPECT_FALSE(model->exporting());
     ASSERT_TRUE(file->ok());
     EXPECT_EQ(file->value().filename, u"arene-cmp_seed_quebec.json"_s);
@@ -181,7 +183,7 @@ TEST_F(ArenaActionsTest, ExportsTheStoredComparison) {
     file.reset();
     server.state().script("/api/compare/export", Fault::serverError(500, "r"));
     model->fetchExport(ArenaExportFormat::markdown, &context, [&file](auto result) { file = result; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return file.has_value(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file.has_value(); }, patience(20'000)));
     EXPECT_EQ(file->error().httpStatus, 500);
     EXPECT_FALSE(model->exporting());
 }

@@ -15,6 +15,7 @@
 #include "shell/MemorySettingsStore.h"
 #include "shell/Preferences.h"
 #include "support/ManualClock.h"
+#include "support/TestSupport.h"
 
 #include <QSignalSpy>
 
@@ -55,7 +56,7 @@ protected:
     void loadCatalog() {
         bool finished = false;
         catalog->load(&context, [&finished] { finished = true; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, patience(20'000)));
     }
     static AIModel made(const QString& id, const QString& provider = u"openai"_s, bool favorite = false,
                         const QString& kind = u"chat"_s) {
@@ -89,25 +90,26 @@ protected:
         ASSERT_TRUE(model->running());
     }
     void waitRunEnded() {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !model->running(); }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !model->running(); }, patience(20'000)));
     }
     // Waits until the run's "start" frame was applied.
     void waitStarted() {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return model->comparisonId().has_value(); }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model->comparisonId().has_value(); }, patience(20'000)));
     }
     // Waits until the history load that ends a run (or any other) is over.
     void waitHistory() {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !model->historyLoading(); }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !model->historyLoading(); }, patience(20'000)));
     }
     // Waits until the run's follower waits to re-attach (its timer beside the 33 ms one), lets `delay`
     // pass, and waits for the re-attach request.
     void passReattachWait(std::chrono::milliseconds delay = 1s) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return clock.pendingCount() == 2 || !model->running(); }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return clock.pendingCount() == 2 || !model->running(); },
+                                    patience(20'000)));
         ASSERT_TRUE(model->running());
         EXPECT_TRUE(model->isReconnecting());
         const size_t before = reattaches().size();
         clock.advance(delay);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return reattaches().size() > before; }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return reattaches().size() > before; }, patience(20'000)));
     }
     std::vector<devserver::RecordedRequest> reattaches() {
         return server.state().requestsTo("/api/chat/stream");
@@ -118,24 +120,26 @@ protected:
     std::vector<devserver::RecordedRequest> cancels() {
         return server.state().requestsTo("/api/chat/cancel");
     }
+    // The cancels the client sent: it sends one inside the call that decides it, or never.
+    size_t cancelsSent() const { return recording.sentTo("/api/chat/cancel").size(); }
 
     // ---- waiting for operations ----
     template <typename Start> void run(Start start) {
         bool finished = false;
         start([&finished] { finished = true; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, patience(20'000)));
     }
     bool open(const QString& id, bool fromRun = false) {
         std::optional<bool> shown;
         model->openComparison(id, fromRun, &context, [&shown](bool value) { shown = value; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return shown.has_value(); }, 20'000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown.has_value(); }, patience(20'000)));
         return shown.value_or(false);
     }
     std::optional<QString> adopt(const QString& modelId, const std::optional<QString>& conversationId) {
         std::optional<std::optional<QString>> target;
         model->adopt(modelId, conversationId, &context,
                      [&target](std::optional<QString> id) { target = id; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return target.has_value(); }, 20'000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return target.has_value(); }, patience(20'000)));
         return target.value_or(std::nullopt);
     }
     QString toastText() const { return toasts->current() ? toasts->current()->text : QString(); }

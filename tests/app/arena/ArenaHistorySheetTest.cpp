@@ -11,6 +11,7 @@
 #include "design/EmptyStateView.h"
 #include "design/IconButton.h"
 #include "design/TokenLabel.h"
+#include "support/TestSupport.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -105,9 +106,10 @@ TEST_F(ArenaHistorySheetTest, AClickClosesTheSheetThenOpensTheComparison) {
     sheet->rows().last()->click();
     EXPECT_FALSE(sheet && sheet->isVisible());
     EXPECT_TRUE(model->loadingComparison());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->comparisonId() == u"cmp_seed_quebec"_s; }, 20'000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return model->comparisonId() == u"cmp_seed_quebec"_s; }, patience(20'000)));
     EXPECT_FALSE(model->columns().isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.isNull(); }, 5'000)); // it deleted itself
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.isNull(); }, patience(5'000))); // it deleted itself
 
     // Opened again, the sheet marks the comparison on display.
     ArenaHistorySheet again(*model, *catalog);

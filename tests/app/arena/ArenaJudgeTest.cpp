@@ -12,6 +12,7 @@
 #include "design/ModelChip.h"
 #include "design/TextButton.h"
 #include "design/TokenLabel.h"
+#include "support/TestSupport.h"
 
 #include <QMenu>
 #include <QPushButton>
@@ -130,7 +131,7 @@ TEST_F(ArenaJudgeTest, PanelFollowsAStoredComparisonAndItsVerdict) {
     EXPECT_TRUE(panel.progressNote()->isVisible());
     EXPECT_FALSE(panel.judgeButton()->isEnabled());
     EXPECT_FALSE(panel.judgeMenuButton()->isEnabled());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->judging(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->judging(); }, patience(20'000)));
     EXPECT_FALSE(card.glow()->active());
     EXPECT_FALSE(panel.progressNote()->isVisible());
     EXPECT_EQ(verdict.judgeChip()->identity().id, u"gpt-4.1"_s);

@@ -4,6 +4,7 @@
 #include "ArenaFixture.h"
 
 #include "api/ArenaErrorText.h"
+#include "support/TestSupport.h"
 
 namespace parlane::test {
 namespace {
@@ -99,7 +100,8 @@ TEST_F(ArenaRunTest, DroppedAfterFourAttemptsThenReloadedFromTheServer) {
     const QString id = QString::fromStdString(*server.compare().lastComparisonId());
     EXPECT_EQ(model->comparisonId(), id);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.compare().isStored(id.toStdString()); }, 20'000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return server.compare().isStored(id.toStdString()); }, patience(20'000)));
     run([&](auto done) { model->reloadResult(&context, done); });
     EXPECT_FALSE(model->connectionLost());
     EXPECT_EQ(model->columns()[1].text, answer("gpt-4.1"));
@@ -132,7 +134,7 @@ TEST_F(ArenaRunTest, GoneRunShowsWhatTheServerStored) {
         }
         if (c.shown) { // the run goes on on the server until it is stored
             const std::string id = model->comparisonId()->toStdString();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return server.compare().isStored(id); }, 20'000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return server.compare().isStored(id); }, patience(20'000)));
         }
         passReattachWait();
         waitRunEnded();
@@ -152,7 +154,7 @@ TEST_F(ArenaRunTest, StopWithTheRunsIdCancelsOnTheServer) {
     model->stop();
     EXPECT_TRUE(model->stopping());
     model->stop(); // stopping already: nothing more
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !cancels().empty(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !cancels().empty(); }, patience(20'000)));
     const std::string runId = *server.compare().lastRunId();
     EXPECT_EQ(cancels().front().body, R"({"runId":")" + runId + R"("})");
     waitRunEnded(); // the server's "end" came within the grace period
@@ -170,9 +172,8 @@ TEST_F(ArenaRunTest, StopCancelsLocallyAfterTwoSecondsWithoutTheServersEnd) {
     startRun();
     waitStarted();
     model->stop();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !cancels().empty(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !cancels().empty(); }, patience(20'000)));
     clock.advance(1999ms);
-    QTest::qWait(20);
     EXPECT_TRUE(model->running());
     clock.advance(1ms);
     EXPECT_FALSE(model->running());
@@ -193,11 +194,12 @@ TEST_F(ArenaRunTest, StopBeforeTheRunsIdCancelsOnTheServerOnceNamed) {
     EXPECT_TRUE(allDone(model->columns()));
     EXPECT_TRUE(cancels().empty());
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !cancels().empty(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !cancels().empty(); }, patience(20'000)));
     const std::string runId = *server.compare().lastRunId();
     EXPECT_EQ(cancels().front().body, R"({"runId":")" + runId + R"("})");
     EXPECT_EQ(server.compare().frameNames(runId).back(), "end");
-    QTest::qWait(50);
+    // The stream read to its end and the cancel answered: nothing more can come of them.
+    ASSERT_TRUE(recording.waitIdle());
     EXPECT_EQ(model->comparisonId(), std::nullopt); // its frames were never shown
     EXPECT_TRUE(model->columns()[0].text.isEmpty());
     EXPECT_EQ(clock.pendingCount(), 0);
@@ -213,8 +215,7 @@ TEST_F(ArenaRunTest, StopBeforeARunThatNeverNamesItselfLetsItGoAfterTenSeconds) 
     EXPECT_EQ(clock.pendingCount(), 1);
     clock.advance(1ms);
     EXPECT_EQ(clock.pendingCount(), 0);
-    QTest::qWait(30);
-    EXPECT_TRUE(cancels().empty());
+    EXPECT_EQ(cancelsSent(), 0u);
 }
 
 TEST_F(ArenaRunTest, PublishesTextAtMostEveryThirtyThreeMilliseconds) {
@@ -239,8 +240,7 @@ TEST_F(ArenaRunTest, PublishesTextAtMostEveryThirtyThreeMilliseconds) {
     EXPECT_EQ(publications.last(), (ArenaViewModel::ColumnsChange{false, {0, 1}}));
     EXPECT_EQ(model->columns()[0].text, QString(1000, u'x'));
     EXPECT_EQ(clock.pendingCount(), 0);
-    QTest::qWait(30);
-    EXPECT_TRUE(cancels().empty());
+    EXPECT_EQ(cancelsSent(), 0u);
 }
 
 } // namespace

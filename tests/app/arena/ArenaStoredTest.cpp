@@ -2,6 +2,7 @@
 // from the history with its prompt and offered models, missing), overlapping loads where the newest
 // request wins, and clearing what is shown.
 #include "ArenaFixture.h"
+#include "support/TestSupport.h"
 
 namespace parlane::test {
 namespace {
@@ -66,7 +67,7 @@ TEST_F(ArenaStoredTest, NewestOpeningWinsWhateverTheOrderOfAnswers) {
     bool firstShown = true;
     model->openComparison(storedQuebec, false, &context, [&firstShown](bool shown) { firstShown = shown; });
     ASSERT_TRUE(open(storedHaiku));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !firstShown; }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !firstShown; }, patience(20'000)));
     EXPECT_EQ(model->comparisonId(), storedHaiku);
     EXPECT_EQ(model->columns().size(), 2);
     EXPECT_FALSE(model->loadingComparison());
@@ -79,12 +80,12 @@ TEST_F(ArenaStoredTest, NewestHistoryLoadWins) {
     model->loadHistory(&context, [&firstDone] { firstDone = true; });
     // The failure is scripted for the first request the server sees: let the first load get there
     // before the second leaves, or a loaded machine may deliver them the other way round.
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return server.state().requestsTo("/api/compare").size() > before; }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.state().requestsTo("/api/compare").size() > before; },
+                                patience(20'000)));
     run([&](auto done) { model->loadHistory(&context, done); });
     EXPECT_EQ(model->history().size(), 2);
     EXPECT_FALSE(model->historyLoading());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return firstDone; }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return firstDone; }, patience(20'000)));
     EXPECT_EQ(model->historyError(), std::nullopt); // the older load's failure came too late
     EXPECT_TRUE(model->historyLoaded());
 

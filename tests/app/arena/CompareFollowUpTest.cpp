@@ -3,6 +3,7 @@
 #include "CompareScreenFixture.h"
 
 #include "chat/SaveData.h"
+#include "support/TestSupport.h"
 
 #include <QClipboard>
 #include <QFileDialog>
@@ -36,11 +37,12 @@ protected:
     void openStored() {
         open();
         window->setArenaComparisonId(u"cmp_seed_quebec"_s);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return arena().comparisonId() == u"cmp_seed_quebec"_s; }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return arena().comparisonId() == u"cmp_seed_quebec"_s; },
+                                    patience(20'000)));
     }
     QFileDialog* exportDialog(ArenaExportFormat format) {
         screen->saveExport(format);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return openSaveDialog() != nullptr; }, 20'000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return openSaveDialog() != nullptr; }, patience(20'000)));
         return openSaveDialog();
     }
     // The document as the server gives it.
@@ -48,7 +50,7 @@ protected:
         std::optional<Result<DownloadedFile, APIError>> file;
         ArenaEndpoints::exportComparison(*client, u"cmp_seed_quebec"_s, format, &context,
                                          [&file](Result<DownloadedFile, APIError> answer) { file = answer; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return file.has_value(); }, 20'000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return file.has_value(); }, patience(20'000)));
         return file && *file ? (*file)->data : QByteArray();
     }
     QString toastText() const { return toasts->current() ? toasts->current()->text : QString(); }
@@ -68,7 +70,8 @@ TEST_F(CompareFollowUpTest, ContinueCreatesAnEmptyConversationAndOpensIt) {
     open();
     QGuiApplication::clipboard()->setText(u"avant"_s);
     screen->continueWithModel(u"   "_s, u"gpt-4.1"_s);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->destination().conversationId().has_value(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->destination().conversationId().has_value(); },
+                                patience(20'000)));
     const QString id = *window->destination().conversationId();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), u"   "_s); // spaces and all
     EXPECT_EQ(toastText(), u"Conversation créée — l'invite est dans le presse-papiers"_s);
@@ -89,11 +92,11 @@ TEST_F(CompareFollowUpTest, ContinueThatFailsLeavesTheClipboardAndTheWindow) {
     QGuiApplication::clipboard()->setText(u"avant"_s);
     const Destination before = window->destination();
     screen->continueWithModel(u"Deux jours à Québec ?"_s, u"gpt-4.1"_s);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return toasts->current().has_value(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toasts->current().has_value(); }, patience(20'000)));
     EXPECT_TRUE(toasts->current()->isError);
     EXPECT_EQ(toastText(), u"Création refusée."_s);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), u"avant"_s);
-    QTest::qWait(50);
+    runQueued(); // a move would be on its way
     EXPECT_EQ(window->destination(), before);
 }
 
@@ -144,8 +147,8 @@ TEST_F(CompareFollowUpTest, ExportWithoutANameProposesOneAndReportsFailures) {
 
     server.state().script("/api/compare/export", Fault::json(R"({"error":"Export indisponible."})", 503));
     screen->saveExport(ArenaExportFormat::json);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !arena().exporting(); }, 20'000));
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !arena().exporting() && toasts->current().has_value(); },
+                                patience(20'000)));
     EXPECT_EQ(toastText(), u"Export impossible : Export indisponible."_s);
     EXPECT_EQ(openSaveDialog(), nullptr);
 }

@@ -4,6 +4,7 @@
 #include "CompareScreenFixture.h"
 
 #include "design/DesignTokens.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -62,7 +63,7 @@ TEST_P(CompareGallery, Running) {
             return columns.size() == 4 && columns[0].text.size() > 30 && columns[2].error.has_value() &&
                    !columns[3].reasoning.isEmpty();
         },
-        20'000));
+        patience(20'000)));
     save(u"arena-running"_s);
     screen.reset(); // leaves the stalled run on the server
 }

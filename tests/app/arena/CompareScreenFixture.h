@@ -9,6 +9,7 @@
 #include "arena/ArenaModelChips.h"
 #include "arena/CompareScreen.h"
 #include "shell/WindowModel.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 
@@ -39,11 +40,13 @@ protected:
     // Built, shown, with the catalogue loaded and the history's first load over.
     void open(QSize size = {1280, 900}) {
         build(size);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return catalog->loaded() && arena().historyLoaded(); }, 20'000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return catalog->loaded() && arena().historyLoaded(); }, patience(20'000)));
     }
     ArenaViewModel& arena() { return screen->model(); }
     void waitArenaRunEnded() {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !arena().running() && !arena().historyLoading(); }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !arena().running() && !arena().historyLoading(); },
+                                    patience(20'000)));
     }
     // A comparison of `models` (the preselected favourites when empty) with a prompt.
     void startArenaRun(const QStringList& models = {}) {

@@ -6,6 +6,7 @@
 #include "arena/ArenaColumnView.h"
 #include "chat/MarkdownView.h"
 #include "design/Banner.h"
+#include "support/TestSupport.h"
 
 #include <QAbstractButton>
 #include <QMenu>
@@ -43,7 +44,7 @@ TEST_F(CompareScreenRunTest, ThreeModelsStreamThroughADropAndEndAsScripted) {
             clock.advance(33ms);
             return !arena().running();
         },
-        20'000));
+        patience(20'000)));
     EXPECT_TRUE(unfolded);
     EXPECT_TRUE(reconnectionShown);
     EXPECT_FALSE(server.state().requestsTo("/api/chat/stream").empty());
@@ -80,8 +81,8 @@ TEST_F(CompareScreenRunTest, PreferAndAdoptIntoAnExistingConversationThatOpens) 
     second->preferButton()->click();
     EXPECT_TRUE(second->pillTexts().contains(u"Préférée"_s)); // at once
     EXPECT_FALSE(second->preferButton()->isEnabled());
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !server.state().requestsTo("/api/compare", "PATCH").empty(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.state().requestsTo("/api/compare", "PATCH").empty(); },
+                                patience(20'000)));
     EXPECT_NE(server.state()
                   .requestsTo("/api/compare", "PATCH")
                   .front()
@@ -99,7 +100,8 @@ TEST_F(CompareScreenRunTest, PreferAndAdoptIntoAnExistingConversationThatOpens) 
     ASSERT_NE(target, nullptr);
     target->trigger();
     EXPECT_EQ(first->adoptButton()->text(), u"Adoption…"_s);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->destination().conversationId().has_value(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->destination().conversationId().has_value(); },
+                                patience(20'000)));
     EXPECT_EQ(window->destination().conversationId(), u"conv_alpha"_s);
     const auto adopted = server.state().requestsTo("/api/conversations/conv_alpha/adopt");
     ASSERT_EQ(adopted.size(), 1u);

@@ -8,6 +8,7 @@
 #include "design/EmptyStateView.h"
 #include "design/IconButton.h"
 #include "design/LumenLine.h"
+#include "support/TestSupport.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -27,7 +28,8 @@ TEST_F(CompareScreenTest, TakesTheSelectionTheWindowHandsOverBeforeAndWhileShown
     const QStringList handed = {u"gpt-4.1"_s, u"o3"_s, u"claude-opus-4"_s};
     window->setArenaModelIds(handed);
     showScreen();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return catalog->loaded() && arena().historyLoaded(); }, 20'000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return catalog->loaded() && arena().historyLoaded(); }, patience(20'000)));
     EXPECT_EQ(arena().selected(), handed); // no favourites added afterwards
     EXPECT_TRUE(window->arenaModelIds().isEmpty());
 
@@ -56,18 +58,19 @@ TEST_F(CompareScreenTest, OpensTheComparisonTheWindowNamesBeforeAndWhileShown) {
     window->setArenaComparisonId(u"cmp_seed_quebec"_s);
     showScreen();
     EXPECT_EQ(window->arenaComparisonId(), std::nullopt);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !arena().columns().isEmpty(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !arena().columns().isEmpty(); }, patience(20'000)));
     EXPECT_EQ(arena().comparisonId(), u"cmp_seed_quebec"_s);
     EXPECT_TRUE(shown(screen->historyNotice()));
     EXPECT_TRUE(shown(screen->columns()));
     EXPECT_TRUE(shown(screen->judgeCard()));
     EXPECT_FALSE(shown(screen->emptyState()));
     EXPECT_EQ(screen->columns()->views().size(), arena().columns().size());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->exportButton()->isEnabled(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->exportButton()->isEnabled(); }, patience(20'000)));
 
     window->setArenaComparisonId(u"cmp_seed_haiku"_s);
     EXPECT_EQ(window->arenaComparisonId(), std::nullopt);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return arena().comparisonId() == u"cmp_seed_haiku"_s; }, 20'000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return arena().comparisonId() == u"cmp_seed_haiku"_s; }, patience(20'000)));
 }
 
 TEST_F(CompareScreenTest, HistoryButtonCountsTheRowsAndOpensTheSheet) {
@@ -79,15 +82,15 @@ TEST_F(CompareScreenTest, HistoryButtonCountsTheRowsAndOpensTheSheet) {
     screen->historyButton()->click();
     ASSERT_NE(screen->historySheet(), nullptr); // at once, before the rows arrive
     EXPECT_TRUE(screen->historySheet()->isVisible());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return arena().history().size() == 2; }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return arena().history().size() == 2; }, patience(20'000)));
     EXPECT_EQ(screen->historyButton()->text(), u"Historique (2)"_s);
     ASSERT_EQ(screen->historySheet()->rows().size(), 2);
 
     // A row closes the sheet, then opens its comparison.
     const QString first = arena().history().first().id;
     screen->historySheet()->rows().first()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->historySheet() == nullptr; }, 20'000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return arena().comparisonId() == first; }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->historySheet() == nullptr; }, patience(20'000)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return arena().comparisonId() == first; }, patience(20'000)));
     EXPECT_TRUE(shown(screen->historyNotice()));
 
     arena().clear();
@@ -123,7 +126,7 @@ TEST_F(CompareScreenTest, ExportIsOfferedOnlyForAStoredComparisonAtRest) {
         }
     });
     startArenaRun();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return enabledOnceNamed.has_value(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return enabledOnceNamed.has_value(); }, patience(20'000)));
     EXPECT_FALSE(*enabledOnceNamed); // during the run, id known
     waitArenaRunEnded();
     EXPECT_TRUE(exportButton->isEnabled());
@@ -132,7 +135,7 @@ TEST_F(CompareScreenTest, ExportIsOfferedOnlyForAStoredComparisonAtRest) {
     screen->saveExport(ArenaExportFormat::markdown);
     EXPECT_TRUE(arena().exporting());
     EXPECT_FALSE(exportButton->isEnabled()); // while exporting
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !arena().exporting(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !arena().exporting(); }, patience(20'000)));
     EXPECT_TRUE(exportButton->isEnabled());
     ASSERT_TRUE(toasts->current());
     EXPECT_TRUE(toasts->current()->text.startsWith(u"Export impossible : "_s));
@@ -147,10 +150,9 @@ TEST_F(CompareScreenTest, LeavingDuringARunSendsNoCancel) {
     server.compare().setOptions(options);
     open();
     startArenaRun();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return arena().comparisonId().has_value(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return arena().comparisonId().has_value(); }, patience(20'000)));
     screen.reset();
-    QTest::qWait(200);
-    EXPECT_TRUE(cancels().empty());
+    EXPECT_EQ(cancelsSent(), 0u);
 }
 
 TEST_F(CompareScreenTest, CtrlReturnInThePromptStartsTheComparison) {
@@ -204,7 +206,7 @@ TEST_F(CompareScreenTest, RunControlsFollowTheSelectionAndTheRun) {
     EXPECT_EQ(screen->promptEdit()->minimumBound(), 44);
     EXPECT_EQ(screen->promptEdit()->maximumBound(), 88);
     EXPECT_EQ(screen->stopButton()->text(), u"Arrêter"_s);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return arena().comparisonId().has_value(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return arena().comparisonId().has_value(); }, patience(20'000)));
     screen->stopButton()->click();
     EXPECT_EQ(screen->stopButton()->text(), u"Arrêt…"_s);
     EXPECT_FALSE(screen->stopButton()->isEnabled());
@@ -265,7 +267,7 @@ TEST_F(CompareScreenTest, EmptyStateSaysWhatIsMissing) {
     arena().openComparison(u"cmp_seed_quebec"_s, false);
     EXPECT_EQ(screen->emptyState()->titleLabel()->text(), u"Chargement de la comparaison…"_s);
     EXPECT_EQ(screen->emptyState()->messageLabel(), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !arena().loadingComparison(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !arena().loadingComparison(); }, patience(20'000)));
     EXPECT_EQ(screen->emptyState()->titleLabel()->text(), u"Aucune comparaison affichée"_s);
 }
 

@@ -129,7 +129,8 @@ TEST_F(AttachmentServiceTest, APictureViewShowsOnlyItsCurrentAttachment) {
     EXPECT_TRUE(view.isLoading());
     view.setAttachment(u"img_missing"_s, u"absente"_s);
     ASSERT_TRUE(waitFor([&] { return view.failed(); }));
-    QTest::qWait(600);
+    // The slow answer is over for the client too: dropped, or come and set aside.
+    ASSERT_TRUE(recording.waitOver("/api/attachments/doc_slow"));
     EXPECT_TRUE(view.failed());
     EXPECT_EQ(view.sizeHint(), AttachmentImage::placeholderSize);
 

@@ -10,6 +10,7 @@
 #include "shell/AppEnvironment.h"
 #include "shell/NotificationEndpoint.h"
 #include "shell/WindowModel.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -37,6 +38,7 @@ protected:
         options.inMemory = true;
         options.dataDirectory = folder.path() + QStringLiteral("/data");
         AppEnvironment::Replacements replacements;
+        replacements.transport = &recording;
         replacements.watchNetwork = false;
         replacements.notificationEndpoint = [] { return std::make_unique<QuietEndpoint>(); };
         environment = std::make_unique<AppEnvironment>(options, replacements);
@@ -62,7 +64,7 @@ protected:
     void loadCatalogue() {
         bool done = false;
         catalog().load(&context, [&] { done = true; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, patience(20'000)));
     }
     ModelsScreen& openScreen(QSize size = QSize(1100, 760)) {
         screen = std::make_unique<ModelsScreen>(*window, *environment);
@@ -72,7 +74,7 @@ protected:
     }
     // Waits for `condition`; false on time-out.
     template <typename Condition> bool waitFor(Condition condition, int timeoutMs = 20'000) {
-        return QTest::qWaitFor(condition, timeoutMs);
+        return QTest::qWaitFor(condition, patience(timeoutMs));
     }
     std::optional<QString> toast() const {
         const auto& current = environment->toasts().current();

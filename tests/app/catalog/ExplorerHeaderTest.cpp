@@ -12,6 +12,7 @@
 #include "design/IconButton.h"
 #include "design/SwitchButton.h"
 #include "design/TextButton.h"
+#include "support/TestSupport.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -206,7 +207,7 @@ TEST_F(ExplorerHeaderTest, PriceAndContextChipsShowTheirLimitWithoutABadge) {
     EXPECT_EQ(bar().priceChip()->title(), u"Prix max"_s);
     EXPECT_TRUE(bar().priceChip()->isOpen()) << "stays open for more choices";
     bar().priceChip()->setOpen(false);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !bar().priceChip()->isOpen(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !bar().priceChip()->isOpen(); }, patience()));
 }
 
 TEST_F(ExplorerHeaderTest, TheBarTakesTwoLinesWhenOneDoesNotFit) {

@@ -196,7 +196,8 @@ TEST_F(ModelDetailViewTest, ALateAnswerForALeftModelChangesNothingAndACancelIsSi
     detail.openTwin(u"or:openai/gpt-4.1"_s); // cancels the slow load
     ASSERT_TRUE(waitFor([&] { return !detail.loading(); }));
     EXPECT_EQ(detail.currentDetail()->model.id, u"or:openai/gpt-4.1"_s);
-    QTest::qWait(800);
+    // The slow load is over for the client too (cancelled, or answered and set aside).
+    ASSERT_TRUE(recording.waitOver("/api/models/detail"));
     EXPECT_EQ(detail.detail()->model.id, u"or:openai/gpt-4.1"_s);
     EXPECT_FALSE(detail.loadError().has_value());
     // With an explorer no rules request is ever made.
@@ -206,8 +207,8 @@ TEST_F(ModelDetailViewTest, ALateAnswerForALeftModelChangesNothingAndACancelIsSi
     openPage(u"gpt-4.1"_s);
     ASSERT_TRUE(waitFor([&] { return asked().size() == 3; }));
     page.reset();
-    QTest::qWait(800);
-    EXPECT_EQ(providerRequests(), 0);
+    ASSERT_TRUE(recording.waitOver("/api/models/detail"));
+    EXPECT_TRUE(recording.sentTo("/api/providers").empty());
 }
 
 TEST_F(ModelDetailViewTest, BodiesThatDoNotDecodeAndDropsShowTheError) {

@@ -116,7 +116,7 @@ TEST_F(ModelsScreenTest, GoesWithoutCategoryRulesWhenTheServerHasNone) {
         ModelsScreen& explorer = openScreen();
         ASSERT_TRUE(waitFor([&] { return server.state().requestsTo("/api/providers").size() > asked; }))
             << row.name;
-        QTest::qWait(100);
+        ASSERT_TRUE(recording.waitOver("/api/providers")) << row.name;
         EXPECT_TRUE(explorer.explorer().categoryRules().isEmpty()) << row.name;
         EXPECT_FALSE(toast().has_value()) << row.name;
     }
@@ -204,10 +204,9 @@ TEST_F(ModelsScreenTest, RowActionsReportThroughToastsAndRespectTheirGuards) {
     const QString openRouter = generatedId(1);
 
     // Default: only a verified, direct chat model; anything else does nothing at all.
-    const size_t asked = server.state().requests().size();
+    const size_t asked = recording.exchanges().size();
     explorer.perform(openRouter, ExplorerRowAction::makeDefault);
-    QTest::qWait(50);
-    EXPECT_EQ(server.state().requests().size(), asked);
+    EXPECT_EQ(recording.exchanges().size(), asked);
     EXPECT_FALSE(toast().has_value());
     explorer.perform(verifiedDirect, ExplorerRowAction::makeDefault);
     EXPECT_EQ(catalog().models().defaultModel, verifiedDirect);

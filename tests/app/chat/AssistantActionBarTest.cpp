@@ -6,6 +6,7 @@
 #include "chat/VersionSwitcher.h"
 #include "design/IconButton.h"
 #include "design/ModelTexts.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -122,7 +123,7 @@ TEST_F(AssistantActionBarTest, AClickRegeneratesAtOnceAndALongPressOpensTheMenu)
     EXPECT_FALSE(menuShown);
 
     QTest::mousePress(button, Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return menuShown; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menuShown; }, parlane::test::patience(3000)));
     QTest::mouseRelease(button, Qt::LeftButton);
     EXPECT_EQ(log.calls.size(), 1) << "a long press does not regenerate";
 }

@@ -15,6 +15,7 @@
 #include "design/StatusPill.h"
 #include "design/TokenLabel.h"
 #include "models/ServerSettings.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -276,7 +277,7 @@ TEST_F(AssistantMessageViewTest, FollowUpsOnlyUnderTheLastIdleAnswer) {
     transport.script.push_back(test::answer(200, JSONValue(settings.encode()).encodedData().value()));
     bool refreshed = false;
     store.refreshSettings(&context, [&] { refreshed = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return refreshed; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refreshed; }, parlane::test::patience()));
     EXPECT_EQ(view->followUps(), nullptr);
 }
 

@@ -2,6 +2,7 @@
 #include "chat/ReasoningView.h"
 #include "design/DesignTokens.h"
 #include "design/TokenLabel.h"
+#include "support/TestSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,13 +25,13 @@ TEST(ReasoningView, StartsFoldedAndTogglesWithItsHeader) {
     view.header()->click();
     EXPECT_TRUE(view.isExpanded());
     EXPECT_EQ(view.header()->accessibleName(), QStringLiteral("Masquer le raisonnement"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.reveal() == 1.0; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.reveal() == 1.0; }, parlane::test::patience(2000)));
     EXPECT_FALSE(view.body()->isHidden());
     EXPECT_GT(view.heightForWidth(500), folded + view.body()->heightForWidth(490) - 1);
     EXPECT_EQ(view.body()->textInteractionFlags() & Qt::TextSelectableByMouse, Qt::TextSelectableByMouse);
 
     view.header()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.reveal() == 0.0; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.reveal() == 0.0; }, parlane::test::patience(2000)));
     EXPECT_TRUE(view.body()->isHidden());
     EXPECT_EQ(view.heightForWidth(500), folded);
 }

@@ -11,6 +11,7 @@
 #include "shell/NotificationEndpoint.h"
 #include "shell/Preferences.h"
 #include "support/ManualClock.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -81,10 +82,10 @@ protected:
     size_t fetches() { return server.media().speechRequests().size(); }
     // Waits until `count` players were made (the audio arrived and playback was asked for).
     void waitForPlayers(qsizetype count) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return players.size() >= count; }, 10'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return players.size() >= count; }, patience(10'000)));
     }
     void waitForFetches(size_t count) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return fetches() >= count; }, 10'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fetches() >= count; }, patience(10'000)));
     }
     std::optional<QString> toast() const {
         const auto& current = environment->toasts().current();
@@ -144,7 +145,7 @@ TEST_F(SpeechPlayerTest, PressingAgainWhileLoadingKeepsTheAudioButPlaysNothing) 
     speech->speak(a);
     EXPECT_FALSE(speech->speakingMessageId());
     EXPECT_FALSE(speech->isLoading());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return speech->isCached(u"msg_a"_s, u"alloy"_s); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return speech->isCached(u"msg_a"_s, u"alloy"_s); }, patience(10'000)));
     EXPECT_TRUE(players.isEmpty());
 
     // A slow answer for A arriving while B loads leaves B loading.
@@ -157,7 +158,7 @@ TEST_F(SpeechPlayerTest, PressingAgainWhileLoadingKeepsTheAudioButPlaysNothing) 
     speech->speak(answer(u"msg_b"_s, u"Rapide."_s));
     EXPECT_TRUE(speech->isLoading());
     waitForPlayers(1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return speech->isCached(u"msg_a"_s, u"nova"_s); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return speech->isCached(u"msg_a"_s, u"nova"_s); }, patience(10'000)));
     EXPECT_EQ(speech->speakingMessageId(), u"msg_b"_s);
     EXPECT_TRUE(speech->isLoading()) << "only B's own start ends its loading";
     EXPECT_EQ(players.size(), 1);
@@ -204,7 +205,7 @@ TEST_F(SpeechPlayerTest, RefusalsAndUnplayableAudioEndTheReading) {
     server.media().setSpeechMode(devserver::MediaArea::SpeechMode::refused);
     const Message a = answer(u"msg_a"_s, u"Refus."_s);
     speech->speak(a);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !speech->speakingMessageId(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !speech->speakingMessageId(); }, patience(10'000)));
     EXPECT_FALSE(speech->isLoading());
     ASSERT_TRUE(toast());
     EXPECT_TRUE(environment->toasts().current()->isError);

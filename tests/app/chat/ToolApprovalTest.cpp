@@ -10,6 +10,7 @@
 #include "shell/AppEnvironment.h"
 #include "shell/NotificationEndpoint.h"
 #include "support/ManualClock.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -58,7 +59,7 @@ protected:
                 clock.advance(std::chrono::milliseconds(50));
                 return chat.phase() == GenerationPhase::Idle && !chat.isLoading();
             },
-            20'000));
+            patience(20'000)));
     }
 
     devserver::DevServer server;

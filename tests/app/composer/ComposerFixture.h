@@ -9,6 +9,7 @@
 #include "shell/AppEnvironment.h"
 #include "shell/NotificationEndpoint.h"
 #include "shell/WindowModel.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -36,6 +37,7 @@ protected:
         options.inMemory = true;
         options.dataDirectory = folder.path() + QStringLiteral("/data");
         AppEnvironment::Replacements replacements;
+        replacements.transport = &recording;
         replacements.watchNetwork = false;
         replacements.notificationEndpoint = [] { return std::make_unique<QuietEndpoint>(); };
         environment = std::make_unique<AppEnvironment>(options, replacements);
@@ -46,7 +48,7 @@ protected:
         ASSERT_TRUE(wait(signedIn).ok());
         bool loaded = false;
         environment->catalog().load(&context, [&] { loaded = true; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, patience(20'000)));
     }
     void TearDown() override {
         host.reset();
@@ -73,7 +75,7 @@ protected:
     }
 
     template <typename Condition> bool waitFor(Condition condition, int timeoutMs = 20'000) {
-        return QTest::qWaitFor(condition, timeoutMs);
+        return QTest::qWaitFor(condition, patience(timeoutMs));
     }
 
     QTemporaryDir folder;

@@ -12,6 +12,7 @@
 #include "design/FloatSurface.h"
 #include "design/IconButton.h"
 #include "design/ModelChip.h"
+#include "support/TestSupport.h"
 
 #include <QKeyEvent>
 #include <QNativeGestureEvent>
@@ -105,7 +106,7 @@ TEST_F(ConstellationCanvasTest, HoverBringsTheCardOfTheNodeAndItsNeighbourCount)
     hover(canvas.get(), emptySpot());
     EXPECT_EQ(canvas->hovered(), std::nullopt);
     EXPECT_EQ(canvas->card(), nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return card->isHidden(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return card->isHidden(); }, patience(2000)));
     hover(canvas.get(), pain);
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(canvas.get(), &leave);
@@ -241,21 +242,24 @@ TEST_F(ConstellationCanvasTest, TheToolbarZoomsWithinBoundsAndFits) {
     EXPECT_EQ(canvas->toolbar()->geometry().right(), canvas->width() - 1 - 8);
 
     zoomIn->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return canvas->zoom() == 1.3; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return canvas->zoom() == 1.3; }, patience(3000)));
     // Clicks in a row go on from where the previous one is heading, and stop at the bounds.
     for (int clicks = 0; clicks < 12; ++clicks) {
         zoomIn->click();
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return canvas->zoom() == ConstellationGeometry::maxZoom; }, 3000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return canvas->zoom() == ConstellationGeometry::maxZoom; }, patience(3000)));
     wheel({100, 100}, {}, {0, -120}); // a pan to keep through the next zooms
     const QPointF pan = canvas->pan();
     for (int clicks = 0; clicks < 12; ++clicks) {
         zoomOut->click();
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return canvas->zoom() == ConstellationGeometry::minZoom; }, 3000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return canvas->zoom() == ConstellationGeometry::minZoom; }, patience(3000)));
     EXPECT_EQ(canvas->pan(), pan);
     fit->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return canvas->zoom() == 1 && canvas->pan() == QPointF(); }, 3000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return canvas->zoom() == 1 && canvas->pan() == QPointF(); }, patience(3000)));
 }
 
 // The links are drawn once per view and reused: what is shown must still follow the pan, the

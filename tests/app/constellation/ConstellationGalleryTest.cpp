@@ -6,6 +6,7 @@
 #include "constellation/ConstellationCanvas.h"
 #include "constellation/ConstellationScreen.h"
 #include "design/DesignTokens.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -49,8 +50,8 @@ protected:
 TEST_P(ConstellationGallery, GraphWithAHoverCardAndASelection) {
     serveData(QStringLiteral("gallery"));
     const auto screen = showScreen();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return screen->content() == ConstellationScreen::Content::graph; }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->content() == ConstellationScreen::Content::graph; },
+                                patience(20'000)));
     screen->model().setSelected(QStringLiteral("conv_biblio"));
     ConstellationCanvas* canvas = screen->canvas();
     const QPointF hovered =
@@ -63,12 +64,12 @@ TEST_P(ConstellationGallery, GraphWithAHoverCardAndASelection) {
 
 TEST_P(ConstellationGallery, EmptyProject) {
     const auto screen = showScreen();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return screen->content() == ConstellationScreen::Content::graph; }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->content() == ConstellationScreen::Content::graph; },
+                                patience(20'000)));
     area().serve({"empty-project", 0, {}});
     screen->projectPicker()->setCurrentIndex(screen->projectPicker()->findData(QStringLiteral("proj_vide")));
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return screen->content() == ConstellationScreen::Content::empty; }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->content() == ConstellationScreen::Content::empty; },
+                                patience(20'000)));
     save(*screen, QStringLiteral("constellation-empty"));
 }
 

@@ -41,7 +41,7 @@ protected:
     // Loads `model` and waits for the load's end.
     void loadInto(ConstellationViewModel& model) {
         model.load(*client);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !model.loading(); }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !model.loading(); }, patience(20'000)));
     }
 
     // A model holding tests/data/constellation/<name>.json, laid out.

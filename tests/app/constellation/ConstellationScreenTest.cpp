@@ -8,8 +8,10 @@
 #include "design/ElidedLabel.h"
 #include "design/EmptyStateView.h"
 #include "design/IconButton.h"
+#include "support/TestSupport.h"
 
 #include <QComboBox>
+#include <QFutureWatcher>
 #include <QLabel>
 #include <QPushButton>
 
@@ -31,7 +33,7 @@ protected:
     }
     static void waitForContent(ConstellationScreen& screen, Content content) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return screen.content() == content && !screen.model().loading(); },
-                                    20'000));
+                                    patience(20'000)));
     }
     static QStringList projectChoices(const ConstellationScreen& screen) {
         QStringList choices;
@@ -55,7 +57,7 @@ TEST_F(ConstellationScreenTest, AFirstLoadFromWaitingToTheGraph) {
         screen->subtitleLabel()->text(),
         u"Tes conversations reliées par leurs bifurcations, leurs projets et leur proximité de sujet."_s);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->model().loading(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->model().loading(); }, patience(20'000)));
     EXPECT_FALSE(screen->refreshingLabel()->isHidden());
     EXPECT_EQ(screen->refreshingLabel()->text(), u"Actualisation…"_s);
     EXPECT_FALSE(screen->refreshButton()->isEnabled());
@@ -78,8 +80,8 @@ TEST_F(ConstellationScreenTest, AFirstLoadFromWaitingToTheGraph) {
     // Shown again in place, with a graph: nothing more is asked.
     screen->hide();
     screen->show();
-    QTest::qWait(200);
-    EXPECT_EQ(area().asked().size(), 1u);
+    runQueued();
+    EXPECT_EQ(recording.sentTo("/api/constellation").size(), 1u);
 }
 
 TEST_F(ConstellationScreenTest, FailuresShowABannerThatRetries) {
@@ -107,7 +109,7 @@ TEST_F(ConstellationScreenTest, FailuresShowABannerThatRetries) {
     area().serveNext({"error", 0, {}});
     screen->refreshButton()->click();
     EXPECT_FALSE(screen->refreshButton()->isEnabled());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->banner() != nullptr; }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->banner() != nullptr; }, patience(20'000)));
     EXPECT_EQ(screen->content(), Content::graph);
     EXPECT_TRUE(screen->subtitleLabel()->text().startsWith(u"5 conversations"_s));
 }
@@ -116,13 +118,17 @@ TEST_F(ConstellationScreenTest, PickersLoadAndTheLatestChoiceWins) {
     area().serveNext({"generated", 120, 1500ms});
     area().serve({"generated", 120, {}});
     const auto screen = showScreen();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return area().asked().size() == 1; }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area().asked().size() == 1; }, patience(20'000)));
     // The refresh button waits for the load; the picker does not, and its load wins.
     EXPECT_FALSE(screen->refreshButton()->isEnabled());
     screen->limitPicker()->setCurrentIndex(screen->limitPicker()->findData(qint64(80)));
     waitForContent(*screen, Content::graph);
     EXPECT_EQ(screen->model().graph()->nodes.size(), 80);
-    QTest::qWait(1600); // the older answer arrives, and is dropped
+    // The older answer arrives, and is dropped (before any layout, or once laid out).
+    ASSERT_TRUE(recording.waitQuiet([&] {
+        return recording.runningTo("/api/constellation") == 0 &&
+               screen->model().findChild<QFutureWatcherBase*>() == nullptr;
+    }));
     EXPECT_EQ(screen->model().graph()->nodes.size(), 80);
     EXPECT_TRUE(screen->refreshingLabel()->isHidden());
     EXPECT_EQ(area().asked(), (std::vector<Asked>{{"160", std::nullopt}, {"80", std::nullopt}}));
@@ -130,8 +136,8 @@ TEST_F(ConstellationScreenTest, PickersLoadAndTheLatestChoiceWins) {
     // Choosing what is already chosen asks nothing; a project asks for it.
     screen->limitPicker()->setCurrentIndex(screen->limitPicker()->currentIndex());
     screen->projectPicker()->setCurrentIndex(screen->projectPicker()->findData(u"proj_cuisine"_s));
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return area().asked().size() == 3 && !screen->model().loading(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area().asked().size() == 3 && !screen->model().loading(); },
+                                patience(20'000)));
     EXPECT_EQ(area().asked().back(), (Asked{"80", "proj_cuisine"}));
 }
 
@@ -142,7 +148,7 @@ TEST_F(ConstellationScreenTest, TheCatalogueRebuildsThePickerWithoutLoading) {
     screen->model().setProjectId(u"proj_voyage"_s);
     waitForContent(*screen, Content::graph);
     EXPECT_EQ(screen->projectPicker()->currentIndex(), -1);
-    const size_t asked = area().asked().size();
+    const size_t asked = recording.sentTo("/api/constellation").size();
 
     // The catalogue's projects change: the picker follows, and nothing is loaded for it.
     server.state().script("/api/projects",
@@ -150,11 +156,11 @@ TEST_F(ConstellationScreenTest, TheCatalogueRebuildsThePickerWithoutLoading) {
                                                  R"({"id":"proj_cuisine","name":"Cuisine"}]})"));
     bool refreshed = false;
     catalog->refreshProjects(&context, [&] { refreshed = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return refreshed; }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refreshed; }, patience(20'000)));
     EXPECT_EQ(projectChoices(*screen), (QStringList{u"Tous les projets"_s, u"Jardin"_s, u"Cuisine"_s}));
     EXPECT_EQ(screen->projectPicker()->currentIndex(), -1);
-    QTest::qWait(100);
-    EXPECT_EQ(area().asked().size(), asked);
+    runQueued();
+    EXPECT_EQ(recording.sentTo("/api/constellation").size(), asked);
     EXPECT_EQ(screen->model().projectId(), u"proj_voyage"_s);
 
     // Once chosen among the listed ones, it shows.

@@ -7,9 +7,11 @@
 
 #include "areas/ConstellationArea.h"
 #include "core/api/FakeTransport.h"
+#include "support/TestSupport.h"
 
 #include <QFutureWatcher>
 #include <QPointer>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QThreadPool>
 
@@ -36,7 +38,7 @@ protected:
     devserver::ConstellationArea& area() { return server.constellation(); }
 
     void waitUntilLoaded() {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !model->loading(); }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !model->loading(); }, patience(20'000)));
     }
     void loadAndWait() {
         model->load(*client);
@@ -44,7 +46,7 @@ protected:
     }
     // Waits until the devserver has received `count` graph requests in all.
     void waitForRequests(size_t count) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return area().asked().size() >= count; }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return area().asked().size() >= count; }, patience(20'000)));
     }
     qsizetype nodeCount() const { return model->graph() ? model->graph()->nodes.size() : -1; }
 
@@ -135,8 +137,11 @@ TEST_F(ConstellationViewModelTest, TheLatestLoadWinsWhicheverAnswersFirst) {
         model->load(*client);
         waitUntilLoaded();
         EXPECT_EQ(nodeCount(), 80);
-        // Give the older answer time to arrive, if it has not: it never applies.
-        QTest::qWait(1200);
+        // The older answer has come too, and its layout (if it got one) has ended: it never applies.
+        ASSERT_TRUE(recording.waitQuiet([&] {
+            return recording.runningTo("/api/constellation") == 0 &&
+                   model->findChild<QFutureWatcherBase*>() == nullptr;
+        }));
         EXPECT_EQ(nodeCount(), 80);
         EXPECT_FALSE(model->loading());
         // Loading went on once and off once: the older answer did not end it.
@@ -150,11 +155,13 @@ TEST_F(ConstellationViewModelTest, ALayoutFinishingAfterANewerLoadStartedIsDropp
     model->setLimit(300);
     model->load(*client);
     // The 300 conversations are being laid out when the newer load starts and ends.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->findChild<QFutureWatcherBase*>() != nullptr; }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->findChild<QFutureWatcherBase*>() != nullptr; },
+                                patience(20'000)));
     model->setLimit(40);
     loadAndWait();
     EXPECT_EQ(nodeCount(), 5);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->findChild<QFutureWatcherBase*>() == nullptr; }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->findChild<QFutureWatcherBase*>() == nullptr; },
+                                patience(20'000)));
     QCoreApplication::processEvents();
     EXPECT_EQ(nodeCount(), 5);
     EXPECT_FALSE(model->loading());
@@ -171,7 +178,8 @@ TEST_F(ConstellationViewModelTest, OnlyTheLatestFailureShowsAndTheGraphStays) {
     waitForRequests(2);
     model->load(*client);
     waitUntilLoaded();
-    QTest::qWait(900);
+    ASSERT_TRUE(
+        recording.waitOver("/api/constellation"));
     EXPECT_FALSE(model->error().has_value());
     EXPECT_FALSE(model->loading());
 
@@ -227,17 +235,36 @@ TEST_F(ConstellationViewModelTest, DuplicateIdsAndArrowKeys) {
     EXPECT_EQ(model->selected(), next.value_or(u"d1"_s));
 }
 
+// The layout outlives a model destroyed while it runs: the model's watcher goes with it, so the
+// finished layout reaches nothing, and the worker writes only into its own result. The pool's workers
+// are held busy meanwhile, so the layout is surely unfinished when the model goes and runs after it.
 TEST_F(ConstellationViewModelTest, ADestroyedModelDropsItsRunningLayout) {
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    QSemaphore released;
+    const int workers = pool.maxThreadCount();
+    for (int i = 0; i < workers; ++i) {
+        pool.start([&released] { released.acquire(); });
+    }
     area().serve({"generated", 300, 0ms});
     model->setLimit(300);
     model->load(*client);
     ConstellationViewModel* watched = model.get();
+    using LayoutWatcher = QFutureWatcher<ConstellationViewModel::Layout>;
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return watched->findChild<QFutureWatcherBase*>() != nullptr; }, 20'000));
+        QTest::qWaitFor([&] { return watched->findChild<LayoutWatcher*>() != nullptr; }, patience(20'000)));
+    QPointer<LayoutWatcher> watcher = watched->findChild<LayoutWatcher*>();
+    const QFuture<ConstellationViewModel::Layout> layout = watcher->future();
+    QSignalSpy changes(watched, &ConstellationViewModel::positionsChanged);
+    EXPECT_FALSE(layout.isFinished());
+
     model.reset();
-    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_TRUE(watcher.isNull());
+    released.release(workers);
+    pool.waitForDone();
     QCoreApplication::processEvents();
-    SUCCEED();
+    ASSERT_TRUE(layout.isFinished());
+    EXPECT_EQ(layout.resultCount(), 1);
+    EXPECT_EQ(changes.count(), 0);
 }
 
 // A request cancelled underneath (the transport gave up on it) is no failure to show.
@@ -250,7 +277,7 @@ TEST(ConstellationViewModelCancel, ACancelledRequestSetsNoError) {
     ConstellationViewModel model;
     QSignalSpy error(&model, &ConstellationViewModel::errorChanged);
     model.load(client);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.loading(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.loading(); }, patience()));
     EXPECT_EQ(model.error(), std::nullopt);
     EXPECT_EQ(model.graph(), std::nullopt);
     EXPECT_EQ(error.count(), 0);

@@ -4,6 +4,7 @@
 #include "design/DesignTokens.h"
 #include "design/ToastOverlay.h"
 #include "support/ManualClock.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -112,7 +113,8 @@ TEST(ToastOverlay, ShowsTheCurrentToastAtTheBottomAndNothingOtherwise) {
     EXPECT_NEAR(overlay->toastRect().translated(overlay->pos()).center().x(), 400.0, 1.0);
 
     clock.advance(ToastCenter::errorDuration);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return overlay->isHidden(); }, 2000)) << "gone once it has moved out";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return overlay->isHidden(); }, parlane::test::patience(2000)))
+        << "gone once it has moved out";
 }
 
 TEST(ToastOverlay, WrapsALongToastIntoBalancedLinesAsWideAsTheHostAllows) {

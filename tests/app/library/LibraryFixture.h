@@ -7,6 +7,7 @@
 #include "design/DesignTokens.h"
 #include "design/ToastCenter.h"
 #include "support/ManualClock.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,7 @@ protected:
         options.inMemory = true;
         options.dataDirectory = folder.path() + QStringLiteral("/data");
         AppEnvironment::Replacements replacements;
+        replacements.transport = &recording;
         replacements.watchNetwork = false;
         replacements.notificationEndpoint = [] { return std::make_unique<QuietEndpoint>(); };
         replacements.clock = &clock;
@@ -32,7 +34,7 @@ protected:
         ASSERT_TRUE(wait(signedIn).ok());
         bool loaded = false;
         environment->catalog().load(&context, [&] { loaded = true; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, patience(20'000)));
         QObject::connect(&environment->toasts(), &ToastCenter::currentChanged, &context, [this] {
             if (const auto& toast = environment->toasts().current()) {
                 toasts.append(toast->text);
@@ -64,7 +66,7 @@ protected:
         return all.empty() ? std::string("<none>") : all.back().query;
     }
     bool waitFor(const std::function<bool()>& condition, int timeoutMs = 20'000) {
-        const bool met = QTest::qWaitFor(condition, timeoutMs);
+        const bool met = QTest::qWaitFor(condition, patience(timeoutMs));
         QApplication::processEvents();
         return met;
     }

@@ -55,7 +55,7 @@ TEST_P(LibraryGallery, Presets) {
             R"({"settings":{},"tools":[{"name":"web_search","description":"Recherche sur le Web"},{"name":"code_interpreter","description":"Exécute du Python"},{"name":"fetch_page"}]})"),
         -1);
     openPresets({980, 720});
-    settle(300);
+    settle();
     save(presets.get(), u"presets-screen"_s);
     Preset preset = presets->model().presets().front();
     presets->openEditor(PresetDraft::fromPreset(preset));

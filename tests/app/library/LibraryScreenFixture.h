@@ -9,6 +9,7 @@
 #include "library/LazyCardList.h"
 #include "library/PresetsScreen.h"
 #include "library/PromptsScreen.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -40,22 +41,25 @@ protected:
             *client, *catalog, toasts, [this](const QString& text) { used.append(text); }});
         prompts->resize(size);
         prompts->show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return prompts->model().loaded(); }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return prompts->model().loaded(); }, patience(20'000)));
         settle();
     }
     void openPresets(QSize size = {900, 700}) {
         presets = std::make_unique<PresetsScreen>(PresetsModel::Services{*client, *catalog, toasts});
         presets->resize(size);
         presets->show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return presets->model().list().loaded; }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return presets->model().list().loaded; }, patience(20'000)));
         settle();
     }
-    // Lets the answers still on their way (refreshes after a load) land.
-    static void settle(int milliseconds = 150) {
-        QTest::qWait(milliseconds);
+    // Waits until the answers still on their way (refreshes after a load) have landed: every exchange
+    // the client started is over for it.
+    void settle() {
+        ASSERT_TRUE(recording.waitIdle());
         QApplication::processEvents();
     }
-    bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 20'000); }
+    bool waitFor(const std::function<bool()>& condition) {
+        return QTest::qWaitFor(condition, patience(20'000));
+    }
 
     std::vector<devserver::RecordedRequest> requests(const std::string& method, const std::string& path) {
         return server.state().requestsTo(path, method);

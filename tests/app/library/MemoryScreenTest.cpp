@@ -205,8 +205,8 @@ TEST_F(MemoryScreenTest, TypingDuringTheFirstLoadReplacesItAtOnce) {
     EXPECT_EQ(lastQuery("/api/memories"), "q=th%C3%A8se");
     ASSERT_EQ(model().memories().size(), 1);
     EXPECT_EQ(model().memories().first().id, u"mem_2"_s);
-    // The slow first answer, cut off, never lands.
-    QTest::qWait(1700);
+    // The slow first answer, cut off, never lands: its exchange is over for the client.
+    ASSERT_TRUE(recording.waitOver("/api/memories"));
     EXPECT_EQ(model().memories().size(), 1);
 }
 

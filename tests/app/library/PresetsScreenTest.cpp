@@ -282,14 +282,14 @@ TEST_F(PresetsScreenTest, AFailedLoadWithNothingToShowSaysUnavailable) {
 
 TEST_F(PresetsScreenTest, OnlyNoticesAboutPresetsReload) {
     openPresets();
-    settle(300);
-    const size_t before = requests("GET", "/api/presets").size();
+    settle();
+    const size_t before = recording.sentTo("/api/presets").size();
     SyncInvalidation other;
     other.prompts = true;
     other.projects = true;
     presets->syncApplied(other);
-    settle(300);
-    EXPECT_EQ(requests("GET", "/api/presets").size(), before);
+    settle();
+    EXPECT_EQ(recording.sentTo("/api/presets").size(), before);
     SyncInvalidation everything;
     everything.everything = true;
     presets->syncApplied(everything);

@@ -195,12 +195,12 @@ TEST_F(PromptsScreenTest, FailedLoads) {
 
 TEST_F(PromptsScreenTest, OnlyNoticesAboutPromptsReload) {
     openPrompts();
-    const size_t before = requests("GET", "/api/prompts").size();
+    const size_t before = recording.sentTo("/api/prompts").size();
     SyncInvalidation projects;
     projects.projects = true;
     prompts->syncApplied(projects);
-    settle(300);
-    EXPECT_EQ(requests("GET", "/api/prompts").size(), before);
+    settle();
+    EXPECT_EQ(recording.sentTo("/api/prompts").size(), before);
     for (auto mark : {+[](SyncInvalidation& i) { i.prompts = true; },
                       +[](SyncInvalidation& i) { i.everything = true; }}) {
         SyncInvalidation notice;

@@ -9,9 +9,11 @@
 #include "design/ToastCenter.h"
 #include "library/ResearchViewModel.h"
 #include "support/ManualClock.h"
+#include "support/TestSupport.h"
 
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <memory>
 
 namespace parlane::test {
@@ -83,10 +85,12 @@ protected:
                 clock.advance(step);
                 return done();
             },
-            20'000);
+            patience(20'000));
     }
     // Waits for `done` in real time only (the clock stands still).
-    template <typename Done> static bool waitFor(Done done) { return QTest::qWaitFor(done, 20'000); }
+    template <typename Done> static bool waitFor(Done done) {
+        return QTest::qWaitFor(done, patience(20'000));
+    }
 
     // Starts a run from a valid form.
     void startRun() {
@@ -105,11 +109,25 @@ protected:
         ASSERT_TRUE(waitFor([&] { return model->isReconnecting() || !model->running(); }));
     }
 
-    std::vector<devserver::RecordedRequest> reattaches() {
-        return server.state().requestsTo("/api/chat/stream");
+    // A re-attachment the client made: its query, as sent.
+    struct Reattach {
+        std::string query;
+    };
+    // The client's own (made inside the timer's call that asks for them), never a request Qt sent
+    // again after the server cut a stream.
+    std::vector<Reattach> reattaches() const {
+        std::vector<Reattach> made;
+        for (const HTTPRequest& request : recording.sentTo("/api/chat/stream")) {
+            made.push_back({request.url.query(QUrl::FullyEncoded).toStdString()});
+        }
+        return made;
     }
-    int requestCount(const std::string& method, const std::string& path) {
-        return int(server.state().requestsTo(path, method).size());
+    // The requests with `method` the client sent to `path`.
+    int requestCount(const std::string& method, const std::string& path) const {
+        const std::vector<HTTPRequest> sent = recording.sentTo(path);
+        return int(std::count_if(sent.begin(), sent.end(), [&method](const HTTPRequest& request) {
+            return request.method == QByteArray::fromStdString(method);
+        }));
     }
     // Opens a stored run and waits for the opening to end.
     void open(const QString& id, bool autoFollow = false) {

@@ -2,6 +2,7 @@
 // publication, re-attaching after drops (waits, attempts, "after"), how each kind of ending leaves the
 // screen's state, cancelling, and reloading after a lost connection.
 #include "ResearchFixture.h"
+#include "support/TestSupport.h"
 
 #include <functional>
 
@@ -29,13 +30,13 @@ protected:
     void passWait(std::chrono::milliseconds delay) {
         ASSERT_TRUE(waitFor([&] { return clock.pendingCount() == 1 || !model->running(); }));
         ASSERT_TRUE(model->isReconnecting());
-        QTest::qWait(50); // a request Qt repeats after a cut stream is not a re-attachment
         const size_t before = reattaches().size();
         clock.advance(delay - 1ms);
         ASSERT_EQ(clock.pendingCount(), 1) << "re-attached before " << delay.count() << " ms";
+        ASSERT_EQ(reattaches().size(), before) << "re-attached before " << delay.count() << " ms";
         clock.advance(1ms);
         ASSERT_EQ(clock.pendingCount(), 0) << "still waiting after " << delay.count() << " ms";
-        ASSERT_TRUE(waitFor([&] { return reattaches().size() > before; }));
+        ASSERT_EQ(reattaches().size(), before + 1) << "not re-attached after " << delay.count() << " ms";
     }
     // The next `times` re-attachments are refused (an error that is worth another attempt).
     void refuseReattachments(int times) {
@@ -234,7 +235,7 @@ TEST_F(ResearchFollowTest, NoLongerFollowingKeepsTheLastState) {
     // The run goes on on the server; opening it follows it again from its first frame.
     open(researchId(), true);
     EXPECT_TRUE(model->running());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !reattaches().empty(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reattaches().empty(); }, patience(10'000)));
     EXPECT_EQ(reattaches().back().query, "after=-1&run=" + runId().toStdString());
     waitStreamEnded();
     EXPECT_EQ(model->detail()->report, wholeReport());
@@ -300,9 +301,9 @@ TEST_F(ResearchFollowTest, CancellingARunNotFollowedReopensItAfterASecond) {
     bool finished = false;
     model->cancelRun(runId(), &context, [&] { finished = true; });
     ASSERT_TRUE(waitFor([&] { return toastTexts.contains(u"Annulation demandée"_s); }));
-    QTest::qWait(50);
+    clock.advance(ResearchViewModel::cancelRunPause - 1ms);
     EXPECT_EQ(requestCount("GET", "/api/research"), listLoads); // nothing before the pause is over
-    clock.advance(1s);
+    clock.advance(1ms);
     ASSERT_TRUE(waitFor([&] { return finished; }));
     EXPECT_FALSE(model->running());
     ASSERT_TRUE(model->detail().has_value());
@@ -312,7 +313,8 @@ TEST_F(ResearchFollowTest, CancellingARunNotFollowedReopensItAfterASecond) {
 }
 
 TEST_F(ResearchFollowTest, ReloadingAfterALostConnectionFollowsTheRunAgain) {
-    slowRuns();
+    options.holdAfter = 40; // the run still executes when the client comes back, however long that takes
+    server.research().setOptions(options);
     server.research().dropAfter(30);
     refuseReattachments(12);
     startRun();
@@ -323,11 +325,14 @@ TEST_F(ResearchFollowTest, ReloadingAfterALostConnectionFollowsTheRunAgain) {
     EXPECT_FALSE(model->connectionLost());
     ASSERT_TRUE(waitFor([&] { return finished; }));
     EXPECT_TRUE(model->running()); // still streaming on the server: followed from its first frame
+    server.research().release();
     waitStreamEnded();
     EXPECT_EQ(model->detail()->report, wholeReport());
 
     // Lost before the run had an id, and nothing selected: the live view goes, the list reloads.
     renew();
+    options.holdAfter.reset();
+    server.research().setOptions(options);
     server.research().dropAfter(0);
     startRun();
     waitStreamEnded();
@@ -343,9 +348,9 @@ TEST_F(ResearchFollowTest, DestroyingTheViewModelEndsTheFollowSilently) {
     slowRuns();
     startAndWaitStarted();
     model.reset();
-    QTest::qWait(50);
     EXPECT_EQ(clock.pendingCount(), 0);
-    EXPECT_TRUE(server.state().requestsTo("/api/chat/cancel").empty()); // the run goes on on the server
+    // The run goes on on the server: a cancel would have been sent at once.
+    EXPECT_EQ(requestCount("POST", "/api/chat/cancel"), 0);
 }
 
 } // namespace parlane::test

@@ -10,6 +10,7 @@
 #include "palette/PaletteActions.h"
 #include "palette/PaletteDelegate.h"
 #include "palette/PaletteListModel.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QLabel>
@@ -68,7 +69,11 @@ protected:
     static void type(CommandPalette* palette, const QString& text) { palette->field()->insert(text); }
     static void press(CommandPalette* palette, Qt::Key key) { QTest::keyClick(palette->field(), key); }
     // The fade has ended and the closed palette is gone.
-    void settle() { QTest::qWait(CommandPaletteOverlay::fadeMs + 80); }
+    void waitClosed() {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !overlay->isVisible(); }, patience(20'000)));
+    }
+    // The fade in has ended: the palette is drawn at full strength.
+    static void settle() { QTest::qWait(CommandPaletteOverlay::fadeMs + 80); }
 
     std::unique_ptr<Content> content;
     CommandPaletteOverlay* overlay = nullptr;
@@ -122,8 +127,7 @@ TEST_F(CommandPaletteTest, EscapeAndTheVeilCloseWithoutRunningAnything) {
     press(palette, Qt::Key_Escape);
     EXPECT_FALSE(window->showPalette());
     EXPECT_EQ(window->destination(), Destination::library(LibrarySection::usage));
-    settle();
-    EXPECT_FALSE(overlay->isVisible());
+    waitClosed();
 
     // Opened again, it starts afresh.
     palette = open();
@@ -145,8 +149,7 @@ TEST_F(CommandPaletteTest, ReturnClosesThePaletteThenRunsTheEntryWhichOutlivesIt
     press(palette, Qt::Key_Return);
     EXPECT_EQ(window->destination(), Destination::library(LibrarySection::constellation));
     EXPECT_EQ(shownWhileRunning, false);
-    settle();
-    EXPECT_TRUE(palette.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return palette.isNull(); }, patience(20'000)));
 }
 
 TEST_F(CommandPaletteTest, ClickingAnEntrySelectsAndRunsIt) {
@@ -213,8 +216,9 @@ TEST_F(CommandPaletteTest, SigningOutTellsWhenTheServerKeptTheSession) {
         type(palette, QStringLiteral("déconnecter"));
         ASSERT_EQ(palette->items().value(0).id, "lock");
         press(palette, Qt::Key_Return);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return environment->session().phase() == SessionStore::Phase::SignedOut; }, 20'000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return environment->session().phase() == SessionStore::Phase::SignedOut; },
+                            patience(20'000)));
         EXPECT_EQ(server.state().requestsTo("/api/auth/logout").size(), asked + 1);
         ASSERT_TRUE(environment->toasts().current().has_value());
         if (test.refused) {
@@ -223,7 +227,7 @@ TEST_F(CommandPaletteTest, SigningOutTellsWhenTheServerKeptTheSession) {
         } else {
             EXPECT_EQ(environment->toasts().current()->text, "avant");
         }
-        settle();
+        waitClosed();
         // Signed in again for the next case.
         environment = makeEnvironment(folder.filePath(QStringLiteral("data")));
         content = std::make_unique<Content>();

@@ -1,13 +1,17 @@
 #pragma once
 // The application's root graph (in memory, on a manual clock) signed in to a devserver on a free
-// port, a window model, and helpers to search, to wait and to read what the devserver received.
+// port, a window model, the client's own record of what it sent, and helpers to search, to wait and
+// to read what the devserver received.
 #include "DevServer.h"
 
+#include "api/URLSessionTransport.h"
 #include "navigation/SearchModel.h"
 #include "shell/AppEnvironment.h"
 #include "shell/NotificationEndpoint.h"
 #include "shell/WindowModel.h"
 #include "support/ManualClock.h"
+#include "support/RecordingTransport.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -50,6 +54,7 @@ protected:
         options.injectedSessionCookie =
             QStringLiteral("pln_session=") + QString::fromStdString(server.state().issueSession());
         AppEnvironment::Replacements replacements;
+        replacements.transport = &recording;
         replacements.watchNetwork = false;
         replacements.clock = &clock;
         replacements.notificationEndpoint = [] { return std::make_unique<QuietEndpoint>(); };
@@ -67,18 +72,19 @@ protected:
     // Lets the pause run out, then waits until the search has delivered.
     static void finishSearch(SearchModel& search, ManualClock& clock) {
         clock.advance(SearchModel::pause);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !search.isSearching(); }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !search.isSearching(); }, patience(20'000)));
     }
     void finishSearch(SearchModel& search) { finishSearch(search, clock); }
     void waitForRequests(const std::string& path, size_t count) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return server.state().requestsTo(path).size() >= count; }, 10'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.state().requestsTo(path).size() >= count; },
+                                    patience(10'000)));
     }
     // Every cache operation asked so far has delivered once a read asked now has.
     static void drainCache(CacheStore& cache) {
         QObject context;
         bool read = false;
         cache.stats(&context, [&read](auto) { read = true; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return read; }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return read; }, patience(20'000)));
     }
 
     // ---- what the devserver received ----
@@ -95,6 +101,8 @@ protected:
     }
 
     devserver::DevServer server;
+    URLSessionTransport transport{60};
+    RecordingTransport recording{transport};
     QTemporaryDir folder;
     ManualClock clock;
     std::unique_ptr<AppEnvironment> environment;

@@ -6,6 +6,7 @@
 #include "palette/PaletteContext.h"
 #include "palette/PaletteItem.h"
 #include "palette/PaletteSources.h"
+#include "support/TestSupport.h"
 
 namespace parlane::test {
 
@@ -23,7 +24,7 @@ protected:
         environment->catalog().load(&owner, [&] { catalog = true; });
         environment->catalog().loadPromptsIfNeeded(&owner, [&] { prompts = true; });
         environment->conversations().refresh(&owner, [&] { conversations = true; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return catalog && prompts && conversations; }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return catalog && prompts && conversations; }, patience(20'000)));
     }
 
     // The window shows conversation `id` (a new chat without one); its view model, with settings of

@@ -10,6 +10,7 @@
 #include "palette/PaletteAvailability.h"
 #include "panels/ContextPanel.h"
 #include "shell/AppShortcuts.h"
+#include "support/TestSupport.h"
 
 #include <QSignalSpy>
 
@@ -230,7 +231,7 @@ TEST_F(PaletteItemsTest, EntriesOfTheSourcesShowTheirFacts) {
                               {"id":"proj_five","name":"Cinq","conversation_count":5}]})"));
     bool refreshed = false;
     environment->catalog().refreshProjects(&owner, [&] { refreshed = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return refreshed; }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refreshed; }, patience(20'000)));
     const QDateTime now = QDateTime::currentDateTimeUtc();
     Conversation quiet;
     quiet.id = QStringLiteral("conv_zebulon");
@@ -305,7 +306,7 @@ TEST_F(PaletteItemsTest, ChoosingAPromptNeverReplacesTheOwnersDraft) {
         {"id":"prompt_plain","title":"Remercier","body":"Merci beaucoup."}]})"));
     bool refreshed = false;
     environment->catalog().refreshPrompts(&owner, [&] { refreshed = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return refreshed; }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refreshed; }, patience(20'000)));
     ASSERT_EQ(environment->catalog().prompts().size(), 2);
     const Prompt vars = environment->catalog().prompts()[0];
     const Prompt plain = environment->catalog().prompts()[1];
@@ -355,10 +356,10 @@ TEST_F(PaletteItemsTest, ChoosingAPromptNeverReplacesTheOwnersDraft) {
     }
     // Only the prompt inserted as it stands, in a chat, was counted as used.
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !server.state().requestsTo("/api/prompts/prompt_plain").empty(); }, 10'000));
-    QTest::qWait(50);
-    EXPECT_EQ(server.state().requestsTo("/api/prompts/prompt_plain").size(), 1u);
-    EXPECT_TRUE(server.state().requestsTo("/api/prompts/prompt_vars").empty());
+        [&] { return !server.state().requestsTo("/api/prompts/prompt_plain").empty(); }, patience(10'000)));
+    // The client counts a use as the prompt is chosen: what it sent is all there is.
+    EXPECT_EQ(recording.sentTo("/api/prompts/prompt_plain").size(), 1u);
+    EXPECT_TRUE(recording.sentTo("/api/prompts/prompt_vars").empty());
 }
 
 TEST_F(PaletteItemsTest, ThePaletteOffersOnlyEntriesWhoseTargetExists) {

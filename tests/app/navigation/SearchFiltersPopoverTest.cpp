@@ -12,6 +12,7 @@
 #include "models/ServerDate.h"
 #include "navigation/SearchFiltersPopover.h"
 #include "navigation/SidebarSearchBar.h"
+#include "support/TestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,7 +30,7 @@ protected:
         SidebarFixture::SetUp();
         bool loaded = false;
         environment->catalog().load(&owner, [&] { loaded = true; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, patience(20'000)));
     }
     std::unique_ptr<SearchFiltersPopover> popover(QDate today = QDate(2027, 3, 31)) {
         return std::make_unique<SearchFiltersPopover>(

@@ -5,6 +5,7 @@
 
 #include "Fault.h"
 #include "models/Message.h"
+#include "support/TestSupport.h"
 
 #include <QSignalSpy>
 
@@ -38,7 +39,7 @@ protected:
         }
         bool saved = false;
         environment->cache()->saveDetail(detail, &context, [&saved](auto) { saved = true; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return saved; }, 10'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return saved; }, patience(10'000)));
     }
     static QStringList ids(const QList<SearchHit>& hits) {
         QStringList list;
@@ -71,12 +72,12 @@ TEST_F(SearchModelTest, SendsTheTrimmedTextOfTwoCharactersOrMore) {
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         server.state().clearRequests();
+        recording.clear();
         search(row.typed);
         EXPECT_EQ(model.isSearching(), row.sent.has_value());
         if (!row.sent) {
-            clock.advance(SearchModel::pause * 2);
-            QTest::qWait(50);
-            EXPECT_TRUE(server.state().requests().empty());
+            clock.advance(SearchModel::pause * 2); // a search would be sent inside the timer's call
+            EXPECT_TRUE(recording.sentTo(kList).empty() && recording.sentTo(kSearch).empty());
             EXPECT_TRUE(model.hits().isEmpty());
             continue;
         }
@@ -97,9 +98,10 @@ TEST_F(SearchModelTest, KeystrokesWithinThePauseSendOneSearch) {
     search(QStringLiteral("pla"));
     clock.advance(std::chrono::milliseconds(270));
     search(QStringLiteral("plan"));
+    recording.clear();
     clock.advance(SearchModel::pause - std::chrono::milliseconds(1));
-    QTest::qWait(50);
-    EXPECT_TRUE(server.state().requests().empty()) << "sent before a quiet pause";
+    EXPECT_TRUE(recording.sentTo(kList).empty() && recording.sentTo(kSearch).empty())
+        << "sent before a quiet pause";
     finishSearch(model);
     ASSERT_EQ(queriesTo(kList).size(), 1u);
     ASSERT_EQ(queriesTo(kSearch).size(), 1u);
@@ -225,8 +227,7 @@ TEST_F(SearchModelTest, ATooShortTextStopsTheSearchAndKeepsTheOfflineFlag) {
     EXPECT_TRUE(model.hits().isEmpty());
     EXPECT_TRUE(model.offline());
     clock.advance(SearchModel::pause * 2);
-    QTest::qWait(50);
-    EXPECT_EQ(queriesTo(kSearch).size(), 1u) << "the cancelled search was sent";
+    EXPECT_EQ(recording.sentTo(kSearch).size(), 1u) << "the cancelled search was sent";
 }
 
 // An old search whose server failed asks the cache; a newer search starts before the cache answers.
@@ -234,10 +235,10 @@ TEST_F(SearchModelTest, ATooShortTextStopsTheSearchAndKeepsTheOfflineFlag) {
 TEST_F(SearchModelTest, ALateCacheAnswerOfAnOldSearchChangesNothing) {
     cacheDetail(QStringLiteral("conv_cached"), QStringLiteral("Notes"), {QStringLiteral("Une tourtière")});
     server.state().script(kList, Fault::serverError(500, "req"));
+    server.state().holdAnswers(kList);
     search(QStringLiteral("tourtière"));
     clock.advance(SearchModel::pause);
-    waitForRequests(kList, 1);
-    waitForRequests(kSearch, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.state().heldAnswers(kList) == 1; }, patience(20'000)));
     // Keep the cache busy, so that the fallback's answer comes well after the failure was read.
     Conversation filler;
     filler.createdAt = QDateTime::currentDateTimeUtc();
@@ -245,7 +246,9 @@ TEST_F(SearchModelTest, ALateCacheAnswerOfAnOldSearchChangesNothing) {
         filler.id = QStringLiteral("conv_fill%1").arg(n);
         environment->cache()->upsertConversation(filler);
     }
-    QTest::qWait(300); // the failure arrives and the fallback is asked of the busy cache
+    // The failure arrives and the fallback is asked of the busy cache; at once, a newer search.
+    server.state().releaseAnswers(kList);
+    ASSERT_TRUE(recording.waitOver(kList));
     search(QStringLiteral("tourtières"));
     drainCache(*environment->cache());
     QApplication::processEvents();

@@ -5,6 +5,7 @@
 
 #include "navigation/SidebarListModel.h"
 #include "navigation/SidebarView.h"
+#include "support/TestSupport.h"
 
 #include <QTreeView>
 
@@ -31,7 +32,7 @@ protected:
                 return !environment->conversations().isLoading() &&
                        !environment->conversations().items().isEmpty();
             },
-            20'000));
+            patience(20'000)));
         QApplication::processEvents();
     }
     SidebarListModel& rows() { return sidebar->listModel(); }

@@ -7,6 +7,7 @@
 #include "design/DesignTokens.h"
 #include "navigation/RenameDialog.h"
 #include "navigation/SidebarFooter.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QMenu>
@@ -56,7 +57,7 @@ protected:
         SidebarFixture::SetUp();
         bool loaded = false;
         environment->catalog().load(&context, [&loaded] { loaded = true; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, patience(20'000)));
         column.take(sidebar.get());
     }
     void TearDown() override {
@@ -72,7 +73,7 @@ protected:
                 return !environment->conversations().isLoading() &&
                        !environment->conversations().items().isEmpty();
             },
-            20'000));
+            patience(20'000)));
         QApplication::processEvents();
     }
     QImage shot() {
@@ -140,16 +141,16 @@ TEST_P(SidebarGallery, EmptyLoadingAndOfflineStates) {
     server.state().script("/api/conversations", Fault::delay(3000));
     environment->connectivity().report(false);
     column.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return environment->conversations().isLoading(); }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !environment->connectivity().isOnline(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return environment->conversations().isLoading(); }, patience(5000)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !environment->connectivity().isOnline(); }, patience(5000)));
     save(shot(), QStringLiteral("loading-offline"), GetParam());
 
     // The server out of reach: the favourites from the cache.
     environment->connectivity().report(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !environment->conversations().isLoading(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !environment->conversations().isLoading(); }, patience(10'000)));
     server.state().script("/api/conversations", Fault::redirect("http://127.0.0.1:9/x"));
     environment->conversations().setFilter(ConversationFilter::favorites);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return environment->conversations().isStale(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return environment->conversations().isStale(); }, patience(10'000)));
     save(shot(), QStringLiteral("stale"), GetParam());
 }
 

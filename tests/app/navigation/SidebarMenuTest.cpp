@@ -7,6 +7,7 @@
 #include "JsonRead.h"
 #include "models/JSONValue.h"
 #include "navigation/RenameDialog.h"
+#include "support/TestSupport.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -25,9 +26,10 @@ protected:
         SidebarFixture::SetUp();
         bool loaded = false;
         environment->catalog().load(&context, [&loaded] { loaded = true; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, patience(20'000)));
         showLoaded();
         server.state().clearRequests();
+        recording.clear();
     }
 
     // The entry titled `title` of the conversation's menu or of its projects submenu.
@@ -55,12 +57,24 @@ protected:
         return bodies;
     }
     void waitForPatch(const QString& id, size_t count) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return patches(id).size() >= count; }, 10'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return patches(id).size() >= count; }, patience(10'000)));
     }
     static JSONValue json(const char* text) {
         return JSONValue::parse(QByteArray(text)).value_or(JSONValue());
     }
-    size_t listRequests() { return queriesTo("/api/conversations").size(); }
+    // The list loads the client asked for (it asks inside the handler that decides it).
+    size_t listRequests() const { return recording.sentTo("/api/conversations").size(); }
+    // The requests with `method` the client sent about the conversation.
+    size_t sentAbout(const QString& id, const QByteArray& method) const {
+        size_t found = 0;
+        for (const HTTPRequest& request : recording.sentTo("/api/conversations/" + id.toStdString())) {
+            found += request.method == method ? 1 : 0;
+        }
+        return found;
+    }
+    void waitQuiet() {
+        ASSERT_TRUE(recording.waitIdle());
+    }
 
     std::unique_ptr<QMenu> menu;
     QObject context;
@@ -95,7 +109,7 @@ TEST_F(SidebarMenuTest, EachEntrySendsExactlyItsOneField) {
         action->trigger();
         waitForPatch(QStringLiteral("conv_beta"), ++sent);
         EXPECT_EQ(patches(QStringLiteral("conv_beta")).back(), json(row.body));
-        QTest::qWait(100);
+        waitQuiet(); // answered, and what the answer set going
     }
     EXPECT_FALSE(environment->toasts().current().has_value());
 }
@@ -128,15 +142,15 @@ TEST_F(SidebarMenuTest, TheEntriesReadTheConversationsState) {
 TEST_F(SidebarMenuTest, AMoveReloadsTheListOnlyOnceAccepted) {
     server.state().script("/api/conversations/conv_alpha", Fault::serverError(409, "req_move"));
     entry(QStringLiteral("conv_alpha"), QStringLiteral("Cuisine"))->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return environment->toasts().current().has_value(); }, 10'000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return environment->toasts().current().has_value(); }, patience(10'000)));
     EXPECT_TRUE(environment->toasts().current()->isError);
-    QTest::qWait(200);
     EXPECT_EQ(listRequests(), 0u);
     EXPECT_EQ(listed(QStringLiteral("conv_alpha")).projectId, std::nullopt) << "taken back";
 
     entry(QStringLiteral("conv_alpha"), QStringLiteral("Cuisine"))->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return listRequests() == 1; }, 10'000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !environment->conversations().isLoading(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listRequests() == 1; }, patience(10'000)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !environment->conversations().isLoading(); }, patience(10'000)));
     EXPECT_EQ(listed(QStringLiteral("conv_alpha")).projectName, QStringLiteral("Cuisine"));
 }
 
@@ -144,7 +158,8 @@ TEST_F(SidebarMenuTest, ARefusedChangeComesBackWithOneToast) {
     server.state().script("/api/conversations/conv_alpha", Fault::serverError(500, "req_archive"));
     entry(QStringLiteral("conv_alpha"), QStringLiteral("Archiver"))->trigger();
     EXPECT_LT(rowOf(QStringLiteral("conv_alpha")), 0) << "gone at once under the filter all";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return environment->toasts().current().has_value(); }, 10'000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return environment->toasts().current().has_value(); }, patience(10'000)));
     EXPECT_GE(rowOf(QStringLiteral("conv_alpha")), 0);
     EXPECT_TRUE(environment->toasts().current()->isError);
 }
@@ -165,8 +180,7 @@ TEST_F(SidebarMenuTest, RenamingTrimsBlanksButNotLineBreaks) {
     // Cancelling sends nothing.
     RenameDialog* cancelled = sidebar->rename(listed(QStringLiteral("conv_beta")));
     QTest::mouseClick(cancelled->cancelButton(), Qt::LeftButton);
-    QTest::qWait(100);
-    EXPECT_EQ(patches(QStringLiteral("conv_beta")).size(), 2u);
+    EXPECT_EQ(sentAbout(QStringLiteral("conv_beta"), "PATCH"), 2u);
 }
 
 TEST_F(SidebarMenuTest, DeletingMovesThisWindowAtOnceAndDropsTheChatOnceConfirmed) {
@@ -185,7 +199,7 @@ TEST_F(SidebarMenuTest, DeletingMovesThisWindowAtOnceAndDropsTheChatOnceConfirme
     EXPECT_EQ(other.destination(), Destination::chat(QStringLiteral("conv_beta")));
     EXPECT_LT(rowOf(QStringLiteral("conv_beta")), 0);
     EXPECT_TRUE(environment->liveChats().contains(chat)) << "before the server confirms";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !environment->liveChats().contains(chat); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !environment->liveChats().contains(chat); }, patience(10'000)));
     EXPECT_FALSE(server.state().conversations().contains("conv_beta"));
     EXPECT_FALSE(environment->toasts().current().has_value());
 }
@@ -196,7 +210,8 @@ TEST_F(SidebarMenuTest, ARefusedDeletionBringsTheRowBackAndKeepsTheChat) {
     const int before = rowOf(QStringLiteral("conv_alpha"));
     server.state().script("/api/conversations/conv_alpha", Fault::serverError(403, "req_delete"));
     sidebar->commitDelete(listed(QStringLiteral("conv_alpha")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return environment->toasts().current().has_value(); }, 10'000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return environment->toasts().current().has_value(); }, patience(10'000)));
     EXPECT_EQ(rowOf(QStringLiteral("conv_alpha")), before);
     EXPECT_TRUE(environment->liveChats().contains(chat));
     EXPECT_EQ(window->destination().conversationId(), std::nullopt) << "stays on its new conversation";
@@ -204,8 +219,8 @@ TEST_F(SidebarMenuTest, ARefusedDeletionBringsTheRowBackAndKeepsTheChat) {
     // Cancelling the confirmation deletes nothing.
     QMessageBox* box = sidebar->confirmDelete(listed(QStringLiteral("conv_alpha")));
     box->findChild<QPushButton*>(QStringLiteral("delete-cancel"))->click();
-    QTest::qWait(100);
     EXPECT_GE(rowOf(QStringLiteral("conv_alpha")), 0);
+    EXPECT_EQ(sentAbout(QStringLiteral("conv_alpha"), "DELETE"), 1u) << "only the refused one";
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "navigation/SidebarFooter.h"
 #include "navigation/SidebarRowText.h"
 #include "navigation/SidebarSearchBar.h"
+#include "support/TestSupport.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -236,15 +237,15 @@ TEST_F(SidebarFixture, TheFooterTellsWhereTheListComesFrom) {
     SidebarFooter* footer = sidebar->footer();
     EXPECT_TRUE(footer->offlineIndicator()->isHidden());
     environment->connectivity().report(false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !footer->offlineIndicator()->isHidden(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !footer->offlineIndicator()->isHidden(); }, patience(5000)));
     EXPECT_EQ(footer->offlineLabel()->text(), QStringLiteral("Hors ligne — cache local"));
     environment->connectivity().report(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return footer->offlineIndicator()->isHidden(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return footer->offlineIndicator()->isHidden(); }, patience(5000)));
 
     // A list load that finds no network: the server is out of reach, the list is the cache's.
     server.state().script("/api/conversations", Fault::redirect("http://127.0.0.1:9/x"));
     QTest::mouseClick(footer->refreshButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return environment->conversations().isStale(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return environment->conversations().isStale(); }, patience(10'000)));
     EXPECT_FALSE(footer->offlineIndicator()->isHidden());
     EXPECT_EQ(footer->offlineLabel()->text(), QStringLiteral("Serveur injoignable — cache local"));
 }
@@ -270,7 +271,7 @@ TEST_F(SidebarFixture, TheFilterMenuChangesTheApplicationsListFilter) {
             return !items.isEmpty() && std::all_of(items.begin(), items.end(),
                                                    [](const Conversation& each) { return each.pinned; });
         },
-        10'000));
+        patience(10'000)));
     // Another window's footer follows the same filter.
     WindowModel other;
     SidebarView second(*environment, other);

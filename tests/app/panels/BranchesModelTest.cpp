@@ -25,8 +25,9 @@ protected:
     }
     static std::string treePath(const std::string& id) { return "/api/conversations/" + id + "/tree"; }
     size_t treeRequests(const std::string& id) { return server.state().requestsTo(treePath(id)).size(); }
-    size_t switches(const std::string& id) {
-        return server.state().requestsTo("/api/conversations/" + id + "/branch").size();
+    // The switches the client sent (it sends one inside the call that decides it).
+    size_t switches(const std::string& id) const {
+        return recording.sentTo("/api/conversations/" + id + "/branch").size();
     }
     // The chat of `id`, its detail loaded.
     ChatViewModel& started(const QString& id) {
@@ -200,7 +201,6 @@ TEST_F(BranchesModelTest, ASwitchIsHeldBackWhenItCannotOrNeedNotRun) {
         each.chat->setPhase(GenerationPhase::Idle);
     }
     model.setBusyId(std::nullopt);
-    QTest::qWait(200);
     EXPECT_EQ(switches("conv_fam0"), 0u);
 }
 

@@ -63,6 +63,8 @@ protected:
     size_t treeRequests(const std::string& id) {
         return server.state().requestsTo("/api/conversations/" + id + "/tree").size();
     }
+    // What the client sent to `path`: a click or a change sends at once, or never.
+    size_t sent(const std::string& path) const { return recording.sentTo(path).size(); }
 };
 
 TEST(BranchesPanelLastSettled, SkipsMessagesNotConfirmedOrStillStreaming) {
@@ -270,8 +272,7 @@ TEST_F(BranchesPanelTest, VersionRowsShowTheirGroupsStatusesAndWhoIsShown) {
 
     // The version shown takes no click but keeps its tooltip; during a turn the others are disabled.
     QTest::mouseClick(active, Qt::LeftButton);
-    QTest::qWait(100);
-    EXPECT_TRUE(server.state().requestsTo("/api/conversations/conv_fam0/branch").empty());
+    EXPECT_EQ(sent("/api/conversations/conv_fam0/branch"), 0u);
     shown.setPhase(GenerationPhase::Streaming);
     EXPECT_TRUE(active->isEnabled());
     EXPECT_FALSE(tab.variants()->row(QStringLiteral("conv_fam0_a1"))->isEnabled());
@@ -396,8 +397,7 @@ TEST_F(BranchesPanelTest, ANewBranchWaitsForASettledMessageAnIdleChatAndNothingB
     EXPECT_FALSE(button->isEnabled());
     shown.setPhase(GenerationPhase::Idle);
     EXPECT_TRUE(button->isEnabled());
-    QTest::qWait(100);
-    EXPECT_TRUE(server.state().requestsTo("/api/conversations/conv_fam0/branch").empty());
+    EXPECT_EQ(sent("/api/conversations/conv_fam0/branch"), 0u);
 }
 
 TEST_F(BranchesPanelTest, ANewBranchIsListedBeforeTheWindowShowsItThenToasted) {
@@ -444,7 +444,7 @@ TEST_F(BranchesPanelTest, ARowWhoseClickReplacesThePanelIsGoneOnlyAfterItsClick)
     });
     QPointer<FamilyRow> current = branches()->familyRow(QStringLiteral("conv_fam0"));
     QTest::mouseClick(current->mainButton(), Qt::LeftButton);
-    QTest::qWait(50);
+    runQueued();          // a move would be on its way
     EXPECT_TRUE(current); // the conversation shown: nothing to open
 
     QPointer<FamilyRow> row = branches()->familyRow(QStringLiteral("conv_fam5"));
@@ -457,9 +457,9 @@ TEST_F(BranchesPanelTest, ARowWhoseClickReplacesThePanelIsGoneOnlyAfterItsClick)
 TEST_F(BranchesPanelTest, TheTabReloadsWhenATurnStartsAndEndsButNotForTheDraft) {
     ChatViewModel& shown = openOn(QStringLiteral("conv_fam0"));
     const size_t asked = treeRequests("conv_fam0");
+    const size_t sentBefore = sent("/api/conversations/conv_fam0/tree");
     shown.setDraft(QStringLiteral("Et les Tremblay ?"));
-    QTest::qWait(100);
-    EXPECT_EQ(treeRequests("conv_fam0"), asked);
+    EXPECT_EQ(sent("/api/conversations/conv_fam0/tree"), sentBefore);
     EXPECT_EQ(branches()->reload().key(), conversationReloadKey(shown));
     shown.setPhase(GenerationPhase::Sending);
     shown.setPhase(GenerationPhase::Idle);

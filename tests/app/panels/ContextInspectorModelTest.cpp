@@ -70,7 +70,7 @@ TEST_F(ContextInspectorModelTest, SwitchingConversationsClearsAndDropsTheOldAnsw
     model.load(QStringLiteral("conv_beta"), std::nullopt, api());
     EXPECT_EQ(model.conversationId(), "conv_beta");
     ASSERT_TRUE(settled());
-    QTest::qWait(600); // A's late answer arrives and is dropped
+    ASSERT_TRUE(answered(contextPath("conv_alpha"))); // A's late answer arrived and was dropped
     ASSERT_TRUE(model.report());
     EXPECT_EQ(model.report()->messages.count, 2); // conv_beta has two messages, conv_alpha four
     EXPECT_EQ(model.conversationId(), "conv_beta");
@@ -83,21 +83,24 @@ TEST_F(ContextInspectorModelTest, OfTwoLoadsOfOneConversationTheLaterWinsWhateve
     loadInTurn(QStringLiteral("conv_ctx_warn"));
     loadInTurn(QStringLiteral("conv_ctx_warn"));
     ASSERT_TRUE(settled());
-    QTest::qWait(700);
+    ASSERT_TRUE(answered(contextPath("conv_ctx_warn")));
     ASSERT_TRUE(model.report());
     EXPECT_EQ(model.report()->messages.count, 4);
 
     // The first answer comes first while the second is held: it is dropped, and the report held
     // meanwhile stays.
-    server.state().script(contextPath("conv_ctx_warn"),
-                          devserver::Fault::json(R"({"messages":{"count":1}})").after(300));
-    server.state().script(contextPath("conv_ctx_warn"),
-                          devserver::Fault::json(R"({"messages":{"count":9}})").after(900));
+    const std::string path = contextPath("conv_ctx_warn");
+    server.state().script(path, devserver::Fault::json(R"({"messages":{"count":1}})"));
+    server.state().script(path, devserver::Fault::json(R"({"messages":{"count":9}})"));
+    server.state().holdAnswers(path);
     loadInTurn(QStringLiteral("conv_ctx_warn"));
     loadInTurn(QStringLiteral("conv_ctx_warn"));
-    QTest::qWait(500); // the first answer is in
+    ASSERT_TRUE(waitFor([&] { return server.state().heldAnswers(path) == 2; }));
+    server.state().releaseNextAnswer(path);
+    ASSERT_TRUE(recording.waitQuiet([&] { return recording.runningTo(path) == 1; })); // the first answer is in
     EXPECT_EQ(model.report()->messages.count, 4);
     EXPECT_TRUE(model.isLoading());
+    server.state().releaseAnswers(path);
     ASSERT_TRUE(settled());
     EXPECT_EQ(model.report()->messages.count, 9);
 }
@@ -107,7 +110,7 @@ TEST_F(ContextInspectorModelTest, AnAbortedLoadChangesNothingAndLeavesTheLoading
     Call call = model.load(QStringLiteral("conv_alpha"), std::nullopt, api());
     ASSERT_TRUE(model.isLoading());
     call.abort();
-    QTest::qWait(500);
+    ASSERT_TRUE(answered(contextPath("conv_alpha")));
     EXPECT_TRUE(model.isLoading());
     EXPECT_FALSE(model.report());
     model.load(QStringLiteral("conv_alpha"), std::nullopt, api());

@@ -23,7 +23,9 @@
 #include "panels/PanelSection.h"
 #include "panels/PanelStores.h"
 #include "panels/PanelTabBar.h"
+#include "panels/ToolChip.h"
 #include "panels/ToolChipFlow.h"
+#include "support/TestSupport.h"
 
 using namespace parlane;
 using namespace parlane::test;
@@ -340,7 +342,7 @@ TEST(PanelTabBar, TheSelectionSlidesAndAClickOnTheSelectedTabChangesNothing) {
     EXPECT_EQ(activated, QList<PanelTab>({PanelTab::inspector, PanelTab::lens}));
     EXPECT_EQ(bar.selection(), PanelTab::lens);
     EXPECT_LT(bar.progress(), 1); // the pill slides
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bar.progress() == 1; }, 2'000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar.progress() == 1; }, patience(2'000)));
     EXPECT_GT(bar.pillRect().x(), first.x());
     EXPECT_TRUE(bar.button(PanelTab::lens)->isChecked());
     EXPECT_FALSE(bar.button(PanelTab::inspector)->isChecked());

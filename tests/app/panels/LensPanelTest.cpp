@@ -29,6 +29,7 @@
 #include "panels/PanelStores.h"
 #include "panels/SavedLenses.h"
 #include "panels/StateDot.h"
+#include "support/TestSupport.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -375,12 +376,10 @@ TEST_F(LensPanelTest, AStepsDotPulsesWhileRunningAndSettlesWhenItEnds) {
     EXPECT_NEAR(StateDot::pulseOpacityAt(0), 1.0, 1e-9);
     EXPECT_NEAR(StateDot::pulseOpacityAt(800), 0.35, 1e-9);
     EXPECT_NEAR(StateDot::pulseOpacityAt(1600), 1.0, 1e-9);
-    QTest::qWait(400);
-    EXPECT_LT(running.opacity(), 1.0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return running.opacity() < 1.0; }, patience(20'000))) << "no pulse";
     running.setState(State::Done);
     EXPECT_FALSE(running.isPulsing());
-    QTest::qWait(250);
-    EXPECT_DOUBLE_EQ(running.opacity(), 1.0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return running.opacity() == 1.0; }, patience(20'000))) << "still faded";
 
     DesignTokens::shared().setReduceMotion(true);
     StateDot steady(State::Running);

@@ -4,6 +4,7 @@
 #include "app/composer/ComposerFixture.h"
 
 #include "panels/ContextPanel.h"
+#include "support/TestSupport.h"
 
 namespace parlane::test {
 
@@ -41,6 +42,12 @@ protected:
         artifact.version = 3;
         detail.artifacts = {artifact};
         return detail;
+    }
+
+    // Waits until every exchange the client started with `path` is over for it: answered and
+    // handled, or aborted. An answer that arrives late has then been dealt with.
+    bool answered(const std::string& path) {
+        return recording.waitOver(path);
     }
 
     // Requests the devserver received for the context of `conversationId`.

@@ -209,7 +209,7 @@ TEST_F(TimelineModelTest, StaleAnswersAreDroppedWhateverTheOrder) {
     model.load(QStringLiteral("conv_alpha"), api());
     model.load(QStringLiteral("conv_beta"), api());
     ASSERT_TRUE(settled());
-    QTest::qWait(600);
+    ASSERT_TRUE(answered(timelinePath("conv_alpha")));
     ASSERT_TRUE(model.timeline());
     EXPECT_EQ(model.timeline()->conversation.id, "conv_beta");
 
@@ -219,7 +219,7 @@ TEST_F(TimelineModelTest, StaleAnswersAreDroppedWhateverTheOrder) {
     ASSERT_TRUE(waitFor([&] { return requestsFor("conv_beta") == 2; }));
     model.load(QStringLiteral("conv_beta"), api());
     ASSERT_TRUE(settled());
-    QTest::qWait(600);
+    ASSERT_TRUE(answered(timelinePath("conv_beta")));
     EXPECT_EQ(model.timeline()->events.size(), 2);
 }
 
@@ -228,7 +228,7 @@ TEST_F(TimelineModelTest, AbortedLoadsChangeNothingAndFailuresKeepTheTimeline) {
     server.state().script(timelinePath("conv_fixed"), devserver::Fault::delay(300));
     Call aborted = model.load(QStringLiteral("conv_fixed"), api());
     aborted.abort();
-    QTest::qWait(500);
+    ASSERT_TRUE(answered(timelinePath("conv_fixed")));
     EXPECT_TRUE(model.isLoading()) << "an aborted load leaves the flag to the next one";
     EXPECT_FALSE(model.error());
 

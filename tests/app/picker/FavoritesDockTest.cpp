@@ -3,6 +3,7 @@
 #include "picker/FavoritesDock.h"
 #include "PickerFixture.h"
 #include "picker/FavoritesDockButton.h"
+#include "support/TestSupport.h"
 
 #include <QMenu>
 #include <QSignalSpy>
@@ -123,7 +124,8 @@ TEST_F(FavoritesDockTest, OneClickChoosesAndTheSelectionMarksOneMark) {
 
     // It slides to the new mark and lands exactly on it.
     dock->setSelection(QStringLiteral("alpha"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return selectionMark->geometry() == dock->buttons()[0]->geometry(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return selectionMark->geometry() == dock->buttons()[0]->geometry(); },
+                                patience()));
 
     dock->setSelection(std::nullopt);
     EXPECT_FALSE(dock->buttons()[0]->isCurrent());
@@ -188,7 +190,7 @@ TEST_F(FavoritesDockTest, RemovalRefusedComesBackWithAnErrorToast) {
     transport.script.push_back(answer(500, R"({"error":"Refusé."})"));
     trigger(model("alpha"), QStringLiteral("Retirer du dock"));
     EXPECT_EQ(shownIds(), QStringList({"or:x/bravo"}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return toastText().has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toastText().has_value(); }, patience()));
     EXPECT_TRUE(toasts.current()->isError);
     EXPECT_EQ(shownIds(), QStringList({"alpha", "or:x/bravo"}));
 }

@@ -4,6 +4,7 @@
 #include "design/DesignTokens.h"
 #include "design/IconButton.h"
 #include "picker/ModelPickerListModel.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -237,7 +238,7 @@ TEST_F(ModelPickerTest, OpeningLoadsAnUnloadedStoreAndShowsItsModels) {
     EXPECT_EQ(emptyLine()->text(), "Chargement du catalogue…");
     waitForRequests(1);
     EXPECT_TRUE(transport.requests.first().url.path().endsWith(QStringLiteral("/api/models")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return store.loaded(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.loaded(); }, patience()));
     EXPECT_EQ(emptyLine()->text(), "Aucun modèle disponible.");
     applyModels(duplicatedCatalogue());
     EXPECT_TRUE(picker->findChild<QWidget*>(QStringLiteral("model-list"))->isVisible());
@@ -368,7 +369,7 @@ TEST_F(ModelPickerTest, RefusedFavouriteRollsBackAndShowsTheError) {
     transport.script.push_back(answer(500, R"({"error":"Refusé par le serveur."})"));
     trigger(rowOf(QStringLiteral("fav"), QStringLiteral("alpha")), QStringLiteral("Retirer des favoris"));
     EXPECT_EQ(rowOf(QStringLiteral("fav"), QStringLiteral("alpha")), -1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return toastText().has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toastText().has_value(); }, patience()));
     EXPECT_TRUE(toasts.current()->isError);
     EXPECT_NE(rowOf(QStringLiteral("fav"), QStringLiteral("alpha")), -1);
 }
@@ -379,7 +380,7 @@ TEST_F(ModelPickerTest, DockFromTheMenuAndAFullDockRefusedBeforeSending) {
     open();
     finishLoad();
     trigger(rowOf(QStringLiteral("direct"), QStringLiteral("charlie")), QStringLiteral("Ajouter au dock"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return toastText().has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toastText().has_value(); }, patience()));
     EXPECT_EQ(*toastText(), "Le dock contient déjà 8 modèles.");
     EXPECT_TRUE(transport.requests.isEmpty());
 

@@ -10,6 +10,7 @@
 #include "core/api/FakeTransport.h"
 #include "design/ToastCenter.h"
 #include "support/ManualClock.h"
+#include "support/TestSupport.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -40,14 +41,14 @@ protected:
     void finishLoad() {
         bool done = false;
         store.load(&context, [&] { done = true; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, patience()));
         ASSERT_TRUE(store.loaded());
         transport.requests.clear();
     }
 
     // Waits until the transport has been asked `count` requests in all.
     void waitForRequests(qsizetype count) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return transport.requests.size() >= count; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return transport.requests.size() >= count; }, patience()));
     }
 
     std::optional<QString> toastText() const {

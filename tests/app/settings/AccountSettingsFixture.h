@@ -14,6 +14,7 @@
 #include "shell/AppEnvironment.h"
 #include "shell/NotificationEndpoint.h"
 #include "support/ManualClock.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -89,6 +90,7 @@ protected:
             SystemPasskeyAuthenticator::Settings{options.server.origin(), 10}, passkeyStore, prompt, nullptr,
             nullptr);
         AppEnvironment::Replacements replacements;
+        replacements.transport = &recording;
         replacements.authenticator = authenticator.get();
         replacements.watchNetwork = false;
         replacements.notificationEndpoint = [] { return std::make_unique<NoNotifications>(); };
@@ -139,13 +141,21 @@ protected:
         return *widget;
     }
     bool waitFor(const std::function<bool()>& condition, int timeoutMs = 20'000) {
-        const bool met = QTest::qWaitFor(condition, timeoutMs);
+        const bool met = QTest::qWaitFor(condition, patience(timeoutMs));
         QApplication::processEvents();
         QApplication::processEvents();
         return met;
     }
     int requests(const std::string& method, const std::string& path) {
         return int(server.state().requestsTo(path, method).size());
+    }
+    // The requests with `method` the client sent to `path` (it sends inside the call that decides it).
+    int sent(const std::string& method, const std::string& path) const {
+        int found = 0;
+        for (const HTTPRequest& request : recording.sentTo(path)) {
+            found += request.method == QByteArray::fromStdString(method) ? 1 : 0;
+        }
+        return found;
     }
     template <typename T> T* find(const QString& name) const { return screen->findChild<T*>(name); }
     // The child named `name` that is shown (a part being replaced is hidden until it is deleted).

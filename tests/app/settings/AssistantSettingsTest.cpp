@@ -118,8 +118,8 @@ TEST_F(AssistantSettingsTest, EditsStayUnsavedUntilTheyMatchAgainAndRevertingSen
     EXPECT_EQ(tab.editor()->toPlainText(), u"Tutoie-moi."_s);
     EXPECT_TRUE(tab.instructionsSwitch()->isChecked());
     EXPECT_FALSE(tab.model().isDirty());
-    QTest::qWait(50);
-    EXPECT_TRUE(patches().empty());
+    runQueued();
+    EXPECT_EQ(sent("PATCH", "/api/settings"), 0);
     EXPECT_TRUE(toasts.isEmpty());
 }
 
@@ -159,10 +159,10 @@ TEST_F(AssistantSettingsTest, TextTypedDuringASlowSaveStaysUnsavedAndSurvivesThe
     EXPECT_TRUE(tab.saveButton()->isEnabled());
     EXPECT_FALSE(tab.progress()->isVisibleTo(&tab));
 
-    const int loads = requests("GET", "/api/settings");
+    const int loads = sent("GET", "/api/settings");
     notify(*environment, true);
-    QTest::qWait(50);
-    EXPECT_EQ(requests("GET", "/api/settings"), loads);
+    runQueued();
+    EXPECT_EQ(sent("GET", "/api/settings"), loads);
     EXPECT_EQ(tab.editor()->toPlainText(), u"Tutoie-moi. Sois bref. Et net."_s);
 }
 
@@ -209,10 +209,10 @@ TEST_F(AssistantSettingsTest, ReloadsOnSettingsChangesOnlyWhileTheEditorHoldsNoE
     ASSERT_TRUE(server.settings().put("instructions", R"({"text":"Réponds en anglais.","enabled":false})"));
     ASSERT_TRUE(server.settings().put("assistant", R"({"followUps":false})"));
     typeAtEnd(tab, u" Sois bref."_s);
-    int loads = requests("GET", "/api/settings");
+    int loads = sent("GET", "/api/settings");
     notify(*environment, true);
-    QTest::qWait(50);
-    EXPECT_EQ(requests("GET", "/api/settings"), loads);
+    runQueued();
+    EXPECT_EQ(sent("GET", "/api/settings"), loads);
     EXPECT_EQ(tab.editor()->toPlainText(), u"Tutoie-moi. Sois bref."_s);
 
     // Shown again, the tab reads the server but leaves the owner's edit in the editor.
@@ -226,10 +226,10 @@ TEST_F(AssistantSettingsTest, ReloadsOnSettingsChangesOnlyWhileTheEditorHoldsNoE
     // Clean again: a notice of another kind is ignored, a settings change reloads every field.
     tab.revertButton()->click();
     ASSERT_TRUE(server.settings().put("instructions", R"({"text":"Réponds en espagnol.","enabled":true})"));
-    loads = requests("GET", "/api/settings");
+    loads = sent("GET", "/api/settings");
     notify(*environment, false);
-    QTest::qWait(50);
-    EXPECT_EQ(requests("GET", "/api/settings"), loads);
+    runQueued();
+    EXPECT_EQ(sent("GET", "/api/settings"), loads);
     notify(*environment, false, true);
     ASSERT_TRUE(waitFor([&] { return tab.editor()->toPlainText() == u"Réponds en espagnol."_s; }));
     EXPECT_TRUE(tab.instructionsSwitch()->isChecked());
@@ -240,9 +240,9 @@ TEST_F(AssistantSettingsTest, ReloadsOnSettingsChangesOnlyWhileTheEditorHoldsNoE
 TEST_F(AssistantSettingsTest, SignedOutTheTabSendsNothing) {
     auto& tab = show(new AssistantSettings(*environment));
     notify(*environment, true, true);
-    QTest::qWait(50);
+    runQueued();
     EXPECT_FALSE(tab.model().loaded());
-    EXPECT_TRUE(server.state().requests().empty());
+    EXPECT_TRUE(recording.exchanges().empty());
 }
 
 // End to end: instructions saved here, then changed through another session, reach the tab through

@@ -141,16 +141,17 @@ TEST_F(ChatSettingsTest, ShowingThePaneLoadsTheCatalogueOnlyWhenSignedInAndNotLo
     EXPECT_GT(pane.modelBox()->count(), 1);
     pane.hide();
     pane.show();
-    QTest::qWait(50);
-    EXPECT_EQ(requests("GET", "/api/models"), 1);
+    runQueued();
+    EXPECT_EQ(sent("GET", "/api/models"), 1);
 
     // Signed out, the catalogue is empty and nothing is asked for.
     environment->session().endSession(std::nullopt);
     server.state().clearRequests();
+    recording.clear();
     ChatSettings& signedOut = open();
-    QTest::qWait(50);
+    runQueued();
     EXPECT_EQ(signedOut.modelBox()->count(), 1);
-    EXPECT_EQ(requests("GET", "/api/models"), 0);
+    EXPECT_EQ(sent("GET", "/api/models"), 0);
 }
 
 } // namespace

@@ -180,8 +180,7 @@ TEST_F(DataSettingsTest, TheDialogOpensEmptyAndSendsTheClientsPhraseWithTheUsage
     QTest::mouseClick(pane.wipeButton(), Qt::LeftButton);
     QTest::keyClicks(pane.wipeDialog()->field(), QStringLiteral("SUPPRIMER TOUT"));
     pane.wipeDialog()->cancelButton()->click();
-    QTest::qWait(50);
-    EXPECT_EQ(requests("DELETE", "/api/owner"), 2);
+    EXPECT_EQ(sent("DELETE", "/api/owner"), 2);
 }
 
 TEST_F(DataSettingsTest, DeletingEverythingLeavesTheOwnerSignedInWithAnEmptyList) {

@@ -56,9 +56,9 @@ protected:
 
 TEST_F(ProvidersTabTest, SignedOutTheTabMakesNoModelAndSendsNothing) {
     auto& tab = show(new ProvidersSettings(*environment));
-    QTest::qWait(50);
+    runQueued(); // what the tab sets going as it is shown
     EXPECT_EQ(tab.model(), nullptr);
-    EXPECT_EQ(requests("GET", "/api/providers"), 0);
+    EXPECT_EQ(sent("GET", "/api/providers"), 0);
 }
 
 TEST_F(ProvidersTabTest, CardsOfferWhatEachProvidersKeyStateAllows) {
@@ -133,8 +133,7 @@ TEST_F(ProvidersTabTest, TheKeySheetSendsNothingBlankAndEmptiesItsFieldOnEveryOu
     type(sheet, u"   "_s);
     EXPECT_FALSE(send->isEnabled());
     QTest::keyClick(field, Qt::Key_Return);
-    QTest::qWait(50);
-    EXPECT_EQ(requests("PUT", "/api/providers/mistral/key"), 0);
+    EXPECT_EQ(sent("PUT", "/api/providers/mistral/key"), 0);
 
     // Refused: the field is empty and focused under the banner; the sheet stays.
     field->clear();
@@ -206,12 +205,12 @@ TEST_F(ProvidersTabTest, AKeyIsSetThroughTheSheetAndRevokedAfterConfirmation) {
 TEST_F(ProvidersTabTest, TheTabReloadsForProviderChangesAndShowsAFailedLoadAboveTheList) {
     signInQuickly();
     auto& tab = open();
-    const int loads = requests("GET", "/api/providers");
+    const int loads = sent("GET", "/api/providers");
     SyncInvalidation settingsOnly;
     settingsOnly.settings = true;
     emit environment->sync().syncApplied(settingsOnly);
-    QTest::qWait(50);
-    EXPECT_EQ(requests("GET", "/api/providers"), loads);
+    runQueued();
+    EXPECT_EQ(sent("GET", "/api/providers"), loads);
 
     server.state().script("/api/providers", devserver::Fault::serverError(500, "req-5"));
     SyncInvalidation providers;

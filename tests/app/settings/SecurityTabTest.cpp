@@ -41,9 +41,9 @@ protected:
 
 TEST_F(SecurityTabTest, SignedOutTheTabSendsNothing) {
     auto& tab = show(new SecuritySettings(*environment));
-    QTest::qWait(50);
+    runQueued(); // what the tab sets going as it is shown
     EXPECT_FALSE(tab.model().overview());
-    EXPECT_EQ(requests("GET", "/api/auth/passkeys"), 0);
+    EXPECT_EQ(sent("GET", "/api/auth/passkeys"), 0);
 }
 
 TEST_F(SecurityTabTest, APasskeyIsAddedOnThisComputerAfterAReauthentication) {

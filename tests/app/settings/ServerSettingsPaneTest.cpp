@@ -9,6 +9,7 @@
 #include "design/SwitchButton.h"
 #include "settings/ServerSettingsPane.h"
 #include "settings/ServerSettingsPaneModel.h"
+#include "support/TestSupport.h"
 #include "usage/AlertThresholdSlider.h"
 #include "usage/SpendingLimitField.h"
 
@@ -141,7 +142,9 @@ TEST_F(ServerSettingsPaneTest, AFailedWriteIsReportedOnceAndEndsTheSave) {
         server.state().clearRequests();
         retype(pane.dailyField(), u"7"_s);
         ASSERT_TRUE(saveAndWaitForAToast(pane));
-        QTest::qWait(50);
+        // Every exchange over: the refusal handled, and whatever it set going.
+        ASSERT_TRUE(recording.waitIdle());
+        EXPECT_TRUE(sent("GET", "/api/settings") == 0);
         EXPECT_EQ(toasts, QStringList{u"Réglages indisponibles."_s});
         EXPECT_EQ(errorToasts, QList<bool>{true});
         // A refused "memory" sends no "spending"; no refresh follows a refusal.
@@ -189,10 +192,10 @@ TEST_F(ServerSettingsPaneTest, ListsTheIntegrationsInKeyOrder) {
 
 TEST_F(ServerSettingsPaneTest, SignedOutThePaneSendsNothing) {
     auto& pane = show(new ServerSettingsPane(*environment));
-    QTest::qWait(50);
+    runQueued(); // what the pane sets going as it is shown
     EXPECT_FALSE(pane.model().loaded());
     EXPECT_FALSE(pane.saveButton()->isEnabled());
-    EXPECT_TRUE(server.state().requests().empty());
+    EXPECT_TRUE(recording.exchanges().empty());
 }
 
 TEST_F(ServerSettingsPaneTest, Gallery) {

@@ -9,6 +9,7 @@
 #include "shell/AppEnvironment.h"
 #include "shell/NotificationEndpoint.h"
 #include "support/ManualClock.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,6 +38,7 @@ protected:
         options.inMemory = !fileCache;
         options.dataDirectory = folder.path() + QStringLiteral("/data");
         AppEnvironment::Replacements replacements;
+        replacements.transport = &recording;
         replacements.watchNetwork = false;
         replacements.notificationEndpoint = [] { return std::make_unique<NoNotifications>(); };
         replacements.clock = &clock;
@@ -64,7 +66,7 @@ protected:
                                             QStringLiteral("; Path=/; Max-Age=86400"));
         bool restored = false;
         environment->session().restore([&] { restored = true; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return restored; }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return restored; }, patience(20'000)));
         ASSERT_EQ(environment->session().phase(), SessionStore::Phase::SignedIn)
             << environment->session().message().value_or(QStringLiteral("-")).toStdString();
     }
@@ -79,13 +81,21 @@ protected:
     }
 
     bool waitFor(const std::function<bool()>& condition, int timeoutMs = 20'000) {
-        const bool met = QTest::qWaitFor(condition, timeoutMs);
+        const bool met = QTest::qWaitFor(condition, patience(timeoutMs));
         QApplication::processEvents();
         return met;
     }
 
     int requests(const std::string& method, const std::string& path) {
         return int(server.state().requestsTo(path, method).size());
+    }
+    // The requests with `method` the client sent to `path` (it sends inside the call that decides it).
+    int sent(const std::string& method, const std::string& path) const {
+        int found = 0;
+        for (const HTTPRequest& request : recording.sentTo(path)) {
+            found += request.method == QByteArray::fromStdString(method) ? 1 : 0;
+        }
+        return found;
     }
 
     // Writes the widget's picture to the gallery as "<name>-light.png" or "<name>-dark.png".

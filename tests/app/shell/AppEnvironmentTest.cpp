@@ -6,6 +6,7 @@
 #include "api/InMemorySecretStore.h"
 #include "shell/ParlaneApp.h"
 #include "shell/QSettingsStore.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -206,7 +207,8 @@ TEST_F(AppEnvironmentTest, EndingTheSessionResetsTheCatalogueAndEmptiesTheOutbox
     environment->catalog().apply(catalog);
     environment->outbox().set(PendingDraft{
         QStringLiteral("conv_a"), QStringLiteral("Brouillon"), {}, QDateTime::currentDateTimeUtc()});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !environment->outbox().drafts().isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !environment->outbox().drafts().isEmpty(); },
+                                parlane::test::patience()));
     ASSERT_FALSE(environment->catalog().models().models.isEmpty());
 
     environment->session().endSession(SessionStore::expiredMessage);
@@ -378,7 +380,9 @@ TEST_F(AppEnvironmentTest, TheRegistryKeepsOneChatPerKey) {
     environment->dropChat(QStringLiteral("conv_unknown"));
     environment->dropChat(QStringLiteral("conv_new1"));
     EXPECT_EQ(&environment->chatModel(std::nullopt, QStringLiteral("w1")), &first);
-    QTest::qWait(10);
+    // A chat no key holds any more is deleted later: everything queued has run, and it still lives.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(watched);
     environment->dropChat(alpha);
     EXPECT_NE(&environment->chatModel(alpha, QStringLiteral("w1")), &known);
@@ -422,6 +426,6 @@ TEST_F(AppEnvironmentTest, SigningOutForgetsTheChatsAndEmptiesTheList) {
     EXPECT_TRUE(environment->liveChats().isEmpty());
     EXPECT_TRUE(environment->conversations().items().isEmpty());
     EXPECT_GT(environment->conversations().generation(), generation);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }, 2'000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }, parlane::test::patience(2'000)));
     EXPECT_NE(&environment->chatModel(QStringLiteral("conv_alpha"), QStringLiteral("w1")), watched.data());
 }

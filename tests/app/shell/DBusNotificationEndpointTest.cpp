@@ -93,7 +93,8 @@ TEST_F(PrivateBus, NotificationsGoToTheDaemonAndOnlyItsActionsOpen) {
     // The second reply finishes before the daemon has numbered the first: it still replaces it.
     notifier.post(u"Voyage"_s, u"a < b"_s, u"conv_a"_s);
     notifier.post(u"Voyage"_s, u"suite"_s, u"conv_a"_s);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return standIn.summaries.size() == 2; }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return standIn.summaries.size() == 2; }, parlane::test::patience(10000)));
     EXPECT_EQ(standIn.bodies, (QStringList{u"a &lt; b"_s, u"suite"_s}));
     EXPECT_EQ(standIn.replacedIds, (QList<uint>{0u, 1u}));
     EXPECT_EQ(standIn.actions[0], (QStringList{u"default"_s, u"Ouvrir"_s}));
@@ -126,7 +127,7 @@ TEST_F(PrivateBus, TheSettingsNotificationCheckFindsAServiceOnlyWhereOneAnswers)
         std::optional<bool> answer;
         check(&context, [&](bool available) { answer = available; });
         EXPECT_FALSE(answer.has_value()); // never inside the call
-        EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, parlane::test::patience(10000)));
         return answer.value_or(true);
     };
     EXPECT_FALSE(ask());
@@ -141,10 +142,11 @@ TEST_F(PrivateBus, TheSettingsNotificationCheckFindsAServiceOnlyWhereOneAnswers)
     std::optional<bool> answer;
     NotificationServiceCheck::onBus(QDBusConnection(u"never-connected"_s))(
         &context, [&](bool available) { answer = available; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, parlane::test::patience(10000)));
     EXPECT_EQ(answer, std::optional<bool>(false));
 }
 
 } // namespace
 
 #include "DBusNotificationEndpointTest.moc"
+#include "support/TestSupport.h"

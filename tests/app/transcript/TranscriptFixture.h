@@ -14,6 +14,7 @@
 #include "shell/AppEnvironment.h"
 #include "shell/NotificationEndpoint.h"
 #include "support/ManualClock.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -75,7 +76,8 @@ protected:
     ChatViewModel& opened(const QString& id) {
         ChatViewModel& chat = environment->chatModel(id, QString());
         chat.start();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !chat.isLoading() && !chat.messages().isEmpty(); }, 20'000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !chat.isLoading() && !chat.messages().isEmpty(); },
+                                    patience(20'000)));
         return chat;
     }
 

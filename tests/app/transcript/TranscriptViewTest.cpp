@@ -6,6 +6,7 @@
 #include "chat/TranscriptStatusRow.h"
 #include "design/DesignTokens.h"
 #include "design/ModelMark.h"
+#include "support/TestSupport.h"
 
 using namespace parlane;
 using namespace std::chrono_literals;
@@ -157,10 +158,11 @@ TEST_F(TranscriptViewTest, FollowsTheStreamOnlyAtTheBottom) {
 TEST_F(TranscriptViewTest, TheJumpButtonBringsTheEndBack) {
     ChatViewModel& chat = newChat();
     TranscriptView& shown = scrolledUp(chat, 40, 3000);
-    settle();
-    ASSERT_TRUE(shown.jumpButton()->isVisible());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return shown.jumpButton()->isVisible(); }, parlane::test::patience(20'000)));
     QTest::mouseClick(shown.jumpButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.jumpButton()->isVisible(); }, 3000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !shown.jumpButton()->isVisible(); }, parlane::test::patience(3000)));
     EXPECT_TRUE(shown.isAtBottom());
     EXPECT_EQ(bar().value(), bar().maximum());
     // Following again: the stream pulls the list down.
@@ -235,7 +237,7 @@ TEST_F(TranscriptViewTest, ASecondNavigationKeepsItsFullHighlight) {
             return std::abs(shown.rowRect(QStringLiteral("m30")).center().y() -
                             shown.viewport()->height() / 2) <= 2;
         },
-        3000));
+        parlane::test::patience(3000)));
 }
 
 TEST_F(TranscriptViewTest, ANavigationAskedWhileAwayRunsWhenShown) {
@@ -323,7 +325,7 @@ TEST_F(TranscriptViewTest, TheReadingPositionComesBack) {
 TEST_F(TranscriptViewTest, OpeningAConversationWithALiveRunFollowsItsStream) {
     ChatViewModel& chat = environment->chatModel(QStringLiteral("conv_live"), QString());
     chat.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !chat.messages().isEmpty(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !chat.messages().isEmpty(); }, parlane::test::patience(20'000)));
     TranscriptView& shown = show(chat);
     // The resumed run streams into the live row, the list following it.
     ASSERT_TRUE(QTest::qWaitFor(
@@ -334,14 +336,14 @@ TEST_F(TranscriptViewTest, OpeningAConversationWithALiveRunFollowsItsStream) {
                                                                  ->message.visibleText()
                                                                  .contains(QStringLiteral("code"));
         },
-        20'000));
+        parlane::test::patience(20'000)));
     EXPECT_EQ(bar().value(), bar().maximum());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             tick();
             return chat.phase() == GenerationPhase::Idle && !chat.live() && !chat.isLoading();
         },
-        20'000));
+        parlane::test::patience(20'000)));
     ASSERT_EQ(chat.messages().size(), 2);
     EXPECT_TRUE(row(chat.messages().last().id)->input()->isLast);
     EXPECT_TRUE(chat.messages().last().visibleText().contains(QStringLiteral("fibonacci")));
@@ -363,7 +365,7 @@ TEST_F(TranscriptViewTest, SendingWhileScrolledUpScrollsToTheEnd) {
             tick();
             return chat.phase() == GenerationPhase::Idle && !chat.isLoading();
         },
-        20'000));
+        parlane::test::patience(20'000)));
     EXPECT_EQ(chat.messages().size(), 2002);
     EXPECT_TRUE(shown.isAtBottom());
 }

@@ -7,6 +7,7 @@
 #include "catalog/CatalogStore.h"
 #include "design/ToastCenter.h"
 #include "shell/WindowModel.h"
+#include "support/TestSupport.h"
 #include "usage/UsageReportView.h"
 #include "usage/UsageScreen.h"
 
@@ -38,7 +39,7 @@ protected:
         waitUntilLoaded();
     }
     void waitUntilLoaded() {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->model().loading(); }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->model().loading(); }, patience(20'000)));
         QApplication::processEvents();
     }
     size_t usageRequests() { return server.state().requestsTo("/api/usage").size(); }
@@ -48,7 +49,7 @@ protected:
     }
     // Waits until the devserver has received `count` usage requests and the model is idle again.
     void waitForRequests(size_t count) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return usageRequests() >= count; }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return usageRequests() >= count; }, patience(20'000)));
         waitUntilLoaded();
         EXPECT_EQ(usageRequests(), count);
     }

@@ -8,6 +8,7 @@
 #include "design/EmptyStateView.h"
 #include "design/IconButton.h"
 #include "design/SegmentedControl.h"
+#include "support/TestSupport.h"
 #include "usage/BudgetCard.h"
 #include "usage/BudgetEditor.h"
 #include "usage/ConversationCostRow.h"
@@ -47,7 +48,7 @@ protected:
         QTest::keyClicks(field, text);
     }
     void waitUntilSaved() {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->model().savingBudget(); }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->model().savingBudget(); }, patience(20'000)));
         QApplication::processEvents();
     }
 };
@@ -88,9 +89,10 @@ TEST_F(UsageScreenTest, LoadsOnceWhenShownThenOnEachChangeOfWhatItAsks) {
     // Back to a preset: the days are hidden, and a day changed meanwhile asks nothing.
     head->periodPicker()->segment(0)->click();
     waitForRequests(6);
+    const size_t sent = recording.sentTo("/api/usage").size();
     screen->model().setCustomTo(QDate::currentDate().addDays(-1));
-    QTest::qWait(50);
-    EXPECT_EQ(usageRequests(), 6u);
+    runQueued();
+    EXPECT_EQ(recording.sentTo("/api/usage").size(), sent);
     EXPECT_FALSE(head->fromPicker()->isVisible());
 }
 
@@ -168,7 +170,8 @@ TEST_F(UsageScreenTest, ARowOpensItsConversationInTheWindow) {
     window.setDestination(Destination::library(LibrarySection::usage));
     const QList<ConversationCostRow*> rows = screen->reportView()->findChildren<ConversationCostRow*>();
     ASSERT_FALSE(rows.isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rows[1]->height() > 0; })) << "the rows were never laid out";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows[1]->height() > 0; }, patience()))
+        << "the rows were never laid out";
     // Anywhere on the row, gaps included.
     QTest::mouseClick(rows[1], Qt::LeftButton, {}, QPoint(rows[1]->width() - 100, rows[1]->height() / 2));
     EXPECT_TRUE(window.destination().isLibrary()); // not from inside the click
@@ -200,7 +203,7 @@ TEST_F(UsageScreenTest, SavingTheLimitsSendsThemReloadsTheGaugesAndToasts) {
     EXPECT_EQ(patches.front().body,
               R"({"key":"spending","value":{"alertAtPercent":75,"dailyLimitUsd":12.5,"monthlyLimitUsd":0}})");
     EXPECT_FALSE(screen->showBudgetEditor());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->budgetEditor() == nullptr; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->budgetEditor() == nullptr; }, patience()));
     EXPECT_EQ(screen->reportView()->budgetCard()->todayGauge()->accessibleName(),
               u"Aujourd'hui : 1.92 $ sur 12.50 $. 15 % de la limite · alerte à 75 %"_s);
     EXPECT_EQ(screen->reportView()->budgetCard()->monthGauge()->accessibleName(),
@@ -214,7 +217,7 @@ TEST_F(UsageScreenTest, TheThresholdIsSentAsStoredUntilTheSliderMoves) {
     open();
     std::optional<bool> saved;
     screen->model().saveBudget({*client, *catalog, toasts}, 5, 40, 83, [&](bool ok) { saved = ok; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }, patience(20'000)));
     QApplication::processEvents();
 
     BudgetEditor* editor = openEditor();

@@ -10,6 +10,7 @@
 #include "catalog/CatalogStore.h"
 #include "core/api/FakeTransport.h"
 #include "design/ToastCenter.h"
+#include "support/TestSupport.h"
 
 #include <QSignalSpy>
 
@@ -152,7 +153,7 @@ TEST(UsageViewModelCancel, ACancelledLoadSetsNoError) {
     UsageViewModel model;
     QSignalSpy error(&model, &UsageViewModel::errorChanged);
     model.load(client);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.loading(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.loading(); }, patience()));
     EXPECT_EQ(model.error(), std::nullopt);
     EXPECT_EQ(error.count(), 0);
 }
@@ -172,7 +173,7 @@ protected:
 
     devserver::UsageArea& area() { return server.usage(); }
     void waitUntilLoaded() {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !model->loading(); }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !model->loading(); }, patience(20'000)));
     }
     void loadAndWait() {
         model->load(*client);
@@ -189,7 +190,7 @@ protected:
         std::optional<bool> saved;
         model->saveBudget({*client, *catalog, toasts}, daily, monthly, alert, [&](bool ok) { saved = ok; });
         EXPECT_TRUE(model->savingBudget());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }, 20'000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }, patience(20'000)));
         EXPECT_FALSE(model->savingBudget());
         return saved;
     }
@@ -244,10 +245,10 @@ TEST_F(UsageViewModelTest, TheLatestLoadWinsWhicheverAnswersFirst) {
         const size_t asked = server.state().requestsTo("/api/usage").size();
         model->load(*client, [&] { ++finished; });
         // The queued answers go in arrival order: the second load leaves once the first has arrived.
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return server.state().requestsTo("/api/usage").size() > asked; }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.state().requestsTo("/api/usage").size() > asked; },
+                                    patience(20'000)));
         EXPECT_EQ(model->load(*client, [&] { ++finished; }), 2u);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return finished == 2; }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return finished == 2; }, patience(20'000)));
         ASSERT_TRUE(model->report().has_value());
         EXPECT_EQ(model->report()->totals.requests, 0);
         EXPECT_FALSE(model->loading());

@@ -5,6 +5,7 @@
 #include "api/InMemorySecretStore.h"
 #include "api/PathSegment.h"
 #include "support/APIPrinters.h"
+#include "support/TestSupport.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ protected:
         std::optional<Result<HTTPExchange, APIError>> outcome;
         client.send(request, &context,
                     [&](Result<HTTPExchange, APIError> result) { outcome = std::move(result); });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, patience()));
         return outcome.value_or(Result<HTTPExchange, APIError>(APIError::cancelled()));
     }
 };
@@ -228,7 +229,7 @@ TEST_F(APIClientTest, AnswerToARequestFromBeforeSignOutIsNotIngested) {
     client.send({HTTPMethod::Get, QStringLiteral("/api/x")}, &context,
                 [&](auto result) { outcome = std::move(result); });
     client.cookies().clear(); // the owner signs out while the request is in flight
-    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, patience()));
     EXPECT_FALSE(client.hasSession());
     EXPECT_TRUE(store.isEmpty());
 }
@@ -239,26 +240,26 @@ TEST_F(APIClientTest, DecodesTypedAndFreeFormAnswers) {
     std::optional<Result<Names, APIError>> typed;
     client.request<Names>({HTTPMethod::Get, QStringLiteral("/api/items")}, QStringLiteral("items"), &context,
                           [&](auto result) { typed = std::move(result); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return typed.has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return typed.has_value(); }, patience()));
     EXPECT_EQ(typed->value().names, QStringList({"a", "b"}));
 
     typed.reset();
     client.request<Names>({HTTPMethod::Get, QStringLiteral("/api/health")}, QStringLiteral("items"), &context,
                           [&](auto result) { typed = std::move(result); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return typed.has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return typed.has_value(); }, patience()));
     EXPECT_EQ(typed->error(),
               APIError::decoding(QStringLiteral("Réponse inattendue du serveur (/api/health).")));
 
     std::optional<Result<JSONValue, APIError>> json;
     client.requestJSON({HTTPMethod::Get, QStringLiteral("/api/x")}, &context,
                        [&](auto result) { json = std::move(result); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return json.has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return json.has_value(); }, patience()));
     EXPECT_EQ(json->error(), APIError::unreadable());
 
     json.reset();
     client.requestJSON({HTTPMethod::Get, QStringLiteral("/api/x")}, &context,
                        [&](auto result) { json = std::move(result); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return json.has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return json.has_value(); }, patience()));
     EXPECT_EQ(json->value(), JSONValue(JSONValue::Object{{"ok", true}}));
 }
 
@@ -283,7 +284,7 @@ TEST_F(APIClientTest, AbortAndDeadContextsGetNoCallback) {
 
     bool finished = false;
     client.send({HTTPMethod::Get, QStringLiteral("/api/x")}, &context, [&](auto) { finished = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }));
-    QTest::qWait(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, patience()));
+    runQueued();
     EXPECT_EQ(calls, 0);
 }

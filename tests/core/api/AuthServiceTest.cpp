@@ -6,6 +6,7 @@
 #include "api/InMemorySecretStore.h"
 #include "api/RelyingParty.h"
 #include "support/APIPrinters.h"
+#include "support/TestSupport.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ protected:
     }
 
     template <typename T, typename E> Result<T, E> await(std::optional<Result<T, E>>& outcome) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, patience()));
         return *outcome;
     }
     Result<void, AuthError> signIn() {
@@ -258,7 +259,7 @@ TEST_F(AuthServiceTest, SignOutForgetsTheCookieEvenWhenTheServerIsUnreachable) {
     transport.script = {failure(TransportError::Code::CannotConnect)};
     std::optional<Result<void, APIError>> answer;
     auth->signOut(&context, [&](Result<void, APIError> result) { answer = std::move(result); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, patience()));
     // The server was not told: the caller learns it, and the session is forgotten here all the same.
     ASSERT_FALSE(answer->ok());
     EXPECT_EQ(answer->error().kind, APIError::Kind::Network);

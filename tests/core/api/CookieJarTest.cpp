@@ -3,6 +3,7 @@
 #include "api/CookieJar.h"
 #include "api/InMemorySecretStore.h"
 #include "support/HeldSecretStore.h"
+#include "support/TestSupport.h"
 
 #include <QTest>
 
@@ -164,7 +165,7 @@ TEST(CookieJar, RestoresTheStoredCookie) {
         QObject context;
         bool restored = false;
         jar.restore(&context, [&] { restored = true; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return restored; }, 2000)) << c.stored;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return restored; }, parlane::test::patience(2000))) << c.stored;
         EXPECT_EQ(jar.cookieHeader(), c.header) << c.stored;
     }
 }
@@ -178,11 +179,10 @@ TEST(CookieJar, RestoresWithoutBlockingTheMainThread) {
     QObject context;
     bool restored = false;
     jar.restore(&context, [&] { restored = true; });
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.heldReads() == 1; }, parlane::test::patience(20'000)));
     EXPECT_FALSE(restored);
-    EXPECT_EQ(store.heldReads(), 1);
     store.release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return restored; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return restored; }, parlane::test::patience(2000)));
     EXPECT_EQ(jar.cookieHeader(), QStringLiteral("__Host-pln_session=kept"));
     EXPECT_EQ(store.blockingReadsOnMainThread, 0);
 }
@@ -210,7 +210,7 @@ TEST(CookieJar, ASessionChangedDuringTheRestoreWinsOverTheStoredCopy) {
         jar.restore(&context, [&] { restored = true; });
         c.meanwhile(jar);
         store.release();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return restored; }, 2000)) << c.name;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return restored; }, parlane::test::patience(2000))) << c.name;
         EXPECT_EQ(jar.cookieHeader(), c.header) << c.name;
     }
 }

@@ -2,6 +2,7 @@
 // never after an abort or to a dead context; aborting reaches the work underneath.
 #include "api/APIError.h"
 #include "api/Pending.h"
+#include "support/TestSupport.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ TEST(Operation, DeliversLaterExactlyOnce) {
     pending->deliver(10);
     EXPECT_EQ(calls, 0); // never inside the call that produced the result
     Call call(pending);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !call.operation(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !call.operation(); }, parlane::test::patience()));
     EXPECT_EQ(calls, 1);
     call.abort(); // harmless once the operation is gone
 }
@@ -33,7 +34,7 @@ TEST(Operation, AbortReachesTheStepAndSilencesTheResult) {
     outer->deliver(2);
     Call(outer).abort();
     EXPECT_TRUE(stopped);
-    QTest::qWait(10);
+    parlane::test::runQueued(); // the delivery queued before the abort has run, and called nothing
     EXPECT_FALSE(called);
 }
 
@@ -48,6 +49,6 @@ TEST(Operation, DeadContextAbortsTheWork) {
     delete context;
     EXPECT_TRUE(stopped);
     EXPECT_FALSE(call.isActive());
-    QTest::qWait(10);
+    parlane::test::runQueued();
     EXPECT_FALSE(called);
 }

@@ -3,6 +3,7 @@
 #include "api/InMemorySecretStore.h"
 #include "api/KeychainError.h"
 #include "api/KeychainStore.h"
+#include "support/TestSupport.h"
 
 #include <QTest>
 #include <QThread>
@@ -69,7 +70,8 @@ std::optional<QString> readWithoutBlocking(SecretStore& store, const QString& ke
         answer = std::move(value);
     });
     insideTheCall = false;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 10'000)) << key.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, parlane::test::patience(10'000)))
+        << key.toStdString();
     EXPECT_FALSE(calledInside);
     return answer.value_or(std::nullopt);
 }
@@ -103,7 +105,7 @@ TEST(KeychainStore, ReadsWithoutBlockingOnARealSecretService) {
     }
     // A later job runs after the earlier one: once it answered, the first has too.
     EXPECT_EQ(readWithoutBlocking(store, key), QStringLiteral("valeur é"));
-    QTest::qWait(20);
+    parlane::test::runQueued();
     EXPECT_FALSE(called);
     store.remove(key);
 }
@@ -124,7 +126,7 @@ TEST(KeychainStore, TheSessionCookieOutlivesTheLaunchOnARealSecretService) {
     QObject context;
     bool restored = false;
     jar.restore(&context, [&] { restored = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return restored; }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return restored; }, parlane::test::patience(10'000)));
     EXPECT_EQ(jar.cookieHeader(), QStringLiteral("__Host-pln_session=abc"));
     jar.clear();
     EXPECT_FALSE(readWithoutBlocking(store, jar.storeKey()).has_value());
@@ -156,6 +158,6 @@ TEST(KeychainStoreWithoutService, TheCookieStaysInMemory) {
     QObject context;
     bool restored = false;
     nextLaunch.restore(&context, [&] { restored = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return restored; }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return restored; }, parlane::test::patience(10'000)));
     EXPECT_FALSE(nextLaunch.hasSessionCookie());
 }

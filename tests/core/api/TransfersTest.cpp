@@ -7,6 +7,7 @@
 #include "api/InMemorySecretStore.h"
 #include "api/MultipartForm.h"
 #include "support/APIPrinters.h"
+#include "support/TestSupport.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ protected:
                          [&](const QByteArray& b) { log.chunks.append(b); });
         QObject::connect(stream, &EventStream::finished, &context,
                          [&](const std::optional<APIError>& e) { log.end = e; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return log.end.has_value(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return log.end.has_value(); }, patience()));
         return log;
     }
 
@@ -49,7 +50,7 @@ protected:
         std::optional<Result<DownloadedFile, APIError>> outcome;
         client.download(method, QStringLiteral("/api/x/export"), {}, body, &context,
                         [&](auto r) { outcome = std::move(r); });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, patience()));
         return outcome.value_or(Result<DownloadedFile, APIError>(APIError::cancelled()));
     }
 };
@@ -197,7 +198,7 @@ TEST_F(TransfersTest, UploadReportsProgressThenCompletion) {
         client.uploadWithProgress(
             QStringLiteral("/api/attachments"), form, [&](double f) { reported.append(f); }, &context,
             [&](auto r) { outcome = std::move(r); });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, patience()));
         return *outcome;
     };
     const auto first = upload();

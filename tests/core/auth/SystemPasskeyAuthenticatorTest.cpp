@@ -7,6 +7,7 @@
 #include "support/HeldSecretStore.h"
 #include "support/ManualClock.h"
 #include "support/PasskeyDoubles.h"
+#include "support/TestSupport.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ protected:
     const AssertionRequest assertionRequest{"chat.example.com", "\x03\x04", {}};
 
     template <typename T> Result<T, PasskeyError> await(std::optional<Result<T, PasskeyError>>& outcome) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, patience()));
         return outcome.value_or(
             Result<T, PasskeyError>(PasskeyError::refused(QStringLiteral("<no outcome>"))));
     }
@@ -53,7 +54,7 @@ protected:
 TEST_F(SystemPasskeyAuthenticatorTest, RunsOneCeremonyAtATimeAndTheNextRightAfter) {
     std::optional<Result<PasskeyRegistration, PasskeyError>> first;
     authenticator.registration(registrationRequest, &context, [&](auto r) { first = std::move(r); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(prompt.waiting); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(prompt.waiting); }, patience()));
 
     const auto second = assertWith(assertionRequest);
     EXPECT_EQ(second.error(), PasskeyError::cancelled(QStringLiteral("Une vérification est déjà en cours.")));
@@ -106,11 +107,11 @@ TEST_F(SystemPasskeyAuthenticatorTest, AWrongCodeIsRefusedWithAGrowingDelay) {
     prompt.answers = {QByteArray("wrong"), QByteArray("wrong again"), kCode};
     std::optional<Result<PasskeyAssertion, PasskeyError>> outcome;
     authenticator.assertion(assertionRequest, &context, [&](auto r) { outcome = std::move(r); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return clock.pendingCount() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clock.pendingCount() == 1; }, patience()));
     clock.advance(std::chrono::milliseconds(999));
     EXPECT_EQ(prompt.notices.size(), 2) << "asked again before the delay ran out";
     clock.advance(std::chrono::milliseconds(1));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return clock.pendingCount() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clock.pendingCount() == 1; }, patience()));
     EXPECT_EQ(prompt.notices.value(2), QStringLiteral("Code de clé d'accès incorrect. Réessaie."));
     clock.advance(std::chrono::milliseconds(1999));
     EXPECT_EQ(prompt.notices.size(), 3);
@@ -132,20 +133,20 @@ TEST(SystemPasskeyAuthenticatorKeyring, ReadsThePasskeyWithoutBlockingTheMainThr
     std::optional<Result<PasskeyRegistration, PasskeyError>> registered;
     prompt.answers = {kCode};
     authenticator.registration(registration, &context, [&](auto r) { registered = std::move(r); });
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.heldReads() == 1; }, patience(20'000)));
+    runQueued();
     EXPECT_TRUE(prompt.purposes.isEmpty()) << "asked before the keyring answered";
     store.release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return registered.has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return registered.has_value(); }, patience()));
     ASSERT_TRUE(registered->ok());
 
     std::optional<Result<PasskeyAssertion, PasskeyError>> asserted;
     prompt.answers = {kCode};
     authenticator.assertion(assertion, &context, [&](auto r) { asserted = std::move(r); });
-    QTest::qWait(20);
-    EXPECT_EQ(prompt.purposes.size(), 1);
-    EXPECT_EQ(store.heldReads(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prompt.purposes.size() == 1 && store.heldReads() == 1; },
+                                patience(20'000)));
     store.release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return asserted.has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asserted.has_value(); }, patience()));
     EXPECT_TRUE(asserted->ok());
     EXPECT_EQ(prompt.purposes.size(), 2);
     EXPECT_EQ(store.blockingReadsOnMainThread, 0);

@@ -8,6 +8,7 @@
 #include "cache/CacheStore.h"
 #include "catalog/CatalogStore.h"
 #include "catalog/RecentModels.h"
+#include "support/TestSupport.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -157,7 +158,7 @@ TEST_F(CatalogStoreQueriesTest, WebSearchAndFollowUpsReadTheServerSettings) {
         cache->set(CatalogStore::settingsKey, row.settings);
         CatalogStore fresh(client, cache.get());
         fresh.load();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return fresh.loaded(); }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fresh.loaded(); }, patience(20'000)));
         EXPECT_EQ(fresh.webSearchAvailable(), row.webSearch);
         EXPECT_EQ(fresh.followUpsEnabled(), row.followUps);
     }

@@ -1,6 +1,7 @@
 // The single-instance socket: a second process hands its arguments to the first, and the first
 // serves only well-formed, bounded requests.
 #include "shell/SingleInstance.h"
+#include "support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -59,7 +60,8 @@ protected:
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--gtest_filter=SingleInstanceChild.Forward")});
-        EXPECT_TRUE(QTest::qWaitFor([&] { return child.state() == QProcess::NotRunning; }, 60'000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return child.state() == QProcess::NotRunning; },
+                                    parlane::test::patience(60'000)));
         return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
     }
 
@@ -76,7 +78,7 @@ protected:
                 answer += socket.readAll();
                 return socket.state() == QLocalSocket::UnconnectedState || answer.endsWith('\n');
             },
-            3000);
+            parlane::test::patience(3000));
         return answer;
     }
 
