@@ -1,6 +1,9 @@
 #include "Fault.h"
 
+#include "Compression.h"
 #include "JsonText.h"
+
+#include <algorithm>
 
 namespace devserver {
 
@@ -100,6 +103,26 @@ Fault Fault::flood(long long bytes, bool announced) {
     fault.floodAnnounced = announced;
     fault.meter = std::make_shared<FloodMeter>();
     return fault;
+}
+
+Fault Fault::encoded(const std::string& body, const std::string& contentType, const std::string& encoding) {
+    Fault fault;
+    // Never a type cpp-httplib compresses itself: the body goes out exactly as encoded here.
+    fault.contentType = contentType;
+    fault.headers = {{"Content-Encoding", encoding}};
+    fault.body = compressed(body, encoding);
+    return fault;
+}
+
+Fault Fault::compressedFlood(long long bytes, const std::string& encoding) {
+    const std::string head = "{\"data\":\"";
+    const std::string tail = "\"}";
+    std::string document = head;
+    document.append(static_cast<size_t>(
+                        std::max<long long>(0, bytes - static_cast<long long>(head.size() + tail.size()))),
+                    'x');
+    document += tail;
+    return encoded(document, "application/octet-stream", encoding);
 }
 
 } // namespace devserver

@@ -62,6 +62,12 @@ struct Fault {
     // An answer far larger than any client should take whole: `bytes` of filler, announced by a
     // Content-Length or sent chunked. Keep the fault's `meter` to see where the server stopped.
     static Fault flood(long long bytes, bool announced);
+    // 200 with `body` encoded as `encoding` ("gzip", "deflate" or "br") and said so in
+    // Content-Encoding, whatever the request's Accept-Encoding: a server that compresses regardless.
+    static Fault encoded(const std::string& body, const std::string& contentType,
+                         const std::string& encoding);
+    // A JSON document of `bytes` bytes that compresses almost to nothing, encoded as `encoding`.
+    static Fault compressedFlood(long long bytes, const std::string& encoding);
 };
 
 } // namespace devserver

@@ -1,5 +1,6 @@
 // Any byte stream through the server-sent-events parser, fed whole and in chunks whose sizes the
-// input chooses: the events (and the retry value) must not depend on how the stream was cut.
+// input chooses, with the block cap the input chooses: the events, the retry value and whether the
+// cap was passed must not depend on how the stream was cut.
 #include "FuzzSupport.h"
 
 #include "streaming/SSEParser.h"
@@ -7,28 +8,47 @@
 using namespace parlane;
 using parlane::fuzz::require;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 2) {
-        return 0;
-    }
-    // The first two bytes seed the chunk sizes; the rest is the stream.
-    uint32_t seed = uint32_t(data[0]) << 8 | data[1];
-    const QByteArrayView stream = fuzz::bytesOf(data + 2, size - 2);
+namespace {
 
-    SSEParser whole;
-    const QList<SSEEvent> expected = whole.feed(stream);
-
-    SSEParser chunked;
+struct Outcome {
     QList<SSEEvent> events;
+    std::optional<qint64> retryMs;
+    qsizetype pendingBytes = 0;
+    bool overflowed = false;
+    bool operator==(const Outcome&) const = default;
+};
+
+Outcome parse(QByteArrayView stream, qsizetype cap, uint32_t seed) {
+    SSEParser parser(cap);
+    Outcome outcome;
     qsizetype position = 0;
     while (position < stream.size()) {
         seed = seed * 1103515245u + 12345u;
-        const qsizetype length = qMin<qsizetype>(stream.size() - position, 1 + (seed >> 16) % 17);
-        events += chunked.feed(stream.sliced(position, length));
+        // Seed 0 feeds the whole stream at once.
+        const qsizetype length =
+            seed == 12345u ? stream.size() : qMin<qsizetype>(stream.size() - position, 1 + (seed >> 16) % 17);
+        outcome.events += parser.feed(stream.sliced(position, length));
         position += length;
     }
-    require(events == expected);
-    require(chunked.retryMs() == whole.retryMs());
-    require(chunked.pendingBytes() == whole.pendingBytes());
+    outcome.retryMs = parser.retryMs();
+    outcome.pendingBytes = parser.pendingBytes();
+    outcome.overflowed = parser.overflowed();
+    return outcome;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 3) {
+        return 0;
+    }
+    // The first two bytes seed the chunk sizes, the third chooses the cap (none past 200); the rest is
+    // the stream.
+    const uint32_t seed = uint32_t(data[0]) << 8 | data[1];
+    const qsizetype cap = data[2] > 200 ? SSEParser::defaultMaxBlockBytes : qsizetype(data[2]);
+    const QByteArrayView stream = fuzz::bytesOf(data + 3, size - 3);
+
+    const Outcome whole = parse(stream, cap, 0);
+    require(parse(stream, cap, seed) == whole);
     return 0;
 }

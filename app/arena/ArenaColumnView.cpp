@@ -11,6 +11,7 @@
 #include "design/LumenLine.h"
 #include "design/ModelChip.h"
 #include "design/Motion.h"
+#include "design/PlainText.h"
 #include "design/SourcedFigure.h"
 #include "design/StatusPill.h"
 
@@ -357,7 +358,7 @@ void ArenaColumnView::updatePills() {
     int position = m_pillRow->count();
     for (const Pill& pill : pills) {
         auto* view = new StatusPill(pill.text, pill.role, pill.symbol, this);
-        view->setToolTip(pill.toolTip);
+        PlainText::setToolTip(view, pill.toolTip);
         if (!pill.accessibleName.isEmpty()) {
             view->setAccessibleName(pill.accessibleName);
         }
@@ -443,7 +444,7 @@ void ArenaColumnView::updateMetrics() {
         const ArenaColumnMetrics::Figure& figure = metrics.figures[index];
         m_figures[index]->setValue(figure.value);
         m_figures[index]->setSource(figure.source);
-        m_figures[index]->setToolTip(figure.toolTip);
+        PlainText::setToolTip(m_figures[index], figure.toolTip);
     }
     m_basis->setText(metrics.basis.value_or(QString()));
     m_basis->setVisible(metrics.basis.has_value());

@@ -9,6 +9,7 @@
 #include "design/FigureLabel.h"
 #include "design/IconTable.h"
 #include "design/ModelChip.h"
+#include "design/PlainText.h"
 #include "design/TextButton.h"
 #include "design/TokenLabel.h"
 #include "models/Format.h"
@@ -130,7 +131,7 @@ void ArenaVerdictView::setJudge(const ArenaJudge& judge) {
     m_chip->setIdentity(CatalogIdentity::identity(m_catalog, judge.judgeModel));
     m_cost->setText(costText(judge));
     m_mapping->setText(mappingText(judge, m_catalog));
-    m_mapping->setToolTip(m_mapping->text());
+    PlainText::setToolTip(m_mapping, m_mapping->text());
     m_markdown->setText(judge.text);
     m_disclaimer->setPlainText(judge.disclaimer);
     fitTextArea();

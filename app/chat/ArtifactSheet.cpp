@@ -10,6 +10,7 @@
 #include "design/DesignTokens.h"
 #include "design/EmptyStateView.h"
 #include "design/Hairline.h"
+#include "design/PlainText.h"
 #include "platform/ConfinedPath.h"
 #include "platform/OwnedFolder.h"
 #include "shell/AppEnvironment.h"
@@ -49,8 +50,8 @@ void fillDefaults(ArtifactSheet::Services& services) {
     }
     if (!services.save) {
         auto toast = services.toast;
-        services.save = [toast](QWidget*, const QByteArray& data, const QString& name) {
-            saveData(data, name, QString(), toast);
+        services.save = [toast](QWidget*, const QByteArray& data, const QString& name, const QString& type) {
+            saveData(data, name, type, toast);
         };
     }
 }
@@ -126,9 +127,12 @@ void ArtifactSheet::buildHeader(QVBoxLayout* column) {
     header->setContentsMargins(headerPadding, headerPadding, headerPadding, headerPadding);
     auto* titles = new QVBoxLayout();
     titles->setSpacing(2);
+    // The title and the type are the model's words: shown as written, never as markup.
     m_title = new QLabel(QStringLiteral("Artefact"), this);
+    m_title->setTextFormat(Qt::PlainText);
     m_title->setFont(DesignTokens::font(FontRole::headline));
     m_subtitle = new QLabel(this);
+    m_subtitle->setTextFormat(Qt::PlainText);
     m_subtitle->setFont(DesignTokens::font(FontRole::caption2));
     QPalette palette = m_subtitle->palette();
     palette.setColor(QPalette::WindowText, DesignTokens::shared().color(ColorRole::text2));
@@ -186,7 +190,7 @@ void ArtifactSheet::loaded(Result<Artifact, APIError> answer) {
     m_copy->show();
     m_save->show();
     m_browser->setVisible(isWebArtifact(m_artifact->type));
-    m_browser->setToolTip(browserHelp(m_artifact->type));
+    PlainText::setToolTip(m_browser, browserHelp(m_artifact->type));
     setBody(makeShownBody(*m_artifact));
 }
 
@@ -223,7 +227,8 @@ void ArtifactSheet::saveToFile() {
     if (!m_artifact) {
         return;
     }
-    m_services.save(this, m_artifact->content->toUtf8(), artifactSaveName(*m_artifact));
+    m_services.save(this, m_artifact->content->toUtf8(), artifactSaveName(*m_artifact),
+                    artifactSaveType(*m_artifact));
 }
 
 void ArtifactSheet::openInBrowser() {

@@ -40,7 +40,9 @@ public:
         // Defaults: a question box, the desktop's opening of a file, the save dialog.
         std::function<bool(QWidget* parent, const QString& question)> confirm;
         std::function<bool(const QUrl& file)> openFile;
-        std::function<void(QWidget* parent, const QByteArray& data, const QString& suggestedName)> save;
+        std::function<void(QWidget* parent, const QByteArray& data, const QString& suggestedName,
+                           const QString& mimeType)>
+            save;
     };
 
     // What the chat screen's openArtifact calls: the sheet of `artifactId` over `parent`.

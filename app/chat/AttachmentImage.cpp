@@ -4,6 +4,7 @@
 #include "design/ActivityIndicator.h"
 #include "design/DesignTokens.h"
 #include "design/IconTable.h"
+#include "design/PlainText.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -29,7 +30,7 @@ AttachmentImage::AttachmentImage(AttachmentService* service, const QString& atta
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setToolTip(m_name);
+    PlainText::setToolTip(this, m_name);
     setAccessibleName(QStringLiteral("Image : ") + m_name);
     load();
 }
@@ -38,7 +39,7 @@ AttachmentImage::~AttachmentImage() = default;
 
 void AttachmentImage::setAttachment(const QString& attachmentId, const QString& name) {
     m_name = name;
-    setToolTip(m_name);
+    PlainText::setToolTip(this, m_name);
     setAccessibleName(QStringLiteral("Image : ") + m_name);
     if (attachmentId == m_attachmentId) {
         return;

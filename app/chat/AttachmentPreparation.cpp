@@ -22,26 +22,39 @@ namespace {
 
 constexpr qint64 bytesPerMb = 1'048'576;
 
-QImage readUpright(const QByteArray& data, int maxSide) {
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+// The picture in `device`, turned upright, at most `maxSide` pixels on its longest side; null when it
+// does not decode or holds more than `maxPixels` pixels (a picture that large is refused before any
+// decoding: its pixels alone would take hundreds of megabytes).
+QImage readUpright(QIODevice& device, int maxSide, qint64 maxPixels) {
+    QImageReader reader(&device);
     reader.setAutoTransform(true);
     const QSize full = reader.size();
+    if (full.isValid() && qint64(full.width()) * qint64(full.height()) > maxPixels) {
+        return {};
+    }
     // Scaling while decoding keeps a 12-megapixel photo from being decoded whole first. The size is of
     // the stored picture: a photo stored sideways is turned after the scaling.
     if (full.isValid() && std::max(full.width(), full.height()) > maxSide) {
         reader.setScaledSize(full.scaled(maxSide, maxSide, Qt::KeepAspectRatio));
     }
     QImage image = reader.read();
-    if (image.isNull()) {
-        image = decodeHeif(data);
+    if (image.isNull() && device.seek(0)) {
+        image = decodeHeif(device.readAll());
+        if (qint64(image.width()) * qint64(image.height()) > maxPixels) {
+            image = QImage();
+        }
     }
     if (!image.isNull() && std::max(image.width(), image.height()) > maxSide) {
         image = image.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
     return image;
+}
+
+QImage readUpright(const QByteArray& data, int maxSide, qint64 maxPixels) {
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    return readUpright(buffer, maxSide, maxPixels);
 }
 
 QString withJpegExtension(const QString& name) {
@@ -54,11 +67,29 @@ QString withJpegExtension(const QString& name) {
 } // namespace
 
 QImage AttachmentService::decodeImage(const QByteArray& data) {
-    return readUpright(data, std::numeric_limits<int>::max());
+    return readUpright(data, maxShownSide, maxImagePixels);
+}
+
+QImage AttachmentService::decodeImageFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return readUpright(file, maxShownSide, maxImagePixels);
+}
+
+void AttachmentService::decodeInBackground(const QString& path, QObject* context, ImageDone done) {
+    auto* watcher = new QFutureWatcher<QImage>(context);
+    QObject::connect(watcher, &QFutureWatcher<QImage>::finished, context, [watcher, done = std::move(done)] {
+        watcher->deleteLater();
+        done(watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run([path] { return decodeImageFile(path); }));
 }
 
 std::optional<QByteArray> AttachmentService::reencodeJPEG(const QByteArray& data, int maxSide, int quality) {
-    const QImage image = readUpright(data, maxSide);
+    // Photos to send are made smaller, never refused for their size.
+    const QImage image = readUpright(data, maxSide, std::numeric_limits<qint64>::max());
     if (image.isNull()) {
         return std::nullopt;
     }

@@ -7,7 +7,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
 
 namespace parlane {
 
@@ -19,6 +24,11 @@ APIError unsafeIdError() {
     return APIError::invalidRequest(QStringLiteral("Pièce jointe introuvable."));
 }
 
+APIError copyFailed() {
+    return APIError::invalidRequest(
+        QStringLiteral("Impossible de préparer une copie locale de la pièce jointe."));
+}
+
 } // namespace
 
 AttachmentService::AttachmentService(APIClient& api, QString directory, QString copyFolder, QObject* parent)
@@ -26,7 +36,7 @@ AttachmentService::AttachmentService(APIClient& api, QString directory, QString 
     , m_api(api)
     , m_directory(std::move(directory))
     , m_copyFolder(std::move(copyFolder))
-    , m_images(imageCacheSize) {
+    , m_images(imageCacheKiB) {
     g_shared = this;
     makePrivateFolder(m_directory);
     // Copies from an earlier run are not needed any more.
@@ -61,31 +71,43 @@ std::optional<QString> AttachmentService::keptPath(const QString& attachmentId) 
     return confinedPath(m_directory, attachmentId);
 }
 
-void AttachmentService::bytes(const QString& attachmentId, bool fresh, QObject* context,
-                              std::function<void(Result<QByteArray, APIError>)> done) {
-    if (!isSafeFileId(attachmentId)) {
+void AttachmentService::kept(const QString& attachmentId, bool fresh, QObject* context, FileDone done) {
+    const std::optional<QString> path = keptPath(attachmentId);
+    if (!path) {
         done(unsafeIdError());
         return;
     }
-    const std::optional<QString> kept = keptPath(attachmentId);
-    if (kept && !fresh) {
-        QFile file(*kept);
-        if (file.open(QIODevice::ReadOnly)) {
-            done(file.readAll());
+    if (!fresh && QFileInfo(*path).isFile()) {
+        done(*path);
+        return;
+    }
+    // Straight into the folder: a large file is never held whole in memory.
+    makePrivateFolder(m_directory);
+    AttachmentEndpoints::downloadAttachmentToFile(
+        m_api, attachmentId, *path, context,
+        [done = std::move(done)](Result<DownloadedFile, APIError> answer) {
+            if (!answer) {
+                done(answer.error());
+                return;
+            }
+            done(*answer->path);
+        });
+}
+
+void AttachmentService::fileBytes(const QString& attachmentId, QObject* context,
+                                  std::function<void(Result<QByteArray, APIError>)> done) {
+    keptFile(attachmentId, context, [done = std::move(done)](Result<QString, APIError> path) {
+        if (!path) {
+            done(path.error());
             return;
         }
-    }
-    AttachmentEndpoints::downloadAttachment(m_api, attachmentId, context,
-                                            [folder = m_directory, attachmentId, done = std::move(done)](
-                                                Result<DownloadedFile, APIError> answer) {
-                                                if (!answer) {
-                                                    done(answer.error());
-                                                    return;
-                                                }
-                                                // A failed write only costs a download next time.
-                                                writeOwnedFile(folder, attachmentId, answer->data);
-                                                done(answer->data);
-                                            });
+        QFile file(path.value());
+        if (!file.open(QIODevice::ReadOnly)) {
+            done(APIError::invalidRequest(QStringLiteral("Impossible de lire la pièce jointe.")));
+            return;
+        }
+        done(file.readAll());
+    });
 }
 
 void AttachmentService::image(const QString& attachmentId, QObject* context, ImageDone done) {
@@ -97,54 +119,64 @@ void AttachmentService::image(const QString& attachmentId, QObject* context, Ima
 }
 
 void AttachmentService::decode(const QString& attachmentId, bool retried, QObject* context, ImageDone done) {
-    const bool keptBefore = !retried && keptPath(attachmentId) && QFile::exists(*keptPath(attachmentId));
+    const bool keptBefore = !retried && keptPath(attachmentId) && QFileInfo(*keptPath(attachmentId)).isFile();
     QPointer<AttachmentService> self(this);
-    bytes(attachmentId, retried, context,
-          [self, attachmentId, keptBefore, context, done](Result<QByteArray, APIError> data) {
-              if (!self || !data) {
-                  done({});
-                  return;
-              }
-              const QImage image = AttachmentService::decodeImage(data.value());
-              if (!image.isNull()) {
-                  self->m_images.insert(attachmentId, new QImage(image));
-                  done(image);
-              } else if (keptBefore) {
-                  // A damaged kept copy would fail forever: drop it and fetch the file once more.
-                  QFile::remove(*self->keptPath(attachmentId));
-                  self->decode(attachmentId, true, context, done);
-              } else {
-                  done({});
-              }
-          });
+    kept(attachmentId, retried, context,
+         [self, attachmentId, keptBefore, context, done](Result<QString, APIError> path) {
+             if (!self || !path) {
+                 done({});
+                 return;
+             }
+             decodeInBackground(
+                 path.value(), context, [self, attachmentId, keptBefore, context, done](const QImage& image) {
+                     if (!self) {
+                         done(image);
+                     } else if (!image.isNull()) {
+                         const qsizetype kib = std::max<qsizetype>(1, image.sizeInBytes() / 1024);
+                         self->m_images.insert(attachmentId, new QImage(image),
+                                               int(std::min<qsizetype>(kib, imageCacheKiB)));
+                         done(image);
+                     } else if (keptBefore) {
+                         // A damaged kept copy would fail forever: drop it and fetch the file once more.
+                         QFile::remove(*self->keptPath(attachmentId));
+                         self->decode(attachmentId, true, context, done);
+                     } else {
+                         done({});
+                     }
+                 });
+         });
 }
 
 void AttachmentService::localFile(const QString& attachmentId, const QString& fileName, QObject* context,
                                   FileDone done) {
     QPointer<AttachmentService> self(this);
-    bytes(attachmentId, false, context,
-          [self, attachmentId, fileName, done = std::move(done)](Result<QByteArray, APIError> data) {
-              if (!data) {
-                  done(data.error());
-                  return;
-              }
-              const APIError writeFailed = APIError::invalidRequest(
-                  QStringLiteral("Impossible de préparer une copie locale de la pièce jointe."));
-              if (!self || !makeOwnedFolder(self->m_copyFolder)) {
-                  done(writeFailed);
-                  return;
-              }
-              // One folder per attachment keeps the file's own name without clashes.
-              const std::optional<QString> folder = confinedPath(self->m_copyFolder, attachmentId);
-              const std::optional<QString> path =
-                  folder ? writeOwnedFile(*folder, FileValidator::sanitizedFileName(fileName), data.value())
-                         : std::nullopt;
-              if (!path) {
-                  done(writeFailed);
-                  return;
-              }
-              done(*path);
-          });
+    keptFile(
+        attachmentId, context,
+        [self, attachmentId, fileName, context, done = std::move(done)](Result<QString, APIError> source) {
+            if (!source) {
+                done(source.error());
+                return;
+            }
+            // One folder per attachment keeps the file's own name without clashes.
+            const std::optional<QString> folder = self && makeOwnedFolder(self->m_copyFolder)
+                                                      ? confinedPath(self->m_copyFolder, attachmentId)
+                                                      : std::nullopt;
+            if (!folder) {
+                done(copyFailed());
+                return;
+            }
+            // Copied on a worker: a large file never holds the window.
+            auto* watcher = new QFutureWatcher<std::optional<QString>>(context);
+            QObject::connect(
+                watcher, &QFutureWatcher<std::optional<QString>>::finished, context, [watcher, done] {
+                    watcher->deleteLater();
+                    const std::optional<QString> path = watcher->result();
+                    done(path ? Result<QString, APIError>(*path) : Result<QString, APIError>(copyFailed()));
+                });
+            watcher->setFuture(
+                QtConcurrent::run([folder = *folder, name = FileValidator::sanitizedFileName(fileName),
+                                   path = source.value()] { return copyOwnedFile(folder, name, path); }));
+        });
 }
 
 } // namespace parlane

@@ -2,8 +2,8 @@
 // AttachmentService: the one service for attachment files. It prepares a file or pasted bytes for
 // upload (safe name, detected type, large photos re-encoded, size limit), gives the picture of an
 // attachment through a memory cache and a copy on disk, and writes local copies for the preview
-// window. Lives on the main thread; preparation runs on a worker (a slow or huge file never holds the
-// window).
+// window. Lives on the main thread; preparation, decoding and copying run on workers, and downloads go
+// straight into the folder (a slow or huge file never holds the window, nor sits whole in memory).
 //
 // Attachment ids come from the server: only plain ids (letters, digits, "_", "-", at most 64) ever
 // become file names, and every path is checked to stay in its folder. Local copies go to a folder
@@ -31,7 +31,12 @@ class APIClient;
 class AttachmentService final : public QObject {
     Q_OBJECT
 public:
-    static constexpr int imageCacheSize = 200;
+    // Decoded pictures kept in memory, counted in KiB of pixels.
+    static constexpr int imageCacheKiB = 192 * 1024;
+    // Pictures are shown at most this many pixels on their longest side, and one of more pixels than
+    // this is not decoded at all.
+    static constexpr int maxShownSide = 4096;
+    static constexpr qint64 maxImagePixels = 64'000'000;
     // Photos over this many bytes are re-encoded before upload (when compression is on).
     static constexpr qint64 compressAbove = 1'200'000;
     static constexpr int maxPixelSize = 2048;
@@ -62,12 +67,14 @@ public:
     // Whether the picture is in memory now.
     bool hasImage(const QString& attachmentId) const { return m_images.contains(attachmentId); }
 
-    // The attachment's bytes: the kept copy, else downloaded (and kept; a failed write only costs a
-    // download next time). A bad id fails without a request.
-    void fileBytes(const QString& attachmentId, QObject* context,
-                   std::function<void(Result<QByteArray, APIError>)> done) {
-        bytes(attachmentId, false, context, std::move(done));
+    // The path of the attachment's kept copy in the folder, downloaded into it when missing. A bad id
+    // fails without a request.
+    void keptFile(const QString& attachmentId, QObject* context, FileDone done) {
+        kept(attachmentId, false, context, std::move(done));
     }
+    // The attachment's bytes, read from its kept copy.
+    void fileBytes(const QString& attachmentId, QObject* context,
+                   std::function<void(Result<QByteArray, APIError>)> done);
 
     // A local copy of the attachment, named after `fileName` made safe, in the private copy folder;
     // its path, or the download's (or the write's) error.
@@ -80,16 +87,19 @@ public:
     // The image at most `maxSide` pixels on its longest side, turned upright, flattened on white, as
     // JPEG; none when it does not decode.
     static std::optional<QByteArray> reencodeJPEG(const QByteArray& data, int maxSide, int quality);
-    // A picture from its bytes (HEIC included), turned upright; null when they do not decode.
+    // A picture from its bytes or its file (HEIC included), turned upright, at most maxShownSide on
+    // its longest side; null when they do not decode or hold more than maxImagePixels.
     static QImage decodeImage(const QByteArray& data);
+    static QImage decodeImageFile(const QString& path);
+    // decodeImageFile() on a worker thread; `done` runs on the main thread while `context` lives.
+    static void decodeInBackground(const QString& path, QObject* context, ImageDone done);
     // Prepares on a worker thread; `done` runs on the main thread while `context` lives.
     static void prepareInBackground(const UploadSource& source, qint64 limitMb, bool compress,
                                     QObject* context, std::function<void(PreparedUpload)> done);
 
 private:
-    // The bytes of the attachment: the kept copy unless `fresh`, else downloaded and kept.
-    void bytes(const QString& attachmentId, bool fresh, QObject* context,
-               std::function<void(Result<QByteArray, APIError>)> done);
+    // The kept copy unless `fresh`, else downloaded into the folder.
+    void kept(const QString& attachmentId, bool fresh, QObject* context, FileDone done);
     std::optional<QString> keptPath(const QString& attachmentId) const;
     void decode(const QString& attachmentId, bool retried, QObject* context, ImageDone done);
 

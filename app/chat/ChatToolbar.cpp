@@ -4,6 +4,7 @@
 #include "chat/ChatViewModel.h"
 #include "design/DesignTokens.h"
 #include "design/IconTable.h"
+#include "design/PlainText.h"
 #include "panels/PanelTabBar.h"
 #include "shell/AppEnvironment.h"
 #include "shell/AppShortcuts.h"
@@ -84,8 +85,9 @@ QToolButton* ChatToolbar::buildExportMenu() {
 QToolButton* ChatToolbar::buildPanelMenu() {
     QToolButton* button = menuButton(u"panel-menu"_s, u"Panneau"_s, this);
     button->setPopupMode(QToolButton::MenuButtonPopup);
-    button->setToolTip(u"Panneau contextuel : contexte, chronologie, Lens, branches (%1)"_s.arg(
-        AppShortcuts::keyText(AppShortcuts::key(ShortcutAction::panelInspector))));
+    PlainText::setToolTip(button,
+                          u"Panneau contextuel : contexte, chronologie, Lens, branches (%1)"_s.arg(
+                              AppShortcuts::keyText(AppShortcuts::key(ShortcutAction::panelInspector))));
     connect(button, &QToolButton::clicked, this, [this] {
         Preferences& preferences = m_environment.preferences();
         preferences.setInspectorVisible(!preferences.inspectorVisible());

@@ -4,6 +4,7 @@
 #include "design/DesignTokens.h"
 #include "design/IconTable.h"
 #include "design/ModelChip.h"
+#include "design/PlainText.h"
 #include "design/TokenLabel.h"
 #include "design/WidgetVisibility.h"
 #include "shell/AppShortcuts.h"
@@ -69,7 +70,7 @@ ComposerModelButton::ComposerModelButton(const CatalogStore& store, QWidget* par
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setFixedHeight(buttonHeight);
-    setToolTip(toolTipText());
+    PlainText::setToolTip(this, toolTipText());
     m_text->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_chip->setAttribute(Qt::WA_TransparentForMouseEvents);
 

@@ -3,6 +3,7 @@
 #include "design/DesignTokens.h"
 #include "design/IconTable.h"
 #include "design/Motion.h"
+#include "design/PlainText.h"
 #include "shell/AppShortcuts.h"
 
 #include <QPainter>
@@ -63,7 +64,7 @@ QString ComposerSendButton::stopToolTip() {
 void ComposerSendButton::refresh() {
     const bool stopping = m_mode == Mode::stop;
     setObjectName(stopping ? QStringLiteral("stop") : QStringLiteral("send"));
-    setToolTip(stopping ? stopToolTip() : sendToolTip(m_sendWithReturn));
+    PlainText::setToolTip(this, stopping ? stopToolTip() : sendToolTip(m_sendWithReturn));
     setAccessibleName(stopping ? QStringLiteral("Arrêter la génération")
                                : QStringLiteral("Envoyer le message"));
     setEnabled(stopping || m_canSend);

@@ -3,6 +3,7 @@
 #include "chat/AttachmentStrip.h"
 #include "design/DesignTokens.h"
 #include "design/IconTable.h"
+#include "design/PlainText.h"
 #include "text/FileSymbols.h"
 
 #include <QFontMetricsF>
@@ -37,7 +38,7 @@ FileCard::FileCard(const MessagePart::File& file, QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setToolTip(QStringLiteral("Ouvrir ") + file.name);
+    PlainText::setToolTip(this, QStringLiteral("Ouvrir ") + file.name);
     setAccessibleName(QStringLiteral("Pièce jointe ") + file.name);
 }
 

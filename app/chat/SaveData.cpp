@@ -5,10 +5,12 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QMimeDatabase>
 #include <QPointer>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
 
 using namespace Qt::StringLiterals;
 
@@ -32,8 +34,10 @@ QFileDialog* saveData(const QByteArray& data, const QString& suggestedName, cons
     });
 }
 
-QFileDialog* saveData(const QByteArray& data, const QString& suggestedName, const QString& mimeType,
-                      SaveReport report) {
+namespace {
+
+// The save dialog, set up but not yet open.
+QFileDialog* makeSaveDialog(const QString& suggestedName, const QString& mimeType) {
     QWidget* window = QApplication::activeWindow();
     auto* dialog = new QFileDialog(window);
     dialog->setObjectName(u"save-dialog"_s);
@@ -54,15 +58,69 @@ QFileDialog* saveData(const QByteArray& data, const QString& suggestedName, cons
     }
     dialog->selectFile(suggestedName);
     dialog->setWindowModality(window != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+    return dialog;
+}
+
+void reportWrite(const Status& written, const QString& path, const SaveReport& report) {
+    if (!written) {
+        report(u"Enregistrement impossible : "_s + written.error().message, true);
+        return;
+    }
+    report(u"Enregistré : "_s + QFileInfo(path).fileName(), false);
+}
+
+Status copyFileAtomically(const QString& source, const QString& path) {
+    QFile input(source);
+    if (!input.open(QIODevice::ReadOnly)) {
+        return Error{input.errorString()};
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return Error{file.errorString()};
+    }
+    constexpr qint64 slice = 1024 * 1024;
+    while (!input.atEnd()) {
+        const QByteArray bytes = input.read(slice);
+        if (bytes.isEmpty() || file.write(bytes) != bytes.size()) {
+            return Error{input.error() != QFileDevice::NoError ? input.errorString() : file.errorString()};
+        }
+    }
+    if (!file.commit()) {
+        return Error{file.errorString()};
+    }
+    return {};
+}
+
+} // namespace
+
+QFileDialog* saveData(const QByteArray& data, const QString& suggestedName, const QString& mimeType,
+                      SaveReport report) {
+    QFileDialog* dialog = makeSaveDialog(suggestedName, mimeType);
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [data, report](const QString& path) {
         if (path.isEmpty() || !report) {
             return;
         }
-        if (const Status written = writeFileAtomically(path, data); !written) {
-            report(u"Enregistrement impossible : "_s + written.error().message, true);
+        reportWrite(writeFileAtomically(path, data), path, report);
+    });
+    dialog->open();
+    return dialog;
+}
+
+QFileDialog* saveFile(const QString& sourcePath, const QString& suggestedName, const QString& mimeType,
+                      SaveReport report) {
+    QFileDialog* dialog = makeSaveDialog(suggestedName, mimeType);
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [sourcePath, report](const QString& path) {
+        if (path.isEmpty() || !report) {
             return;
         }
-        report(u"Enregistré : "_s + QFileInfo(path).fileName(), false);
+        // Copied on a worker: a large file never holds the window.
+        auto* watcher = new QFutureWatcher<Status>(qApp);
+        QObject::connect(watcher, &QFutureWatcher<Status>::finished, qApp, [watcher, path, report] {
+            watcher->deleteLater();
+            reportWrite(watcher->result(), path, report);
+        });
+        watcher->setFuture(
+            QtConcurrent::run([sourcePath, path] { return copyFileAtomically(sourcePath, path); }));
     });
     dialog->open();
     return dialog;

@@ -28,6 +28,10 @@ using SaveReport = std::function<void(const QString& text, bool isError)>;
 QFileDialog* saveData(const QByteArray& data, const QString& suggestedName, const QString& mimeType,
                       SaveReport report);
 
+// The same for the file at `sourcePath`, copied on a worker thread once a place is chosen.
+QFileDialog* saveFile(const QString& sourcePath, const QString& suggestedName, const QString& mimeType,
+                      SaveReport report);
+
 // Replaces `path` with `data` in one step (a temporary file renamed over it).
 Status writeFileAtomically(const QString& path, const QByteArray& data);
 

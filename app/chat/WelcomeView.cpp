@@ -6,6 +6,7 @@
 #include "design/DesignTokens.h"
 #include "design/ModelChip.h"
 #include "design/ModelIdentity.h"
+#include "design/PlainText.h"
 #include "design/TokenLabel.h"
 #include "design/WidgetVisibility.h"
 #include "shell/BrandMark.h"
@@ -188,7 +189,7 @@ void WelcomeView::refreshPresets() {
         auto* chip = new ChipButton(preset.name, ChipStyle{chosen == preset.id, false}, m_presetRow);
         chip->setObjectName(QStringLiteral("welcome-preset"));
         chip->setProperty("presetId", preset.id);
-        chip->setToolTip(preset.description.value_or(preset.name).toHtmlEscaped());
+        PlainText::setToolTip(chip, preset.description.value_or(preset.name));
         const QString id = preset.id;
         connect(chip, &ChipButton::clicked, this, [this, id] { togglePreset(id); });
         m_presetLayout->addWidget(chip);

@@ -95,7 +95,9 @@ FilesHeader::FilesHeader(FilesViewModel& files, CatalogStore& catalog, QWidget* 
     summaryColumn->setSpacing(4);
     auto* line = new QHBoxLayout;
     m_count = new QLabel(m_summary);
+    m_count->setTextFormat(Qt::PlainText);
     m_quota = new QLabel(m_summary);
+    m_quota->setTextFormat(Qt::PlainText);
     for (QLabel* label : {m_count, m_quota}) {
         label->setTextFormat(Qt::PlainText);
         label->setFont(DesignTokens::font(FontRole::label));

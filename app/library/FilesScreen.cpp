@@ -250,11 +250,11 @@ void FilesScreen::showPreview() {
     if (!m_model->previewPath() || !file) {
         return;
     }
-    // The copy is written already: the window reads it back from the attachment folder.
+    // The copy is written already: the window shows it.
     ToastCenter* toasts = &m_environment.toasts();
     AttachmentPreview* window =
-        AttachmentPreview::open(m_environment.files(), file->id, file->filename, this,
-                                [toasts](const QString& message) { toasts->show(message, true); });
+        AttachmentPreview::openFile(*m_model->previewPath(), file->filename, this,
+                                    [toasts](const QString& message) { toasts->show(message, true); });
     QPointer<FilesViewModel> model(m_model);
     connect(window, &QObject::destroyed, m_model, [model] {
         if (model) {

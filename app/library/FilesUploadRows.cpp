@@ -2,6 +2,7 @@
 
 #include "design/ActivityIndicator.h"
 #include "design/DesignTokens.h"
+#include "design/PlainText.h"
 #include "library/FilesTexts.h"
 #include "library/FilesUploadQueue.h"
 
@@ -77,7 +78,7 @@ void FilesUploadRows::rebuild() {
         QWidget* row = shown[i];
         auto* name = row->findChild<QLabel*>(QStringLiteral("name"));
         name->setText(name->fontMetrics().elidedText(item.name, Qt::ElideMiddle, name->maximumWidth()));
-        name->setToolTip(item.name.toHtmlEscaped());
+        PlainText::setToolTip(name, item.name);
         row->findChild<QProgressBar*>()->setValue(int(item.progress * 1000));
         row->findChild<QLabel*>(QStringLiteral("percent"))
             ->setText(QString::number(FilesTexts::percent(item.progress)) + QStringLiteral(" %"));

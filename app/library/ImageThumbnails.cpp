@@ -11,12 +11,21 @@ ImageThumbnails::ImageThumbnails(AttachmentService& service, QObject* parent)
     : QObject(parent)
     , m_service(service) {}
 
-QImage ImageThumbnails::decode(const QByteArray& data) {
-    const QImage image = AttachmentService::decodeImage(data);
-    if (image.isNull() || (image.width() <= maxSide && image.height() <= maxSide)) {
+namespace {
+
+QImage thumbnailOf(const QImage& image) {
+    if (image.isNull() ||
+        (image.width() <= ImageThumbnails::maxSide && image.height() <= ImageThumbnails::maxSide)) {
         return image;
     }
-    return image.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image.scaled(ImageThumbnails::maxSide, ImageThumbnails::maxSide, Qt::KeepAspectRatio,
+                        Qt::SmoothTransformation);
+}
+
+} // namespace
+
+QImage ImageThumbnails::decode(const QByteArray& data) {
+    return thumbnailOf(AttachmentService::decodeImage(data));
 }
 
 QImage ImageThumbnails::picture(const QString& id) {
@@ -32,8 +41,8 @@ QImage ImageThumbnails::picture(const QString& id) {
 
 void ImageThumbnails::fetch(const QString& id) {
     m_loading.insert(id);
-    m_service.fileBytes(id, this, [this, id](Result<QByteArray, APIError> bytes) {
-        if (!bytes) {
+    m_service.keptFile(id, this, [this, id](Result<QString, APIError> path) {
+        if (!path) {
             m_loading.remove(id);
             m_failed.insert(id);
             emit ready(id);
@@ -51,8 +60,9 @@ void ImageThumbnails::fetch(const QString& id) {
             }
             emit ready(id);
         });
-        watcher->setFuture(
-            QtConcurrent::run([data = bytes.value()] { return ImageThumbnails::decode(data); }));
+        // Read, decoded and scaled on the worker: the main thread never holds the file's bytes.
+        watcher->setFuture(QtConcurrent::run(
+            [file = path.value()] { return thumbnailOf(AttachmentService::decodeImageFile(file)); }));
     });
 }
 

@@ -62,6 +62,7 @@ ImagesForm::ImagesForm(ImagesViewModel& images, QWidget* parent)
     controls->addWidget(m_quality);
     controls->addStretch(1);
     m_counter = new QLabel(this);
+    m_counter->setTextFormat(Qt::PlainText);
     m_counter->setObjectName(QStringLiteral("images-counter"));
     m_counter->setFont(DesignTokens::font(FontRole::label));
     QPalette danger = m_counter->palette();
@@ -84,6 +85,7 @@ ImagesForm::ImagesForm(ImagesViewModel& images, QWidget* parent)
     progressRow->setSpacing(10);
     progressRow->addWidget(new ActivityIndicator(14, m_progress));
     m_progressText = new QLabel(m_progress);
+    m_progressText->setTextFormat(Qt::PlainText);
     m_progressText->setFont(DesignTokens::font(FontRole::callout));
     m_progressText->setForegroundRole(QPalette::PlaceholderText);
     progressRow->addWidget(m_progressText, 1);

@@ -68,6 +68,7 @@ ImagesScreen::ImagesScreen(AppEnvironment& environment, QWidget* parent)
 
     auto* header = new QHBoxLayout;
     m_title = new QLabel(columnWidget);
+    m_title->setTextFormat(Qt::PlainText);
     m_title->setObjectName(QStringLiteral("images-title"));
     m_title->setFont(DesignTokens::font(FontRole::headline));
     header->addWidget(m_title);
@@ -168,8 +169,8 @@ void ImagesScreen::showPreview() {
     }
     ToastCenter* toasts = &m_environment.toasts();
     AttachmentPreview* window =
-        AttachmentPreview::open(m_environment.files(), item->id, item->filename, this,
-                                [toasts](const QString& message) { toasts->show(message, true); });
+        AttachmentPreview::openFile(*m_model->previewPath(), item->filename, this,
+                                    [toasts](const QString& message) { toasts->show(message, true); });
     QPointer<ImagesViewModel> model(m_model);
     connect(window, &QObject::destroyed, m_model, [model] {
         if (model) {

@@ -141,7 +141,7 @@ QWidget* ProjectDetail::buildHeader() {
 
     m_save = new QPushButton(QStringLiteral("Enregistrer"), header);
     m_save->setObjectName(QStringLiteral("project-save"));
-    m_save->setToolTip(QKeySequence(QKeySequence::Save).toString(QKeySequence::NativeText));
+    PlainText::setToolTip(m_save, QKeySequence(QKeySequence::Save).toString(QKeySequence::NativeText));
     FormControls::stylePrimaryButton(m_save, 28);
     connect(m_save, &QPushButton::clicked, m_model, &ProjectDetailModel::requestSave);
     row->addWidget(m_save);

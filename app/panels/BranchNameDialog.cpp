@@ -23,6 +23,7 @@ BranchNameDialog::BranchNameDialog(const Texts& texts, const QString& text, QWid
     layout->setSpacing(10);
 
     auto* heading = new QLabel(texts.title, this);
+    heading->setTextFormat(Qt::PlainText);
     heading->setFont(DesignTokens::font(FontRole::headline));
     layout->addWidget(heading);
 

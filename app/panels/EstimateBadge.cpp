@@ -1,6 +1,7 @@
 #include "panels/EstimateBadge.h"
 
 #include "design/DesignTokens.h"
+#include "design/PlainText.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -20,7 +21,7 @@ constexpr qreal paddingY = 1.5;
 EstimateBadge::EstimateBadge(QWidget* parent)
     : QWidget(parent) {
     setFixedSize(sizeHint());
-    setToolTip(toolTipText());
+    PlainText::setToolTip(this, toolTipText());
     setAccessibleName(QStringLiteral("estimation"));
     connect(&DesignTokens::shared(), &DesignTokens::changed, this, qOverload<>(&QWidget::update));
 }

@@ -141,7 +141,7 @@ void LensLauncher::rebuildKinds() {
             chip->setSystemImage(QStringLiteral("globe"));
         }
         chip->setObjectName(QStringLiteral("lens-kind-") + kind.id);
-        chip->setToolTip(LensTexts::kindTooltip(kind));
+        PlainText::setToolTip(chip, LensTexts::kindTooltip(kind));
         chip->setAccessibleName(LensTexts::kindAccessibleLabel(kind));
         connect(chip, &QAbstractButton::clicked, this, [this, id = kind.id] { m_start(id); });
         m_flow->addWidget(chip);

@@ -3,6 +3,7 @@
 #include "chat/LinkOpener.h"
 #include "design/DesignTokens.h"
 #include "design/ElidedLabel.h"
+#include "design/PlainText.h"
 #include "panels/LensTexts.h"
 
 #include <QPainter>
@@ -31,7 +32,7 @@ LensSourceCard::LensSourceCard(const LensSource& source, QWidget* parent)
     : QAbstractButton(parent)
     , m_source(source) {
     setCursor(Qt::PointingHandCursor);
-    setToolTip(source.url);
+    PlainText::setToolTip(this, source.url);
     const QString host = source.host();
     const QString title = source.title.value_or(source.url);
     setAccessibleName(QStringLiteral("Source ") + host + QStringLiteral("\u00A0: ") + title);

@@ -120,7 +120,7 @@ LoginView::LoginView(SessionStore& session, Connectivity& connectivity, const Se
 }
 
 LoginView::~LoginView() {
-    m_code->clear();
+    wipeField(m_code);
 }
 
 QWidget* LoginView::buildSignInGroup() {
@@ -381,7 +381,7 @@ void LoginView::hideEvent(QHideEvent* event) {
     // The code is a one-time secret: it does not wait in a screen that was taken away (a minimised
     // window hides spontaneously and keeps it).
     if (!event->spontaneous()) {
-        m_code->clear();
+        wipeField(m_code);
     }
     QWidget::hideEvent(event);
 }

@@ -3,6 +3,7 @@
 #include "design/DesignTokens.h"
 #include "design/EmptyStateView.h"
 #include "design/IconTable.h"
+#include "design/PlainText.h"
 #include "design/ToastOverlay.h"
 #include "shell/AppCommands.h"
 #include "shell/AppEnvironment.h"
@@ -135,9 +136,9 @@ QWidget* MainWindow::buildSplitView() {
     newConversation->setAutoRaise(true);
     newConversation->setIcon(QIcon(IconTable::pixmap(QStringLiteral("square.and.pencil"), 16,
                                                      DesignTokens::shared().color(ColorRole::accent), 2.0)));
-    newConversation->setToolTip(
-        QStringLiteral("Nouvelle conversation (%1)")
-            .arg(AppShortcuts::keyText(AppShortcuts::key(ShortcutAction::newConversation))));
+    PlainText::setToolTip(
+        newConversation, QStringLiteral("Nouvelle conversation (%1)")
+                             .arg(AppShortcuts::keyText(AppShortcuts::key(ShortcutAction::newConversation))));
     connect(newConversation, &QToolButton::clicked, m_model, &WindowModel::newConversation);
     sidebarLayout->addWidget(newConversation, 0, Qt::AlignLeft);
     if (m_services.sidebar) {

@@ -75,6 +75,13 @@ public:
     // A file with the name and media type the server announces; 120 s time-out.
     Call download(HTTPMethod method, const QString& path, const QueryItems& query,
                   const std::optional<JSONValue>& body, QObject* context, Done<DownloadedFile> done);
+    // As download(), but the body is written into `filePath` as it arrives instead of being held in
+    // memory: created readable by the owner alone, it replaces an earlier file only once the whole
+    // body is in, and is left untouched by any failure. The result's `path` is `filePath`, its
+    // `data` empty. The folder must exist.
+    Call downloadToFile(HTTPMethod method, const QString& path, const QueryItems& query,
+                        const std::optional<JSONValue>& body, const QString& filePath, QObject* context,
+                        Done<DownloadedFile> done);
     // A multipart POST with a 180 s time-out; the answer as free-form JSON.
     Call upload(const QString& path, const MultipartForm& form, QObject* context, Done<JSONValue> done);
     // As upload(), reporting fractions up to 0.99 while sending, then exactly one 1.0 on success.
@@ -108,6 +115,9 @@ private:
     void attemptSend(Pending<HTTPExchange>* pending, const APIRequest& request, bool retryAllowed);
     // Turns the transport's stream into the EventStream's signals.
     void followStream(EventStream* stream, TransportStream* exchange, quint64 epoch);
+    // Writes a download's body into `filePath` as the transport's stream delivers it.
+    void followFileDownload(Pending<DownloadedFile>* pending, TransportStream* exchange,
+                            const QString& filePath, quint64 epoch);
     Reauthenticator reauthenticator() const;
     std::function<void()> onSessionEnded() const;
 

@@ -6,6 +6,8 @@
 #include "api/EventStream.h"
 #include "api/MultipartForm.h"
 
+#include <QSaveFile>
+
 #include <memory>
 
 namespace parlane {
@@ -21,6 +23,25 @@ constexpr qint64 maxDownloadBytes = 512LL * 1024 * 1024;
 constexpr int uploadTimeoutSeconds = 180;
 
 const QByteArray jsonType = QByteArrayLiteral("application/json");
+
+// A download written to a file: its head, then the body going into the file (a success) or the
+// start of an error body kept for the message (any other status).
+struct FileDownload {
+    explicit FileDownload(const QString& path)
+        : file(path) {}
+    std::optional<HTTPResponse> head;
+    QSaveFile file; // discarded, the destination left as it was, unless committed
+    qint64 written = 0;
+    QByteArray errorBody;
+};
+
+APIError unwritableDownload() {
+    return APIError::invalidRequest(QStringLiteral("Impossible d'écrire le fichier téléchargé."));
+}
+
+APIError tooLargeDownload() {
+    return APIError::fromTransport(TransportError{TransportError::Code::TooLarge, QString()});
+}
 
 // What an event stream has seen so far.
 struct StreamProgress {
@@ -171,6 +192,91 @@ Call APIClient::uploadWithProgress(const QString& path, const MultipartForm& for
                                   : Result<JSONValue, APIError>(APIError::unreadable()));
         }));
     return Call(pending);
+}
+
+Call APIClient::downloadToFile(HTTPMethod method, const QString& path, const QueryItems& query,
+                               const std::optional<JSONValue>& body, const QString& filePath,
+                               QObject* context, Done<DownloadedFile> done) {
+    auto* pending = new Pending<DownloadedFile>(context, std::move(done));
+    Result<BuiltRequest, APIError> built =
+        makeRequest(method, path, query, QByteArrayLiteral("*/*"), downloadTimeoutSeconds);
+    if (!built) {
+        pending->deliver(built.error());
+        return Call(pending);
+    }
+    HTTPRequest http = built->http;
+    if (body) {
+        if (std::optional<APIError> refused = attachJSON(http, *body)) {
+            pending->deliver(std::move(*refused));
+            return Call(pending);
+        }
+    }
+    TransportStream* exchange = m_transport.stream(http, pending);
+    pending->setStep(Call(exchange));
+    followFileDownload(pending, exchange, filePath, built->cookieEpoch);
+    return Call(pending);
+}
+
+void APIClient::followFileDownload(Pending<DownloadedFile>* pending, TransportStream* exchange,
+                                   const QString& filePath, quint64 epoch) {
+    auto state = std::make_shared<FileDownload>(filePath);
+    // Ends the download at once: the exchange is cut and the partial file discarded.
+    auto fail = [pending, exchange, state](APIError error) {
+        exchange->abort();
+        state->file.cancelWriting();
+        pending->deliver(std::move(error));
+    };
+    QObject::connect(
+        exchange, &TransportStream::head, pending, [this, state, epoch, fail](const HTTPResponse& response) {
+            ingestCookies(response, epoch);
+            state->head = response;
+            if (!response.isSuccess()) {
+                return;
+            }
+            bool known = false;
+            const qint64 announced =
+                response.header(QStringLiteral("content-length")).value_or(QString()).toLongLong(&known);
+            if (known && announced > maxDownloadBytes) {
+                fail(tooLargeDownload());
+            } else if (!state->file.open(QIODevice::WriteOnly)) {
+                fail(unwritableDownload());
+            } else {
+                state->file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            }
+        });
+    QObject::connect(exchange, &TransportStream::chunk, pending, [state, fail](const QByteArray& bytes) {
+        if (!state->head->isSuccess()) {
+            if (state->errorBody.size() <= maxCollectedBytes) {
+                state->errorBody += bytes;
+            }
+            return;
+        }
+        state->written += bytes.size();
+        if (state->written > maxDownloadBytes) {
+            fail(tooLargeDownload());
+        } else if (state->file.write(bytes) != bytes.size()) {
+            fail(unwritableDownload());
+        }
+    });
+    QObject::connect(exchange, &TransportStream::finished, pending,
+                     [this, pending, state, filePath](const std::optional<TransportError>& error) {
+                         if (error) {
+                             state->file.cancelWriting();
+                             pending->deliver(APIError::fromTransport(*error));
+                             return;
+                         }
+                         if (!state->head->isSuccess()) {
+                             pending->deliver(errorForStatus(*state->head, state->errorBody));
+                             return;
+                         }
+                         if (!state->file.commit()) {
+                             pending->deliver(unwritableDownload());
+                             return;
+                         }
+                         DownloadedFile file = DownloadedFile::fromAnswer({}, *state->head);
+                         file.path = filePath;
+                         pending->deliver(std::move(file));
+                     });
 }
 
 } // namespace parlane

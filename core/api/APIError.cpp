@@ -67,8 +67,7 @@ APIError APIError::fromTransport(const TransportError& error) {
         return cancelled();
     case Code::Tls:
         return network(
-            false,
-            QStringLiteral("Connexion sécurisée refusée : le certificat du serveur n'est pas valide."),
+            false, QStringLiteral("Connexion sécurisée refusée : le certificat du serveur n'est pas valide."),
             QStringLiteral("tls"));
     case Code::NotConnected:
     case Code::ConnectionLost:
@@ -79,6 +78,9 @@ APIError APIError::fromTransport(const TransportError& error) {
         tooLarge.code = QStringLiteral("response_too_large");
         return tooLarge;
     }
+    case Code::UnreadableBody:
+        // Not a network failure either: the same answer would come again.
+        return unreadable();
     default:
         return network(false, networkMessage);
     }

@@ -100,6 +100,16 @@ Call downloadAttachment(APIClient& client, const QString& id, QObject* context,
     return client.download(HTTPMethod::Get, *path, {}, std::nullopt, context, std::move(done));
 }
 
+Call downloadAttachmentToFile(APIClient& client, const QString& id, const QString& filePath, QObject* context,
+                              APIClient::Done<DownloadedFile> done) {
+    const Result<QString, APIError> path = EndpointCall::path(u"/api/attachments/"_s, id);
+    if (!path) {
+        return EndpointCall::failed<DownloadedFile>(context, std::move(done), path.error());
+    }
+    return client.downloadToFile(HTTPMethod::Get, *path, {}, std::nullopt, filePath, context,
+                                 std::move(done));
+}
+
 Call deleteAttachment(APIClient& client, const QString& id, QObject* context, APIClient::Done<void> done) {
     const Result<QString, APIError> path = EndpointCall::path(u"/api/attachments/"_s, id);
     if (!path) {

@@ -37,6 +37,9 @@ Call attachments(APIClient& client, const std::optional<QString>& projectId,
 // GET /api/attachments/<id> as a download.
 Call downloadAttachment(APIClient& client, const QString& id, QObject* context,
                         APIClient::Done<DownloadedFile> done);
+// The same, written into `filePath` as it arrives (see APIClient::downloadToFile).
+Call downloadAttachmentToFile(APIClient& client, const QString& id, const QString& filePath, QObject* context,
+                              APIClient::Done<DownloadedFile> done);
 // DELETE /api/attachments/<id>.
 Call deleteAttachment(APIClient& client, const QString& id, QObject* context, APIClient::Done<void> done);
 // POST /api/attachments/<id>/reindex; 125 s.

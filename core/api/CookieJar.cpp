@@ -200,11 +200,12 @@ void CookieJar::apply(const QString& cookieText, std::optional<quint64> epoch) {
         return;
     }
     if (isSessionCookieName(name)) {
+        // Never waited for: a keyring that asks to be unlocked must not hold the window. A refused
+        // write leaves the cookie in memory for this launch only.
         if (deletion) {
-            m_store.remove(m_storeKey);
+            m_store.removeAsync(m_storeKey);
         } else {
-            // A refused write leaves the cookie in memory for this launch only.
-            (void)m_store.write(name + u'=' + value, m_storeKey);
+            m_store.writeAsync(name + u'=' + value, m_storeKey, nullptr, {});
         }
     }
 }
@@ -248,7 +249,7 @@ void CookieJar::clear() {
     QMutexLocker locker(&m_lock);
     m_cookies.clear();
     ++m_epoch;
-    m_store.remove(m_storeKey);
+    m_store.removeAsync(m_storeKey);
 }
 
 } // namespace parlane

@@ -10,11 +10,14 @@
 namespace parlane {
 
 struct DownloadedFile {
+    // The body, unless it went to a file (APIClient::downloadToFile): then empty, and `path` names it.
     QByteArray data;
     // From "content-disposition", made safe for the file system; absent when no file is named.
     std::optional<QString> filename;
     // "content-type" without its parameters; "application/octet-stream" when missing or empty.
     QString mime;
+    // The file holding the body, for a download written straight to disk.
+    std::optional<QString> path;
 
     // The file name of a content-disposition header: the extended UTF-8 form wins over a quoted
     // plain one; an unquoted plain name is not recognised.

@@ -38,6 +38,23 @@ std::optional<QString> readJob(const QString& service, const QString& key) {
     return job.textData();
 }
 
+Status writeJob(const QString& service, const QString& key, const QString& value) {
+    QKeychain::WritePasswordJob job(service);
+    job.setKey(key);
+    job.setTextData(value);
+    runJob(job);
+    if (job.error() != QKeychain::NoError) {
+        return KeychainError{int(job.error()), job.errorString()}.toError();
+    }
+    return {};
+}
+
+void removeJob(const QString& service, const QString& key) {
+    QKeychain::DeletePasswordJob job(service);
+    job.setKey(key);
+    runJob(job);
+}
+
 // The one thread of the process where QtKeychain jobs run, and the object they are queued on there.
 // Made on first use; stopped as the application object goes, while Qt can still wind it down.
 struct KeychainThread {
@@ -100,29 +117,38 @@ Call KeychainStore::readAsync(const QString& key, QObject* context, ReadDone don
 Status KeychainStore::write(const QString& value, const QString& key) {
     Status result;
     QMetaObject::invokeMethod(
-        keychainWorker(),
-        [&] {
-            QKeychain::WritePasswordJob job(m_service);
-            job.setKey(key);
-            job.setTextData(value);
-            runJob(job);
-            if (job.error() != QKeychain::NoError) {
-                result = KeychainError{int(job.error()), job.errorString()}.toError();
-            }
-        },
-        Qt::BlockingQueuedConnection);
+        keychainWorker(), [&] { result = writeJob(m_service, key, value); }, Qt::BlockingQueuedConnection);
     return result;
+}
+
+Call KeychainStore::writeAsync(const QString& value, const QString& key, QObject* context, WriteDone done) {
+    PendingWrite* pending = startWrite(context, std::move(done));
+    auto target = std::make_shared<QPointer<PendingWrite>>(pending);
+    QMetaObject::invokeMethod(
+        keychainWorker(),
+        [service = m_service, key, value, target] {
+            Status written = writeJob(service, key, value);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [target, written = std::move(written)]() mutable {
+                    if (PendingWrite* waiting = target->data()) {
+                        waiting->deliver(std::move(written));
+                    }
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    return Call(pending);
 }
 
 void KeychainStore::remove(const QString& key) {
     QMetaObject::invokeMethod(
-        keychainWorker(),
-        [&] {
-            QKeychain::DeletePasswordJob job(m_service);
-            job.setKey(key);
-            runJob(job);
-        },
-        Qt::BlockingQueuedConnection);
+        keychainWorker(), [&] { removeJob(m_service, key); }, Qt::BlockingQueuedConnection);
+}
+
+void KeychainStore::removeAsync(const QString& key) {
+    QMetaObject::invokeMethod(
+        keychainWorker(), [service = m_service, key] { removeJob(service, key); }, Qt::QueuedConnection);
 }
 
 } // namespace parlane

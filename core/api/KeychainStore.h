@@ -6,9 +6,10 @@
 // QtKeychain jobs run one after the other, in the order asked, on one thread of the process shared
 // by every store (the Secret Service library keeps one connection per process, bound to the thread
 // that first used it), each inside a local event loop there. The synchronous calls wait for their
-// job (the caller's event loop is never re-entered); readAsync() only queues its job and hands the
-// value back through the main thread's event loop, so a keyring that first asks the owner to unlock
-// it never freezes a window. The thread stops with the application object.
+// job (the caller's event loop is never re-entered); readAsync(), writeAsync() and removeAsync() only
+// queue their job (an answer comes back through the main thread's event loop), so a keyring that
+// first asks the owner to unlock it never freezes a window. The thread stops with the application
+// object.
 #include "api/SecretStore.h"
 
 #include <QString>
@@ -32,6 +33,8 @@ public:
     void remove(const QString& key) override;
     // For callers on the main thread (the value comes back through its event loop).
     Call readAsync(const QString& key, QObject* context, ReadDone done) override;
+    Call writeAsync(const QString& value, const QString& key, QObject* context, WriteDone done) override;
+    void removeAsync(const QString& key) override;
 
 private:
     QString m_service;

@@ -18,4 +18,22 @@ Call SecretStore::readAsync(const QString& key, QObject* context, ReadDone done)
     return Call(pending);
 }
 
+SecretStore::PendingWrite* SecretStore::startWrite(QObject* context, WriteDone done) {
+    return new PendingWrite(context, [done = std::move(done)](Status written) {
+        if (done) {
+            done(std::move(written));
+        }
+    });
+}
+
+Call SecretStore::writeAsync(const QString& value, const QString& key, QObject* context, WriteDone done) {
+    PendingWrite* pending = startWrite(context, std::move(done));
+    pending->deliver(write(value, key));
+    return Call(pending);
+}
+
+void SecretStore::removeAsync(const QString& key) {
+    remove(key);
+}
+
 } // namespace parlane

@@ -3,8 +3,8 @@
 // its copy of the session cookie in one, the passkey authenticator its sealed keys.
 //
 // The synchronous calls may come from any thread, but a real store can take as long as the owner
-// takes to answer a keyring-unlock prompt: the main thread reads only through readAsync(), so the
-// window stays responsive meanwhile.
+// takes to answer a keyring-unlock prompt: the main thread reads, writes and removes only through
+// readAsync(), writeAsync() and removeAsync(), so the window stays responsive meanwhile.
 #include "api/Call.h"
 #include "api/Pending.h"
 #include "models/Result.h"
@@ -21,6 +21,7 @@ namespace parlane {
 class SecretStore {
 public:
     using ReadDone = std::function<void(std::optional<QString> value)>;
+    using WriteDone = std::function<void(Status written)>;
 
     virtual ~SecretStore();
 
@@ -35,11 +36,20 @@ public:
     // (never inside this call), and not at all once `context` is gone or the call is aborted. The
     // default answers from read(), for stores that never block.
     virtual Call readAsync(const QString& key, QObject* context, ReadDone done);
+    // As write() and remove(), without blocking. Changes are made in the order asked, and a read
+    // asked afterwards sees them. `done` runs later on `context`'s thread, not at all once `context`
+    // is gone (a null context asks for no answer). The defaults act at once, for stores that never
+    // block.
+    virtual Call writeAsync(const QString& value, const QString& key, QObject* context, WriteDone done);
+    virtual void removeAsync(const QString& key);
 
 protected:
     // The operation behind readAsync(): deliver() it the value read (from any thread while it lives).
     using PendingRead = Pending<std::optional<QString>, Error>;
     static PendingRead* startRead(QObject* context, ReadDone done);
+    // The same behind writeAsync().
+    using PendingWrite = Pending<void, Error>;
+    static PendingWrite* startWrite(QObject* context, WriteDone done);
 };
 
 } // namespace parlane

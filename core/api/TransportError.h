@@ -16,6 +16,7 @@ struct TransportError {
         RedirectRefused,   // a redirect to another origin, a downgrade or too many redirects
         BadServerResponse, // what came back is not an HTTP answer
         TooLarge,          // the answer's body outgrew the request's limit
+        UnreadableBody,    // the body came encoded against the request, or Qt could not read it whole
         Other,
     };
 

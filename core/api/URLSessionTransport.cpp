@@ -58,20 +58,47 @@ TransportError::Code codeFor(QNetworkReply::NetworkError error) {
 }
 
 // Errors below 200 are failures to reach the server; protocol failures mean the answer was broken.
-// The others only repeat the HTTP status, which the status attribute already gives.
-bool isTransportFailure(QNetworkReply::NetworkError error) {
-    return (error != QNetworkReply::NoError && int(error) < 200) ||
-           error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
+// Qt derives a content or server error from an error status (404, 422, 500…): that one only repeats
+// the status, which the status attribute already gives. Any error beside a status that is not an
+// error (Qt's "Decompression failed" on a 200, say) means the body did not arrive whole.
+bool isTransportFailure(QNetworkReply::NetworkError error, int status) {
+    if (error == QNetworkReply::NoError) {
+        return false;
+    }
+    return int(error) < 200 || error == QNetworkReply::ProtocolUnknownError ||
+           error == QNetworkReply::ProtocolFailure || status < 400;
+}
+
+// Requests ask for the body as it is ("identity"): Qt then decodes nothing, so an answer the server
+// encoded all the same would reach the caller as compressed bytes.
+std::optional<QByteArray> unaskedEncoding(QNetworkReply* reply) {
+    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed();
+    if (encoding.isEmpty() || encoding.compare("identity", Qt::CaseInsensitive) == 0) {
+        return std::nullopt;
+    }
+    return encoding;
+}
+
+TransportError encodedAnswer(const QByteArray& encoding) {
+    return TransportError{TransportError::Code::UnreadableBody,
+                          QStringLiteral("answer encoded as %1, which was not asked for")
+                              .arg(QString::fromLatin1(encoding.left(40)))};
 }
 
 std::optional<TransportError> failureOf(QNetworkReply* reply) {
     const QNetworkReply::NetworkError error = reply->error();
-    const bool hasStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-    if (!isTransportFailure(error) && hasStatus) {
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && !isTransportFailure(error, status.toInt())) {
+        if (std::optional<QByteArray> encoding = unaskedEncoding(reply)) {
+            return encodedAnswer(*encoding);
+        }
         return std::nullopt;
     }
     if (error == QNetworkReply::NoError) {
         return TransportError{TransportError::Code::BadServerResponse, QStringLiteral("not an HTTP answer")};
+    }
+    if (status.isValid() && int(error) >= 200 && int(error) <= 299) {
+        return TransportError{TransportError::Code::UnreadableBody, Redactor::redact(reply->errorString())};
     }
     // Qt's text may quote the URL; nothing that could hold a credential leaves unmasked.
     return TransportError{codeFor(error), Redactor::redact(reply->errorString())};
@@ -87,12 +114,11 @@ HTTPResponse responseOf(QNetworkReply* reply) {
 }
 
 // Qt may report a connection closed before the announced Content-Length as a normal end; a body
-// shorter than announced is a lost connection, never a complete answer.
+// shorter than announced is a lost connection, never a complete answer. (Bodies are never encoded:
+// the announced length is the body's own.)
 bool isTruncated(QNetworkReply* reply, qint64 received) {
-    const QByteArray encoding = reply->rawHeader("Content-Encoding");
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if ((!encoding.isEmpty() && encoding.compare("identity", Qt::CaseInsensitive) != 0) || status == 204 ||
-        status == 304) {
+    if (status == 204 || status == 304) {
         return false;
     }
     bool ok = false;
@@ -219,6 +245,12 @@ QNetworkReply* URLSessionTransport::start(const HTTPRequest& request) {
     if (!qRequest.hasRawHeader("Accept-Language")) {
         qRequest.setRawHeader("Accept-Language", acceptLanguage);
     }
+    // Qt 6.4 decodes only the encodings it asks for itself, and not all of them whole: its brotli
+    // decoder may stop at 4 MiB without an error, and its guard against compression bombs fails a
+    // large, very compressible answer with an empty body. Answers therefore come as they are.
+    if (!qRequest.hasRawHeader("Accept-Encoding")) {
+        qRequest.setRawHeader("Accept-Encoding", "identity");
+    }
     qRequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     qRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     qRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
@@ -266,10 +298,17 @@ Call URLSessionTransport::upload(const HTTPRequest& request, Progress progress, 
 TransportStream* URLSessionTransport::stream(const HTTPRequest& request, QObject* context) {
     auto* stream = new TransportStream(context);
     QNetworkReply* reply = start(request);
+    // An answer encoded against the request is refused at its head: its bytes are never handed over.
     auto deliverHead = [stream, reply] {
-        if (!stream->hasHead() && headReady(reply)) {
-            stream->deliverHead(responseOf(reply));
+        if (stream->hasHead() || !headReady(reply)) {
+            return;
         }
+        if (std::optional<QByteArray> encoding = unaskedEncoding(reply)) {
+            stream->finish(encodedAnswer(*encoding));
+            discard(reply, stream);
+            return;
+        }
+        stream->deliverHead(responseOf(reply));
     };
     QObject::connect(reply, &QNetworkReply::metaDataChanged, stream, deliverHead);
     auto received = std::make_shared<qint64>(0);
@@ -290,7 +329,8 @@ TransportStream* URLSessionTransport::stream(const HTTPRequest& request, QObject
         // A head that came before a failure mid-body is still handed over, then its bytes, then
         // the failure. A refused redirect's head is not an answer.
         const bool headArrived = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() &&
-                                 !(failure && failure->code == TransportError::Code::RedirectRefused);
+                                 !(failure && failure->code == TransportError::Code::RedirectRefused) &&
+                                 !unaskedEncoding(reply);
         if (!stream->hasHead() && (!failure || headArrived)) {
             stream->deliverHead(responseOf(reply));
         }

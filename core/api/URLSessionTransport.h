@@ -8,6 +8,10 @@
 // hand-set Cookie header never leaves the server and https is never downgraded. TLS errors are never
 // ignored. Statuses come from the status attribute; every HTTP status is an answer.
 //
+// Bodies travel unencoded ("Accept-Encoding: identity", Qt 6.4 not decoding every encoding whole): an
+// answer encoded all the same, or one Qt reports an error for beside a successful status (its
+// "Decompression failed"), is a failure, never a success with an empty or cut body.
+//
 // Time-outs: the request's own time-out is the idle limit (no data for that long ends the exchange);
 // a per-reply timer caps a whole transfer at 1,800 s. Sizes: an answer taken whole (send, upload)
 // fails with TooLarge past the request's `maxBodyBytes`, and its connection is dropped.

@@ -51,7 +51,7 @@ std::optional<PlatformCredential> PlatformCredential::fromStoredText(const QStri
         PasskeyCrypto::SealedKey{*salt, *nonce, *ciphertext, *tag, int(*cost->intValue())}};
 }
 
-Status PlatformCredential::save(SecretStore& store) const {
+Call PlatformCredential::save(SecretStore& store, QObject* context, std::function<void(Status)> done) const {
     const JSONValue json = JSONValue::Object{
         {QStringLiteral("credentialId"), base64URLEncode(credentialId)},
         {QStringLiteral("userHandle"), base64URLEncode(userHandle)},
@@ -62,7 +62,8 @@ Status PlatformCredential::save(SecretStore& store) const {
         {QStringLiteral("tag"), base64URLEncode(sealed.tag)},
         {QStringLiteral("cost"), sealed.costLog2},
     };
-    return store.write(QString::fromUtf8(json.encodedData().valueOr({})), storeKey(rpId));
+    return store.writeAsync(QString::fromUtf8(json.encodedData().valueOr({})), storeKey(rpId), context,
+                            std::move(done));
 }
 
 } // namespace parlane

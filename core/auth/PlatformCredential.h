@@ -32,7 +32,8 @@ struct PlatformCredential {
                      std::function<void(std::optional<PlatformCredential>)> done);
     // The passkey in the stored text of `rpId`; absent when it does not read.
     static std::optional<PlatformCredential> fromStoredText(const QString& text, const QString& rpId);
-    Status save(SecretStore& store) const;
+    // Stores the passkey without blocking; `done` runs on `context`'s thread with the outcome.
+    Call save(SecretStore& store, QObject* context, std::function<void(Status)> done) const;
 
     bool operator==(const PlatformCredential&) const = default;
 };

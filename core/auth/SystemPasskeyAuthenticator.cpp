@@ -144,14 +144,22 @@ void SystemPasskeyAuthenticator::unlockWith(std::shared_ptr<AssertionCeremony> c
         credential.rpId, AuthenticatorData::kUserPresent | AuthenticatorData::kUserVerified,
         credential.signCount);
     const QByteArray signature = key->sign(authData + AuthenticatorData::sha256(ceremony->clientData));
-    if (signature.isEmpty() || !credential.save(m_store)) {
+    if (signature.isEmpty()) {
         ceremony->finish(PasskeyError::refused(kFailed));
         return;
     }
-    ceremony->finish(PasskeyAssertion{credential.credentialId, ceremony->clientData, authData, signature,
-                                      credential.userHandle.isEmpty() ? std::nullopt
-                                                                      : std::optional(credential.userHandle),
-                                      QStringLiteral("platform")});
+    // The counter is stored before the assertion leaves: a signature never goes out with a count the
+    // next one could repeat.
+    credential.save(m_store, this, [ceremony, credential, authData, signature](Status saved) {
+        if (!saved) {
+            ceremony->finish(PasskeyError::refused(kFailed));
+            return;
+        }
+        ceremony->finish(PasskeyAssertion{
+            credential.credentialId, ceremony->clientData, authData, signature,
+            credential.userHandle.isEmpty() ? std::nullopt : std::optional(credential.userHandle),
+            QStringLiteral("platform")});
+    });
 }
 
 Call SystemPasskeyAuthenticator::registration(const RegistrationRequest& request, QObject* context,
@@ -205,18 +213,25 @@ void SystemPasskeyAuthenticator::createWith(std::shared_ptr<RegistrationCeremony
     const QByteArray credentialId = PasskeyCrypto::randomBytes(16);
     const PlatformCredential credential{ceremony->rpId, credentialId, ceremony->userHandle, 0,
                                         sealed.value_or(PasskeyCrypto::SealedKey{})};
-    if (!sealed || credentialId.size() != 16 || !credential.save(m_store)) {
+    if (!sealed || credentialId.size() != 16) {
         ceremony->finish(PasskeyError::refused(kFailed));
         return;
     }
     const QByteArray authData = AuthenticatorData::registrationData(
         ceremony->rpId, AuthenticatorData::kUserPresent | AuthenticatorData::kUserVerified, 0, credentialId,
         key->publicX(), key->publicY());
-    ceremony->finish(PasskeyRegistration{credentialId,
-                                         ceremony->clientData,
-                                         AuthenticatorData::noneAttestation(authData),
-                                         {},
-                                         QStringLiteral("platform")});
+    // Registered with the server only once kept here.
+    credential.save(m_store, this, [ceremony, credentialId, authData](Status saved) {
+        if (!saved) {
+            ceremony->finish(PasskeyError::refused(kFailed));
+            return;
+        }
+        ceremony->finish(PasskeyRegistration{credentialId,
+                                             ceremony->clientData,
+                                             AuthenticatorData::noneAttestation(authData),
+                                             {},
+                                             QStringLiteral("platform")});
+    });
 }
 
 } // namespace parlane

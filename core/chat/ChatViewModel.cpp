@@ -1,6 +1,7 @@
 #include "chat/ChatViewModel.h"
 
 #include "catalog/CatalogStore.h"
+#include "models/CharacterCut.h"
 #include "shell/Preferences.h"
 
 #include <QUuid>
@@ -38,6 +39,10 @@ void ChatViewModel::setConversationId(std::optional<QString> id) {
     assign(m_conversationId, std::move(id), &ChatViewModel::conversationIdChanged);
 }
 void ChatViewModel::setConversation(std::optional<Conversation> conversation) {
+    // A title is a line, not a document: one of a megabyte would hold every view that shows it.
+    if (conversation && hasAtLeastCharacters(conversation->title, maxTitleCharacters + 1)) {
+        conversation->title = leadingCharacters(conversation->title, maxTitleCharacters) + u'…';
+    }
     assign(m_conversation, std::move(conversation), &ChatViewModel::conversationChanged);
 }
 void ChatViewModel::setDetail(std::optional<ConversationDetail> detail) {

@@ -83,10 +83,20 @@ public:
     static constexpr std::chrono::milliseconds stopNamingLimit{10'000};
     // A text shorter than this (in characters) asks for no model suggestion.
     static constexpr qsizetype suggestionMinimumCharacters = 24;
+    // What one streamed answer may make the chat hold: text and reasoning in characters, and parts.
+    // Past either the rest is not taken and the warning liveCapText() says so. A conversation's title
+    // keeps at most maxTitleCharacters characters, "…" marking the cut.
+    static constexpr qsizetype maxLiveCharacters = 1'000'000;
+    static constexpr qsizetype maxLiveParts = 2'000;
+    static constexpr qsizetype maxTitleCharacters = 200;
+    static QString liveCapText();
 
     // The texts shown instead of the transcript after a failed load.
     static QString offlineText(); // "Hors ligne : cette conversation n'est pas dans le cache local."
     static QString goneText();    // "Cette conversation n'existe plus."
+    // Shown when a turn broke off and the server kept no trace of the owner's message, which is put
+    // back in the composer.
+    static QString lostTurnText();
 
     // `conversationId` none: a new chat. Reads nothing and sends nothing; the settings start from the
     // preferences.
@@ -351,6 +361,8 @@ private:
     // A resync holds the queue until its reload is done.
     void applyUpdate(const TurnUpdate& update);
     void fold(const ChatEvent& event);
+    // False for an event that would take the live answer past its caps (warning once).
+    bool withinLiveCaps(const ChatEvent& event);
     void resync(std::function<void()> done);
     void scheduleFlush();
     void flushNow();
@@ -362,7 +374,10 @@ private:
     void renameConversation(const QString& title);
     // Ending.
     void finishTurn(const GenerationEnd& end);
-    void finishAnswered(const std::optional<Message>& answer);
+    // `reloaded` runs once the conversation is reloaded, before the completion is announced.
+    void finishAnswered(const std::optional<Message>& answer, Finished reloaded = {});
+    void finishLost(const std::optional<Message>& answer, const std::optional<QString>& optimisticId,
+                    const FailedDraft& failed);
     void restoreUnsentTurn(const std::optional<QString>& optimisticId, std::optional<FailedDraft> failed,
                            const QList<Message>& removed);
     void restoreComposer(const FailedDraft& failed);
@@ -431,6 +446,8 @@ private:
     bool m_updatesHeld = false; // an update's handling is waiting (a resync's reload)
     bool m_handlingUpdates = false;
     MessageAccumulator m_accumulator;
+    qsizetype m_liveCharacters = 0; // text and reasoning the live answer took
+    bool m_liveCut = false;         // a cap held an event back
     std::optional<QString> m_runId;
     std::optional<QString> m_optimisticId;
     std::optional<FailedDraft> m_failedDraft;

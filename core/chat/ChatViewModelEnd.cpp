@@ -5,6 +5,8 @@
 #include "chat/ConversationStore.h"
 #include "streaming/GenerationEnd.h"
 
+#include <QSet>
+
 namespace parlane {
 
 void ChatViewModel::finishTurn(const GenerationEnd& end) {
@@ -51,17 +53,59 @@ void ChatViewModel::finishTurn(const GenerationEnd& end) {
         load(true, this, [this] { refreshListAfterTurn(); });
         return;
     }
+    if (end.is<GenerationEnd::RunGone>() && failed) {
+        finishLost(answer, optimisticId, *failed);
+        return;
+    }
     finishAnswered(answer); // completed, or the run can no longer be followed
 }
 
-void ChatViewModel::finishAnswered(const std::optional<Message>& answer) {
+QString ChatViewModel::lostTurnText() {
+    return QStringLiteral("La réponse s'est interrompue et ton message n'est pas sur le serveur : il est de "
+                          "retour dans la zone de saisie.");
+}
+
+// The stream broke off before the server confirmed the turn, and its run is gone. The turn counts as
+// over, but the owner's text must not vanish with it: when the reloaded conversation does not hold the
+// message, the text goes back to the composer with a notice.
+void ChatViewModel::finishLost(const std::optional<Message>& answer,
+                               const std::optional<QString>& optimisticId, const FailedDraft& failed) {
+    QSet<QString> before;
+    for (const Message& message : m_messages) {
+        before.insert(message.id);
+    }
+    const auto giveBack = [this, optimisticId, failed] {
+        restoreUnsentTurn(optimisticId, failed, {});
+        setErrorBanner(lostTurnText());
+    };
+    if (!m_conversationId) {
+        // No conversation was ever named: the server has nothing of this turn to show.
+        giveBack();
+        refreshListAfterTurn();
+        return;
+    }
+    finishAnswered(answer, [this, before, optimisticId, failed, giveBack] {
+        const bool kept = std::any_of(m_messages.cbegin(), m_messages.cend(), [&](const Message& message) {
+            return message.role == MessageRole::User && !before.contains(message.id) &&
+                   message.id != optimisticId && (failed.text.isEmpty() || message.text == failed.text);
+        });
+        if (!kept) {
+            giveBack();
+        }
+    });
+}
+
+void ChatViewModel::finishAnswered(const std::optional<Message>& answer, Finished reloaded) {
     if (answer) {
         // Shown until the reload replaces the transcript with the server's.
         QList<Message> shown = m_messages;
         shown.append(*answer);
         setMessages(std::move(shown));
     }
-    load(false, this, [this, answer] {
+    load(false, this, [this, answer, reloaded = std::move(reloaded)] {
+        if (reloaded) {
+            reloaded();
+        }
         const std::optional<Message> announced =
             answer ? answer
                    : (m_messages.isEmpty() ? std::nullopt : std::optional<Message>(m_messages.last()));

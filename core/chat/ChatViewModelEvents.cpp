@@ -114,10 +114,50 @@ void ChatViewModel::handleEvent(const ChatEvent& event) {
     }
 }
 
+QString ChatViewModel::liveCapText() {
+    return QStringLiteral("Réponse trop longue : la suite n'est pas affichée pendant la génération.");
+}
+
 void ChatViewModel::fold(const ChatEvent& event) {
-    if (m_accumulator.apply(event, QDateTime::currentDateTimeUtc())) {
+    if (withinLiveCaps(event) && m_accumulator.apply(event, QDateTime::currentDateTimeUtc())) {
         scheduleFlush();
     }
+}
+
+bool ChatViewModel::withinLiveCaps(const ChatEvent& event) {
+    const std::optional<Message>& live = m_accumulator.message();
+    const auto* start = event.as<ChatEvent::Start>();
+    if (event.is<ChatEvent::Resync>() || (start && (!live || live->id != start->messageId))) {
+        m_liveCharacters = 0; // a new answer
+        m_liveCut = false;
+        return true;
+    }
+    if (!live) {
+        return true;
+    }
+    qsizetype characters = 0;
+    qsizetype parts = 0;
+    if (const auto* text = event.as<ChatEvent::Text>()) {
+        characters = text->delta.size();
+        parts = live->parts.isEmpty() || live->parts.last().kind() != MessagePart::Kind::Text ? 1 : 0;
+    } else if (const auto* reasoning = event.as<ChatEvent::Reasoning>()) {
+        characters = reasoning->delta.size();
+        parts = 1; // at most one; only counted when the answer is at its cap anyway
+    } else if (event.is<ChatEvent::ToolCallEvent>() || event.is<ChatEvent::Part>()) {
+        parts = 1;
+    } else if (const auto* artifacts = event.as<ChatEvent::Artifacts>()) {
+        parts = artifacts->artifacts.size();
+    }
+    if (m_liveCharacters + characters > maxLiveCharacters ||
+        (parts > 0 && live->parts.size() + parts > maxLiveParts)) {
+        if (!m_liveCut) {
+            m_liveCut = true;
+            setWarning(liveCapText());
+        }
+        return false;
+    }
+    m_liveCharacters += characters;
+    return true;
 }
 
 void ChatViewModel::resync(std::function<void()> done) {

@@ -49,7 +49,12 @@ void emptyFolder(const QString& folder) {
     }
 }
 
-std::optional<QString> writeOwnedFile(const QString& folder, const QString& name, const QByteArray& bytes) {
+namespace {
+
+// Writes the entry `name` of the owned `folder` (0600) through `fill`, replacing an earlier copy
+// atomically once `fill` succeeded.
+template <typename Fill>
+std::optional<QString> writeOwned(const QString& folder, const QString& name, Fill fill) {
     if (!makeOwnedFolder(folder)) {
         return std::nullopt;
     }
@@ -62,10 +67,33 @@ std::optional<QString> writeOwnedFile(const QString& folder, const QString& name
         return std::nullopt;
     }
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!fill(file) || !file.commit()) {
         return std::nullopt;
     }
     return path;
+}
+
+} // namespace
+
+std::optional<QString> writeOwnedFile(const QString& folder, const QString& name, const QByteArray& bytes) {
+    return writeOwned(folder, name, [&bytes](QSaveFile& file) { return file.write(bytes) == bytes.size(); });
+}
+
+std::optional<QString> copyOwnedFile(const QString& folder, const QString& name, const QString& source) {
+    QFile input(source);
+    if (!input.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    return writeOwned(folder, name, [&input](QSaveFile& file) {
+        constexpr qint64 slice = 1024 * 1024;
+        while (!input.atEnd()) {
+            const QByteArray bytes = input.read(slice);
+            if (bytes.isEmpty() || file.write(bytes) != bytes.size()) {
+                return false;
+            }
+        }
+        return input.error() == QFileDevice::NoError;
+    });
 }
 
 } // namespace parlane

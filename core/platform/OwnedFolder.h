@@ -24,5 +24,7 @@ void emptyFolder(const QString& folder);
 // atomically; the file's path, or none when the folder cannot be trusted, the name would leave it, or
 // the write fails.
 std::optional<QString> writeOwnedFile(const QString& folder, const QString& name, const QByteArray& bytes);
+// The same with the contents of the file `source`, read a slice at a time (never whole in memory).
+std::optional<QString> copyOwnedFile(const QString& folder, const QString& name, const QString& source);
 
 } // namespace parlane

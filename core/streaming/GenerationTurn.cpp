@@ -248,8 +248,13 @@ void GenerationTurn::received(const QByteArray& bytes) {
         }
     }
     if (m_parser.overflowed()) {
-        // A block that never ends would grow without bound: treat it as a dropped connection.
-        streamLost();
+        // A block past the cap is dropped like a lost connection. Once more on a reattach, the server
+        // replays the same block after the same index: the run cannot be followed further.
+        if (m_mode == Mode::Reattach) {
+            end(GenerationEnd::RunGone{});
+        } else {
+            streamLost();
+        }
     }
 }
 

@@ -115,6 +115,10 @@ QList<SSEEvent> SSEParser::feed(QByteArrayView chunk) {
         if (terminator.start < 0) {
             break;
         }
+        if (terminator.start - m_consumed > m_maxBlockBytes) {
+            overflow();
+            return events;
+        }
         const QByteArrayView block(m_buffer.constData() + m_consumed, terminator.start - m_consumed);
         if (std::optional<SSEEvent> event = parseBlock(block)) {
             events.append(std::move(*event));
@@ -126,11 +130,18 @@ QList<SSEEvent> SSEParser::feed(QByteArrayView chunk) {
         m_buffer.remove(0, m_consumed);
         m_consumed = 0;
     }
-    if (m_buffer.size() > m_maxPendingBytes) {
-        m_overflowed = true;
-        m_buffer = QByteArray();
+    // The unfinished block's terminator may start in its last three bytes at the earliest: past the
+    // cap and three bytes, the block is certainly longer than the cap, however the rest arrives.
+    if (m_buffer.size() > m_maxBlockBytes + 3) {
+        overflow();
     }
     return events;
+}
+
+void SSEParser::overflow() {
+    m_overflowed = true;
+    m_buffer = QByteArray();
+    m_consumed = 0;
 }
 
 std::optional<SSEEvent> SSEParser::parseBlock(QByteArrayView block) {

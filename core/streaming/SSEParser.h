@@ -7,9 +7,11 @@
 // is dropped once, at the very start of the stream; one anywhere else is data (it spoils the field
 // name it precedes).
 //
-// A pending block is capped (`maxPendingBytes`): a server that never ends its block would otherwise
-// grow memory without bound. Past the cap the parser is overflowed: it drops its buffer, returns no
-// more events, and its reader must fail the stream as if the connection were lost.
+// A block is capped (`maxBlockBytes`, its bytes before the blank line that ends it): a server that
+// never ends its block would otherwise grow memory without bound. A block past the cap overflows the
+// parser, whether it arrives whole in one chunk or in pieces: the events are the same for every
+// cutting of the stream. Overflowed, the parser drops its buffer and returns no more events, and its
+// reader must fail the stream as if the connection were lost.
 #include "streaming/SSEEvent.h"
 
 #include <QByteArray>
@@ -21,10 +23,10 @@ namespace parlane {
 
 class SSEParser {
 public:
-    static constexpr qsizetype defaultMaxPendingBytes = 8 * 1024 * 1024;
+    static constexpr qsizetype defaultMaxBlockBytes = 8 * 1024 * 1024;
 
-    explicit SSEParser(qsizetype maxPendingBytes = defaultMaxPendingBytes)
-        : m_maxPendingBytes(maxPendingBytes) {}
+    explicit SSEParser(qsizetype maxBlockBytes = defaultMaxBlockBytes)
+        : m_maxBlockBytes(maxBlockBytes) {}
 
     // The events completed by this chunk, in stream order (possibly none).
     QList<SSEEvent> feed(QByteArrayView chunk);
@@ -34,15 +36,17 @@ public:
 
     // The last "retry" field of the stream, in milliseconds; absent after one that is not an integer.
     std::optional<qint64> retryMs() const { return m_retryMs; }
-    // True once an unfinished block outgrew the cap; the stream must then be abandoned.
+    // True once a block outgrew the cap; the stream must then be abandoned.
     bool overflowed() const { return m_overflowed; }
     // Bytes of an unfinished block.
     qsizetype pendingBytes() const { return m_buffer.size() - m_consumed; }
 
 private:
+    void overflow();
+
     QByteArray m_buffer;
     qsizetype m_consumed = 0; // bytes at the front of m_buffer already cut into blocks
-    qsizetype m_maxPendingBytes;
+    qsizetype m_maxBlockBytes;
     std::optional<qint64> m_retryMs;
     bool m_overflowed = false;
     bool m_pastStart = false; // the stream's first bytes were looked at for a byte-order mark

@@ -1,5 +1,8 @@
 #include "text/ArtifactFiles.h"
 
+#include "models/CharacterCut.h"
+
+#include <QMimeDatabase>
 #include <QStringList>
 
 namespace parlane {
@@ -42,11 +45,17 @@ QString artifactSaveName(const Artifact& artifact) {
     while (name.startsWith(u'.') || name.startsWith(u' ')) {
         name.remove(0, 1);
     }
-    name = name.left(longest).trimmed();
+    name = leadingCharacters(name, longest).trimmed();
     if (name.isEmpty()) {
         name = QStringLiteral("Artefact");
     }
     return name + u'.' + artifactFileExtension(artifact);
+}
+
+QString artifactSaveType(const Artifact& artifact) {
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(
+        QStringLiteral("artefact.") + artifactFileExtension(artifact), QMimeDatabase::MatchExtension);
+    return type.isDefault() ? QStringLiteral("text/plain") : type.name();
 }
 
 bool isWebArtifact(const QString& type) {

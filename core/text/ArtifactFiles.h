@@ -12,9 +12,12 @@ namespace parlane {
 QString artifactFileExtension(const Artifact& artifact);
 
 // The title with slashes, backslashes, ":*?\"<>|" and control or format characters made spaces, runs
-// of spaces made one, no leading dot, cut to 100 characters ("Artefact" when nothing is left),
-// followed by "." and the extension.
+// of spaces made one, no leading dot, cut to 100 characters (grapheme clusters: an accent or an emoji
+// is never split; "Artefact" when nothing is left), followed by "." and the extension.
 QString artifactSaveName(const Artifact& artifact);
+
+// The media type the system declares for the artifact's extension; "text/plain" when it declares none.
+QString artifactSaveType(const Artifact& artifact);
 
 // The kinds offered "Ouvrir dans le navigateur": html, svg, react, mermaid.
 bool isWebArtifact(const QString& type);

@@ -195,6 +195,7 @@ void ChatArea::startTurn(Routes& routes, const std::string& endpoint, const std:
     const std::optional<std::string> requestId = body.string("clientRequestId");
     std::string number;
     std::string script;
+    std::optional<bool> lost; // a turn to lose, and whether it is stored
     {
         std::lock_guard locker(m_lock);
         if (requestId) {
@@ -208,6 +209,14 @@ void ChatArea::startTurn(Routes& routes, const std::string& endpoint, const std:
         }
         number = std::to_string(++m_counter);
         script = endpoint == "approve" ? "continue" : m_script;
+        if (!m_lostTurns.empty()) {
+            lost = m_lostTurns.front();
+            m_lostTurns.pop_front();
+        }
+    }
+    if (lost && !*lost) {
+        serveLost(routes, "run-" + number, std::string(), std::string(), response);
+        return;
     }
     TurnRequest request;
     request.endpoint = endpoint;
@@ -234,6 +243,10 @@ void ChatArea::startTurn(Routes& routes, const std::string& endpoint, const std:
         state.drafts().clear(scope);
         state.conversations().setDraft(scope, std::nullopt);
     }
+    if (lost) {
+        serveLost(routes, request.runId, request.answerId, stored->conversationId, response);
+        return;
+    }
     ChatTurn turn;
     turn.runId = request.runId;
     turn.conversationId = stored->conversationId;
@@ -259,6 +272,18 @@ void ChatArea::startTurn(Routes& routes, const std::string& endpoint, const std:
         }
         m_runs[run->id] = run;
     }
+    serve(routes, run, -1, response);
+}
+
+void ChatArea::serveLost(Routes& routes, const std::string& runId, const std::string& answerId,
+                         const std::string& conversationId, httplib::Response& response) {
+    auto run = std::make_shared<Run>();
+    run->id = runId;
+    run->conversationId = conversationId;
+    run->answerId = answerId;
+    run->events = {ChatScript::block(0, "run", JsonObject().text("runId", runId).str())};
+    // As far as the run event leaves it, if stored at all.
+    run->answer = ChatScript::delivered(run->events, run->events.size());
     serve(routes, run, -1, response);
 }
 
@@ -393,6 +418,13 @@ void ChatArea::setScript(const std::string& script) {
 void ChatArea::setPace(std::chrono::milliseconds pace) {
     std::lock_guard locker(m_lock);
     m_pace = pace;
+}
+
+void ChatArea::loseTurns(int times, bool stored) {
+    std::lock_guard locker(m_lock);
+    for (int index = 0; index < times; ++index) {
+        m_lostTurns.push_back(stored);
+    }
 }
 
 void ChatArea::dropAfter(int events, int times) {

@@ -38,7 +38,7 @@ public:
 
     // ---- test controls (thread-safe) ----
     // The script of the next turns (see ChatScript): "auto" (the default, chosen by the prompt's
-    // words), "answer", "tools", "approval", "trouble" or "fail-early".
+    // words), "answer", "tools", "approval", "trouble", "fail-early" or "flood".
     void setScript(const std::string& script);
     void setPace(std::chrono::milliseconds pace);
     // The next `times` streams served (turns or reattaches) cut the connection after writing
@@ -53,6 +53,10 @@ public:
     void release();
     // Every run kept so far expires: reattaching answers 410.
     void expireRuns();
+    // The next `times` turns send their "run" event only and end their stream without "end"; their
+    // run is forgotten at once (reattaching answers 404). Unless `stored`, such a turn leaves nothing
+    // in the conversation store: the owner's message never reached it.
+    void loseTurns(int times, bool stored);
     // Another area's runs, served by the stream and cancel routes when no chat run has the id.
     void addRunHost(RunHost* host);
     // The events of a run as served, for comparing replays.
@@ -68,6 +72,9 @@ public:
 private:
     void startTurn(Routes& routes, const std::string& endpoint, const std::string& body,
                    httplib::Response& response);
+    // A lost turn's stream: its "run" event, then an end without "end"; its run is never kept.
+    void serveLost(Routes& routes, const std::string& runId, const std::string& answerId,
+                   const std::string& conversationId, httplib::Response& response);
     // Stores the answer of `run` as the first `delivered` events left it (all: as it ended).
     static void record(DevState& state, Run& run, size_t delivered);
     void serve(Routes& routes, std::shared_ptr<Run> run, long long after, httplib::Response& response);
@@ -85,6 +92,7 @@ private:
     std::chrono::milliseconds m_pace{15};
     std::optional<long long> m_hold; // events a stream writes before it waits for release()
     std::deque<StreamFault> m_faults;
+    std::deque<bool> m_lostTurns; // for each turn to lose: whether it is stored
     std::map<std::string, std::shared_ptr<Run>> m_runs;
     std::map<std::string, std::string> m_requestConversations; // client request id → conversation
     std::vector<RunHost*> m_hosts;

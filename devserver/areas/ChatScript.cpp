@@ -18,8 +18,8 @@ public:
     void add(const std::string& name, const std::string& data) {
         m_events.push_back(ChatScript::block(static_cast<long long>(m_events.size()), name, data));
     }
-    void addText(const std::string& text) {
-        for (const std::string& delta : ChatScript::deltas(text, 16)) {
+    void addText(const std::string& text, size_t deltaSize = 16) {
+        for (const std::string& delta : ChatScript::deltas(text, deltaSize)) {
             add("text", JsonObject().text("delta", delta).str());
         }
         m_text += text;
@@ -277,6 +277,32 @@ ScriptedRun failEarlyScript(const ChatTurn& turn) {
     return list.take();
 }
 
+// An answer far past anything a model writes: a title of a million characters with markup,
+// `characters` of text in deltas of 100,000, and 2,100 tool calls.
+ScriptedRun floodScript(const ChatTurn& turn, size_t characters) {
+    EventList list;
+    opening(list, turn);
+    std::string longTitle = "<b>x</b><img src=\"file:///tmp/parlane-markup.png\">";
+    longTitle.resize(1'000'000, 't');
+    title(list, turn, longTitle);
+    list.addText(std::string(characters, 'a'), 100'000);
+    for (int index = 0; index < 2'100; ++index) {
+        const std::string id = "call-" + std::to_string(index);
+        const std::string call =
+            JsonObject().text("id", id).text("name", "calcul").raw("input", "{}").text("status", "ok").str();
+        list.addPart("tool_call", call,
+                     JsonObject()
+                         .text("type", "tool_call")
+                         .text("id", id)
+                         .text("name", "calcul")
+                         .raw("input", "{}")
+                         .text("status", "ok")
+                         .str());
+    }
+    done(list);
+    return list.take();
+}
+
 // ---- the script chosen by the prompt ----
 
 struct Wishes {
@@ -354,6 +380,11 @@ ScriptedRun ChatScript::play(const std::string& script, const ChatTurn& turn) {
     }
     if (script == "fail-early") {
         return failEarlyScript(turn);
+    }
+    if (script.rfind("flood", 0) == 0) {
+        const size_t colon = script.find(':');
+        return floodScript(turn,
+                           colon == std::string::npos ? 1'200'000 : std::stoull(script.substr(colon + 1)));
     }
     return answerScript(turn);
 }

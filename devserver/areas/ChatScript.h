@@ -17,6 +17,8 @@
 //   "continue"   what an approval continues with (the answer with the search, or without it)
 //   "trouble"    a warning, a resync, then an answer the provider cuts (an error after `start`)
 //   "fail-early" an error before any `start`: the turn has no answer
+//   "flood"      far past any real answer: a title of a million characters with markup, 1.2 million
+//                characters of text and 2,100 tool calls ("flood:<n>": n characters of text)
 // Every `start` lists, under "applied", the parameters the turn asked for that the scripted model
 // ignores ("effort", "reasoningSummary").
 #include "DevConversations.h"

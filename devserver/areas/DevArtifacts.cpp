@@ -67,6 +67,13 @@ const std::map<std::string, Entry>& entries() {
         {"art_empty", {"html", "html", "Sans contenu", std::nullopt, {}}},
         {"art_hostile_id", {"html", "html", "Page", "<p>x</p>", "../x"}},
         {"art_hostile_title", {"python", "python", "../a/b", "print(1)\n", {}}},
+        // Markup where text is expected: shown as written, never rendered.
+        {"art_markup",
+         {"<b>x</b><img src=\"file:///tmp/parlane-markup.png\">",
+          std::nullopt,
+          "<b>x</b><img src=\"file:///tmp/parlane-markup.png\">",
+          "print(1)\n",
+          {}}},
     };
     return table;
 }

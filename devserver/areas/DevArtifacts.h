@@ -2,7 +2,7 @@
 // The devserver's artifacts, one per kind the client previews differently: web pages and drawings
 // (a broken SVG and one of 3 MB among them), React with "jsx", "JSX" and no language, code, JSON of
 // 250 items, CSV with quoted cells, LaTeX with and without "$", one without content, and hostile ids
-// and titles ("../x", "a/b").
+// and titles ("../x", "a/b"), and markup for a title and a type.
 #include <optional>
 #include <string>
 #include <vector>

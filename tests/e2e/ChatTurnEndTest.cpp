@@ -258,3 +258,80 @@ TEST_F(ChatTurnEndTest, ASentTextDoesNotComeBackAsTheDraft) {
     EXPECT_FALSE(serverDetail(QStringLiteral("conv_draft")).draft.has_value());
     EXPECT_TRUE(outbox->drafts().isEmpty());
 }
+
+// A stream that closes without its end and whose run is gone at once ends as "run gone", which keeps
+// whatever the server has. When the server never stored the owner's message, the reloaded conversation
+// shows no trace of it: the text comes back to the composer, with a notice. When it did, nothing comes
+// back.
+TEST_F(ChatTurnEndTest, ALostTurnTheServerNeverStoredGivesTheTextBack) {
+    struct Case {
+        const char* name;
+        bool stored;
+        std::optional<QString> conversation; // none: a new chat
+    };
+    const Case cases[] = {
+        {"not stored", false, QStringLiteral("conv_s11")},
+        {"stored", true, QStringLiteral("conv_s12")},
+        {"not stored, new chat", false, std::nullopt},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        ChatViewModel& chat = row.conversation ? loadedChat(*row.conversation) : turnChat(std::nullopt);
+        server.chat().loseTurns(1, row.stored);
+        chat.setDraft(QStringLiteral("Question unique %1").arg(row.name));
+        chat.send();
+        finish(chat);
+        EXPECT_FALSE(showsTemporary(chat));
+        if (row.stored) {
+            EXPECT_TRUE(chat.draft().isEmpty());
+            EXPECT_FALSE(chat.errorBanner().has_value());
+            EXPECT_TRUE(
+                std::any_of(chat.messages().cbegin(), chat.messages().cend(), [&](const Message& message) {
+                    return message.text == QStringLiteral("Question unique %1").arg(row.name);
+                }));
+        } else {
+            EXPECT_EQ(chat.draft(), QStringLiteral("Question unique %1").arg(row.name));
+            EXPECT_EQ(chat.errorBanner(), ChatViewModel::lostTurnText());
+        }
+    }
+}
+
+// An answer far past any real one (1.2 million characters, 2,100 parts, a title of a million
+// characters with markup) is held to the chat's caps while it streams, and says so.
+TEST_F(ChatTurnEndTest, AnAnswerPastTheCapsIsCutWithANotice) {
+    ChatViewModel& chat = turnChat(std::nullopt);
+    server.chat().setScript("flood");
+    server.chat().setPace(0ms);
+    std::optional<Message> last;
+    QObject watcher;
+    rememberLive(chat, watcher, last);
+    std::optional<QString> warning;
+    QObject::connect(&chat, &ChatViewModel::warningChanged, &watcher, [&] {
+        if (chat.warning()) {
+            warning = chat.warning();
+        }
+    });
+    qsizetype longestTitle = 0;
+    QObject::connect(&chat, &ChatViewModel::conversationChanged, &watcher, [&] {
+        if (chat.conversation()) {
+            longestTitle = std::max(longestTitle, chat.conversation()->title.size());
+        }
+    });
+    chat.setDraft(QStringLiteral("Beaucoup"));
+    chat.send();
+    finish(chat);
+    ASSERT_TRUE(last.has_value());
+    qsizetype characters = 0;
+    for (const MessagePart& part : last->parts) {
+        if (const auto* text = part.as<MessagePart::Text>()) {
+            characters += text->text.size();
+        }
+    }
+    EXPECT_LE(characters, ChatViewModel::maxLiveCharacters);
+    EXPECT_GT(characters, ChatViewModel::maxLiveCharacters - 100'000);
+    EXPECT_LE(last->parts.size(), ChatViewModel::maxLiveParts);
+    EXPECT_EQ(warning, ChatViewModel::liveCapText());
+    EXPECT_LE(longestTitle, ChatViewModel::maxTitleCharacters + 1);
+    ASSERT_TRUE(chat.conversation().has_value());
+    EXPECT_TRUE(chat.conversation()->title.endsWith(u'…'));
+}

@@ -368,6 +368,25 @@ TEST_F(GenerationEngineE2ETest, EndlessBlockIsDroppedAndTheRunReattached) {
     EXPECT_EQ(queries[0].queryItemValue(QStringLiteral("after")), u"0");
 }
 
+// A complete block past the cap is dropped too. Met again on a reattach, where the server replays
+// the same block after the same index, it ends the turn instead of reattaching for ever.
+TEST_F(GenerationEngineE2ETest, ABlockPastTheCapOnAReattachEndsTheTurn) {
+    const std::string runBlock = "id: 0\nevent: run\ndata: {\"runId\":\"run-oversized\"}\n\n";
+    const std::string oversized = "id: 1\ndata: " + std::string(9 << 20, 'x') + "\n\n";
+    devserver::Fault first;
+    first.contentType = "text/event-stream";
+    first.body = runBlock + oversized;
+    server.state().script("/api/chat", first);
+    devserver::Fault replay = first;
+    replay.body = oversized;
+    server.state().script("/api/chat/stream", replay);
+    send();
+    ASSERT_TRUE(waitEnded());
+    EXPECT_EQ(end(), GenerationEnd(GenerationEnd::RunGone{}));
+    ASSERT_EQ(reattachQueries().size(), 1u);
+    EXPECT_EQ(reattachQueries()[0].queryItemValue(QStringLiteral("after")), u"0");
+}
+
 TEST_F(GenerationEngineE2ETest, CancellingEmitsNothingAfterIt) {
     server.chat().holdAfter(5);
     GenerationTurn* turn = send();

@@ -8,6 +8,7 @@
 #include "design/IconButton.h"
 #include "design/LumenLine.h"
 #include "design/ModelChip.h"
+#include "design/PlainText.h"
 #include "design/SourcedFigure.h"
 
 #include <QAbstractButton>
@@ -418,7 +419,8 @@ TEST_F(ArenaColumnViewTest, MetricsSwitchToTheMeasuresWhenTheAnswerEnds) {
     column.text = u"Fin"_s;
     view->setColumn(column);
     EXPECT_EQ(view->figures()[2]->value(), u"1.2k → 15k"_s);
-    EXPECT_EQ(view->figures()[2]->toolTip(), u"Jetons en entrée → en sortie, rapportés par le fournisseur"_s);
+    EXPECT_EQ(view->figures()[2]->toolTip(),
+              PlainText::toolTip(u"Jetons en entrée → en sortie, rapportés par le fournisseur"_s));
     EXPECT_FALSE(shown(view->basisLabel()));
 }
 

@@ -10,6 +10,7 @@
 #include "chat/DelimitedTableView.h"
 #include "chat/JSONOutlineModel.h"
 #include "design/EmptyStateView.h"
+#include "design/PlainText.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -28,22 +29,24 @@ namespace {
 class ArtifactSheetTest : public AttachmentFixture {
 protected:
     ArtifactSheet::Services services() {
-        return ArtifactSheet::Services{environment->api(),
-                                       [this](const QString& text, bool isError) {
-                                           shown.append({text, isError});
-                                       },
-                                       files().copyFolder(),
-                                       [this](QWidget*, const QString& question) {
-                                           questions.append(question);
-                                           return confirmAnswer;
-                                       },
-                                       [this](const QUrl& file) {
-                                           openedFiles.append(file);
-                                           return true;
-                                       },
-                                       [this](QWidget*, const QByteArray& data, const QString& name) {
-                                           saved.append({name, data});
-                                       }};
+        return ArtifactSheet::Services{
+            environment->api(),
+            [this](const QString& text, bool isError) {
+                shown.append({text, isError});
+            },
+            files().copyFolder(),
+            [this](QWidget*, const QString& question) {
+                questions.append(question);
+                return confirmAnswer;
+            },
+            [this](const QUrl& file) {
+                openedFiles.append(file);
+                return true;
+            },
+            [this](QWidget*, const QByteArray& data, const QString& name, const QString& type) {
+                saved.append({name, data});
+                savedTypes.append(type);
+            }};
     }
     // The sheet of `id`, loaded.
     ArtifactSheet* loaded(const QString& id) {
@@ -58,6 +61,7 @@ protected:
     bool confirmAnswer = true;
     QList<QUrl> openedFiles;
     QList<std::pair<QString, QByteArray>> saved;
+    QStringList savedTypes;
 };
 
 TEST_F(ArtifactSheetTest, LoadsThenShowsTheArtifactOrWhyNot) {
@@ -100,7 +104,8 @@ TEST_F(ArtifactSheetTest, OpensWebKindsInTheBrowserOnlyAfterAskingAndFromThePriv
     open();
     ArtifactSheet* page = loaded(u"art_html"_s);
     ASSERT_FALSE(page->browserButton()->isHidden());
-    EXPECT_EQ(page->browserButton()->toolTip(), u"Ouvre le fichier dans le navigateur par défaut"_s);
+    EXPECT_EQ(page->browserButton()->toolTip(),
+              PlainText::toolTip(u"Ouvre le fichier dans le navigateur par défaut"_s));
     confirmAnswer = false;
     page->openInBrowser();
     EXPECT_EQ(questions, QStringList{ArtifactSheet::browserQuestion()});
@@ -125,7 +130,7 @@ TEST_F(ArtifactSheetTest, OpensWebKindsInTheBrowserOnlyAfterAskingAndFromThePriv
 
     ArtifactSheet* diagram = loaded(u"art_mermaid"_s);
     EXPECT_EQ(diagram->browserButton()->toolTip(),
-              u"Enregistre la source et l'ouvre avec l'application par défaut"_s);
+              PlainText::toolTip(u"Enregistre la source et l'ouvre avec l'application par défaut"_s));
     diagram->openInBrowser();
     EXPECT_TRUE(openedFiles.last().toLocalFile().endsWith(u"/art_mermaid.mmd"_s));
     diagram->reject();
@@ -136,13 +141,18 @@ TEST_F(ArtifactSheetTest, SavesUnderACleanedTitle) {
     struct Case {
         const char* id;
         const char* name;
+        const char* type; // what the save dialog offers: the extension's declared type
     };
-    for (const Case& c : {Case{"art_hostile_title", "a b.py"}, Case{"art_react_jsx", "Compteur.jsx"},
-                          Case{"art_react_JSX", "Compteur.tsx"}, Case{"art_react", "Compteur.tsx"},
-                          Case{"art_latex_bare", "Formule nue.txt"}}) {
+    for (const Case& c :
+         {Case{"art_hostile_title", "a b.py", "text/x-python"},
+          Case{"art_react_jsx", "Compteur.jsx", "text/jsx"},
+          Case{"art_react_JSX", "Compteur.tsx", "text/plain"},
+          Case{"art_html", "Page d'accueil.html", "text/html"}, Case{"art_mermaid", "Flux.mmd", "text/plain"},
+          Case{"art_latex_bare", "Formule nue.txt", "text/plain"}}) {
         ArtifactSheet* sheet = loaded(QString::fromLatin1(c.id));
         sheet->saveToFile();
         EXPECT_EQ(saved.last().first, QString::fromUtf8(c.name)) << c.id;
+        EXPECT_EQ(savedTypes.last(), QString::fromLatin1(c.type)) << c.id;
         sheet->reject();
     }
 }

@@ -9,6 +9,7 @@
 #include "chat/FileCard.h"
 #include "chat/RowInput.h"
 #include "chat/UserMessageView.h"
+#include "design/PlainText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -170,8 +171,8 @@ TEST_F(AttachmentServiceTest, TheStripShowsPicturesAndFilesAndOpensThem) {
     ASSERT_EQ(images.size(), 2);
     ASSERT_EQ(cards.size(), 1);
     EXPECT_EQ(images[0]->accessibleName(), u"Image : image"_s);
-    EXPECT_EQ(images[1]->toolTip(), u"un chat"_s);
-    EXPECT_EQ(cards[0]->toolTip(), u"Ouvrir Rapport.PDF"_s);
+    EXPECT_EQ(images[1]->toolTip(), PlainText::toolTip(u"un chat"_s));
+    EXPECT_EQ(cards[0]->toolTip(), PlainText::toolTip(u"Ouvrir Rapport.PDF"_s));
     EXPECT_EQ(cards[0]->accessibleName(), u"Pièce jointe Rapport.PDF"_s);
     images[0]->click();
     images[1]->click();
@@ -194,10 +195,12 @@ TEST_F(AttachmentServiceTest, ThePreviewWindowShowsEachKindInTheApp) {
     };
     QStringList errors;
     for (const Case& c : cases) {
-        QPointer<AttachmentPreview> preview =
-            AttachmentPreview::open(files(), QString::fromLatin1(c.id), QString::fromLatin1(c.name),
-                                    host.get(), [&](const QString& message) { errors.append(message); });
-        ASSERT_TRUE(waitFor([&] { return !preview->isLoading(); })) << c.id;
+        QPointer<AttachmentPreview> preview;
+        AttachmentPreview::open(
+            files(), QString::fromLatin1(c.id), QString::fromLatin1(c.name), host.get(),
+            [&](const QString& message) { errors.append(message); },
+            [&](AttachmentPreview* window) { preview = window; });
+        ASSERT_TRUE(waitFor([&] { return preview && !preview->isLoading(); })) << c.id;
         EXPECT_EQ(preview->kind(), c.kind) << c.id;
         EXPECT_TRUE(preview->saveButton()->isEnabled()) << c.id;
         preview->close();
@@ -205,14 +208,24 @@ TEST_F(AttachmentServiceTest, ThePreviewWindowShowsEachKindInTheApp) {
     EXPECT_TRUE(errors.isEmpty());
     EXPECT_EQ(AttachmentPreview::kindFor(u"notes.md"_s, "# Titre"), AttachmentPreview::Kind::text);
     EXPECT_EQ(AttachmentPreview::kindFor(u"notes.md"_s, "\xff\xfe"), AttachmentPreview::Kind::other);
+}
 
-    QPointer<AttachmentPreview> missing =
-        AttachmentPreview::open(files(), u"img_missing"_s, u"x.png"_s, host.get(),
-                                [&](const QString& message) { errors.append(message); });
-    ASSERT_TRUE(waitFor([&] { return !missing->isLoading(); }));
-    EXPECT_FALSE(missing->saveButton()->isEnabled());
+// A file that cannot be fetched opens no window: its message is the only trace.
+TEST_F(AttachmentServiceTest, AFailedFetchOpensNoPreviewWindow) {
+    QStringList errors;
+    bool opened = false;
+    AttachmentPreview::open(
+        files(), u"img_missing"_s, u"x.png"_s, host.get(),
+        [&](const QString& message) { errors.append(message); }, [&](AttachmentPreview*) { opened = true; });
+    ASSERT_TRUE(waitFor([&] { return !errors.isEmpty(); }));
     EXPECT_EQ(errors, QStringList{u"Pièce jointe introuvable."_s});
-    missing->close();
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(host->findChildren<AttachmentPreview*>().isEmpty());
+
+    // Through the environment: one error toast, no window.
+    AttachmentPreview::open(*environment, u"img_missing"_s, u"x.png"_s, host.get());
+    ASSERT_TRUE(waitFor([&] { return toasts.contains(u"Pièce jointe introuvable."_s); }));
+    EXPECT_TRUE(host->findChildren<AttachmentPreview*>().isEmpty());
 }
 
 TEST_F(AttachmentServiceTest, AFileAttachedAndSentShowsInTheBubbleAndOpensInThePreview) {
@@ -225,11 +238,10 @@ TEST_F(AttachmentServiceTest, AFileAttachedAndSentShowsInTheBubbleAndOpensInTheP
                                    [](const Message& message) { return message.role == MessageRole::User; });
     ASSERT_NE(sent, model.messages().cend());
 
-    QPointer<AttachmentPreview> preview;
     RowInput input;
     input.message = *sent;
     input.actions.openAttachment = [&](const QString& id, const QString& name) {
-        preview = AttachmentPreview::open(*environment, id, name, host.get());
+        AttachmentPreview::open(*environment, id, name, host.get());
     };
     UserMessageView view(14);
     view.setInput(input);
@@ -238,7 +250,11 @@ TEST_F(AttachmentServiceTest, AFileAttachedAndSentShowsInTheBubbleAndOpensInTheP
     ASSERT_EQ(cards.size(), 1);
     EXPECT_EQ(cards[0]->file().name, u"notes.txt"_s);
     cards[0]->click();
-    ASSERT_TRUE(waitFor([&] { return preview && !preview->isLoading(); }));
+    QPointer<AttachmentPreview> preview;
+    ASSERT_TRUE(waitFor([&] {
+        preview = host->findChild<AttachmentPreview*>();
+        return preview && !preview->isLoading();
+    }));
     EXPECT_EQ(preview->kind(), AttachmentPreview::Kind::text);
     auto* text = qobject_cast<QPlainTextEdit*>(preview->body());
     ASSERT_NE(text, nullptr);

@@ -7,6 +7,7 @@
 #include "chat/SuggestionPill.h"
 #include "design/ElidedLabel.h"
 #include "design/IconButton.h"
+#include "design/PlainText.h"
 #include "models/Format.h"
 #include "text/FileSymbols.h"
 
@@ -122,7 +123,7 @@ TEST(ComposerSendButton, NamesTheKeysAndFollowsItsState) {
     button.setCanSend(false);
     EXPECT_EQ(button.objectName(), "stop");
     EXPECT_TRUE(button.isEnabled());
-    EXPECT_EQ(button.toolTip(), ComposerSendButton::stopToolTip());
+    EXPECT_EQ(button.toolTip(), PlainText::toolTip(ComposerSendButton::stopToolTip()));
 }
 
 TEST(ComposerView, PlaceholderPutsTheOfflineTextFirst) {

@@ -14,6 +14,7 @@
 #include "design/IconButton.h"
 #include "design/LumenLine.h"
 #include "design/ModelChip.h"
+#include "design/PlainText.h"
 #include "picker/FavoritesDock.h"
 #include "picker/ModelPicker.h"
 #include "shell/Preferences.h"
@@ -122,7 +123,8 @@ TEST_F(ComposerViewTest, ReturnFollowsTheSendPreference) {
     press(Qt::Key_Return);
     EXPECT_EQ(chat().draft(), "ligne\n");
     EXPECT_EQ(chat().phase(), GenerationPhase::Idle);
-    EXPECT_EQ(composer->bottomBar()->sendButton()->toolTip(), ComposerSendButton::sendToolTip(false));
+    EXPECT_EQ(composer->bottomBar()->sendButton()->toolTip(),
+              PlainText::toolTip(ComposerSendButton::sendToolTip(false)));
     press(Qt::Key_Return, Qt::ControlModifier);
     EXPECT_NE(chat().phase(), GenerationPhase::Idle);
     chat().stop(false);

@@ -12,6 +12,7 @@
 #include "design/ElidedLabel.h"
 #include "design/IconButton.h"
 #include "design/ModelChip.h"
+#include "design/PlainText.h"
 #include "design/TextButton.h"
 #include "design/ToastCenter.h"
 #include "panels/ExaminedAnswer.h"
@@ -409,7 +410,7 @@ TEST_F(LensPanelTest, SourceCardsShowWhatTheyHaveAndOpenOnlyWebAddresses) {
     EXPECT_EQ(cards[1]->findChild<ElidedLabel*>(QStringLiteral("lens-source-title"))->text(),
               "https://www.example.org/a");
     EXPECT_EQ(cards[1]->findChild<ElidedLabel*>(QStringLiteral("lens-source-claim")), nullptr);
-    EXPECT_EQ(cards[1]->toolTip(), "https://www.example.org/a");
+    EXPECT_EQ(cards[1]->toolTip(), PlainText::toolTip(QStringLiteral("https://www.example.org/a")));
     for (LensSourceCard* card : cards) {
         card->click();
     }

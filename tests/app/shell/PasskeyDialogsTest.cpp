@@ -1,4 +1,7 @@
 // The passkey-code and security-key dialogs on the offscreen platform.
+#include "shell/AppEnvironment.h"
+#include "shell/LoginView.h"
+#include "shell/NotificationEndpoint.h"
 #include "shell/PasskeyCodeDialog.h"
 #include "shell/SecretField.h"
 #include "shell/SecurityKeyDialog.h"
@@ -11,15 +14,25 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 using namespace parlane;
 
 namespace {
+
+class QuietNotifications final : public NotificationEndpoint {
+public:
+    void notify(const Request&, std::function<void(std::optional<Issued>)> done) override {
+        done(std::nullopt);
+    }
+    void capabilities(std::function<void(QStringList)> done) override { done({}); }
+};
 
 QPushButton* button(QDialog* dialog, QDialogButtonBox::StandardButton which) {
     return dialog->findChild<QDialogButtonBox*>()->button(which);
@@ -116,45 +129,66 @@ bool isZeroed(const QString& text) {
 
 // Once a secret is taken, nothing of it stays with the field: `held` shares the field's own buffer
 // (as every QLineEdit::text() copy does) and must read zeros, and undoing the clearing must not
-// bring the typed characters back from the field's history.
+// bring the typed characters back from the field's history. The sign-in screen's setup code goes the
+// same way when the screen is taken away (it used to be cleared only, and kept in the history).
 TEST(SecretField, TakingASecretLeavesNothingInTheFieldsBufferOrHistory) {
+    // What one case keeps alive while the field is used.
+    struct Scene {
+        QTemporaryDir folder;
+        PasskeyCodeDialog codes;
+        SecurityKeyDialog keys;
+        std::unique_ptr<AppEnvironment> environment;
+        std::unique_ptr<LoginView> login;
+    };
     struct Case {
         const char* name;
-        std::function<QLineEdit*(PasskeyCodeDialog&, SecurityKeyDialog&, std::function<void(QByteArray)>)>
-            open;
-        std::function<void(PasskeyCodeDialog&, SecurityKeyDialog&)> confirm;
+        std::function<QLineEdit*(Scene&, std::function<void(QByteArray)>)> open;
+        std::function<void(Scene&)> confirm;
+        bool read; // the field's owner hands the secret on
     };
     const QString secret = QStringLiteral("tres-secret-42"); // typed: ASCII only
     const Case cases[] = {
         {"passkey code",
-         [](PasskeyCodeDialog& codes, SecurityKeyDialog&, std::function<void(QByteArray)> taken) {
-             codes.askCode(PasskeyCodePrompt::Purpose::Unlock, {},
-                           [taken](auto code) { taken(code.value_or("")); });
-             return codes.current()->findChild<QLineEdit*>(QStringLiteral("code"));
+         [](Scene& scene, std::function<void(QByteArray)> taken) {
+             scene.codes.askCode(PasskeyCodePrompt::Purpose::Unlock, {},
+                                 [taken](auto code) { taken(code.value_or("")); });
+             return scene.codes.current()->findChild<QLineEdit*>(QStringLiteral("code"));
          },
-         [](PasskeyCodeDialog& codes, SecurityKeyDialog&) {
-             button(codes.current(), QDialogButtonBox::Ok)->click();
-         }},
+         [](Scene& scene) { button(scene.codes.current(), QDialogButtonBox::Ok)->click(); }, true},
         {"security key PIN",
-         [](PasskeyCodeDialog&, SecurityKeyDialog& keys, std::function<void(QByteArray)> taken) {
-             keys.askPin({}, [taken](auto pin) { taken(pin.value_or("")); });
-             return keys.pinDialog()->findChild<QLineEdit*>(QStringLiteral("pin"));
+         [](Scene& scene, std::function<void(QByteArray)> taken) {
+             scene.keys.askPin({}, [taken](auto pin) { taken(pin.value_or("")); });
+             return scene.keys.pinDialog()->findChild<QLineEdit*>(QStringLiteral("pin"));
          },
-         [](PasskeyCodeDialog&, SecurityKeyDialog& keys) {
-             button(keys.pinDialog(), QDialogButtonBox::Ok)->click();
-         }},
+         [](Scene& scene) { button(scene.keys.pinDialog(), QDialogButtonBox::Ok)->click(); }, true},
+        {"setup code, screen taken away",
+         [](Scene& scene, std::function<void(QByteArray)>) {
+             LaunchOptions launch;
+             launch.server = *ServerConfiguration::fromText(QStringLiteral("http://127.0.0.1:9"));
+             launch.inMemory = true;
+             launch.dataDirectory = scene.folder.filePath(QStringLiteral("data"));
+             AppEnvironment::Replacements replacements;
+             replacements.watchNetwork = false;
+             replacements.notificationEndpoint = [] { return std::make_unique<QuietNotifications>(); };
+             scene.environment = std::make_unique<AppEnvironment>(std::move(launch), replacements);
+             scene.login =
+                 std::make_unique<LoginView>(scene.environment->session(), scene.environment->connectivity(),
+                                             scene.environment->api().server());
+             scene.login->show();
+             return scene.login->findChild<QLineEdit*>(QStringLiteral("setup-code"));
+         },
+         [](Scene& scene) { scene.login->hide(); }, false},
     };
     for (const Case& c : cases) {
-        PasskeyCodeDialog codes;
-        SecurityKeyDialog keys;
+        Scene scene;
         QByteArray answer;
-        QLineEdit* field = c.open(codes, keys, [&](QByteArray taken) { answer = std::move(taken); });
+        QLineEdit* field = c.open(scene, [&](QByteArray taken) { answer = std::move(taken); });
         ASSERT_NE(field, nullptr) << c.name;
         QTest::keyClicks(field, secret);
         QString held = field->text();
         ASSERT_EQ(held, secret) << c.name;
-        c.confirm(codes, keys);
-        EXPECT_EQ(answer, secret.toUtf8()) << c.name;
+        c.confirm(scene);
+        EXPECT_EQ(answer, c.read ? secret.toUtf8() : QByteArray()) << c.name;
         EXPECT_TRUE(field->text().isEmpty()) << c.name;
         EXPECT_EQ(held.size(), secret.size()) << c.name;
         EXPECT_TRUE(isZeroed(held)) << c.name << ": the field's buffer still holds the secret";

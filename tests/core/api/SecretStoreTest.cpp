@@ -3,8 +3,10 @@
 #include "api/InMemorySecretStore.h"
 #include "api/KeychainError.h"
 #include "api/KeychainStore.h"
+#include "auth/PlatformCredential.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QTest>
 #include <QThread>
 #include <QUuid>
@@ -160,4 +162,102 @@ TEST(KeychainStoreWithoutService, TheCookieStaysInMemory) {
     nextLaunch.restore(&context, [&] { restored = true; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return restored; }, parlane::test::patience(10'000)));
     EXPECT_FALSE(nextLaunch.hasSessionCookie());
+}
+
+// Writes and removals wait for nothing either: the answer comes back later on the caller's thread,
+// and a read asked afterwards sees the change.
+TEST(KeychainStore, WritesAndRemovesWithoutBlockingOnARealSecretService) {
+    if (!secretServiceOffered()) {
+        GTEST_SKIP() << "no secret service requested";
+    }
+    KeychainStore store(testService);
+    const QString key = uniqueKey();
+    QObject context;
+    std::optional<Status> written;
+    bool insideTheCall = true;
+    bool calledInside = false;
+    store.writeAsync(QStringLiteral("écrit"), key, &context, [&](Status outcome) {
+        calledInside = insideTheCall;
+        written = std::move(outcome);
+    });
+    insideTheCall = false;
+    EXPECT_EQ(readWithoutBlocking(store, key), QStringLiteral("écrit"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return written.has_value(); }, 10'000));
+    EXPECT_TRUE(written->ok());
+    EXPECT_FALSE(calledInside);
+    store.removeAsync(key);
+    EXPECT_FALSE(readWithoutBlocking(store, key).has_value());
+}
+
+namespace {
+
+// A store standing for a keyring that asks to be unlocked: waiting on it from the main thread would
+// freeze the window, so its blocking calls fail the test there. Its asynchronous ones are recorded.
+class PromptingStore final : public SecretStore {
+public:
+    std::optional<QString> read(const QString& key) override {
+        mainThreadWaited("read");
+        return kept.read(key);
+    }
+    Status write(const QString& value, const QString& key) override {
+        mainThreadWaited("write");
+        return kept.write(value, key);
+    }
+    void remove(const QString& key) override {
+        mainThreadWaited("remove");
+        kept.remove(key);
+    }
+    Call readAsync(const QString& key, QObject* context, ReadDone done) override {
+        asked.append(QStringLiteral("read ") + key);
+        PendingRead* pending = startRead(context, std::move(done));
+        pending->deliver(kept.read(key));
+        return Call(pending);
+    }
+    Call writeAsync(const QString& value, const QString& key, QObject* context, WriteDone done) override {
+        asked.append(QStringLiteral("write ") + key);
+        PendingWrite* pending = startWrite(context, std::move(done));
+        pending->deliver(kept.write(value, key));
+        return Call(pending);
+    }
+    void removeAsync(const QString& key) override {
+        asked.append(QStringLiteral("remove ") + key);
+        kept.remove(key);
+    }
+
+    InMemorySecretStore kept;
+    QStringList asked;
+
+private:
+    static void mainThreadWaited(const char* call) {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+            ADD_FAILURE() << "the main thread waits on the keyring (" << call << ")";
+        }
+    }
+};
+
+} // namespace
+
+// The session cookie written at sign-in, removed at sign-out, and a passkey stored after a ceremony
+// never make the main thread wait on the keyring.
+TEST(SecretStore, TheMainThreadNeverWaitsOnTheKeyring) {
+    PromptingStore store;
+    CookieJar jar(store, QStringLiteral("chat.example.com"));
+    jar.ingest(QStringLiteral("__Host-pln_session=abc; Path=/; Secure"));
+    jar.ingest(QStringLiteral("__Host-pln_session=; Max-Age=0"));
+    jar.ingest(QStringLiteral("__Host-pln_session=def"));
+    jar.clear();
+    EXPECT_EQ(store.asked, (QStringList{QStringLiteral("write session@chat.example.com"),
+                                        QStringLiteral("remove session@chat.example.com"),
+                                        QStringLiteral("write session@chat.example.com"),
+                                        QStringLiteral("remove session@chat.example.com")}));
+    EXPECT_TRUE(store.kept.isEmpty());
+
+    const PlatformCredential credential{
+        QStringLiteral("chat.example.com"), QByteArray(16, 'i'), "user", 3, {}};
+    QObject context;
+    std::optional<Status> saved;
+    credential.save(store, &context, [&](Status outcome) { saved = std::move(outcome); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }, 10'000));
+    EXPECT_TRUE(saved->ok());
+    EXPECT_EQ(store.asked.last(), QStringLiteral("write ") + PlatformCredential::storeKey(credential.rpId));
 }

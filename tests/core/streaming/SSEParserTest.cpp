@@ -161,12 +161,50 @@ TEST(SSEParserTest, UnfinishedBlockPastTheCapOverflowsTheParser) {
     SSEParser parser(64);
     EXPECT_EQ(parser.feed("data: ok\n\ndata: "), QList<SSEEvent>{message("ok")});
     EXPECT_FALSE(parser.overflowed());
-    // Completed blocks never count against the cap, only what is left unfinished.
+    // Blocks count one by one: many short ones never reach the cap.
     EXPECT_EQ(parser.feed(QByteArray(40, 'x') + "\n\n").size(), 1);
-    parser.feed(QByteArray(65, 'y'));
+    // The last three bytes could still begin the blank line: 67 bytes wait, 68 are certainly too many.
+    parser.feed(QByteArray(67, 'y'));
+    EXPECT_FALSE(parser.overflowed());
+    parser.feed("y");
     EXPECT_TRUE(parser.overflowed());
     EXPECT_EQ(parser.pendingBytes(), 0);
     EXPECT_TRUE(parser.feed("\n\ndata: late\n\n").isEmpty());
+}
+
+// The cap is on each block, so it holds alike for every cutting of the stream: a block over it in
+// one chunk used to pass, and the same bytes in pieces to silence the parser.
+TEST(SSEParserTest, TheCapGivesTheSameEventsForEveryCutting) {
+    constexpr qsizetype cap = 64;
+    struct Case {
+        const char* label;
+        qsizetype blockBytes; // the middle block, "data: " included
+        bool overflows;
+    };
+    const Case cases[] = {
+        {"106 bytes", 106, true},
+        {"at the cap", cap, false},
+        {"one past", cap + 1, true},
+        {"three past", cap + 3, true},
+    };
+    for (const Case& c : cases) {
+        const QByteArray stream = "data: a\n\ndata: " + QByteArray(c.blockBytes - 6, 'x') + "\n\ndata: b\n\n";
+        const QList<SSEEvent> expected =
+            c.overflows
+                ? QList<SSEEvent>{message("a")}
+                : QList<SSEEvent>{message("a"), message(QByteArray(c.blockBytes - 6, 'x').constData()),
+                                  message("b")};
+        for (const qsizetype piece :
+             {stream.size(), qsizetype(1), qsizetype(3), qsizetype(16), qsizetype(17)}) {
+            SSEParser parser(cap);
+            QList<SSEEvent> events;
+            for (qsizetype at = 0; at < stream.size(); at += piece) {
+                events += parser.feed(QByteArrayView(stream).sliced(at, std::min(piece, stream.size() - at)));
+            }
+            EXPECT_EQ(events, expected) << c.label << " in pieces of " << piece;
+            EXPECT_EQ(parser.overflowed(), c.overflows) << c.label << " in pieces of " << piece;
+        }
+    }
 }
 
 } // namespace

@@ -55,6 +55,34 @@ TEST(ArtifactFilesTest, TitlesNeverNameAHiddenFileOrAnotherFolder) {
             << c.title.toStdString();
     }
     EXPECT_EQ(artifactSaveName(artifact(u"python"_s, std::nullopt, QString(300, u'x'))).size(), 103);
+    // The cut at 100 characters never splits one: an accent stays on its letter, an emoji whole.
+    const QString letters(99, u'a');
+    EXPECT_EQ(artifactSaveName(artifact(u"python"_s, std::nullopt, letters + u"étude"_s)),
+              letters + u"é.py"_s);
+    EXPECT_EQ(artifactSaveName(artifact(u"python"_s, std::nullopt, letters + u"😀 fin"_s)),
+              letters + u"😀.py"_s);
+}
+
+TEST(ArtifactFilesTest, TheSaveTypeIsTheOneDeclaredForTheExtension) {
+    struct Case {
+        QString type;
+        std::optional<QString> language;
+        const char* saveType;
+    };
+    const Case cases[] = {
+        {u"html"_s, std::nullopt, "text/html"},
+        {u"svg"_s, std::nullopt, "image/svg+xml"},
+        {u"markdown"_s, std::nullopt, "text/markdown"},
+        {u"python"_s, std::nullopt, "text/x-python"},
+        // Extensions the system declares nothing for are plain text.
+        {u"mermaid"_s, std::nullopt, "text/plain"},
+        {u"react"_s, u"jsx"_s, "text/plain"},
+        {u"latex"_s, std::nullopt, "text/plain"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(artifactSaveType(artifact(c.type, c.language, u"t"_s)), QString::fromLatin1(c.saveType))
+            << c.type.toStdString();
+    }
 }
 
 } // namespace
