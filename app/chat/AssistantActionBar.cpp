@@ -30,6 +30,9 @@ AssistantActionBar::AssistantActionBar(const CatalogStore& catalog, ToastCenter&
     , m_fork(new IconButton(
           QStringLiteral("arrow.triangle.branch"), QStringLiteral("Créer une branche à partir d'ici"),
           IconButton::Role::none, [this] { callDetached(m_input.actions.fork, m_input.message); }, this))
+    , m_lens(new IconButton(
+          QStringLiteral("camera.aperture"), QStringLiteral("Vovodavi Voru : résumer, expliquer, vérifier…"),
+          IconButton::Role::none, [this] { callDetached(m_input.actions.lens, m_input.message); }, this))
     , m_speak(new IconButton(
           QStringLiteral("speaker.wave.2"), QStringLiteral("Lire à voix haute"), IconButton::Role::none,
           [this] { callDetached(m_input.actions.speak, m_input.message); }, this))
@@ -41,6 +44,8 @@ AssistantActionBar::AssistantActionBar(const CatalogStore& catalog, ToastCenter&
     addControl(m_copy);
     addControl(m_regenerate);
     addControl(m_fork);
+    addControl(m_lens);
+    m_lens->setObjectName(QStringLiteral("lens-button"));
     addControl(m_speak);
     m_speak->setObjectName(QStringLiteral("speak-button"));
     row()->addStretch(1);
@@ -63,6 +68,8 @@ void AssistantActionBar::setInput(const RowInput& input) {
     m_copy->setEnabled(!message.visibleText().isEmpty());
     m_regenerate->setEnabled(!input.isBusy);
     m_fork->setEnabled(!input.isBusy);
+    // The server knows the answer only once it has named it.
+    m_lens->setEnabled(!message.isTemporary());
     m_speak->setEnabled(!message.visibleText().isEmpty());
     const std::optional<AppliedParameters> applied = message.appliedParameters();
     const bool hasIgnored = applied && !applied->ignored.isEmpty();

@@ -1,6 +1,7 @@
 #pragma once
 // The bar under an answer once it has stopped streaming: versions, copy, regenerate (a long press
-// offers another model or the catalogue), branch, read-aloud, the warning about parameters the server
+// offers another model or the catalogue), branch, the lens (the side panel's lens tab on this answer),
+// read-aloud, the warning about parameters the server
 // did not apply and the details button (tokens, cost, duration; its popover keeps the bar up). It rests at
 // half opacity and comes up fully while the pointer is over the answer or when the answer has several
 // versions. Actions that would start a turn are disabled while one runs; the copy is disabled for an answer
@@ -45,6 +46,7 @@ public:
     IconButton* copyButton() const { return m_copy; }
     RegenerateButton* regenerateButton() const { return m_regenerate; }
     IconButton* forkButton() const { return m_fork; }
+    IconButton* lensButton() const { return m_lens; }
     IgnoredParametersBadge* ignoredBadge() const { return m_ignored; }
     IconButton* speakButton() const { return m_speak; }
     DetailsButton* detailsButton() const { return m_details; }
@@ -61,6 +63,7 @@ private:
     IconButton* m_copy;
     RegenerateButton* m_regenerate;
     IconButton* m_fork;
+    IconButton* m_lens;
     IconButton* m_speak;
     IgnoredParametersBadge* m_ignored;
     DetailsButton* m_details;

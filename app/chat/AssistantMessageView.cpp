@@ -278,6 +278,10 @@ QMenu* AssistantMessageView::contextMenu(QWidget* parent) {
     add(QStringLiteral("Régénérer"), idle, [this] { regenerate(); });
     add(QStringLiteral("Régénérer avec un autre modèle…"), idle,
         [this] { callDetached(m_input.actions.regenerateWithPicker, m_input.message); });
+    const bool examinable =
+        !m_input.message.isTemporary() && m_input.message.status.kind() != MessageStatus::Kind::Streaming;
+    add(QStringLiteral("Vovodavi Voru"), examinable,
+        [this] { callDetached(m_input.actions.lens, m_input.message); });
     add(QStringLiteral("Lire à voix haute"), hasText,
         [this] { callDetached(m_input.actions.speak, m_input.message); });
     add(QStringLiteral("Créer une branche à partir d'ici"), idle,

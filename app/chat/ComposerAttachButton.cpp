@@ -1,5 +1,6 @@
 #include "chat/ComposerAttachButton.h"
 
+#include "chat/OpenFilesDialog.h"
 #include "design/IconButton.h"
 #include "design/IconTable.h"
 #include "design/PlainText.h"
@@ -47,18 +48,13 @@ void ComposerAttachButton::openImporter() {
         m_importer->raise();
         return;
     }
-    auto* dialog = new QFileDialog(window(), QStringLiteral("Joindre des fichiers"),
-                                   QStandardPaths::writableLocation(QStandardPaths::HomeLocation));
-    dialog->setFileMode(QFileDialog::ExistingFiles);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
-    connect(dialog, &QFileDialog::urlsSelected, this, [this](const QList<QUrl>& urls) {
-        if (m_addFiles && !urls.isEmpty()) {
-            m_addFiles(urls);
-        }
-    });
-    m_importer = dialog;
-    dialog->open();
+    m_importer = openFilesDialog(window(), QStringLiteral("Joindre des fichiers"),
+                                 QStandardPaths::writableLocation(QStandardPaths::HomeLocation),
+                                 [button = QPointer(this)](const QList<QUrl>& files) {
+                                     if (button && button->m_addFiles) {
+                                         button->m_addFiles(files);
+                                     }
+                                 });
 }
 
 void ComposerAttachButton::setPromptSource(std::function<QList<Prompt>()> prompts) {

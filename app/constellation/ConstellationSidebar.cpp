@@ -2,6 +2,7 @@
 
 #include "constellation/ConstellationCard.h"
 #include "constellation/ConstellationFacts.h"
+#include "constellation/ConstellationListAccessible.h"
 #include "constellation/ConstellationListModel.h"
 #include "constellation/ConstellationRowDelegate.h"
 #include "constellation/ConstellationViewModel.h"
@@ -126,6 +127,7 @@ QWidget* ConstellationSidebar::buildFilterRow() {
 void ConstellationSidebar::buildList() {
     m_list = new QListView(this);
     m_list->setObjectName(QStringLiteral("constellation-list"));
+    ConstellationListAccessible::install(m_list, [this](int row) { open(m_rows->index(row)); });
     m_list->setAccessibleName(QStringLiteral("Conversations de la constellation"));
     m_list->setModel(m_rows);
     m_list->setItemDelegate(new ConstellationRowDelegate(m_list));

@@ -6,8 +6,9 @@
 // picked on the canvas (or with the arrow keys) highlights its row. A row the filter hides keeps
 // the selection, which the section at the top still shows and opens.
 //
-// A row opens on a double click, with Return, or from its context menu; a single click only
-// selects, whatever the desktop's single-click setting.
+// A row opens on a double click, with Return, from its context menu, or through its accessibility
+// action "Ouvrir la conversation"; a single click only selects, whatever the desktop's single-click
+// setting.
 #include "design/ModelBadge.h"
 
 #include <QMenu>

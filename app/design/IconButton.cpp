@@ -33,6 +33,13 @@ void IconButton::setSymbolSide(int side) {
     update();
 }
 
+void IconButton::setTint(std::optional<ColorRole> tint) {
+    if (m_tint != tint) {
+        m_tint = tint;
+        update();
+    }
+}
+
 void IconButton::setLabel(const QString& label) {
     m_label = label;
     PlainText::setToolTip(this, label);
@@ -57,15 +64,16 @@ void IconButton::leaveEvent(QEvent* event) {
 
 void IconButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    paintFace(painter, *this, m_systemImage, m_role, m_hovered, m_symbolSide);
+    paintFace(painter, *this, m_systemImage, m_role, m_hovered, m_symbolSide, m_tint);
 }
 
 void IconButton::paintFace(QPainter& painter, const QAbstractButton& button, const QString& systemImage,
-                           Role role, bool hovered, int symbolSide) {
+                           Role role, bool hovered, int symbolSide, std::optional<ColorRole> tint) {
     const DesignTokens& tokens = DesignTokens::shared();
-    QColor color = tokens.color(role == Role::destructive ? ColorRole::danger
-                                : hovered                 ? ColorRole::text
-                                                          : ColorRole::text2);
+    QColor color = tokens.color(tint                        ? *tint
+                                : role == Role::destructive ? ColorRole::danger
+                                : hovered                   ? ColorRole::text
+                                                            : ColorRole::text2);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     if (!button.isEnabled()) {

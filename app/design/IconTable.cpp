@@ -156,6 +156,8 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("arrow.up.left.and.arrow.down.right"),
          QStringLiteral(":arrow.up.left.and.arrow.down.right")},
         {QStringLiteral("line.3.horizontal.decrease"), QStringLiteral(":line.3.horizontal.decrease")},
+        {QStringLiteral("line.3.horizontal.decrease.circle.fill"),
+         QStringLiteral(":line.3.horizontal.decrease.circle.fill")},
         {QStringLiteral("arrow.up.forward.app"), QStringLiteral(":arrow.up.forward.app")},
         {QStringLiteral("arrow.triangle.2.circlepath"), QStringLiteral(":arrow.triangle.2.circlepath")},
         {QStringLiteral("arrow.up.arrow.down"), QStringLiteral(":arrow.up.arrow.down")},

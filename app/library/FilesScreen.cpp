@@ -3,6 +3,7 @@
 #include "catalog/CatalogStore.h"
 #include "chat/AttachmentPreview.h"
 #include "chat/DropHighlight.h"
+#include "chat/OpenFilesDialog.h"
 #include "design/ActivityIndicator.h"
 #include "design/DesignTokens.h"
 #include "design/EmptyStateView.h"
@@ -18,7 +19,6 @@
 #include "shell/LibraryScreen.h"
 
 #include <QDragEnterEvent>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
@@ -237,12 +237,19 @@ void FilesScreen::openContextMenu(const QPoint& position) {
 
 void FilesScreen::openImporter(const QString& projectId) {
     m_model->setImportProject(projectId);
-    auto* dialog = new QFileDialog(this, QStringLiteral("Téléverser des fichiers"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setFileMode(QFileDialog::ExistingFiles);
-    dialog->setWindowModality(Qt::WindowModal);
-    connect(dialog, &QFileDialog::filesSelected, m_model, &FilesViewModel::importFinished);
-    dialog->open();
+    const QPointer<FilesViewModel> model(m_model);
+    openFilesDialog(this, QStringLiteral("Téléverser des fichiers"), QString(),
+                    [model](const QList<QUrl>& files) {
+                        QStringList paths;
+                        for (const QUrl& file : files) {
+                            if (file.isLocalFile()) {
+                                paths.append(file.toLocalFile());
+                            }
+                        }
+                        if (model) {
+                            model->importFinished(paths);
+                        }
+                    });
 }
 
 void FilesScreen::showPreview() {

@@ -17,6 +17,8 @@ namespace {
 
 constexpr qreal cornerRadius = 10;
 constexpr int symbolSize = 14;
+constexpr int filtersSide = 20;
+constexpr int filtersSymbolSide = 13;
 
 } // namespace
 
@@ -26,7 +28,8 @@ SidebarSearchBar::SidebarSearchBar(QWidget* parent)
     , m_clear(new IconButton(QStringLiteral("xmark.circle.fill"), QStringLiteral("Effacer la recherche"),
                              IconButton::Role::none, {}, this))
     , m_filters(new IconButton(QStringLiteral("line.3.horizontal.decrease"),
-                               QStringLiteral("Recherche avancée"), IconButton::Role::none, {}, this)) {
+                               QStringLiteral("Filtres de recherche avancée"), IconButton::Role::none, {},
+                               this)) {
     setObjectName(QStringLiteral("sidebar-search-bar"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 6, 8, 6);
@@ -56,6 +59,9 @@ SidebarSearchBar::SidebarSearchBar(QWidget* parent)
     m_clear->setVisible(false);
     layout->addWidget(m_clear);
     m_filters->setObjectName(QStringLiteral("search-filters"));
+    m_filters->setFixedSize(filtersSide, filtersSide);
+    m_filters->setSymbolSide(filtersSymbolSide);
+    setActiveFilters(0);
     layout->addWidget(m_filters);
     connect(m_filters, &IconButton::clicked, this, &SidebarSearchBar::filtersRequested);
 
@@ -75,6 +81,20 @@ void SidebarSearchBar::setText(const QString& text) {
         m_field->setText(text);
     }
     m_clear->setVisible(!text.isEmpty());
+}
+
+QString SidebarSearchBar::filtersAccessibleName(int activeCount) {
+    // No singular form: one filter reads " (1 actifs)" too.
+    return activeCount > 0 ? QStringLiteral("Filtres de recherche (%1 actifs)").arg(activeCount)
+                           : QStringLiteral("Filtres de recherche");
+}
+
+void SidebarSearchBar::setActiveFilters(int activeCount) {
+    const bool active = activeCount > 0;
+    m_filters->setSystemImage(active ? QStringLiteral("line.3.horizontal.decrease.circle.fill")
+                                     : QStringLiteral("line.3.horizontal.decrease"));
+    m_filters->setTint(active ? ColorRole::accent : ColorRole::muted);
+    m_filters->setAccessibleName(filtersAccessibleName(activeCount));
 }
 
 bool SidebarSearchBar::eventFilter(QObject* watched, QEvent* event) {

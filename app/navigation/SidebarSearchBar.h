@@ -2,7 +2,7 @@
 // SidebarSearchBar: the search field at the top of the sidebar — a magnifier, the text field
 // ("sidebar-search"), a clear button while there is text — in a rounded container whose outline
 // takes the accent while the field has the focus — and the button that opens the advanced filters
-// ("search-filters").
+// ("search-filters"), drawn filled in the accent colour while filters are on.
 #include <QWidget>
 
 class QLineEdit;
@@ -22,6 +22,10 @@ public:
     IconButton* filtersButton() const { return m_filters; }
     // Shows `text` without announcing an edit; the clear button follows it.
     void setText(const QString& text);
+    // The filters button shows how many advanced filters are on.
+    void setActiveFilters(int activeCount);
+    // "Filtres de recherche", with " (N actifs)" while N filters are on.
+    static QString filtersAccessibleName(int activeCount);
 
 signals:
     // The owner changed the text (typing, pasting, the clear button).

@@ -50,6 +50,8 @@ SidebarView::SidebarView(AppEnvironment& environment, WindowModel& window, OpenW
     barRow->addWidget(m_searchBar);
     layout->addLayout(barRow);
     connect(m_searchBar, &SidebarSearchBar::filtersRequested, this, &SidebarView::openFilters);
+    connect(m_search, &SearchModel::filtersChanged, this,
+            [this] { m_searchBar->setActiveFilters(m_search->filters().activeCount()); });
 
     buildList();
     layout->addWidget(m_list, 1);

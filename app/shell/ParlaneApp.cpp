@@ -247,6 +247,17 @@ TrayMenu::Sources ParlaneApp::traySources(AppEnvironment& environment) {
     return sources;
 }
 
+void ParlaneApp::bindTray(TrayMenu& tray, AppEnvironment& environment) {
+    connect(&environment.conversations(), &ConversationStore::itemsChanged, &tray,
+            &TrayMenu::conversationsChanged);
+    connect(&environment.session(), &SessionStore::phaseChanged, &tray, &TrayMenu::conversationsChanged);
+    const auto followStreaming = [&tray, &environment] {
+        tray.setStreaming(!environment.streamingConversationIds().isEmpty());
+    };
+    connect(&environment, &AppEnvironment::streamingConversationIdsChanged, &tray, followStreaming);
+    followStreaming();
+}
+
 void ParlaneApp::installLibraryScreens(AppEnvironment& environment) {
     ConstellationScreen::install(environment);
     ModelsScreen::install(environment);
@@ -284,6 +295,7 @@ void ParlaneApp::installTray() {
     sources.openSettings = m_services->openSettings;
     sources.quit = [] { QApplication::quit(); };
     m_tray = std::make_unique<TrayMenu>(sources);
+    bindTray(*m_tray, environment);
     followTrayPreference();
     connect(&environment.preferences(), &Preferences::showMenuBarIconChanged, this,
             &ParlaneApp::followTrayPreference);

@@ -56,6 +56,9 @@ public:
     // What the tray menu reads from the environment: the session, and the conversation list for its
     // recent conversations. The actions are the windows' and are left empty.
     static TrayMenu::Sources traySources(AppEnvironment& environment);
+    // Keeps the tray menu up with the environment while it lives: the conversation list and the session
+    // (an open menu shows their changes at once) and the chats writing answers (the activity indicator).
+    static void bindTray(TrayMenu& tray, AppEnvironment& environment);
 
     // What builds each window's sidebar column (a SidebarView); `services` outlives the windows.
     static std::function<QWidget*(WindowModel&, QWidget*)> sidebarHook(MainWindow::Services& services);

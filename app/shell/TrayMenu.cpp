@@ -1,17 +1,26 @@
 #include "shell/TrayMenu.h"
 
+#include "design/ActivityIndicator.h"
 #include "design/DesignTokens.h"
 #include "design/IconTable.h"
+#include "shell/BrandMark.h"
 
 #include <QAction>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QSystemTrayIcon>
+#include <QWidgetAction>
 
 namespace parlane {
 
 namespace {
+
+constexpr int brandSize = 18;
+constexpr int activitySide = 12; // the platform's "mini" control size
 
 QIcon symbol(const QString& name) {
     const QColor color = DesignTokens::shared().color(ColorRole::text2);
@@ -29,6 +38,17 @@ QAction* addEntry(QMenu* menu, const QString& objectName, const QString& symbolN
     return entry;
 }
 
+// The brand mark as an icon, for a menu the desktop draws itself (it shows no widgets).
+QIcon brandIcon() {
+    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    QPixmap pixmap(QSize(brandSize, brandSize) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    BrandMark::paint(painter, QRectF(0, 0, brandSize, brandSize));
+    return QIcon(pixmap);
+}
+
 } // namespace
 
 TrayMenu::TrayMenu(Sources sources, QObject* parent)
@@ -36,17 +56,41 @@ TrayMenu::TrayMenu(Sources sources, QObject* parent)
     , m_sources(std::move(sources)) {
     m_menu = new QMenu;
     m_menu->setObjectName(QStringLiteral("tray-menu"));
-    connect(m_menu, &QMenu::aboutToShow, this, &TrayMenu::rebuild);
+
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("tray-header-row"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(12, 6, 12, 6);
+    layout->addWidget(new BrandMark(brandSize, row));
+    auto* name = new QLabel(QStringLiteral("Parlane"), row);
+    name->setFont(DesignTokens::font(FontRole::headline));
+    layout->addWidget(name);
+    layout->addStretch(1);
+    m_activity = new ActivityIndicator(activitySide, row);
+    m_activity->setObjectName(QStringLiteral("tray-activity"));
+    m_activity->setAccessibleName(QStringLiteral("Réponse en cours"));
+    m_activity->hide();
+    layout->addWidget(m_activity);
+    m_header = new QWidgetAction(this);
+    m_header->setObjectName(QStringLiteral("tray-header"));
+    m_header->setText(QStringLiteral("Parlane"));
+    m_header->setIcon(brandIcon());
+    m_header->setDefaultWidget(row);
+
+    connect(m_menu, &QMenu::aboutToShow, this, &TrayMenu::opened);
     rebuild();
 }
 
 TrayMenu::~TrayMenu() {
     delete m_icon;
+    delete m_header;
     delete m_menu;
 }
 
 bool TrayMenu::showIfAvailable() {
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    const bool available =
+        m_sources.trayAvailable ? m_sources.trayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
+    if (!available) {
         return false;
     }
     if (m_icon == nullptr) {
@@ -68,18 +112,34 @@ bool TrayMenu::isShown() const {
     return m_icon != nullptr && m_icon->isVisible();
 }
 
-void TrayMenu::rebuild() {
-    m_menu->clear();
+QWidget* TrayMenu::header() const {
+    return m_header->defaultWidget();
+}
+
+void TrayMenu::setStreaming(bool streaming) {
+    m_streaming = streaming;
+    m_activity->setVisible(streaming);
+}
+
+void TrayMenu::opened() {
+    rebuild();
     const bool signedIn = m_sources.isSignedIn && m_sources.isSignedIn();
-    const QList<Conversation> all =
-        m_sources.conversations ? m_sources.conversations() : QList<Conversation>();
-    if (signedIn && all.isEmpty() && m_sources.refreshConversations) {
+    if (signedIn && m_sources.conversations && m_sources.conversations().isEmpty() &&
+        m_sources.refreshConversations) {
         m_sources.refreshConversations();
     }
+}
 
-    QAction* header = m_menu->addAction(QStringLiteral("Parlane"));
-    header->setObjectName(QStringLiteral("tray-header"));
-    header->setEnabled(false);
+void TrayMenu::conversationsChanged() {
+    // A closed menu is rebuilt when it opens.
+    if (m_menu->isVisible()) {
+        rebuild();
+    }
+}
+
+void TrayMenu::rebuild() {
+    m_menu->clear();
+    m_menu->addAction(m_header);
     m_menu->addSeparator();
 
     addEntry(m_menu, QStringLiteral("tray-new-conversation"), QStringLiteral("square.and.pencil"),
@@ -87,28 +147,11 @@ void TrayMenu::rebuild() {
     addEntry(m_menu, QStringLiteral("tray-quick-chat"), QStringLiteral("bolt.horizontal"),
              QStringLiteral("Chat rapide"), m_sources.quickChat);
 
+    const bool signedIn = m_sources.isSignedIn && m_sources.isSignedIn();
+    const QList<Conversation> all =
+        m_sources.conversations ? m_sources.conversations() : QList<Conversation>();
     if (signedIn && !all.isEmpty()) {
-        m_menu->addSeparator();
-        QAction* caption = m_menu->addAction(QStringLiteral("Récentes"));
-        caption->setObjectName(QStringLiteral("tray-recent-caption"));
-        caption->setEnabled(false);
-        const QFontMetrics metrics(m_menu->font());
-        for (const Conversation& conversation : all.mid(0, recentCount)) {
-            // Titles come from the server: shown as plain text on one line, elided when long.
-            QString title = conversation.title;
-            title.replace(u'\n', u' ').replace(u'&', QStringLiteral("&&"));
-            QAction* entry = m_menu->addAction(metrics.elidedText(title, Qt::ElideRight, 260));
-            entry->setObjectName(QStringLiteral("tray-recent"));
-            entry->setData(conversation.id);
-            entry->setEnabled(bool(m_sources.openConversation));
-            const QString id = conversation.id;
-            auto open = m_sources.openConversation;
-            connect(entry, &QAction::triggered, m_menu, [open, id] {
-                if (open) {
-                    open(id);
-                }
-            });
-        }
+        addRecent(all.mid(0, recentCount));
     }
 
     m_menu->addSeparator();
@@ -116,6 +159,30 @@ void TrayMenu::rebuild() {
              QStringLiteral("Réglages…"), m_sources.openSettings);
     addEntry(m_menu, QStringLiteral("tray-quit"), QStringLiteral("power"), QStringLiteral("Quitter Parlane"),
              m_sources.quit);
+}
+
+void TrayMenu::addRecent(const QList<Conversation>& conversations) {
+    m_menu->addSeparator();
+    QAction* caption = m_menu->addAction(QStringLiteral("Récentes"));
+    caption->setObjectName(QStringLiteral("tray-recent-caption"));
+    caption->setEnabled(false);
+    const QFontMetrics metrics(m_menu->font());
+    for (const Conversation& conversation : conversations) {
+        // Titles come from the server: shown as plain text on one line, elided when long.
+        QString title = conversation.title;
+        title.replace(u'\n', u' ').replace(u'&', QStringLiteral("&&"));
+        QAction* entry = m_menu->addAction(metrics.elidedText(title, Qt::ElideRight, 260));
+        entry->setObjectName(QStringLiteral("tray-recent"));
+        entry->setData(conversation.id);
+        entry->setEnabled(bool(m_sources.openConversation));
+        const QString id = conversation.id;
+        auto open = m_sources.openConversation;
+        connect(entry, &QAction::triggered, m_menu, [open, id] {
+            if (open) {
+                open(id);
+            }
+        });
+    }
 }
 
 } // namespace parlane

@@ -1,7 +1,9 @@
 #pragma once
-// The tray icon's menu: new conversation, quick chat, the six most recent conversations while signed
-// in, settings and quit. The menu is rebuilt each time it opens, so it always shows the current list.
-// The icon is shown only where the desktop has a tray.
+// The tray icon's menu: a header (the brand mark, "Parlane" and, while an answer is being written in
+// any chat, an activity indicator), new conversation, quick chat, the six most recent conversations
+// while signed in, settings and quit. The menu is rebuilt each time it opens, and again while it is
+// open when the conversation list changes, so a list that arrives late shows at once. The icon is
+// shown only where the desktop has a tray.
 #include "models/Conversation.h"
 
 #include <QList>
@@ -11,6 +13,8 @@
 
 class QMenu;
 class QSystemTrayIcon;
+class QWidget;
+class QWidgetAction;
 
 namespace parlane {
 
@@ -30,6 +34,8 @@ public:
         std::function<void(const QString& conversationId)> openConversation;
         std::function<void()> openSettings;
         std::function<void()> quit;
+        // Whether the desktop has a tray; QSystemTrayIcon's answer when absent.
+        std::function<bool()> trayAvailable;
     };
 
     explicit TrayMenu(Sources sources, QObject* parent = nullptr);
@@ -43,11 +49,25 @@ public:
     QMenu* menu() const { return m_menu; }
     // Fills the menu from the sources; runs on every opening.
     void rebuild();
+    // The conversation list or the session changed: an open menu shows it now.
+    void conversationsChanged();
+    // Whether any chat is writing an answer: the header's activity indicator.
+    void setStreaming(bool streaming);
+    bool isStreaming() const { return m_streaming; }
+    // The header (brand mark, name, activity indicator), the menu's first entry.
+    QWidget* header() const;
 
 private:
+    void opened();
+    void addRecent(const QList<Conversation>& conversations);
+
     Sources m_sources;
     QMenu* m_menu = nullptr;
     QSystemTrayIcon* m_icon = nullptr;
+    // Kept across rebuilds (clear() leaves what the menu does not own).
+    QWidgetAction* m_header = nullptr;
+    QWidget* m_activity = nullptr;
+    bool m_streaming = false;
 };
 
 } // namespace parlane

@@ -20,7 +20,9 @@
 // the later ones), folded into the answer and published into `live` at most every 33 ms. Every end
 // brings the chat to rest and reconciles with the server: the answer kept, the conversation reloaded,
 // an unsent message and what it replaced put back, the list refreshed, a completion notice. stop()
-// ends a turn early; told to the server, it cancels the run once the stream has named it.
+// ends a turn early; told to the server, it cancels the run once the stream has named it. A new chat's
+// send while such a stopped turn may still name the conversation waits for the name, so that both turns
+// are in one conversation.
 //
 // Drafts: each change of `draft` by the owner is saved on the server 0.9 s later under draftScope()
 // (queued in the outbox when the network is down) and, past 1.4 s, asks for a model suggestion.
@@ -391,6 +393,10 @@ private:
     // The names are known, or the wait is over: the stopped turn is dropped, the run cancelled.
     void settleStoppedTurn();
     std::unique_ptr<StoppedTurn> releaseStoppedTurn();
+    // Sends the held send once nothing can name its conversation any more.
+    void sendHeldTurn();
+    // A held send stopped before it went out: taken back like a turn that was never sent.
+    void dropHeldSend();
     // Operations.
     QList<Message> cutTranscript(const QString& messageId, bool keepMessage);
     JSONValue::Object withOptions(JSONValue::Object body, const TurnSettings& settings) const;
@@ -455,6 +461,9 @@ private:
     bool m_composerKept = false; // the turn left the composer alone (a follow-up)
     ClockTimer m_flushTimer{m_services.clock};
     std::unique_ptr<StoppedTurn> m_stopped;
+    // A new chat's send made while a stopped turn may still name the conversation: its body, held until
+    // the name comes or the stopped turn is over, so the send joins that conversation.
+    std::optional<JSONValue::Object> m_heldSend;
     ClockTimer m_stopDeadline{m_services.clock};
     ClockTimer m_reloadAfterCancel{m_services.clock};
 

@@ -168,6 +168,11 @@ void ChatViewModel::startStream(TurnEndpoint kind, JSONValue::Object body,
         parentId ? parentId
                  : (m_messages.isEmpty() ? std::nullopt : std::optional<QString>(m_messages.last().id));
     m_accumulator = MessageAccumulator(m_conversationId.value_or(QString()), parent);
+    if (kind == TurnEndpoint::Send && m_stopped && !m_conversationId) {
+        // Sent now, the turn would open a second conversation beside the one the stopped turn made.
+        m_heldSend = std::move(body);
+        return;
+    }
     follow(m_services.engine.start(kind, std::move(body), GenerationEngine::requestId(), this));
 }
 

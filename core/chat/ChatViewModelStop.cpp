@@ -3,17 +3,25 @@
 // The server can only cancel a run it can name, and a new chat only keeps its conversation once the
 // server has named it. A turn stopped before its stream has given both is therefore read on, with
 // nothing applied but those names, for at most stopNamingLimit: the chat is at rest at once, and the
-// cancel follows once both are known.
+// cancel follows once both are known. A new chat's next send meanwhile is held until the conversation
+// is named (or can no longer be), then goes to that conversation.
 #include "chat/ChatViewModel.h"
 
 #include "api/ConversationEndpoints.h"
 #include "streaming/GenerationEnd.h"
+#include "streaming/GenerationEngine.h"
 #include "streaming/GenerationTurn.h"
+
+#include <utility>
 
 namespace parlane {
 
 void ChatViewModel::stop(bool notifyServer) {
     if (m_phase == GenerationPhase::Idle) {
+        return;
+    }
+    if (m_heldSend) {
+        dropHeldSend();
         return;
     }
     m_flushTimer.stop();
@@ -99,6 +107,7 @@ void ChatViewModel::readStoppedTurn(const TurnUpdate& update) {
         if (stopped.runId && m_conversationId) {
             settleStoppedTurn();
         }
+        sendHeldTurn();
         return;
     }
     const auto* ended = update->as<GenerationUpdate::Ended>();
@@ -117,6 +126,7 @@ void ChatViewModel::readStoppedTurn(const TurnUpdate& update) {
     if (m_conversationId && !end.is<GenerationEnd::NotSent>() && !end.is<GenerationEnd::SessionEnded>()) {
         load(false);
     }
+    sendHeldTurn();
 }
 
 std::unique_ptr<ChatViewModel::StoppedTurn> ChatViewModel::releaseStoppedTurn() {
@@ -139,6 +149,32 @@ void ChatViewModel::settleStoppedTurn() {
     if (stopped->runId || stopped->answerId) {
         cancelOnServer(stopped->runId, stopped->answerId, m_conversationId.has_value());
     }
+    sendHeldTurn();
+}
+
+void ChatViewModel::sendHeldTurn() {
+    if (!m_heldSend || (m_stopped && !m_conversationId)) {
+        return;
+    }
+    JSONValue::Object body = std::move(*m_heldSend);
+    m_heldSend.reset();
+    if (m_conversationId) {
+        body.remove(QStringLiteral("projectId"));
+        body.insert(QStringLiteral("conversationId"), *m_conversationId);
+        m_accumulator.conversationId = *m_conversationId;
+    }
+    follow(m_services.engine.start(TurnEndpoint::Send, std::move(body), GenerationEngine::requestId(), this));
+}
+
+void ChatViewModel::dropHeldSend() {
+    m_heldSend.reset();
+    // Nothing reached the server: the message leaves the transcript and its text and files go back.
+    restoreUnsentTurn(m_optimisticId, std::exchange(m_failedDraft, std::nullopt), {});
+    m_optimisticId.reset();
+    m_removed.clear();
+    endTurnState();
+    setLive(std::nullopt);
+    setPhase(GenerationPhase::Idle);
 }
 
 } // namespace parlane

@@ -184,6 +184,78 @@ TEST_F(ChatTurnEndTest, AStopBeforeTheRunIsNamedCancelsItOnceNamed) {
     EXPECT_EQ(lastBody("/api/chat").string("conversationId"), id.toStdString());
 }
 
+// A new chat stopped before the server named its conversation, then sent to again while the stopped
+// turn is still read for the name: the second send used to go out without a conversation, and the
+// server made a second one. It waits for the name and joins the first conversation, whether the
+// server held back both names or only the conversation's.
+TEST_F(ChatTurnEndTest, ASendAfterAStopBeforeTheConversationIsNamedJoinsIt) {
+    struct Case {
+        const char* name;
+        int eventsBeforeSilence; // 0: nothing named; 1: the run named, the conversation late
+    };
+    for (const Case& row : {Case{"nothing named", 0}, Case{"the run named", 1}}) {
+        SCOPED_TRACE(row.name);
+        server.state().clearRequests();
+        filedUnder.clear();
+        ChatViewModel& chat = turnChat(std::nullopt);
+        server.chat().silenceAfter(row.eventsBeforeSilence, 700ms);
+        chat.setDraft(QStringLiteral("Bonjour"));
+        chat.send();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !posts("/api/chat").empty(); }));
+        chat.stop(true);
+        ASSERT_FALSE(chat.conversationId().has_value());
+
+        chat.setDraft(QStringLiteral("Et ensuite ?"));
+        chat.send();
+        EXPECT_EQ(chat.phase(), GenerationPhase::Sending);
+        EXPECT_TRUE(chat.draft().isEmpty());
+        EXPECT_EQ(posts("/api/chat").size(), 1u) << "held until the conversation is named";
+
+        // Real time only: the stopped turn must not give up on the name meanwhile.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return posts("/api/chat").size() == 2; }, 20'000));
+        ASSERT_TRUE(chat.conversationId().has_value());
+        const QString id = *chat.conversationId();
+        EXPECT_EQ(lastBody("/api/chat").string("conversationId"), id.toStdString());
+        EXPECT_FALSE(lastBody("/api/chat").member("projectId"));
+        finish(chat);
+        EXPECT_EQ(filedUnder, QStringList{id});
+        QStringList asked;
+        for (const Message& message : serverDetail(id).messages) {
+            if (message.role == MessageRole::User) {
+                asked.append(message.text);
+            }
+        }
+        EXPECT_EQ(asked, (QStringList{QStringLiteral("Bonjour"), QStringLiteral("Et ensuite ?")}));
+        EXPECT_EQ(chat.messages(), serverDetail(id).activePath());
+    }
+}
+
+// Stopped while it waits for the name, the second send never went out: its message leaves the
+// transcript and its text returns to the composer.
+TEST_F(ChatTurnEndTest, AHeldSendStoppedComesBackToTheComposer) {
+    ChatViewModel& chat = turnChat(std::nullopt);
+    server.chat().silenceAfter(0, 700ms);
+    chat.setDraft(QStringLiteral("Bonjour"));
+    chat.send();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !posts("/api/chat").empty(); }));
+    chat.stop(true);
+    const QList<Message> before = chat.messages();
+    chat.setDraft(QStringLiteral("Deuxième"));
+    chat.send();
+    ASSERT_EQ(chat.messages().size(), before.size() + 1);
+    chat.stop(true);
+    EXPECT_EQ(chat.phase(), GenerationPhase::Idle);
+    EXPECT_EQ(chat.draft(), QStringLiteral("Deuxième"));
+    EXPECT_EQ(chat.messages(), before);
+
+    // The first turn is still settled: named, then cancelled; nothing more is sent.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !posts("/api/chat/cancel").empty(); }, 20'000));
+    settleVirtually();
+    EXPECT_EQ(posts("/api/chat").size(), 1u);
+    EXPECT_TRUE(chat.conversationId().has_value());
+    EXPECT_EQ(chat.draft(), QStringLiteral("Deuxième"));
+}
+
 TEST_F(ChatTurnEndTest, AStopGivesUpWaitingForTheNamesAfterTenSeconds) {
     ChatViewModel& chat = turnChat(std::nullopt);
     server.chat().holdAfter(0);

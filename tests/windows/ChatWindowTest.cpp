@@ -7,13 +7,18 @@
 #include "chat/ChatScreen.h"
 #include "chat/ComposerView.h"
 #include "chat/RegenerateSheet.h"
+#include "chat/TranscriptView.h"
+#include "design/IconButton.h"
 #include "navigation/SidebarListModel.h"
 #include "navigation/SidebarView.h"
 #include "palette/CommandPalette.h"
 #include "panels/BranchNameDialog.h"
+#include "panels/ContextPanel.h"
+#include "panels/LensPanel.h"
 #include "picker/ModelPicker.h"
 #include "shell/CompletionNotifier.h"
 #include "shell/ParlaneApp.h"
+#include "shell/Preferences.h"
 #include "shell/WindowModel.h"
 
 #include "areas/ChatArea.h"
@@ -209,6 +214,40 @@ TEST_F(ChatWindowTest, ThePaletteActsOnTheChatTheWindowShows) {
     QTest::keyClick(palette->field(), Qt::Key_Return);
     EXPECT_FALSE(window->model().showPalette());
     EXPECT_EQ(window->model().modelPickerToken(), picker + 1);
+}
+
+// The lens button under an earlier answer (not the latest, which the menu command reaches) opens the
+// hidden side panel on its lens tab, examining that answer.
+TEST_F(ChatWindowTest, AnAnswersLensButtonExaminesThatAnswer) {
+    environment->preferences().setInspectorVisible(false);
+    MainWindow* window = openMain();
+    window->model().setDestination(Destination::chat(QStringLiteral("conv_alpha")));
+    ChatScreen* screen = screenOf(*window);
+    ASSERT_NE(screen, nullptr);
+    ChatViewModel& chat = *screen->chat();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat.messages().size() == 4 && idle(chat); }, 20'000));
+    const QString earlier = QStringLiteral("conv_alpha_m2");
+    ASSERT_EQ(chat.messages()[1].id, earlier);
+    QWidget* row = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (row = screen->transcript()->rowWidget(earlier)) != nullptr; }));
+    auto* lens = row->findChild<IconButton*>(QStringLiteral("lens-button"));
+    ASSERT_NE(lens, nullptr);
+    EXPECT_EQ(lens->label(), QStringLiteral("Vovodavi Voru : résumer, expliquer, vérifier…"));
+    EXPECT_EQ(lens->systemImage(), QStringLiteral("camera.aperture"));
+    ASSERT_TRUE(lens->isEnabled());
+    QTest::mouseClick(lens, Qt::LeftButton);
+
+    EXPECT_EQ(window->model().lensMessageId(), earlier);
+    EXPECT_EQ(window->model().panelTab(), PanelTab::lens);
+    EXPECT_TRUE(environment->preferences().inspectorVisible());
+    auto* side = window->findChild<ContextPanel*>();
+    ASSERT_NE(side, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return side->isVisible(); }));
+    EXPECT_EQ(side->currentTab(), PanelTab::lens);
+    auto* tab = qobject_cast<LensPanel*>(side->currentPanel());
+    ASSERT_NE(tab, nullptr);
+    ASSERT_TRUE(tab->examinedAnswer());
+    EXPECT_EQ(tab->examinedAnswer()->id, earlier);
 }
 
 TEST_F(ChatWindowTest, ANavigationRequestWithAMessageBringsItIntoView) {

@@ -3,6 +3,7 @@
 // flight included) and empties the list.
 #include "WindowsFixture.h"
 
+#include "areas/ChatArea.h"
 #include "shell/ParlaneApp.h"
 #include "shell/TrayMenu.h"
 #include "support/TestSupport.h"
@@ -29,22 +30,38 @@ QStringList recentTitles(const TrayMenu& tray) {
 
 } // namespace
 
+// Opened with an empty list, the tray asks for it and shows it as it arrives, the menu still open; its
+// activity indicator follows a chat writing an answer.
 TEST_F(RootGraphTest, TheTrayListsTheMostRecentConversations) {
     setUpFirstPasskey();
     TrayMenu tray(ParlaneApp::traySources(*environment));
-    tray.rebuild(); // opened with an empty list: it asks for the list
-    EXPECT_TRUE(recentTitles(tray).isEmpty());
+    ParlaneApp::bindTray(tray, *environment);
     ConversationStore& list = environment->conversations();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !list.items().isEmpty() && !list.isLoading(); }, patience(20'000)));
-    tray.rebuild();
+    ASSERT_TRUE(list.items().isEmpty());
+    tray.menu()->popup(QPoint(0, 0));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tray.menu()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list.items().isEmpty() && !list.isLoading(); }, patience(20'000)));
     QStringList expected;
     for (const Conversation& conversation : list.items().mid(0, TrayMenu::recentCount)) {
         expected.append(conversation.title);
     }
+    EXPECT_TRUE(tray.menu()->isVisible());
     EXPECT_EQ(recentTitles(tray), expected);
     EXPECT_EQ(expected.size(), TrayMenu::recentCount);
     EXPECT_EQ(expected.first(), QStringLiteral("Plan de voyage à Québec")); // pinned and the most recent
+    tray.menu()->hide();
+
+    EXPECT_FALSE(tray.isStreaming());
+    server.chat().setScript("answer");
+    server.chat().setPace(std::chrono::milliseconds(40));
+    ChatViewModel& chat = environment->chatModel(QStringLiteral("conv_beta"), QStringLiteral("w1"));
+    chat.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !chat.isLoading(); }, 20'000));
+    chat.setDraft(QStringLiteral("Encore une question"));
+    chat.send();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tray.isStreaming(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat.phase() == GenerationPhase::Idle; }, 20'000));
+    EXPECT_FALSE(tray.isStreaming());
 }
 
 TEST_F(RootGraphTest, SigningOutStopsTheChatsThenEmptiesTheList) {

@@ -5,7 +5,11 @@
 #include "Fault.h"
 #include "chat/ComposerAttachButton.h"
 
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -149,25 +153,76 @@ TEST_F(TurnAttachmentsTest, ALateProgressNeverUndoesReady) {
     EXPECT_EQ(changed.count(), 0);
 }
 
-TEST_F(TurnAttachmentsTest, TheComposersAttachButtonAndKeyOpenTheImporter) {
+// Qt's own dialog (the one used where the desktop offers none) announces a choice only through
+// filesSelected and accepted: the composer used to listen for urlsSelected alone and attached nothing.
+// Each way in — the button, its "+" menu, Ctrl+Shift+A — opens that dialog, and accepting it attaches.
+TEST_F(TurnAttachmentsTest, EveryWayIntoTheImporterAttachesWhatTheDialogAccepts) {
     ComposerView& view = open();
     ComposerAttachButton* button = view.attachButton();
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->accessibleName(), u"Joindre des fichiers"_s);
-    button->click();
-    ASSERT_NE(button->importer(), nullptr);
-    EXPECT_EQ(button->importer()->fileMode(), QFileDialog::ExistingFiles);
-    // The importer's choice reaches the chat.
-    emit button->importer()->urlsSelected({localFile(u"choisi.txt"_s, "choisi")});
-    ASSERT_TRUE(waitFor([&] { return chat().pending().size() == 1; }));
-    button->importer()->reject();
-    ASSERT_TRUE(waitFor([&] { return button->importer() == nullptr; }));
+    localFile(u"choisi.txt"_s, "choisi");
+    localFile(u"second.txt"_s, "second");
+    localFile(u"menu.txt"_s, "menu");
+    localFile(u"clavier.txt"_s, "clavier");
+
+    // The owner picks `typed` in the open dialog's own widgets and presses its "Ouvrir" button.
+    auto acceptTyped = [&](const QString& typed) {
+        QFileDialog* dialog = button->importer();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        dialog->setDirectory(folder.path());
+        auto* field = dialog->findChild<QLineEdit*>(u"fileNameEdit"_s);
+        ASSERT_NE(field, nullptr);
+        ASSERT_TRUE(field->isVisible()) << "Qt's own dialog, not the desktop's";
+        field->setText(typed);
+        auto* buttons = dialog->findChild<QDialogButtonBox*>(u"buttonBox"_s);
+        ASSERT_NE(buttons, nullptr);
+        QPushButton* accept = buttons->button(QDialogButtonBox::Open);
+        ASSERT_NE(accept, nullptr);
+        ASSERT_TRUE(waitFor([&] { return accept->isEnabled(); }));
+        QTest::mouseClick(accept, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return button->importer() == nullptr; }));
+    };
+    auto attachedNames = [&] {
+        QStringList names;
+        for (const PendingAttachment& entry : chat().pending()) {
+            names.append(entry.filename);
+        }
+        names.sort();
+        return names;
+    };
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    acceptTyped(u"\"choisi.txt\" \"second.txt\""_s);
+    ASSERT_TRUE(waitFor([&] { return chat().pending().size() == 2; }));
+    EXPECT_EQ(attachedNames(), (QStringList{u"choisi.txt"_s, u"second.txt"_s}));
+
+    QAction* fromMenu = nullptr;
+    for (QAction* item : button->menu()->actions()) {
+        fromMenu = item->text() == u"Joindre des fichiers…"_s ? item : fromMenu;
+    }
+    ASSERT_NE(fromMenu, nullptr);
+    fromMenu->trigger();
+    acceptTyped(u"menu.txt"_s);
+    ASSERT_TRUE(waitFor([&] { return chat().pending().size() == 3; }));
 
     host->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
     QTest::keyClick(host.get(), Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_NE(button->importer(), nullptr);
+    acceptTyped(u"clavier.txt"_s);
+    ASSERT_TRUE(waitFor([&] { return chat().pending().size() == 4; }));
+    EXPECT_EQ(attachedNames(),
+              (QStringList{u"choisi.txt"_s, u"clavier.txt"_s, u"menu.txt"_s, u"second.txt"_s}));
+
+    // Cancelling attaches nothing.
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_NE(button->importer(), nullptr);
     button->importer()->reject();
+    ASSERT_TRUE(waitFor([&] { return button->importer() == nullptr; }));
+    EXPECT_EQ(chat().pending().size(), 4);
+    EXPECT_TRUE(toasts.isEmpty());
 }
 
 } // namespace

@@ -157,4 +157,20 @@ TEST_F(AssistantActionBarTest, ActionsThatStartATurnWaitWhileOneRuns) {
     EXPECT_EQ(bar.targetOpacity(), 1.0);
 }
 
+// The lens works on an answer the server has named, also while another turn runs.
+TEST_F(AssistantActionBarTest, TheLensButtonExaminesANamedAnswer) {
+    RowInput shown = input(message(QStringLiteral("answer-every-part.json")));
+    shown.isBusy = true;
+    bar.setInput(shown);
+    IconButton* lens = bar.lensButton();
+    EXPECT_EQ(lens->objectName(), QStringLiteral("lens-button"));
+    EXPECT_EQ(lens->toolTip(), QStringLiteral("Vovodavi Voru : résumer, expliquer, vérifier…"));
+    ASSERT_TRUE(lens->isEnabled());
+    lens->click();
+    EXPECT_EQ(log.calls, QStringList{QStringLiteral("lens msg_every")});
+    shown.message.id = QStringLiteral("tmp_0A1B");
+    bar.setInput(shown);
+    EXPECT_FALSE(lens->isEnabled());
+}
+
 } // namespace

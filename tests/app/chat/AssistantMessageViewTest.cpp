@@ -296,18 +296,18 @@ TEST_F(AssistantMessageViewTest, TheContextMenuCopiesAndActs) {
     EXPECT_EQ(texts,
               (QStringList{QStringLiteral("Copier la réponse"), QStringLiteral("Copier en Markdown"),
                            QStringLiteral("Régénérer"), QStringLiteral("Régénérer avec un autre modèle…"),
-                           QStringLiteral("Lire à voix haute"),
+                           QStringLiteral("Vovodavi Voru"), QStringLiteral("Lire à voix haute"),
                            QStringLiteral("Créer une branche à partir d'ici")}));
     items[1]->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), shown.message.visibleText());
     EXPECT_FALSE(toasts.current().has_value()) << "the menu's copy says nothing";
-    items[2]->trigger();
-    items[3]->trigger();
-    items[4]->trigger();
-    items[5]->trigger();
-    EXPECT_EQ(log.calls, (QStringList{QStringLiteral("regenerate msg_every -"),
-                                      QStringLiteral("regenerateWithPicker msg_every"),
-                                      QStringLiteral("speak msg_every"), QStringLiteral("fork msg_every")}));
+    for (int item = 2; item < items.size(); ++item) {
+        items[item]->trigger();
+    }
+    EXPECT_EQ(log.calls,
+              (QStringList{QStringLiteral("regenerate msg_every -"),
+                           QStringLiteral("regenerateWithPicker msg_every"), QStringLiteral("lens msg_every"),
+                           QStringLiteral("speak msg_every"), QStringLiteral("fork msg_every")}));
 
     // While a turn runs, what would start another is disabled; copying still works. An answer
     // without text has nothing to copy.
@@ -321,7 +321,32 @@ TEST_F(AssistantMessageViewTest, TheContextMenuCopiesAndActs) {
             enabled.append(action->isEnabled());
         }
     }
-    EXPECT_EQ(enabled, (QList<bool>{false, false, false, false, false, false}));
+    EXPECT_EQ(enabled, (QList<bool>{false, false, false, false, true, false, false}));
+
+    // The lens needs an answer the server has named and that no longer streams.
+    struct Case {
+        const char* name;
+        QString id;
+        MessageStatus::Kind status;
+        bool examinable;
+    };
+    for (const Case& row :
+         {Case{"named", QStringLiteral("msg_every"), MessageStatus::Kind::Complete, true},
+          Case{"temporary", QStringLiteral("tmp_1"), MessageStatus::Kind::Complete, false},
+          Case{"streaming", QStringLiteral("msg_every"), MessageStatus::Kind::Streaming, false}}) {
+        SCOPED_TRACE(row.name);
+        RowInput changed = input(message(QStringLiteral("answer-every-part.json")));
+        changed.message.id = row.id;
+        changed.message.status = MessageStatus(row.status);
+        view->setInput(changed);
+        menu.reset(view->contextMenu(nullptr));
+        QAction* lens = nullptr;
+        for (QAction* action : menu->actions()) {
+            lens = action->text() == QStringLiteral("Vovodavi Voru") ? action : lens;
+        }
+        ASSERT_NE(lens, nullptr);
+        EXPECT_EQ(lens->isEnabled(), row.examinable);
+    }
 }
 
 } // namespace

@@ -41,6 +41,7 @@ struct ActionLog {
                          approved.join(u',') + QStringLiteral(" -") + denied.join(u','));
         };
         actions.speak = [this](const Message& answer) { calls.append(QStringLiteral("speak ") + answer.id); };
+        actions.lens = [this](const Message& answer) { calls.append(QStringLiteral("lens ") + answer.id); };
         actions.regenerateWithPicker = [this](const Message& answer) {
             calls.append(QStringLiteral("regenerateWithPicker ") + answer.id);
         };

@@ -1,7 +1,7 @@
 // The list beside the canvas on a real widget over a loaded view model: its selection and the view
 // model's follow each other, a filter never clears the selection, the selection section shows and
-// opens the selected conversation, and a row opens once per double click, with Return or from its
-// context menu.
+// opens the selected conversation, and a row opens once per double click, with Return, from its
+// context menu or through its accessibility action.
 #include "ConstellationScreenFixture.h"
 
 #include "constellation/ConstellationFacts.h"
@@ -10,6 +10,7 @@
 #include "design/ElidedLabel.h"
 #include "design/ModelChip.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
@@ -147,6 +148,55 @@ TEST_F(ConstellationSidebarTest, RowsOpenOnADoubleClickReturnOrTheirMenu) {
     QKeyEvent lost(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QCoreApplication::sendEvent(list(), &lost);
     EXPECT_EQ(opened.count(), 0);
+}
+
+// Assistive technologies read the list as list items named by their spoken label, each with the one
+// action "Ouvrir la conversation", which opens that row's conversation; the items follow the filter
+// and the selection.
+TEST_F(ConstellationSidebarTest, EachRowOffersItsOpenActionToAssistiveTechnologies) {
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(list());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->role(), QAccessible::List);
+    EXPECT_EQ(view->text(QAccessible::Name), u"Conversations de la constellation"_s);
+    ASSERT_EQ(view->childCount(), sidebar->rows()->rowCount());
+
+    QSignalSpy opened(model.get(), &ConstellationViewModel::openRequested);
+    for (const QString& id : {u"conv_budget"_s, u"conv_latex"_s}) {
+        SCOPED_TRACE(id.toStdString());
+        const int row = sidebar->rows()->rowOf(id).value_or(-1);
+        QAccessibleInterface* item = view->child(row);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->role(), QAccessible::ListItem);
+        EXPECT_EQ(item->parent(), view);
+        EXPECT_EQ(view->indexOfChild(item), row);
+        EXPECT_EQ(item->text(QAccessible::Name),
+                  sidebar->rows()->index(row).data(Qt::AccessibleTextRole).toString());
+        EXPECT_TRUE(item->text(QAccessible::Name).contains(u" messages, "_s));
+        QAccessibleActionInterface* actions = item->actionInterface();
+        ASSERT_NE(actions, nullptr);
+        EXPECT_EQ(actions->actionNames(), QStringList{u"Ouvrir la conversation"_s});
+        actions->doAction(u"Ouvrir la conversation"_s);
+        ASSERT_EQ(opened.count(), 1);
+        EXPECT_EQ(opened.takeFirst().at(0).toString(), id);
+        actions->doAction(u"Autre chose"_s);
+        EXPECT_EQ(opened.count(), 0);
+    }
+
+    // The selection shows on its item.
+    model->setSelected(u"conv_latex"_s);
+    const int selected = sidebar->rows()->rowOf(u"conv_latex"_s).value_or(-1);
+    EXPECT_TRUE(view->child(selected)->state().selected);
+    EXPECT_FALSE(view->child(selected == 0 ? 1 : 0)->state().selected);
+
+    // Filtered, the items are the rows left, and the first one opens its own conversation.
+    sidebar->filterField()->setText(u"tourtière"_s);
+    ASSERT_EQ(view->childCount(), sidebar->rows()->rowCount());
+    ASSERT_GT(view->childCount(), 0);
+    const QString first = sidebar->rows()->idAt(0);
+    view->child(0)->actionInterface()->doAction(u"Ouvrir la conversation"_s);
+    ASSERT_EQ(opened.count(), 1);
+    EXPECT_EQ(opened.takeFirst().at(0).toString(), first);
+    EXPECT_EQ(view->child(view->childCount()), nullptr);
 }
 
 } // namespace

@@ -18,7 +18,10 @@
 #include "design/IconButton.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -304,6 +307,48 @@ TEST_F(FilesScreenTest, DroppedFilesGoToTheFilteredProjectOneRunEach) {
         advance(2500ms);
     }
     EXPECT_EQ(statuses().mid(0, 2), (QStringList{u"indexed"_s, u"indexed"_s}));
+}
+
+// "Téléverser…" → a project → Qt's own file dialog (the one used where the desktop offers none):
+// accepting it with two files sends both to that project.
+TEST_F(FilesScreenTest, TheImporterSendsWhatItsDialogAccepts) {
+    open();
+    const QString first = localFile(u"recette.md"_s, "# Recette\n");
+    localFile(u"courses.txt"_s, "beurre\n");
+    ASSERT_FALSE(environment->catalog().projects().isEmpty());
+    const Project project = environment->catalog().projects().first();
+    QAction* into = nullptr;
+    for (QAction* action : files().header()->uploadButton()->menu()->actions()) {
+        into = action->text() == project.name ? action : into;
+    }
+    ASSERT_NE(into, nullptr);
+    into->trigger();
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        dialog = files().findChild<QFileDialog*>();
+        return dialog != nullptr && dialog->isVisible();
+    }));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setDirectory(QFileInfo(first).path());
+    auto* field = dialog->findChild<QLineEdit*>(u"fileNameEdit"_s);
+    ASSERT_NE(field, nullptr);
+    field->setText(u"\"recette.md\" \"courses.txt\""_s);
+    QPushButton* accept =
+        dialog->findChild<QDialogButtonBox*>(u"buttonBox"_s)->button(QDialogButtonBox::Open);
+    ASSERT_TRUE(waitFor([&] { return accept->isEnabled(); }));
+    QTest::mouseClick(accept, Qt::LeftButton);
+    ASSERT_TRUE(
+        waitFor([&] { return requests("POST", "/api/attachments") == 2 && model().uploads()->isEmpty(); }));
+    QStringList sent;
+    for (const auto& request : server.state().requestsTo("/api/attachments")) {
+        if (request.method == "POST") {
+            ASSERT_EQ(request.parts.size(), 2u);
+            sent.append(QString::fromStdString(request.parts[0].filename));
+            EXPECT_EQ(request.parts[1].content, project.id.toStdString());
+        }
+    }
+    sent.sort();
+    EXPECT_EQ(sent, (QStringList{u"courses.txt"_s, u"recette.md"_s}));
 }
 
 TEST_F(FilesScreenTest, DropsWithoutAFilterAskForAProjectOrRefuse) {

@@ -197,6 +197,78 @@ TEST_F(SearchFiltersPopoverTest, TheSidebarSendsWholeDaysAndTellsWhatTheCacheIgn
     view->window()->close();
 }
 
+// The filters button shows that filters are on, through every change the popover makes: no filter,
+// one, two, the popover closed (they stay on), then all reset.
+TEST_F(SearchFiltersPopoverTest, TheFiltersButtonShowsHowManyFiltersAreOn) {
+    showLoaded();
+    IconButton* button = sidebar->searchBar()->filtersButton();
+    const QColor accent = DesignTokens::shared().color(ColorRole::accent);
+    // Pixels of the accent colour in the button as drawn.
+    auto accentPixels = [&] {
+        const QImage image = button->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                count += pixel.alpha() > 200 && std::abs(pixel.red() - accent.red()) < 24 &&
+                                 std::abs(pixel.green() - accent.green()) < 24 &&
+                                 std::abs(pixel.blue() - accent.blue()) < 24
+                             ? 1
+                             : 0;
+            }
+        }
+        return count;
+    };
+    struct State {
+        const char* name;
+        const char* symbol;
+        ColorRole tint;
+        const char* label;
+    };
+    auto expectState = [&](const State& state) {
+        SCOPED_TRACE(state.name);
+        EXPECT_EQ(button->systemImage(), QString::fromUtf8(state.symbol));
+        EXPECT_EQ(button->tint(), std::optional<ColorRole>(state.tint));
+        EXPECT_EQ(button->accessibleName(), QString::fromUtf8(state.label));
+        EXPECT_EQ(button->toolTip(), QStringLiteral("Filtres de recherche avancée"));
+        if (state.tint == ColorRole::accent) {
+            EXPECT_GT(accentPixels(), 20);
+        } else {
+            EXPECT_EQ(accentPixels(), 0);
+        }
+    };
+    const State off{"none", "line.3.horizontal.decrease", ColorRole::muted, "Filtres de recherche"};
+    expectState(off);
+    EXPECT_EQ(button->size(), QSize(20, 20));
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    SearchFiltersPopover* view = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* found = top->findChild<SearchFiltersPopover*>(); found && found->isVisible()) {
+                view = found;
+            }
+        }
+        return view != nullptr;
+    }));
+    view->favoritesCheck()->setChecked(true);
+    expectState({"one", "line.3.horizontal.decrease.circle.fill", ColorRole::accent,
+                 "Filtres de recherche (1 actifs)"});
+    view->modelBox()->setCurrentIndex(1);
+    const State two{"two", "line.3.horizontal.decrease.circle.fill", ColorRole::accent,
+                    "Filtres de recherche (2 actifs)"};
+    expectState(two);
+    view->window()->close();
+    QApplication::processEvents();
+    expectState(two);
+
+    // Reset from a new opening of the popover.
+    SearchFiltersPopover* again = sidebar->openFilters();
+    again->resetButton()->click();
+    expectState(off);
+    again->window()->close();
+}
+
 class SearchFiltersGallery : public SearchFiltersPopoverTest,
                              public ::testing::WithParamInterface<ColorScheme> {
 protected:

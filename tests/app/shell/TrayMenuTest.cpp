@@ -1,10 +1,15 @@
-// The tray menu: its entries, the recent list (six at most, only while signed in), and a refresh
-// when it opens with an empty list.
+// The tray menu: its entries, the header with its activity indicator, the recent list (six at most,
+// only while signed in, shown at once when it arrives while the menu is open), a refresh when it opens
+// with an empty list, and the icon shown only where the desktop has a tray.
 #include "shell/TrayMenu.h"
 
+#include "shell/BrandMark.h"
+
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
-#include <QSystemTrayIcon>
+#include <QTest>
+#include <QWidgetAction>
 #include <gtest/gtest.h>
 
 using namespace parlane;
@@ -105,12 +110,79 @@ TEST(TrayMenu, EntriesRunTheirActions) {
     EXPECT_EQ(probe.quits, 1);
 }
 
-TEST(TrayMenu, IsNotShownWithoutATray) {
+// The icon shows exactly when the desktop says it has a tray; the test answers for the desktop.
+TEST(TrayMenu, IsShownOnlyWhereTheDesktopHasATray) {
+    for (const bool available : {false, true}) {
+        SCOPED_TRACE(available);
+        Probe probe;
+        TrayMenu::Sources sources = probe.sources();
+        int asked = 0;
+        sources.trayAvailable = [&] {
+            ++asked;
+            return available;
+        };
+        TrayMenu tray(sources);
+        EXPECT_EQ(tray.showIfAvailable(), available);
+        EXPECT_EQ(tray.isShown(), available);
+        EXPECT_EQ(asked, 1);
+        tray.hide();
+        EXPECT_FALSE(tray.isShown());
+    }
+}
+
+// The header is the brand mark and the name, not a disabled text entry; its activity indicator shows
+// while an answer is being written.
+TEST(TrayMenu, TheHeaderCarriesTheBrandMarkAndTheActivity) {
     Probe probe;
     TrayMenu tray(probe.sources());
-    // The offscreen platform has no tray: the icon stays hidden, so the app must not live on it.
-    EXPECT_EQ(tray.showIfAvailable(), QSystemTrayIcon::isSystemTrayAvailable());
-    EXPECT_EQ(tray.isShown(), QSystemTrayIcon::isSystemTrayAvailable());
+    tray.rebuild();
+    QAction* first = tray.menu()->actions().value(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->objectName(), QStringLiteral("tray-header"));
+    EXPECT_TRUE(first->isEnabled());
+    auto* header = qobject_cast<QWidgetAction*>(first);
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->defaultWidget(), tray.header());
+    EXPECT_NE(tray.header()->findChild<BrandMark*>(), nullptr);
+    auto* name = tray.header()->findChild<QLabel*>();
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QStringLiteral("Parlane"));
+    EXPECT_FALSE(header->icon().isNull()) << "what a menu drawn by the desktop shows";
+
+    auto* activity = tray.header()->findChild<QWidget*>(QStringLiteral("tray-activity"));
+    ASSERT_NE(activity, nullptr);
+    EXPECT_TRUE(activity->isHidden());
+    tray.setStreaming(true);
+    tray.menu()->popup(QPoint(0, 0));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tray.menu()));
+    EXPECT_TRUE(activity->isVisible());
+    tray.setStreaming(false);
+    EXPECT_FALSE(activity->isVisible());
+    tray.menu()->hide();
+}
+
+// Opened signed in with an empty list, the menu asks for the list once; when it arrives the open
+// menu shows it without being opened again.
+TEST(TrayMenu, RecentConversationsArrivingWhileOpenShowAtOnce) {
+    Probe probe;
+    TrayMenu tray(probe.sources());
+    tray.menu()->popup(QPoint(0, 0));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tray.menu()));
+    EXPECT_EQ(probe.refreshes, 1);
+    EXPECT_FALSE(entryNames(tray.menu()).contains(QStringLiteral("tray-recent")));
+
+    probe.list = {conversation(1), conversation(2)};
+    tray.conversationsChanged();
+    EXPECT_EQ(entryNames(tray.menu()).count(QStringLiteral("tray-recent")), 2);
+    EXPECT_EQ(probe.refreshes, 1) << "only an opening asks for the list";
+    tray.menu()->hide();
+
+    // Closed, the menu waits for its next opening.
+    probe.list.append(conversation(3));
+    tray.conversationsChanged();
+    EXPECT_EQ(entryNames(tray.menu()).count(QStringLiteral("tray-recent")), 2);
+    emit tray.menu()->aboutToShow();
+    EXPECT_EQ(entryNames(tray.menu()).count(QStringLiteral("tray-recent")), 3);
 }
 
 } // namespace
