@@ -34,6 +34,20 @@ QFileDialog* saveData(const QByteArray& data, const QString& suggestedName, cons
 
 QFileDialog* saveData(const QByteArray& data, const QString& suggestedName, const QString& mimeType,
                       SaveReport report) {
+    return chooseSavePath(suggestedName, mimeType, [data, report](const QString& path) {
+        if (!report) {
+            return;
+        }
+        if (const Status written = writeFileAtomically(path, data); !written) {
+            report(u"Enregistrement impossible : "_s + written.error().message, true);
+            return;
+        }
+        report(u"Enregistré : "_s + QFileInfo(path).fileName(), false);
+    });
+}
+
+QFileDialog* chooseSavePath(const QString& suggestedName, const QString& mimeType,
+                            std::function<void(const QString& path)> chosen) {
     QWidget* window = QApplication::activeWindow();
     auto* dialog = new QFileDialog(window);
     dialog->setObjectName(u"save-dialog"_s);
@@ -54,15 +68,10 @@ QFileDialog* saveData(const QByteArray& data, const QString& suggestedName, cons
     }
     dialog->selectFile(suggestedName);
     dialog->setWindowModality(window != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
-    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [data, report](const QString& path) {
-        if (path.isEmpty() || !report) {
-            return;
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [chosen](const QString& path) {
+        if (!path.isEmpty() && chosen) {
+            chosen(path);
         }
-        if (const Status written = writeFileAtomically(path, data); !written) {
-            report(u"Enregistrement impossible : "_s + written.error().message, true);
-            return;
-        }
-        report(u"Enregistré : "_s + QFileInfo(path).fileName(), false);
     });
     dialog->open();
     return dialog;
