@@ -2,17 +2,27 @@
 // `encodedData` of the same detail (the floor); the rich text of the 50 KB answer; the PDF of the
 // whole conversation in pages per second, next to QTextDocument::print of the same document into the
 // same kind of writer (Qt's own pagination and drawing, the floor).
+//
+// The PDF of the devserver's 2,000-message demo conversation (formulas, code, tables), as the window
+// makes it: at once (what used to hold the window before the save dialog), and by `ConversationPDFJob`
+// in slices of the event loop, with the longest slice and the longest gap between two turns of a 1 ms
+// timer running beside it (goal: no stall of the GUI thread over 100 ms).
+#include "DevConversations.h"
 #include "GeneratedDetail.h"
 #include "chat/ConversationExporter.h"
 #include "chat/ConversationPDF.h"
+#include "chat/ConversationPDFJob.h"
 #include "chat/RichText.h"
 #include "support/LongAnswer.h"
+#include "support/WidgetBenchMain.h"
 #include "text/MarkdownParser.h"
 
-#include <QApplication>
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QPdfWriter>
+#include <QTest>
 #include <QTextCursor>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 using namespace parlane;
@@ -112,15 +122,60 @@ void BM_PrintFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_PrintFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+const ConversationDetail& demoDetail() {
+    static const ConversationDetail detail = [] {
+        const devserver::DevConversations seed;
+        const std::optional<JSONValue> json =
+            JSONValue::parse(QByteArray::fromStdString(seed.detailJson("conv_long").value_or("{}")));
+        return ConversationDetail::decode(json.value_or(JSONValue())).valueOr(ConversationDetail());
+    }();
+    return detail;
+}
+
+void BM_DemoPDFAtOnce(benchmark::State& state) {
+    int pages = 0;
+    for (auto _ : state) {
+        const auto document = attributedConversation(demoDetail(), modelName, now);
+        const QByteArray pdf = conversationPDF(*document, 612, 792, 54);
+        benchmark::DoNotOptimize(pdf.size());
+        pages = document->pageCount();
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_DemoPDFAtOnce)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_DemoPDFInSlices(benchmark::State& state) {
+    double longestSlice = 0;
+    double longestGap = 0;
+    for (auto _ : state) {
+        QByteArray bytes;
+        QBuffer output(&bytes);
+        output.open(QIODevice::WriteOnly);
+        ConversationPDFJob job(demoDetail(), modelName, now, PDFPage{}, output);
+        bool done = false;
+        QObject::connect(&job, &ConversationPDFJob::finished, [&done](bool) { done = true; });
+        // A timer beside the job: how long the event loop goes without turning.
+        QElapsedTimer sinceTick;
+        sinceTick.start();
+        qint64 gap = 0;
+        QTimer ticker;
+        ticker.setInterval(1);
+        QObject::connect(&ticker, &QTimer::timeout, [&] { gap = std::max(gap, sinceTick.restart()); });
+        ticker.start();
+        job.start();
+        QTest::qWaitFor([&done] { return done; }, 600'000);
+        ticker.stop();
+        benchmark::DoNotOptimize(bytes.size());
+        longestSlice = std::max(longestSlice, std::chrono::duration<double, std::milli>(job.longestSlice()).count());
+        longestGap = std::max(longestGap, double(gap));
+    }
+    state.counters["longest_slice_ms"] = longestSlice;
+    state.counters["longest_gap_ms"] = longestGap;
+}
+BENCHMARK(BM_DemoPDFInSlices)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return parlane::bench::runWidgetBenchmarks(argc, argv);
 }

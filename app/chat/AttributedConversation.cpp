@@ -62,8 +62,19 @@ std::optional<QString> partNote(const MessagePart& part) {
                       part.payload());
 }
 
-void appendMessage(QTextCursor& cursor, const Message& message,
-                   const std::function<QString(const std::optional<QString>&)>& modelName) {
+} // namespace
+
+void appendConversationHeader(QTextCursor& cursor, const ConversationDetail& detail, const QDateTime& now) {
+    appendLine(cursor, detail.conversation.title, textFormat(systemFont(20, QFont::Bold), Qt::black),
+               spaced(0, 4));
+    appendLine(cursor,
+               u"Exporté de Parlane le "_s + formatLongDateTime(now) + u" — "_s +
+                   QString::number(detail.activePath().size()) + u" messages"_s,
+               textFormat(systemFont(9.5), grey()), spaced(0, 16));
+}
+
+void appendConversationMessage(QTextCursor& cursor, const Message& message,
+                               const std::function<QString(const std::optional<QString>&)>& modelName) {
     const bool fromUser = message.role == MessageRole::User;
     const QString header = fromUser ? u"Vous"_s : u"Assistant · "_s + modelName(message.modelId);
     appendLine(cursor, header,
@@ -85,23 +96,15 @@ void appendMessage(QTextCursor& cursor, const Message& message,
     }
 }
 
-} // namespace
-
 std::unique_ptr<QTextDocument>
 attributedConversation(const ConversationDetail& detail,
                        const std::function<QString(const std::optional<QString>&)>& modelName,
                        const QDateTime& now) {
     auto document = std::make_unique<ExportDocument>();
     QTextCursor cursor(document.get());
-    const QList<Message> path = detail.activePath();
-    appendLine(cursor, detail.conversation.title, textFormat(systemFont(20, QFont::Bold), Qt::black),
-               spaced(0, 4));
-    appendLine(cursor,
-               u"Exporté de Parlane le "_s + formatLongDateTime(now) + u" — "_s +
-                   QString::number(path.size()) + u" messages"_s,
-               textFormat(systemFont(9.5), grey()), spaced(0, 16));
-    for (const Message& message : path) {
-        appendMessage(cursor, message, modelName);
+    appendConversationHeader(cursor, detail, now);
+    for (const Message& message : detail.activePath()) {
+        appendConversationMessage(cursor, message, modelName);
     }
     return document;
 }

@@ -2,14 +2,19 @@
 
 #include "chat/ConversationExporter.h"
 #include "chat/ConversationPDF.h"
+#include "chat/ConversationPDFJob.h"
 #include "chat/RichText.h"
 #include "chat/SaveData.h"
 #include "design/ToastCenter.h"
 
+#include <QApplication>
 #include <QClipboard>
-#include <QGuiApplication>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QMimeDatabase>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -21,6 +26,59 @@ QString markdownMimeType() {
     const QMimeType type =
         QMimeDatabase().mimeTypeForFile(u"conversation.md"_s, QMimeDatabase::MatchExtension);
     return type.isValid() && !type.isDefault() ? type.name() : u"text/plain"_s;
+}
+
+QString pdfFailure() {
+    return u"le PDF n’a pas pu être créé."_s;
+}
+
+// Writes the PDF to `path` in slices of the event loop under a progress dialog whose "Annuler" stops
+// it, leaving the destination as it was.
+void savePDF(const ConversationDetail& detail, const ModelNameFunction& modelName, const QDateTime& now,
+             const QString& path, const QPointer<ToastCenter>& toasts) {
+    const auto report = [toasts](const QString& text, bool isError) {
+        if (toasts) {
+            toasts->show(text, isError);
+        }
+    };
+    auto* progress = new QProgressDialog(u"Création du PDF…"_s, u"Annuler"_s, 0,
+                                         ConversationPDFJob::progressMaximum, QApplication::activeWindow());
+    progress->setObjectName(u"pdf-progress"_s);
+    progress->setWindowTitle(u"Exporter en PDF"_s);
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setAutoClose(false);
+    progress->setAutoReset(false);
+    // A short conversation is written before the dialog would show.
+    progress->setMinimumDuration(400);
+    auto* file = new QSaveFile(path, progress);
+    if (!file->open(QIODevice::WriteOnly)) {
+        report(u"Enregistrement impossible : "_s + file->errorString(), true);
+        progress->deleteLater();
+        return;
+    }
+    auto* job = new ConversationPDFJob(detail, modelName, now, PDFPage{}, *file, progress);
+    // Queued: a modal progress dialog runs the event loop in setValue, never inside the job's slice.
+    QObject::connect(job, &ConversationPDFJob::progressChanged, progress, &QProgressDialog::setValue,
+                     Qt::QueuedConnection);
+    QObject::connect(progress, &QProgressDialog::canceled, job, [job, file, progress] {
+        job->cancel();
+        file->cancelWriting();
+        progress->deleteLater();
+    });
+    QObject::connect(job, &ConversationPDFJob::finished, progress,
+                     [file, progress, report, name = QFileInfo(path).fileName()](bool written) {
+                         if (!written) {
+                             file->cancelWriting();
+                             report(u"Enregistrement impossible : "_s + pdfFailure(), true);
+                         } else if (!file->commit()) {
+                             report(u"Enregistrement impossible : "_s + file->errorString(), true);
+                         } else {
+                             report(u"Enregistré : "_s + name, false);
+                         }
+                         progress->hide();
+                         progress->deleteLater();
+                     });
+    job->start();
 }
 
 } // namespace
@@ -50,7 +108,7 @@ Result<ExportFile> exportFile(ExportForm form, const ConversationDetail& detail,
         const std::unique_ptr<QTextDocument> document = attributedConversation(detail, modelName, now);
         const QByteArray pdf = conversationPDF(*document, page.width, page.height, page.margin);
         if (pdf.isEmpty()) {
-            return Error{u"le PDF n’a pas pu être créé."_s};
+            return Error{pdfFailure()};
         }
         return ExportFile{pdf, name + u".pdf"_s, u"application/pdf"_s};
     }
@@ -71,6 +129,16 @@ Result<ExportFile> exportFile(ExportForm form, const ConversationDetail& detail,
 void exportConversation(ExportForm form, const std::optional<ConversationDetail>& detail,
                         const ModelNameFunction& modelName, ToastCenter& toasts, const QDateTime& now) {
     if (!detail) {
+        return;
+    }
+    if (form == ExportForm::pdf) {
+        // A long conversation takes a while to lay out: its place is asked for first, then it is
+        // written without holding the window up.
+        const QString name =
+            ConversationExporter::fileName(u"Conversation"_s, detail->conversation.title, now) + u".pdf"_s;
+        chooseSavePath(name, u"application/pdf"_s,
+                       [detail = *detail, modelName, now, toasts = QPointer<ToastCenter>(&toasts)](
+                           const QString& path) { savePDF(detail, modelName, now, path, toasts); });
         return;
     }
     const Result<ExportFile> file = exportFile(form, *detail, modelName, now);

@@ -3,6 +3,7 @@
 // forms, and copy the whole conversation as Markdown. Both read the loaded detail, never the
 // transcript: an answer still streaming, or a message not yet reloaded, is not part of them. A chat
 // with no detail does nothing and says nothing. Main thread only.
+#include "chat/ConversationPDF.h"
 #include "models/ConversationDetail.h"
 #include "models/Result.h"
 #include "shell/WindowCommand.h"
@@ -34,24 +35,19 @@ struct ExportFile {
     bool operator==(const ExportFile&) const = default;
 };
 
-// The PDF's page in points: US Letter with the margin of a printed letter.
-struct PDFPage {
-    qreal width = 612;
-    qreal height = 792;
-    qreal margin = 54;
-};
-
 using ModelNameFunction = std::function<QString(const std::optional<QString>&)>;
 
-// The file of `form` for `detail` at `now`. Fails, with the reason shown after "Enregistrement
-// impossible : ", when the form cannot be produced (a PDF that could not be written, a JSON value
-// that cannot be encoded), so that nothing empty or invented is ever offered for saving.
+// The file of `form` for `detail` at `now`, made at once. Fails, with the reason shown after
+// "Enregistrement impossible : ", when the form cannot be produced (a PDF that could not be written, a
+// JSON value that cannot be encoded), so that nothing empty or invented is ever offered for saving.
 Result<ExportFile> exportFile(ExportForm form, const ConversationDetail& detail,
                               const ModelNameFunction& modelName, const QDateTime& now,
                               const PDFPage& page = {});
 
 // Produces the file of `form` for the chat's loaded detail and offers to save it; a form that cannot be
-// produced is reported as an error toast and nothing is offered.
+// produced is reported as an error toast and nothing is offered. A PDF asks for its place first, then
+// is written by a `ConversationPDFJob` under a window-modal progress dialog ("Annuler" stops it and
+// writes nothing), and the outcome is a toast.
 void exportConversation(ExportForm form, const std::optional<ConversationDetail>& detail,
                         const ModelNameFunction& modelName, ToastCenter& toasts, const QDateTime& now);
 

@@ -2,6 +2,7 @@
 
 #include "design/FigureText.h"
 #include "design/IconTable.h"
+#include "design/MarkBreathing.h"
 
 #include <QPainter>
 
@@ -49,6 +50,23 @@ void ComposerBarButton::setFigure(const QString& figure) {
     }
 }
 
+void ComposerBarButton::setPulsing(bool pulsing) {
+    if (pulsing && m_pulse == nullptr) {
+        m_pulse = new MarkBreathing(this);
+    }
+    if (m_pulse != nullptr) {
+        m_pulse->setBreathing(pulsing);
+    }
+}
+
+bool ComposerBarButton::isPulsing() const {
+    return m_pulse != nullptr && m_pulse->dim();
+}
+
+qreal ComposerBarButton::pulseOpacity() const {
+    return m_pulse != nullptr ? m_pulse->opacity() : 1.0;
+}
+
 QSize ComposerBarButton::sizeHint() const {
     if (m_figure.isEmpty()) {
         return QSize(side, side);
@@ -67,7 +85,7 @@ void ComposerBarButton::paintEvent(QPaintEvent*) {
     } else if (isDown()) {
         opacity *= 0.7;
     }
-    painter.setOpacity(opacity);
+    painter.setOpacity(opacity * pulseOpacity());
     const QColor colour = DesignTokens::shared().color(m_role);
     const qreal left = m_figure.isEmpty() ? (width() - m_symbolSize) / 2 : paddingX;
     const QRectF symbol(left, (height() - m_symbolSize) / 2, m_symbolSize, m_symbolSize);

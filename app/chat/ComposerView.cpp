@@ -16,6 +16,7 @@
 #include "design/DesignTokens.h"
 #include "design/FloatSurface.h"
 #include "design/LumenLine.h"
+#include "design/Transition.h"
 #include "design/WidgetVisibility.h"
 #include "picker/FavoritesDock.h"
 #include "picker/ModelPicker.h"
@@ -47,6 +48,11 @@ constexpr QMargins cardPadding(14, 12, 14, 9);
 constexpr qreal lumenRaise = 2.5;
 constexpr int chipSpacing = 6;
 constexpr int stripBottomPadding = 8;
+
+// The command list fades in rising from 8 px lower and sinks back as it goes; the suggestion pill
+// the same from 4 px lower; both with the spring of the composer's layout changes.
+constexpr Transition commandListTransition{springSmooth, QPointF(0, 8)};
+constexpr Transition suggestionTransition{springSmooth, QPointF(0, 4)};
 
 } // namespace
 
@@ -272,6 +278,7 @@ void ComposerView::buildCard() {
     m_text = new ComposerTextView(m_card);
     m_text->setCommandKeyHandler([this](ComposerCommandKey key) { return handleCommandKey(key); });
     rows->addWidget(m_text);
+    followTextHeight();
 
     m_bar = new ComposerBottomBar(m_environment.catalog(), m_card);
     m_attach = new ComposerAttachButton(
@@ -421,7 +428,7 @@ void ComposerView::refreshCommandList() {
         m_list->setSelected(std::min(m_commandIndex, std::max(int(m_list->items().size()) - 1, 0)));
     }
     const bool hasEntries = m_commandHost->layout()->count() > 0;
-    setShown(m_commandHost, active.isActive() && hasEntries);
+    commandListTransition.setShown(m_commandHost, active.isActive() && hasEntries);
 }
 
 void ComposerView::refreshSuggestionRow() {
@@ -436,7 +443,7 @@ void ComposerView::refreshSuggestionRow() {
     if (suggested) {
         m_pill->setSuggestion(*suggested, *suggestion);
     }
-    setShown(m_pill, suggested.has_value());
+    suggestionTransition.setShown(m_pill, suggested.has_value());
 
     const bool noticeShown = !m_chat->ignoredNotice().isEmpty() && m_chat->phase() != GenerationPhase::Idle;
     if (noticeShown) {
@@ -474,53 +481,6 @@ void ComposerView::refreshBar() {
 void ComposerView::leaveStopKeyToWindow() {
     m_stopKeyLeftToWindow = true;
     m_stopShortcut->setEnabled(false);
-}
-
-void ComposerView::refreshPending() {
-    if (!m_chat) {
-        return;
-    }
-    const QList<PendingAttachment>& pending = m_chat->pending();
-    bool sameEntries = pending.size() == m_chips.size();
-    for (qsizetype at = 0; sameEntries && at < pending.size(); ++at) {
-        sameEntries = m_chips[at]->item().id == pending[at].id;
-    }
-    if (sameEntries) {
-        for (qsizetype at = 0; at < pending.size(); ++at) {
-            m_chips[at]->setItem(pending[at]);
-        }
-    } else {
-        for (PendingChip* chip : std::as_const(m_chips)) {
-            chip->hide();
-            chip->deleteLater();
-        }
-        m_chips.clear();
-        for (const PendingAttachment& item : pending) {
-            auto* chip = new PendingChip(
-                item,
-                [this, id = item.id] {
-                    if (!m_chat) {
-                        return;
-                    }
-                    for (const PendingAttachment& entry : m_chat->pending()) {
-                        if (entry.id == id) {
-                            m_attachments.removePending(entry);
-                            return;
-                        }
-                    }
-                },
-                m_pendingStrip->widget());
-            m_chipRow->insertWidget(m_chipRow->count() - 1, chip, 0, Qt::AlignVCenter);
-            m_chips.append(chip);
-        }
-    }
-    int chipHeight = 0;
-    for (PendingChip* chip : std::as_const(m_chips)) {
-        chipHeight = std::max(chipHeight, chip->sizeHint().height());
-    }
-    // The strip keeps its own padding below the chips.
-    m_pendingStrip->setFixedHeight(m_chips.isEmpty() ? 0 : chipHeight + stripBottomPadding);
-    setShown(m_pendingStrip, !m_chips.isEmpty());
 }
 
 void ComposerView::setDropTargeted(bool targeted) {

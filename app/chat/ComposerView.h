@@ -65,6 +65,10 @@ struct PendingAttachment;
 
 class ComposerView : public QWidget {
     Q_OBJECT
+    // The heights the text field and the chips' strip are shown at: they spring to the text's measured
+    // height and to the chips' (a 0.14 s ease-out under reduced motion).
+    Q_PROPERTY(qreal textHeight READ textHeight WRITE setTextHeight)
+    Q_PROPERTY(qreal stripHeight READ stripHeight WRITE setStripHeight)
 
 public:
     static constexpr int maximumComposerWidth = 760;
@@ -173,6 +177,10 @@ public:
     void toggleToolsPopover();
     void toggleAdvancedPopover();
     bool isDropTargeted() const { return m_dropTargeted; }
+    qreal textHeight() const { return m_textHeight; }
+    void setTextHeight(qreal height);
+    qreal stripHeight() const { return m_stripHeight; }
+    void setStripHeight(qreal height);
 
 signals:
     void commandIndexChanged(int index);
@@ -202,6 +210,9 @@ private:
     // The draft without the trigger's text; the draft itself for no trigger.
     static QString withoutTrigger(const QString& draft, const ComposerTrigger& trigger);
     void removePending(const PendingAttachment& item);
+    PendingChip* makeChip(const PendingAttachment& item);
+    // The text field's height follows its text, with a spring once the composer is on screen.
+    void followTextHeight();
     // The picker.
     void ensurePicker();
     void routingChosen(RoutingMode mode);
@@ -226,6 +237,8 @@ private:
     qint64 m_focusToken = 0;
     qint64 m_pickerToken = 0;
     bool m_dropTargeted = false;
+    qreal m_textHeight = 0;
+    qreal m_stripHeight = 0;
 
     QWidget* m_column = nullptr;
     QVBoxLayout* m_stack = nullptr;

@@ -96,6 +96,7 @@ void ComposerView::refreshDictation() {
     const bool recording = m_dictation->isRecording();
     m_micButton->setSymbol(recording ? QStringLiteral("mic.fill") : QStringLiteral("mic"));
     m_micButton->setColorRole(recording ? ColorRole::danger : ColorRole::text2);
+    m_micButton->setPulsing(recording);
     const QString help = recording ? QStringLiteral("Arrêter la dictée") : QStringLiteral("Dicter");
     PlainText::setToolTip(m_micButton, help);
     m_micButton->setAccessibleName(help);

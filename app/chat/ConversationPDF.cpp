@@ -1,5 +1,6 @@
 #include "chat/ConversationPDF.h"
 
+#include "chat/InlineFormulaObject.h"
 #include "chat/RichTextStyles.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -25,9 +26,9 @@ struct OversizedImage {
 };
 
 // Images wider or taller than the room their paragraph has on a page, with the size they may take.
-std::vector<OversizedImage> oversizedImages(const QTextDocument& document, const QSizeF& room) {
+std::vector<OversizedImage> oversizedImages(const QTextDocument& document, const QSizeF& room, int from) {
     std::vector<OversizedImage> found;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = document.findBlock(from); block.isValid(); block = block.next()) {
         const QTextBlockFormat paragraph = block.blockFormat();
         const qreal width = room.width() - paragraph.leftMargin() -
                             std::max<qreal>(0, paragraph.textIndent()) - paragraph.rightMargin();
@@ -44,6 +45,9 @@ std::vector<OversizedImage> oversizedImages(const QTextDocument& document, const
             if (scale < 1.0) {
                 image.setWidth(image.width() * scale);
                 image.setHeight(image.height() * scale);
+                if (InlineFormulaObject::isDescribed(image)) {
+                    InlineFormulaObject::scale(image, scale);
+                }
                 found.push_back({fragment.position(), image});
             }
         }
@@ -51,8 +55,32 @@ std::vector<OversizedImage> oversizedImages(const QTextDocument& document, const
     return found;
 }
 
-void fitImages(QTextDocument& document, const QSizeF& room) {
-    for (const OversizedImage& image : oversizedImages(document, room)) {
+void drawPageNumber(QPainter& painter, int number, const PDFPage& page) {
+    painter.save();
+    painter.setFont(RichTextStyles::systemFont(8));
+    painter.setPen(RichTextStyles::grey());
+    // The number starts 3 points left of the page's middle, its baseline half a margin above the edge.
+    painter.drawText(QPointF(page.width * 0.5 - 3, page.height - page.margin * 0.5), QString::number(number));
+    painter.restore();
+}
+
+} // namespace
+
+QSizeF PDFPage::room() const {
+    const QSizeF inside(width - 2 * margin, height - 2 * margin);
+    // A page with no room for text cannot hold the document.
+    return inside.width() >= 1 && inside.height() >= 1 ? inside : QSizeF();
+}
+
+void setUpForPage(QTextDocument& document, const PDFPage& page) {
+    document.setDocumentMargin(0);
+    // With a page size the document breaks its own pages: a paragraph that does not fit goes on, line
+    // by line, on the next one.
+    document.setPageSize(page.room());
+}
+
+void fitImagesToPage(QTextDocument& document, const PDFPage& page, int from) {
+    for (const OversizedImage& image : oversizedImages(document, page.room(), from)) {
         QTextCursor cursor(&document);
         cursor.setPosition(image.position);
         cursor.setPosition(image.position + 1, QTextCursor::KeepAnchor);
@@ -60,20 +88,56 @@ void fitImages(QTextDocument& document, const QSizeF& room) {
     }
 }
 
-void drawPageNumber(QPainter& painter, int number, qreal width, qreal height, qreal margin) {
-    painter.save();
-    painter.setFont(RichTextStyles::systemFont(8));
-    painter.setPen(RichTextStyles::grey());
-    // The number starts 3 points left of the page's middle, its baseline half a margin above the edge.
-    painter.drawText(QPointF(width * 0.5 - 3, height - margin * 0.5), QString::number(number));
-    painter.restore();
+PDFPageWriter::PDFPageWriter(QTextDocument& document, const PDFPage& page)
+    : m_document(document)
+    , m_page(page) {}
+
+PDFPageWriter::~PDFPageWriter() = default;
+
+bool PDFPageWriter::begin(QIODevice& output) {
+    if (m_page.room().isEmpty()) {
+        return false;
+    }
+    m_writer = std::make_unique<QPdfWriter>(&output);
+    m_writer->setCreator(QStringLiteral("Parlane"));
+    m_writer->setResolution(72);
+    m_writer->setPageLayout(QPageLayout(QPageSize(QSizeF(m_page.width, m_page.height), QPageSize::Point),
+                                        QPageLayout::Portrait, QMarginsF(), QPageLayout::Point));
+    m_painter = std::make_unique<QPainter>();
+    return m_painter->begin(m_writer.get());
 }
 
-} // namespace
+int PDFPageWriter::pageCount() const {
+    return std::clamp(m_document.pageCount(), 1, kMaxPDFPages);
+}
+
+bool PDFPageWriter::drawNextPage() {
+    if (m_drawn > 0 && !m_writer->newPage()) {
+        return false;
+    }
+    const QSizeF room = m_page.room();
+    const QRectF slice(0, m_drawn * room.height(), room.width(), room.height());
+    QPainter& painter = *m_painter;
+    painter.save();
+    painter.translate(m_page.margin, m_page.margin - slice.top());
+    painter.setClipRect(slice);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = slice;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    m_document.documentLayout()->draw(&painter, context);
+    painter.restore();
+    ++m_drawn;
+    drawPageNumber(painter, m_drawn, m_page);
+    return true;
+}
+
+bool PDFPageWriter::finish() {
+    return m_painter->end();
+}
 
 QByteArray conversationPDF(QTextDocument& document, qreal width, qreal height, qreal margin) {
-    // A page with no room for text cannot hold the document.
-    if (!(width - 2 * margin >= 1) || !(height - 2 * margin >= 1)) {
+    const PDFPage page{width, height, margin};
+    if (page.room().isEmpty()) {
         return {};
     }
     QByteArray bytes;
@@ -81,41 +145,18 @@ QByteArray conversationPDF(QTextDocument& document, qreal width, qreal height, q
     if (!buffer.open(QIODevice::WriteOnly)) {
         return {};
     }
-    QPdfWriter writer(&buffer);
-    writer.setCreator(QStringLiteral("Parlane"));
-    writer.setResolution(72);
-    writer.setPageLayout(QPageLayout(QPageSize(QSizeF(width, height), QPageSize::Point),
-                                     QPageLayout::Portrait, QMarginsF(), QPageLayout::Point));
-    const QSizeF room(width - 2 * margin, height - 2 * margin);
-
-    document.setDocumentMargin(0);
-    fitImages(document, room);
-    // With a page size the document breaks its own pages: a paragraph that does not fit goes on, line
-    // by line, on the next one.
-    document.setPageSize(room);
-    const int pages = std::clamp(document.pageCount(), 1, kMaxPDFPages);
-
-    QPainter painter;
-    if (!painter.begin(&writer)) {
+    fitImagesToPage(document, page);
+    setUpForPage(document, page);
+    PDFPageWriter writer(document, page);
+    if (!writer.begin(buffer)) {
         return {};
     }
-    QAbstractTextDocumentLayout* layout = document.documentLayout();
-    for (int page = 0; page < pages; ++page) {
-        if (page > 0 && !writer.newPage()) {
+    for (int pages = writer.pageCount(); writer.pagesDrawn() < pages;) {
+        if (!writer.drawNextPage()) {
             return {};
         }
-        const QRectF slice(0, page * room.height(), room.width(), room.height());
-        painter.save();
-        painter.translate(margin, margin - slice.top());
-        painter.setClipRect(slice);
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = slice;
-        context.palette.setColor(QPalette::Text, Qt::black);
-        layout->draw(&painter, context);
-        painter.restore();
-        drawPageNumber(painter, page + 1, width, height, margin);
     }
-    if (!painter.end()) {
+    if (!writer.finish()) {
         return {};
     }
     buffer.close();

@@ -39,21 +39,37 @@ void InlineFormulaObject::install(QTextDocument* document) {
     }
 }
 
-void InlineFormulaObject::insert(QTextCursor& cursor, const RenderedMath& formula, const QString& tex,
-                                 const QTextCharFormat& base) {
-    install(cursor.document());
-    QTextCharFormat format = base;
-    format.setObjectType(objectType);
+void InlineFormulaObject::describe(QTextCharFormat& format, const RenderedMath& formula, const QFont& font) {
     // A formula whose ink stays within the text's descent sits on the baseline and opens the line only
     // upwards, as far as its ink rises; a deeper one is centred so that the line opens both ways.
-    const bool withinDescent = formula.depth <= QFontMetricsF(base.font()).descent() + kInkSlack;
+    const bool withinDescent = formula.depth <= QFontMetricsF(font).descent() + kInkSlack;
+    format.setFont(font);
     format.setVerticalAlignment(withinDescent ? QTextCharFormat::AlignNormal : QTextCharFormat::AlignMiddle);
-    format.setProperty(ImageProperty, formula.image);
     format.setProperty(DescentProperty, formula.descent);
     format.setProperty(SizeProperty, formula.size);
     format.setProperty(WidthProperty, formula.width);
     format.setProperty(AscentProperty, formula.ascent);
     format.setProperty(DepthProperty, formula.depth);
+}
+
+bool InlineFormulaObject::isDescribed(const QTextFormat& format) {
+    return format.hasProperty(SizeProperty);
+}
+
+void InlineFormulaObject::scale(QTextFormat& format, qreal factor) {
+    for (const int property : {DescentProperty, WidthProperty, AscentProperty, DepthProperty}) {
+        format.setProperty(property, format.doubleProperty(property) * factor);
+    }
+    format.setProperty(SizeProperty, format.property(SizeProperty).toSizeF() * factor);
+}
+
+void InlineFormulaObject::insert(QTextCursor& cursor, const RenderedMath& formula, const QString& tex,
+                                 const QTextCharFormat& base) {
+    install(cursor.document());
+    QTextCharFormat format = base;
+    format.setObjectType(objectType);
+    describe(format, formula, base.font());
+    format.setProperty(ImageProperty, formula.image);
     format.setProperty(TexProperty, tex);
     format.setToolTip(PlainText::toolTip(QStringLiteral("formule ") + tex));
     cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
@@ -63,7 +79,7 @@ QString InlineFormulaObject::tex(const QTextFormat& format) {
     return format.objectType() == objectType ? format.stringProperty(TexProperty) : QString();
 }
 
-QSizeF InlineFormulaObject::intrinsicSize(QTextDocument*, int, const QTextFormat& format) {
+QSizeF InlineFormulaObject::boxSize(const QTextFormat& format) {
     // The advance is the formula's width, not the image's, which has a margin on its right.
     const qreal width = format.doubleProperty(WidthProperty);
     const qreal ascent = std::max(format.doubleProperty(AscentProperty), 0.0);
@@ -76,19 +92,25 @@ QSizeF InlineFormulaObject::intrinsicSize(QTextDocument*, int, const QTextFormat
     return {width, std::max(2 * depth + halfX, 2 * ascent - halfX)};
 }
 
+QRectF InlineFormulaObject::imageRect(const QRectF& box, const QTextFormat& format) {
+    const QSizeF size = format.property(SizeProperty).toSizeF();
+    const qreal baseline = format.toCharFormat().verticalAlignment() == QTextCharFormat::AlignMiddle
+                               ? box.top() + (box.height() + halfXHeight(format)) / 2
+                               : box.bottom();
+    const qreal descent = format.doubleProperty(DescentProperty);
+    return {box.left(), baseline + descent - size.height(), size.width(), size.height()};
+}
+
+QSizeF InlineFormulaObject::intrinsicSize(QTextDocument*, int, const QTextFormat& format) {
+    return boxSize(format);
+}
+
 void InlineFormulaObject::drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int,
                                      const QTextFormat& format) {
     const QImage image = format.property(ImageProperty).value<QImage>();
-    const QSizeF size = format.property(SizeProperty).toSizeF();
-    if (image.isNull() || size.isEmpty()) {
+    if (image.isNull() || format.property(SizeProperty).toSizeF().isEmpty()) {
         return;
     }
-    const qreal baseline = format.toCharFormat().verticalAlignment() == QTextCharFormat::AlignMiddle
-                               ? rect.top() + (rect.height() + halfXHeight(format)) / 2
-                               : rect.bottom();
-    const qreal descent = format.doubleProperty(DescentProperty);
-    const QRectF target(rect.left(), baseline + descent - size.height(), size.width(), size.height());
-
     // The image is a template: its alpha is the formula, tinted here with the run's colour.
     const QBrush foreground = format.toCharFormat().foreground();
     const QColor color = foreground.style() != Qt::NoBrush ? foreground.color() : painter->pen().color();
@@ -98,7 +120,7 @@ void InlineFormulaObject::drawObject(QPainter* painter, const QRectF& rect, QTex
         tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
         tint.fillRect(tinted.rect(), color);
     }
-    painter->drawImage(target, tinted);
+    painter->drawImage(imageRect(rect, format), tinted);
 }
 
 } // namespace parlane

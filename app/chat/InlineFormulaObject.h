@@ -30,6 +30,19 @@ public:
     // The TeX of a formula object's format, empty for any other format.
     static QString tex(const QTextFormat& format);
 
+    // Where a formula stands in a line, kept in a character format so that other objects drawing a
+    // formula (the exported documents' images) place it as the transcript does: its alignment and its
+    // metrics, with the run's `font`, which decides whether the formula sits on the baseline or is
+    // centred on the line.
+    static void describe(QTextCharFormat& format, const RenderedMath& formula, const QFont& font);
+    static bool isDescribed(const QTextFormat& format);
+    // The box the text layout gives a described formula.
+    static QSizeF boxSize(const QTextFormat& format);
+    // Where a described formula's image goes inside the box `box` the layout placed.
+    static QRectF imageRect(const QRectF& box, const QTextFormat& format);
+    // Scales a described formula's metrics, for an image drawn smaller than it was rendered.
+    static void scale(QTextFormat& format, qreal factor);
+
     QSizeF intrinsicSize(QTextDocument* document, int position, const QTextFormat& format) override;
     void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int position,
                     const QTextFormat& format) override;

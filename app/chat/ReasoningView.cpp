@@ -1,9 +1,10 @@
 #include "chat/ReasoningView.h"
 
+#include "chat/PlainTextRun.h"
+
 #include "design/DesignTokens.h"
 #include "design/IconTable.h"
 #include "design/Motion.h"
-#include "design/TokenLabel.h"
 #include "design/WidgetVisibility.h"
 
 #include <QAbstractButton>
@@ -20,6 +21,7 @@ constexpr int kBrainSize = 11;
 constexpr int kChevronSize = 8;
 constexpr int kItemSpacing = 6;
 constexpr int kHeaderPaddingY = 2;
+constexpr qreal kLineSpacing = 3;
 
 } // namespace
 
@@ -82,12 +84,9 @@ ReasoningView::ReasoningView(const QString& text, bool streaming, qreal fontSize
     , m_streaming(streaming)
     , m_fontSize(fontSize)
     , m_header(new Header(this))
-    , m_body(new TokenLabel(ColorRole::text2, DesignTokens::uiFont(fontSize * 0.92), this)) {
+    , m_body(new PlainTextRun(ColorRole::text2, DesignTokens::uiFont(fontSize * 0.92), kLineSpacing, this)) {
     setObjectName(QStringLiteral("reasoning"));
-    m_body->setWordWrap(true);
-    m_body->setSelectable(true);
-    m_body->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_body->setPlainText(text);
+    m_body->setText(text);
     m_body->hide();
     m_header->setAccessibleName(headerAccessibleName());
     connect(m_header, &QAbstractButton::clicked, this, &ReasoningView::toggle);
@@ -112,7 +111,7 @@ void ReasoningView::setText(const QString& text) {
     if (text == m_body->text()) {
         return;
     }
-    m_body->setPlainText(text);
+    m_body->setText(text);
     if (m_reveal > 0) {
         updateGeometry();
         placeChildren();
@@ -131,7 +130,7 @@ void ReasoningView::setStreaming(bool streaming) {
 
 void ReasoningView::setFontSize(qreal fontSize) {
     m_fontSize = fontSize;
-    m_body->setFont(DesignTokens::uiFont(fontSize * 0.92));
+    m_body->setTextFont(DesignTokens::uiFont(fontSize * 0.92), kLineSpacing);
     updateGeometry();
     placeChildren();
 }

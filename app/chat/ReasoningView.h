@@ -1,6 +1,7 @@
 #pragma once
 // A model's reasoning, collapsed to a line "Raisonnement" ("Raisonnement en cours" while the model is
-// still thinking) that a click unfolds into the full text, selectable, set off by a thin rule. The
+// still thinking) that a click unfolds into the full text, selectable, with 3 px between its lines,
+// set off by a thin rule. The
 // unfolding animates the height and turns the chevron (about 0.28 s, ease-out). Each view keeps its own
 // state and starts collapsed. Main thread only.
 #include <QWidget>
@@ -9,7 +10,7 @@ class QAbstractButton;
 
 namespace parlane {
 
-class TokenLabel;
+class PlainTextRun;
 
 class ReasoningView : public QWidget {
     Q_OBJECT
@@ -39,7 +40,7 @@ public:
     qreal reveal() const { return m_reveal; }
     void setReveal(qreal reveal);
 
-    TokenLabel* body() const { return m_body; }
+    PlainTextRun* body() const { return m_body; }
     QAbstractButton* header() const;
 
     bool hasHeightForWidth() const override { return true; }
@@ -62,7 +63,7 @@ private:
     qreal m_reveal = 0;
     qreal m_fontSize;
     Header* m_header;
-    TokenLabel* m_body;
+    PlainTextRun* m_body;
 };
 
 } // namespace parlane

@@ -1,12 +1,16 @@
 #include "chat/RichText.h"
 
+#include "chat/FormulaImageObject.h"
+#include "chat/InlineFormulaObject.h"
 #include "chat/MathRenderer.h"
 #include "chat/RichTextStyles.h"
 #include "text/LinkPolicy.h"
 #include "text/MarkdownParser.h"
 
 #include <QTextCursor>
+#include <QTextFrame>
 #include <QTextImageFormat>
+#include <QTextTable>
 
 #include <algorithm>
 #include <atomic>
@@ -21,6 +25,9 @@ ExportDocument::ExportDocument(QObject* parent)
     : QTextDocument(parent) {
     setDocumentMargin(0);
     setDefaultFont(systemFont(11));
+    // Nothing is laid out while the document is built: its reader gives it the page it lays out on.
+    setPageSize(QSizeF(0, 0));
+    FormulaImageObject::install(this);
 }
 
 QVariant ExportDocument::loadResource(int, const QUrl&) {
@@ -107,7 +114,7 @@ void appendInline(const MDInline& run, const InlineRunStyle& style, QTextCursor&
     case MDInline::Kind::Math:
         // Inside a paragraph a formula is always set in text style, at the size of the run.
         if (const std::optional<RenderedMath> formula = MathRenderer::rendered(run.text, false, size)) {
-            mathAttachment(target, *formula, color);
+            mathAttachment(target, *formula, color, runFormat(style, size, color).font());
         } else {
             target.insertText(run.text, runFormat(style, size, color));
         }
@@ -152,25 +159,56 @@ void appendListItem(const MDBlock& list, qsizetype position, QTextCursor& target
     head.setBlockFormat(listItemStyle(indent));
 }
 
+// Opens a box (a code block's frame, a table) at `target`, an empty paragraph that shrinks to nothing.
+void openBox(QTextCursor& target) {
+    target.setBlockFormat(collapsedStyle());
+}
+
+// Moves `target` past `box` to the empty paragraph that follows it.
+void leaveBox(QTextCursor& target, const QTextFrame& box) {
+    target.setPosition(box.lastPosition() + 1);
+}
+
+Qt::Alignment cellAlignment(const MDTable& table, qsizetype column) {
+    switch (table.alignments.value(column, MDTable::Alignment::Leading)) {
+    case MDTable::Alignment::Center:
+        return Qt::AlignHCenter;
+    case MDTable::Alignment::Trailing:
+        return Qt::AlignRight;
+    case MDTable::Alignment::Leading:
+        break;
+    }
+    return Qt::AlignLeft;
+}
+
 void appendTable(const MDTable& table, QTextCursor& target, const QColor& color, qreal size, qreal indent) {
-    const QTextBlockFormat style = tableStyle(indent, std::max<qsizetype>(table.columnCount(), 1));
     QList<MDTable::Row> rows{table.header};
     rows.append(table.rows);
-    for (qsizetype r = 0; r < rows.size(); ++r) {
-        target.setBlockFormat(style);
-        const MDTable::Row& row = rows[r];
-        for (qsizetype cell = 0; cell < row.size(); ++cell) {
-            if (cell > 0) {
-                target.insertText(u"\t"_s, QTextCharFormat());
-            }
-            attributedInlines(row[cell], boldIf(r == 0), target, size * 0.92, color, style);
+    const int columns = int(std::max<qsizetype>(table.columnCount(), 1));
+    openBox(target);
+    QTextTable* grid = target.insertTable(int(rows.size()), columns, tableFormat(indent));
+    for (int r = 0; r < int(rows.size()); ++r) {
+        for (int column = 0; column < columns; ++column) {
+            QTextTableCell cell = grid->cellAt(r, column);
+            cell.setFormat(tableCellFormat(r, column, int(rows.size()), columns));
+            QTextCursor inside = cell.firstCursorPosition();
+            attributedInlines(rows[r].value(column), boldIf(r == 0), inside, size * 0.92, color,
+                              tableCellStyle(cellAlignment(table, column)));
         }
-        endParagraph(target);
     }
-    // A small gap under the table.
-    QTextCharFormat gap;
-    gap.setFont(systemFont(4));
-    endParagraph(target, gap);
+    leaveBox(target, *grid);
+}
+
+void appendCode(const QString& code, QTextCursor& target, const QColor& color, qreal size, qreal indent) {
+    QTextCharFormat format;
+    format.setFont(monospacedFont(size * 0.88));
+    format.setForeground(color);
+    openBox(target);
+    QTextFrame* box = target.insertFrame(codeBlockFrame(indent));
+    // Each line is a paragraph of the box; an empty one keeps the height of a line of code.
+    target.setBlockCharFormat(format);
+    target.insertText(code.endsWith(u'\n') ? code.chopped(1) : code, format);
+    leaveBox(target, *box);
 }
 
 // `text` and its line feed as one run in `format`, every line of it in `paragraph`.
@@ -184,7 +222,7 @@ void appendLines(const QString& text, QTextCursor& target, const QTextCharFormat
 void appendMath(const MDBlock& block, QTextCursor& target, const QColor& color, qreal size, qreal indent) {
     if (const std::optional<RenderedMath> formula = MathRenderer::rendered(block.text, true, size * 1.15)) {
         target.setBlockFormat(formulaStyle(indent));
-        mathAttachment(target, *formula, color);
+        mathAttachment(target, *formula, color, systemFont(size * 1.15));
         endParagraph(target);
         return;
     }
@@ -205,14 +243,9 @@ void appendBlock(const MDBlock& block, QTextCursor& target, const QColor& color,
                           headingStyle(indent));
         endParagraph(target);
         break;
-    case MDBlock::Kind::Code: {
-        QTextCharFormat code;
-        code.setFont(monospacedFont(size * 0.88));
-        code.setForeground(color);
-        code.setBackground(codeBlockBackground());
-        appendLines(block.text, target, code, codeBlockStyle(indent));
+    case MDBlock::Kind::Code:
+        appendCode(block.text, target, color, size, indent);
         break;
-    }
     case MDBlock::Kind::Quote: {
         const int start = target.position();
         attributedMarkdown(block.blocks, target, quoteGrey(), size, indent + 14);
@@ -268,7 +301,7 @@ void attributedInlines(const QList<MDInline>& inlines, const InlineRunStyle& sty
     appendInlines(inlines, style, target, size, color);
 }
 
-void mathAttachment(QTextCursor& target, const RenderedMath& formula, const QColor& color) {
+void mathAttachment(QTextCursor& target, const RenderedMath& formula, const QColor& color, const QFont& font) {
     // Each formula is its own resource: two colours of one formula never share an image.
     static std::atomic<quint64> next{0};
     const QUrl name(u"parlane-formula:"_s + QString::number(++next));
@@ -277,7 +310,7 @@ void mathAttachment(QTextCursor& target, const RenderedMath& formula, const QCol
     image.setName(name.toString());
     image.setWidth(formula.size.width());
     image.setHeight(formula.size.height());
-    image.setVerticalAlignment(QTextCharFormat::AlignBaseline);
+    InlineFormulaObject::describe(image, formula, font);
     target.insertImage(image);
 }
 

@@ -26,7 +26,9 @@ namespace parlane {
 
 struct RenderedMath;
 
-// A document that never loads a resource by itself: it shows only the images added to it.
+// A document that never loads a resource by itself: it shows only the images added to it, and draws
+// its formulas on the baseline (`FormulaImageObject`). It lays nothing out until it is given a page
+// size.
 class ExportDocument : public QTextDocument {
 public:
     explicit ExportDocument(QObject* parent = nullptr);
@@ -54,8 +56,9 @@ void attributedInlines(const QList<MDInline>& inlines, const InlineRunStyle& sty
                        qreal size, const QColor& color, const QTextBlockFormat& paragraph);
 
 // Inserts `formula` at `target` as an image of the document tinted `color`, at its size in points,
-// standing on the text's baseline.
-void mathAttachment(QTextCursor& target, const RenderedMath& formula, const QColor& color);
+// placed in a run of `font` as the transcript places it: on the text's baseline, or centred on the line
+// when it reaches deeper than the text (an `ExportDocument` draws it so).
+void mathAttachment(QTextCursor& target, const RenderedMath& formula, const QColor& color, const QFont& font);
 
 // Appends `text` and ends the paragraph: the small grey slanted line of the conversation's notes.
 void noteLine(QTextCursor& target, const QString& text);
@@ -67,6 +70,11 @@ std::unique_ptr<QTextDocument>
 attributedConversation(const ConversationDetail& detail,
                        const std::function<QString(const std::optional<QString>&)>& modelName,
                        const QDateTime& now);
+// The same document in steps, for one built a little at a time: the title and the export line, then
+// each message of `detail`'s active path in turn.
+void appendConversationHeader(QTextCursor& target, const ConversationDetail& detail, const QDateTime& now);
+void appendConversationMessage(QTextCursor& target, const Message& message,
+                               const std::function<QString(const std::optional<QString>&)>& modelName);
 
 // Parses an answer's visible text and lays it out in black at `size` with no indent: the rich form the
 // copy commands put beside the plain text.

@@ -95,12 +95,20 @@ Status copyFileAtomically(const QString& source, const QString& path) {
 
 QFileDialog* saveData(const QByteArray& data, const QString& suggestedName, const QString& mimeType,
                       SaveReport report) {
-    QFileDialog* dialog = makeSaveDialog(suggestedName, mimeType);
-    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [data, report](const QString& path) {
-        if (path.isEmpty() || !report) {
-            return;
+    return chooseSavePath(suggestedName, mimeType, [data, report](const QString& path) {
+        if (report) {
+            reportWrite(writeFileAtomically(path, data), path, report);
         }
-        reportWrite(writeFileAtomically(path, data), path, report);
+    });
+}
+
+QFileDialog* chooseSavePath(const QString& suggestedName, const QString& mimeType,
+                            std::function<void(const QString& path)> chosen) {
+    QFileDialog* dialog = makeSaveDialog(suggestedName, mimeType);
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [chosen](const QString& path) {
+        if (!path.isEmpty() && chosen) {
+            chosen(path);
+        }
     });
     dialog->open();
     return dialog;

@@ -32,6 +32,12 @@ QFileDialog* saveData(const QByteArray& data, const QString& suggestedName, cons
 QFileDialog* saveFile(const QString& sourcePath, const QString& suggestedName, const QString& mimeType,
                       SaveReport report);
 
+// Asks where to save a file of `mimeType` suggested as `suggestedName` (the same dialog) and gives
+// the chosen path to `chosen`; cancelling gives nothing. For a file that is made only once its place
+// is known. Returns the open dialog, which deletes itself when closed.
+QFileDialog* chooseSavePath(const QString& suggestedName, const QString& mimeType,
+                            std::function<void(const QString& path)> chosen);
+
 // Replaces `path` with `data` in one step (a temporary file renamed over it).
 Status writeFileAtomically(const QString& path, const QByteArray& data);
 

@@ -1,8 +1,8 @@
 #include "chat/UserBubble.h"
 
 #include "chat/BubbleWidth.h"
+#include "chat/PlainTextRun.h"
 #include "design/DesignTokens.h"
-#include "design/TokenLabel.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -12,12 +12,17 @@
 
 namespace parlane {
 
+namespace {
+
+qreal lineSpacing(qreal fontSize) {
+    return fontSize * 0.28;
+}
+
+} // namespace
+
 UserBubble::UserBubble(qreal fontSize, QWidget* parent)
     : QWidget(parent)
-    , m_label(new TokenLabel(ColorRole::text, DesignTokens::uiFont(fontSize), this)) {
-    m_label->setWordWrap(true);
-    m_label->setSelectable(true);
-    m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    , m_label(new PlainTextRun(ColorRole::text, DesignTokens::uiFont(fontSize), lineSpacing(fontSize), this)) {
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -33,29 +38,20 @@ void UserBubble::setText(const QString& text) {
     if (text == m_label->text()) {
         return;
     }
-    m_label->setPlainText(text);
-    m_naturalWidth = -1;
+    m_label->setText(text);
     updateGeometry();
     placeLabel();
 }
 
 void UserBubble::setFontSize(qreal fontSize) {
-    m_label->setFont(DesignTokens::uiFont(fontSize));
-    m_naturalWidth = -1;
+    m_label->setTextFont(DesignTokens::uiFont(fontSize), lineSpacing(fontSize));
     updateGeometry();
     placeLabel();
 }
 
-int UserBubble::naturalTextWidth() const {
-    if (m_naturalWidth < 0) {
-        m_naturalWidth = m_label->sizeHint().width();
-    }
-    return m_naturalWidth;
-}
-
 QRect UserBubble::bubbleRect(int width) const {
     const int limit = int(std::floor(bubbleProposal(qreal(width))));
-    const int bubbleWidth = std::max(0, std::min(naturalTextWidth() + 2 * paddingX, limit));
+    const int bubbleWidth = std::max(0, std::min(m_label->naturalWidth() + 2 * paddingX, limit));
     const int textHeight = m_label->heightForWidth(std::max(1, bubbleWidth - 2 * paddingX));
     return QRect(width - bubbleWidth, 0, bubbleWidth, textHeight + 2 * paddingY);
 }
@@ -65,7 +61,7 @@ int UserBubble::heightForWidth(int width) const {
 }
 
 QSize UserBubble::sizeHint() const {
-    const int width = naturalTextWidth() + 2 * paddingX;
+    const int width = m_label->naturalWidth() + 2 * paddingX;
     return QSize(width, heightForWidth(int(std::ceil(width / BubbleWidth::fraction))));
 }
 

@@ -1,12 +1,13 @@
 #pragma once
-// The owner's text in its bubble, verbatim and selectable. The widget spans the row; the bubble stands
-// at its trailing edge, as wide as the text needs and at most `bubbleProposal` of the row's width
-// (applied on every resize), so a short text stays narrow and a long one wraps.
+// The owner's text in its bubble, verbatim and selectable, with 0.28 × the font size between its lines.
+// The widget spans the row; the bubble stands at its trailing edge, as wide as the text needs and at
+// most `bubbleProposal` of the row's width (applied on every resize), so a short text stays narrow and
+// a long one wraps.
 #include <QWidget>
 
 namespace parlane {
 
-class TokenLabel;
+class PlainTextRun;
 
 class UserBubble : public QWidget {
     Q_OBJECT
@@ -21,7 +22,7 @@ public:
     QString text() const;
     void setText(const QString& text);
     void setFontSize(qreal fontSize);
-    TokenLabel* label() const { return m_label; }
+    PlainTextRun* label() const { return m_label; }
 
     // Where the bubble is drawn for the current width.
     QRect bubbleRect() const { return bubbleRect(width()); }
@@ -38,11 +39,8 @@ protected:
 private:
     QRect bubbleRect(int width) const;
     void placeLabel();
-    // The widest line of the text, unwrapped.
-    int naturalTextWidth() const;
 
-    TokenLabel* m_label;
-    mutable int m_naturalWidth = -1;
+    PlainTextRun* m_label;
 };
 
 } // namespace parlane

@@ -2,10 +2,14 @@
 
 #include "design/DesignTokens.h"
 #include "design/IconTable.h"
+#include "design/Motion.h"
 #include "design/PlainText.h"
 
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
 
 namespace parlane {
 
@@ -19,6 +23,12 @@ QFont labelFont() {
 
 QString labelText() {
     return QStringLiteral("Web");
+}
+
+QColor mixed(const QColor& from, const QColor& to, qreal progress) {
+    const auto blend = [progress](float a, float b) { return a + (b - a) * float(progress); };
+    return QColor::fromRgbF(blend(from.redF(), to.redF()), blend(from.greenF(), to.greenF()),
+                            blend(from.blueF(), to.blueF()), blend(from.alphaF(), to.alphaF()));
 }
 
 } // namespace
@@ -54,6 +64,17 @@ void WebToggle::setState(bool on, bool available) {
     m_on = on;
     m_available = available;
     refresh();
+    const qreal target = on ? 1.0 : 0.0;
+    const bool shown = isVisible() && window()->isVisible();
+    if (!shown || Motion::animate(this, "onProgress", target, springSnappy) == nullptr) {
+        setOnProgress(target);
+    }
+}
+
+void WebToggle::setOnProgress(qreal progress) {
+    m_onProgress = progress;
+    updateGeometry();
+    update();
 }
 
 void WebToggle::refresh() {
@@ -66,25 +87,25 @@ void WebToggle::refresh() {
 }
 
 QSize WebToggle::sizeHint() const {
-    int width = 2 * paddingX + symbolSize;
-    if (m_on) {
-        width += spacing + QFontMetrics(labelFont()).horizontalAdvance(labelText());
-    }
-    return QSize(width, toggleHeight);
+    const qreal label = spacing + QFontMetrics(labelFont()).horizontalAdvance(labelText());
+    return QSize(2 * paddingX + symbolSize + int(std::lround(label * m_onProgress)), toggleHeight);
 }
 
 void WebToggle::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const DesignTokens& tokens = DesignTokens::shared();
-    const QColor foreground = tokens.color(m_on ? ColorRole::accent : ColorRole::text2);
+    const qreal on = std::clamp(m_onProgress, 0.0, 1.0);
+    const QColor foreground = mixed(tokens.color(ColorRole::text2), tokens.color(ColorRole::accent), on);
     if (!isEnabled()) {
         painter.setOpacity(0.5);
     } else if (isDown()) {
         painter.setOpacity(0.7);
     }
+    const qreal resting = painter.opacity();
     const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    if (m_on) {
+    if (on > 0) {
+        painter.setOpacity(resting * on);
         QPainterPath capsule;
         capsule.addRoundedRect(bounds, bounds.height() / 2, bounds.height() / 2);
         painter.fillPath(capsule, tokens.color(ColorRole::accentSoft));
@@ -92,15 +113,24 @@ void WebToggle::paintEvent(QPaintEvent*) {
         outline.setAlphaF(outline.alphaF() * 0.45);
         painter.setPen(QPen(outline, 1));
         painter.drawPath(capsule);
+        painter.setOpacity(resting);
     }
     const qreal top = (height() - symbolSize) / 2.0;
     IconTable::paint(painter, QRectF(paddingX, top, symbolSize, symbolSize), QStringLiteral("globe"),
                      foreground);
-    if (m_on) {
+    if (on > 0) {
+        // "Web" grows from 90 % at its leading edge as it fades in; under reduced motion it only fades.
+        const qreal scale = DesignTokens::shared().reduceMotion() ? 1.0 : 0.9 + 0.1 * on;
+        const QPointF leading(paddingX + symbolSize + spacing, height() / 2.0);
+        painter.save();
+        painter.setOpacity(resting * on);
+        painter.translate(leading);
+        painter.scale(scale, scale);
         painter.setFont(labelFont());
         painter.setPen(foreground);
-        painter.drawText(QRectF(paddingX + symbolSize + spacing, 0, width(), height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, labelText());
+        painter.drawText(QRectF(0, -height() / 2.0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         labelText());
+        painter.restore();
     }
     if (hasFocus()) {
         painter.setOpacity(1);

@@ -94,9 +94,10 @@ void appendMessage(QStringList& lines, const Message& message) {
     }
     if (message.usage) {
         const QString cost = message.costUsd ? costText(*message.costUsd) : u"coût inconnu"_s;
-        const QString latency = message.latencyMs ? decimal(*message.latencyMs) : u"?"_s;
+        // An unknown duration is left out, as the answer's own details leave it out.
+        const QString latency = message.latencyMs ? u" · "_s + decimal(*message.latencyMs) + u" ms"_s : QString();
         lines << u"<sub>"_s + decimal(message.usage->input) + u" → "_s + decimal(message.usage->output) +
-                     u" jetons · "_s + cost + u" · "_s + latency + u" ms</sub>"_s
+                     u" jetons · "_s + cost + latency + u"</sub>"_s
               << QString();
     }
 }

@@ -1,11 +1,14 @@
 // The chat toolbar's two menus and the commands behind them: the export menu waits for a loaded
 // detail; an export opens the save dialog with the suggested name, writes the chosen file and names it
 // in a toast, writes nothing when cancelled, and reports an export that cannot be produced instead of
-// saving it; the copy of the conversation is the Markdown export; an answer's copy carries HTML. The
-// panel menu shows, hides and switches the side panel.
+// saving it; a PDF asks for its place before it is made, then is written under a progress dialog whose
+// "Annuler" leaves nothing; the copy of the conversation is the Markdown export; an answer's copy
+// carries HTML. The panel menu shows, hides and switches the side panel.
 #include "chat/ChatToolbar.h"
+#include "DevConversations.h"
 #include "chat/ChatExport.h"
 #include "chat/ChatViewModel.h"
+#include "chat/ConversationPDFJob.h"
 #include "chat/ConversationExporter.h"
 #include "chat/CopyMessageText.h"
 #include "chat/SaveData.h"
@@ -19,10 +22,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QTest>
 #include <QMenu>
 #include <QMimeData>
+#include <QPdfDocument>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -74,6 +81,24 @@ QFileDialog* openSaveDialog() {
         }
     }
     return nullptr;
+}
+
+// The PDF export's progress dialog, wherever it was parented.
+QProgressDialog* pdfProgress() {
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* dialog = qobject_cast<QProgressDialog*>(widget);
+            dialog != nullptr && dialog->objectName() == u"pdf-progress"_s) {
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
+ConversationDetail longDetail() {
+    const devserver::DevConversations seed;
+    const std::optional<JSONValue> json =
+        JSONValue::parse(QByteArray::fromStdString(seed.detailJson("conv_long").value_or("{}")));
+    return ConversationDetail::decode(json.value_or(JSONValue())).valueOr(ConversationDetail());
 }
 
 class ChatToolbarTest : public ::testing::Test {
@@ -171,6 +196,42 @@ TEST_F(ChatToolbarTest, AnExportIsSavedWhereTheOwnerChoosesAndNamedInAToast) {
     choose(*dialog, u"annulé.json"_s);
     dialog->reject();
     EXPECT_FALSE(QFile::exists(folder.filePath(u"annulé.json"_s)));
+    EXPECT_EQ(toast()->text, u"avant"_s);
+}
+
+TEST_F(ChatToolbarTest, APDFAsksForItsPlaceFirstThenIsWrittenUnderAProgressThatCanStopIt) {
+    chat().setDetail(planDetail());
+    action(u"export-pdf"_s)->trigger();
+    QFileDialog* dialog = openSaveDialog();
+    ASSERT_NE(dialog, nullptr) << "the place is asked for before anything is made";
+    EXPECT_TRUE(dialog->selectedFiles().value(0).endsWith(u"/Conversation - Plan Q3 Q4 - 2024-05-01.pdf"_s));
+    EXPECT_EQ(pdfProgress(), nullptr);
+    choose(*dialog, u"plan.pdf"_s);
+    static_cast<QDialog*>(dialog)->accept();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toast() && toast()->text == u"Enregistré : plan.pdf"_s; }, 20'000));
+    EXPECT_FALSE(toast()->isError);
+    QPdfDocument written;
+    ASSERT_EQ(written.load(folder.filePath(u"plan.pdf"_s)), QPdfDocument::Error::None);
+    EXPECT_TRUE(written.getAllText(0).text().contains(u"Salut toi"_s));
+    ASSERT_TRUE(QTest::qWaitFor([] { return pdfProgress() == nullptr; }, 5000)) << "the dialog goes";
+
+    // A long conversation, stopped while it is being written: nothing is left, nothing is said.
+    environment->toasts().show(u"avant"_s);
+    chat().setDetail(longDetail());
+    action(u"export-pdf"_s)->trigger();
+    dialog = openSaveDialog();
+    ASSERT_NE(dialog, nullptr);
+    choose(*dialog, u"long.pdf"_s);
+    static_cast<QDialog*>(dialog)->accept();
+    ASSERT_NE(pdfProgress(), nullptr);
+    auto* job = pdfProgress()->findChild<ConversationPDFJob*>();
+    ASSERT_NE(job, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return job->progress() > 0; }, 20'000));
+    ASSERT_TRUE(job->isRunning());
+    pdfProgress()->cancel();
+    ASSERT_TRUE(QTest::qWaitFor([] { return pdfProgress() == nullptr; }, 5000));
+    EXPECT_FALSE(QFile::exists(folder.filePath(u"long.pdf"_s)));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).filter(u"long"_s), QStringList());
     EXPECT_EQ(toast()->text, u"avant"_s);
 }
 

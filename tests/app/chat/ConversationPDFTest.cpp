@@ -1,14 +1,21 @@
 // The PDF export read back with Qt Pdf: an empty document is one page numbered 1, a long conversation
 // keeps every message across numbered pages, an image taller than a page is scaled rather than ending
-// the document, and a page with no room gives no PDF, which the export reports instead of saving.
-// Writes the first page of a fixture conversation to <build>/gallery/export-pdf-1.png.
+// the document, and a page with no room gives no PDF, which the export reports instead of saving. Read
+// back as pictures: an inline formula stands on the text's baseline, a display formula is centred, a
+// code block is one unbroken band, a table is ruled between its rows. Writes the first pages of a
+// fixture conversation to <build>/gallery/export-pdf-*.png.
 #include "chat/ConversationPDF.h"
 #include "chat/ChatExport.h"
+#include "chat/MathRenderer.h"
 #include "chat/RenderedMath.h"
 #include "chat/RichText.h"
+#include "chat/RichTextStyles.h"
 #include "support/TestSupport.h"
+#include "text/MarkdownParser.h"
+#include "text/math/MathTypesetter.h"
 
 #include <QDir>
+#include <functional>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QTemporaryFile>
@@ -47,6 +54,51 @@ struct ReadBack {
 
 QString modelName(const std::optional<QString>& id) {
     return id.value_or(u"—"_s);
+}
+
+// Pages are read back at 4 pixels a point.
+constexpr int kScale = 4;
+
+QImage pagePicture(ReadBack& read, int page) {
+    const QImage drawn = read.pdf.render(page, QSize(int(kWidth) * kScale, int(kHeight) * kScale));
+    QImage shown(drawn.size(), QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    QPainter(&shown).drawImage(0, 0, drawn);
+    return shown;
+}
+
+// The rows and columns holding pixels that `match` accepts, inside `area`.
+QRect inkBox(const QImage& picture, const QRect& area, const std::function<bool(QRgb)>& match) {
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (match(line[x])) {
+                box |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return box;
+}
+
+bool isRed(QRgb pixel) {
+    return qRed(pixel) > 180 && qGreen(pixel) < 110 && qBlue(pixel) < 110;
+}
+
+bool isDark(QRgb pixel) {
+    return qRed(pixel) < 110 && qGreen(pixel) < 110 && qBlue(pixel) < 110;
+}
+
+bool isInk(QRgb pixel) {
+    return qGray(pixel) < 200;
+}
+
+// The PDF of Markdown blocks in black at 11 points.
+QByteArray markdownPDF(const QString& markdown) {
+    ExportDocument document;
+    QTextCursor cursor(&document);
+    attributedMarkdown(MarkdownParser::parse(markdown), cursor, Qt::black, 11, 0);
+    return conversationPDF(document, kWidth, kHeight, kMargin);
 }
 
 // The answers of a fixture of the message rows.
@@ -125,10 +177,13 @@ TEST(ConversationPDF, AnImageTallerThanAPageIsScaledAndTheRestFollows) {
     cursor.insertBlock();
     RenderedMath tall;
     tall.size = QSizeF(200, 3000);
+    tall.width = 200;
+    tall.ascent = 2995;
+    tall.descent = 5;
     tall.image = QImage(400, 6000, QImage::Format_ARGB32_Premultiplied);
     tall.image.fill(Qt::black);
     tall.image.setDevicePixelRatio(2);
-    mathAttachment(cursor, tall, Qt::black);
+    mathAttachment(cursor, tall, Qt::black, RichTextStyles::systemFont(11));
     cursor.insertBlock();
     cursor.insertText(u"après"_s);
 
@@ -137,6 +192,89 @@ TEST(ConversationPDF, AnImageTallerThanAPageIsScaledAndTheRestFollows) {
     const QString text = read.allText();
     EXPECT_TRUE(text.contains(u"avant"_s));
     EXPECT_TRUE(text.contains(u"après"_s));
+}
+
+TEST(ConversationPDF, AnInlineFormulaStandsOnTheTextsBaseline) {
+    if (!MathTypesetter().isAvailable()) {
+        GTEST_SKIP() << "TeX Gyre DejaVu Math is not installed";
+    }
+    // Letters without descenders on both sides, the formula's in red: their ink ends on the baseline.
+    ExportDocument document;
+    QTextCursor cursor(&document);
+    const QFont font = RichTextStyles::systemFont(11);
+    QTextCharFormat text;
+    text.setFont(font);
+    cursor.insertText(u"mmm "_s, text);
+    const std::optional<RenderedMath> formula = MathRenderer::rendered(u"xm"_s, false, 11);
+    ASSERT_TRUE(formula);
+    mathAttachment(cursor, *formula, Qt::red, font);
+    cursor.insertText(u" mmm"_s, text);
+
+    ReadBack read(conversationPDF(document, kWidth, kHeight, kMargin));
+    const QImage page = pagePicture(read, 0);
+    const QRect firstLine(int(kMargin) * kScale, int(kMargin) * kScale, 300 * kScale, 30 * kScale);
+    const QRect red = inkBox(page, firstLine, isRed);
+    const QRect dark = inkBox(page, firstLine, isDark);
+    ASSERT_FALSE(red.isEmpty());
+    ASSERT_FALSE(dark.isEmpty());
+    EXPECT_NEAR(red.bottom(), dark.bottom(), 0.5 * kScale) << "formula " << red.bottom() << ", text "
+                                                          << dark.bottom();
+}
+
+TEST(ConversationPDF, ADisplayFormulaIsCentredOnThePage) {
+    if (!MathTypesetter().isAvailable()) {
+        GTEST_SKIP() << "TeX Gyre DejaVu Math is not installed";
+    }
+    ReadBack read(markdownPDF(u"$$\\sum_{k=1}^{n} k = \\frac{n(n+1)}{2}$$\n"_s));
+    const QImage page = pagePicture(read, 0);
+    const QRect text(int(kMargin) * kScale, int(kMargin) * kScale, int(kWidth - 2 * kMargin) * kScale,
+                     100 * kScale);
+    const QRect ink = inkBox(page, text, isInk);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_NEAR(ink.center().x(), kWidth * kScale / 2, 2 * kScale);
+}
+
+TEST(ConversationPDF, ACodeBlockIsOneUnbrokenBandAndATableIsRuledBetweenItsRows) {
+    ReadBack read(markdownPDF(
+        u"```\nun = 1\n\n\ndeux = 2\ntrois = 3\n```\n\n| a | b |\n|---|---|\n| 1 | 2 |\n| 3 | 4 |\n"_s));
+    const QImage page = pagePicture(read, 0);
+    const int band = qGray(RichTextStyles::codeBlockBackground().rgb());
+    const auto inBand = [band](QRgb pixel) { return std::abs(qGray(pixel) - band) <= 2; };
+    // Down a column inside the band's left padding: the first grey run holds the whole block, its five
+    // lines of code (two of them blank) of about 9.7 points each and the padding.
+    const int x = int(kMargin + 3) * kScale;
+    int top = -1;
+    int bottom = -1;
+    for (int y = int(kMargin) * kScale; y < int(kMargin + 150) * kScale; ++y) {
+        if (inBand(page.pixel(x, y))) {
+            top = top < 0 ? y : top;
+            bottom = y;
+        } else if (top >= 0) {
+            break;
+        }
+    }
+    ASSERT_GE(top, 0);
+    EXPECT_GT(bottom - top, 5 * 9 * kScale) << "the band is broken";
+    EXPECT_LT(bottom - top, 90 * kScale) << "blank lines are not doubled";
+
+    // Under the band, the table: rows of rule-grey spanning the grid, one per edge between rows and
+    // the outer ones.
+    const QRgb rule = RichTextStyles::tableRule().rgb();
+    const auto near = [rule](QRgb pixel) {
+        return std::abs(qRed(pixel) - qRed(rule)) < 40 && qRed(pixel) < 235 && qGray(pixel) > 120;
+    };
+    int rules = 0;
+    bool inRule = false;
+    for (int y = bottom + 1; y < int(kMargin + 300) * kScale; ++y) {
+        int run = 0;
+        for (int across = int(kMargin + 1) * kScale; across < int(kMargin + 25) * kScale; ++across) {
+            run += near(page.pixel(across, y)) ? 1 : 0;
+        }
+        const bool ruled = run >= 22 * kScale;
+        rules += ruled && !inRule ? 1 : 0;
+        inRule = ruled;
+    }
+    EXPECT_GE(rules, 4) << "the top, under the header, between the rows and the bottom";
 }
 
 TEST(ConversationPDF, NoPDFIsOfferedWhenNoneCanBeMade) {
@@ -156,16 +294,18 @@ TEST(ConversationPDF, NoPDFIsOfferedWhenNoneCanBeMade) {
     EXPECT_TRUE(made->data.startsWith("%PDF"));
 }
 
-TEST(ConversationPDF, GalleryFirstPage) {
+TEST(ConversationPDF, GalleryFirstPages) {
     const auto document =
         attributedConversation(fixtureConversation(2), modelName, QDateTime::currentDateTimeUtc());
     ReadBack read(conversationPDF(*document, kWidth, kHeight, kMargin));
-    ASSERT_GE(read.pdf.pageCount(), 1);
-    QImage page = read.pdf.render(0, QSize(1224, 1584));
-    QImage shown(page.size(), QImage::Format_RGB32);
-    shown.fill(Qt::white);
-    QPainter(&shown).drawImage(0, 0, page);
+    ASSERT_GE(read.pdf.pageCount(), 2);
     QDir().mkpath(QStringLiteral(PARLANE_GALLERY_DIR));
-    const QString path = QStringLiteral(PARLANE_GALLERY_DIR "/export-pdf-1.png");
-    EXPECT_TRUE(shown.save(path)) << path.toStdString();
+    for (int page = 0; page < 2; ++page) {
+        QImage drawn = read.pdf.render(page, QSize(1224, 1584));
+        QImage shown(drawn.size(), QImage::Format_RGB32);
+        shown.fill(Qt::white);
+        QPainter(&shown).drawImage(0, 0, drawn);
+        const QString path = QStringLiteral(PARLANE_GALLERY_DIR "/export-pdf-%1.png").arg(page + 1);
+        EXPECT_TRUE(shown.save(path)) << path.toStdString();
+    }
 }

@@ -1,7 +1,8 @@
 // The rich-text builder of copies and PDFs: paragraph styles and sizes by block, list markers (numbers
-// from the list's start, task boxes, an item with nothing in it), table tab stops, nested quotes,
-// links through the link policy, formulas as the document's own images or their TeX, and a document
-// that never asks for a resource. Then the conversation document with its notes.
+// from the list's start, task boxes, an item with nothing in it), code blocks as one box, tables as a
+// grid ruled as the transcript's, nested quotes, links through the link policy, formulas as the
+// document's own images or their TeX, centred when on their own, and a document that never asks for a
+// resource. Then the conversation document with its notes.
 #include "chat/RichText.h"
 #include "chat/MathRenderer.h"
 #include "chat/RichTextStyles.h"
@@ -12,7 +13,9 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextFragment>
+#include <QTextFrame>
 #include <QTextImageFormat>
+#include <QTextTable>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +69,11 @@ QTextCharFormat formatAt(const QTextDocument& document, const QString& text) {
     return inside.charFormat();
 }
 
+// The frames (code boxes, tables) directly in the document, in order.
+QList<QTextFrame*> boxes(const QTextDocument& document) {
+    return document.rootFrame()->childFrames();
+}
+
 QList<QTextImageFormat> images(const QTextDocument& document) {
     QList<QTextImageFormat> found;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
@@ -110,9 +118,43 @@ TEST(RichText, ListsNumberFromTheirStartAndHangTheirLines) {
 
     const auto nested = rendered(u"- haut\n  - bas\n"_s);
     EXPECT_EQ(blockStartingWith(*nested, u"• bas"_s).blockFormat().leftMargin(), 36);
-    // An item starting with a code block hangs from its marker like any other.
+    // An item starting with a code block: the marker opens the item, the box stands in its lines.
     const auto code = rendered(u"- ```\n  x = 1\n  ```\n"_s);
-    EXPECT_EQ(blockStartingWith(*code, u"• x = 1"_s).blockFormat().leftMargin(), 18);
+    EXPECT_EQ(blockStartingWith(*code, u"• "_s).blockFormat().leftMargin(), 18);
+    ASSERT_EQ(boxes(*code).size(), 1);
+    EXPECT_EQ(boxes(*code)[0]->frameFormat().leftMargin(), 18);
+}
+
+TEST(RichText, ACodeBlockIsOneGreyBoxWithItsLinesCloseTogether) {
+    const auto document = rendered(u"Avant\n\n```python\nun = 1\n\ndeux = 2\n```\n\nAprès\n"_s, 20, 10);
+    const QList<QTextFrame*> found = boxes(*document);
+    ASSERT_EQ(found.size(), 1);
+    const QTextFrame& box = *found[0];
+    EXPECT_EQ(box.frameFormat().background().color(), RichTextStyles::codeBlockBackground());
+    EXPECT_EQ(box.frameFormat().leftMargin(), 10);
+    EXPECT_GT(box.frameFormat().padding(), 0);
+    QStringList lines;
+    for (auto it = box.begin(); !it.atEnd(); ++it) {
+        const QTextBlock line = it.currentBlock();
+        lines.append(line.text());
+        // No paragraph spacing and no run background: the box is the one band.
+        EXPECT_EQ(line.blockFormat().topMargin(), 0);
+        EXPECT_EQ(line.blockFormat().bottomMargin(), 0);
+        EXPECT_EQ(line.charFormat().background().style(), Qt::NoBrush);
+        EXPECT_EQ(line.charFormat().font().family(), RichTextStyles::monospacedFont(17.6).family());
+    }
+    EXPECT_EQ(lines, (QStringList{u"un = 1"_s, QString(), u"deux = 2"_s}));
+
+    // The blank line is one line of code high, and the box follows the paragraph above directly.
+    document->setPageSize(QSizeF(500, 5000));
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    const QTextBlock first = box.begin().currentBlock();
+    const QTextBlock blank = first.next();
+    EXPECT_NEAR(layout->blockBoundingRect(blank).height(), layout->blockBoundingRect(first).height(), 0.5);
+    const QTextBlock opener = document->findBlock(box.firstPosition() - 1);
+    EXPECT_EQ(opener.text(), QString());
+    EXPECT_LE(layout->blockBoundingRect(opener).height(), 0.5);
+    EXPECT_TRUE(blockStartingWith(*document, u"Après"_s).isValid());
 }
 
 TEST(RichText, AnItemWithNothingInItEndsItsLine) {
@@ -121,20 +163,61 @@ TEST(RichText, AnItemWithNothingInItEndsItsLine) {
     EXPECT_EQ(blockTexts(*document), (QStringList{u"• "_s, u"• b"_s, QString()}));
 }
 
-TEST(RichText, TablesSetTabStopsPerColumnAndABoldHeader) {
-    const auto document = rendered(u"| a | b | c |\n|---|---|---|\n| 1 | 2 | 3 |\n| 4 |\n"_s, 20, 10);
-    EXPECT_EQ(blockTexts(*document),
-              (QStringList{u"a\tb\tc"_s, u"1\t2\t3"_s, u"4\t\t"_s, QString(), QString()}));
-    const QTextBlockFormat row = blockStartingWith(*document, u"1\t"_s).blockFormat();
-    QList<qreal> stops;
-    for (const QTextOption::Tab& tab : row.tabPositions()) {
-        EXPECT_EQ(tab.type, QTextOption::LeftTab);
-        stops.append(tab.position);
+TEST(RichText, TablesAreAGridRuledAsTheTranscriptsWithABoldHeader) {
+    const auto document =
+        rendered(u"| a | b | c |\n|:--|:-:|--:|\n| 1 | 2 | 3 |\n| 4 |\n| 5 | 6 | 7 |\n"_s, 20, 10);
+    const QList<QTextFrame*> found = boxes(*document);
+    ASSERT_EQ(found.size(), 1);
+    auto* grid = qobject_cast<QTextTable*>(found[0]);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->rows(), 4);
+    ASSERT_EQ(grid->columns(), 3);
+    const QTextTableFormat format = grid->format();
+    EXPECT_EQ(format.leftMargin(), 10);
+    EXPECT_EQ(format.border(), 0) << "the cells draw the rules, the outer ones too";
+    EXPECT_TRUE(format.borderCollapse());
+    EXPECT_EQ(format.cellSpacing(), 0);
+
+    auto text = [grid](int row, int column) {
+        QTextCursor cell = grid->cellAt(row, column).firstCursorPosition();
+        cell.setPosition(grid->cellAt(row, column).lastPosition(), QTextCursor::KeepAnchor);
+        return cell.selectedText();
+    };
+    EXPECT_EQ(text(0, 1), u"b"_s);
+    EXPECT_EQ(text(2, 0), u"4"_s);
+    EXPECT_EQ(text(2, 2), QString()) << "a short row ends with empty cells";
+    EXPECT_GE(formatAt(*document, u"a"_s).font().weight(), QFont::DemiBold);
+    EXPECT_EQ(formatAt(*document, u"6"_s).font().weight(), QFont::Normal);
+
+    // Alignment by column, in the header and the body.
+    for (int row : {0, 1}) {
+        EXPECT_EQ(grid->cellAt(row, 0).firstCursorPosition().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+                  Qt::AlignLeft);
+        EXPECT_EQ(grid->cellAt(row, 1).firstCursorPosition().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+                  Qt::AlignHCenter);
+        EXPECT_EQ(grid->cellAt(row, 2).firstCursorPosition().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+                  Qt::AlignRight);
     }
-    EXPECT_EQ(stops, (QList<qreal>{130, 260, 390}));
-    EXPECT_EQ(row.leftMargin(), 10);
-    EXPECT_GE(formatAt(*document, u"a\t"_s).font().weight(), QFont::DemiBold);
-    EXPECT_EQ(formatAt(*document, u"1\t"_s).font().weight(), QFont::Normal);
+
+    // A shaded header, a rule above every row and around the grid, none between columns, every second
+    // body row tinted.
+    const auto cell = [grid](int row, int column) {
+        return grid->cellAt(row, column).format().toTableCellFormat();
+    };
+    EXPECT_EQ(cell(0, 1).background().color(), RichTextStyles::codeBlockBackground());
+    for (int row = 0; row < 4; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(cell(row, 1).topBorder(), 1);
+        EXPECT_EQ(cell(row, 1).topBorderBrush().color(), RichTextStyles::tableRule());
+        EXPECT_EQ(cell(row, 1).leftBorder(), 0);
+        EXPECT_EQ(cell(row, 1).rightBorder(), 0);
+        EXPECT_EQ(cell(row, 0).leftBorder(), 1);
+        EXPECT_EQ(cell(row, 2).rightBorder(), 1);
+        EXPECT_EQ(cell(row, 1).bottomBorder(), row == 3 ? 1 : 0);
+    }
+    EXPECT_EQ(cell(1, 1).background().style(), Qt::NoBrush);
+    EXPECT_EQ(cell(2, 1).background().color(), RichTextStyles::tableStripe());
+    EXPECT_EQ(cell(3, 1).background().style(), Qt::NoBrush);
 }
 
 TEST(RichText, AQuoteInsideAQuoteIsIndentedTwiceInQuoteGrey) {
@@ -177,10 +260,11 @@ TEST(RichText, FormulasAreTheDocumentsOwnImagesOrTheirTeX) {
         const QVariant image = document->resource(QTextDocument::ImageResource, QUrl(formula.name()));
         EXPECT_EQ(image.typeId(), QMetaType::QImage) << formula.name().toStdString();
     }
-    // The display formula's paragraph; the broken inline one stays as its source.
-    EXPECT_EQ(
-        blockStartingWith(*document, QString(QChar::ObjectReplacementCharacter)).blockFormat().leftMargin(),
-        12);
+    // The display formula's paragraph is centred; the broken inline one stays as its source.
+    const QTextBlockFormat display =
+        blockStartingWith(*document, QString(QChar::ObjectReplacementCharacter)).blockFormat();
+    EXPECT_EQ(display.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_EQ(display.leftMargin(), 0);
     EXPECT_TRUE(document->toPlainText().contains(u"\\frac{"_s));
     EXPECT_TRUE(document->requested.isEmpty());
 }

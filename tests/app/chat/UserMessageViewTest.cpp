@@ -3,10 +3,10 @@
 #include "RowFixture.h"
 #include "chat/FadingBar.h"
 #include "chat/MessageEditor.h"
+#include "chat/PlainTextRun.h"
 #include "chat/UserBubble.h"
 #include "chat/VersionSwitcher.h"
 #include "design/IconButton.h"
-#include "design/TokenLabel.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -112,6 +112,20 @@ TEST_F(UserMessageViewTest, TheBubbleWrapsAtFourFifthsOfTheRowAndStaysNarrowArou
     view.resize(500, view.heightForWidth(500));
     QApplication::processEvents();
     EXPECT_LT(view.bubble()->bubbleRect().width(), 100);
+}
+
+TEST_F(UserMessageViewTest, TheBubblesLinesStandAFewPixelsApart) {
+    show(userInput(QStringLiteral("msg_1"), QStringLiteral("Première ligne\nDeuxième ligne")));
+    PlainTextRun* text = view.bubble()->label();
+    PlainTextRun tight(ColorRole::text, text->font(), 0);
+    tight.setText(text->text());
+    tight.resize(text->width(), tight.heightForWidth(text->width()));
+    const int second = int(text->text().indexOf(u'\n')) + 1;
+    const int pitch = text->cursorRect(second).top() - text->cursorRect(0).top();
+    const int tightPitch = tight.cursorRect(second).top() - tight.cursorRect(0).top();
+    EXPECT_NEAR(pitch - tightPitch, 14 * 0.28, 1) << "0.28 × the font size between lines";
+    EXPECT_NEAR(text->height() - tight.height(), 14 * 0.28, 1) << "and nothing after the last";
+    EXPECT_EQ(view.bubble()->bubbleRect().height(), text->height() + 2 * UserBubble::paddingY);
 }
 
 TEST_F(UserMessageViewTest, EditingSendsTheUntrimmedTextAndRefusesABlankOne) {
