@@ -121,7 +121,7 @@ std::string contextReportJson(const DevConversation& conversation, const std::op
                         R"({"name":"python","category":"code"},"calculator"]})");
     report.raw(
         "cost",
-        JsonObject().text("conversationUsd", conversation.totalCostUsd).text("source", "ledger").str());
+        JsonObject().text("conversationUsd", conversation.totalCostUsd()).text("source", "ledger").str());
     report.boolean("streaming", conversation.liveRun.has_value() || conversation.streaming);
     return report.str();
 }

@@ -4,40 +4,18 @@
 #include "DevTimeline.h"
 
 #include "ChangeFeed.h"
-#include "DevData.h"
+#include "DevCost.h"
 #include "JsonText.h"
 
 #include <algorithm>
 #include <cctype>
-#include <iostream>
+#include <cstdlib>
 
 namespace devserver {
 
 namespace {
 
 using TimePoint = std::chrono::system_clock::time_point;
-
-long long numberOf(const JsonNode& node, const std::string& key, long long fallback) {
-    const JsonNode* member = node.member(key);
-    if (member == nullptr || member->kind != JsonNode::Kind::Number) {
-        return fallback;
-    }
-    return std::strtoll(member->text.c_str(), nullptr, 10);
-}
-
-// A number given as a JSON number or as text, kept as its text.
-std::optional<std::string> numberText(const JsonNode& node, const std::string& key) {
-    const JsonNode* member = node.member(key);
-    if (member == nullptr ||
-        (member->kind != JsonNode::Kind::Number && member->kind != JsonNode::Kind::String)) {
-        return std::nullopt;
-    }
-    return member->text;
-}
-
-std::string ago(TimePoint now, long long minutes) {
-    return ChangeFeed::timeText(now - std::chrono::minutes(minutes));
-}
 
 std::string lowered(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -82,13 +60,6 @@ std::string snippetAround(const std::string& text, size_t at, size_t length) {
            "</b>" + text.substr(at + length, end - at - length) + (end < text.size() ? "…" : "");
 }
 
-std::string replaced(std::string text, const std::string& marker, const std::string& value) {
-    for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + value.size())) {
-        text.replace(at, marker.size(), value);
-    }
-    return text;
-}
-
 void optionalText(JsonObject& object, const std::string& key, const std::optional<std::string>& value) {
     if (value) {
         object.text(key, *value);
@@ -104,6 +75,15 @@ std::string messageJson(const DevMessage& message, const std::string& conversati
     object.text("status", message.status).boolean("active", message.active);
     if (message.costUsd) {
         object.raw("cost_usd", *message.costUsd);
+    }
+    if (message.exactCost) {
+        object.boolean("exactCost", *message.exactCost);
+    }
+    if (message.latencyMs) {
+        object.number("latency_ms", *message.latencyMs);
+    }
+    if (message.ttftMs) {
+        object.number("ttft_ms", *message.ttftMs);
     }
     object.text("created_at", message.createdAt);
     if (message.partsJson) {
@@ -127,23 +107,17 @@ std::string messageJson(const DevMessage& message, const std::string& conversati
     return object.str();
 }
 
-DevMessage seedMessage(const JsonNode& node, TimePoint now) {
-    DevMessage message;
-    message.id = node.string("id").value_or("");
-    message.parentId = node.string("parent_id");
-    message.role = node.string("role").value_or("assistant");
-    message.text = node.string("text").value_or("");
-    message.modelId = node.string("model_id");
-    message.status = node.string("status").value_or("complete");
-    message.active = node.boolean_("active").value_or(true);
-    message.costUsd = numberText(node, "cost_usd");
-    message.createdAt = ago(now, numberOf(node, "age_minutes", 0));
-    return message;
-}
-
 } // namespace
 
 // ---- the records ----
+
+std::string DevConversation::totalCostUsd() const {
+    long long total = 0;
+    for (const DevMessage& message : messages) {
+        total += message.costUsd ? DevCost::micros(*message.costUsd) : 0;
+    }
+    return DevCost::text(total);
+}
 
 std::string DevConversation::summaryJson() const {
     JsonObject object;
@@ -158,7 +132,7 @@ std::string DevConversation::summaryJson() const {
     optionalText(object, "branch_label", branchLabel);
     object.text("mode", "chat")
         .number("message_count", static_cast<long long>(messages.size()))
-        .raw("total_cost_usd", totalCostUsd);
+        .raw("total_cost_usd", totalCostUsd());
     optionalText(object, "last_message_at", lastMessageAt);
     object.text("created_at", createdAt)
         .text("updated_at", updatedAt)
@@ -168,147 +142,20 @@ std::string DevConversation::summaryJson() const {
     return object.str();
 }
 
-std::string DevConversation::detailJson() const {
+std::string DevConversation::detailJson(const std::vector<std::string>& attachments,
+                                        const std::vector<std::string>& artifacts) const {
     std::vector<std::string> elements;
     for (const DevMessage& message : messages) {
         elements.push_back(messageJson(message, id));
     }
     JsonObject object;
-    object.raw("conversation", summaryJson()).raw("messages", jsonArray(elements));
+    object.raw("conversation", summaryJson())
+        .raw("messages", jsonArray(elements))
+        .raw("attachments", jsonArray(attachments))
+        .raw("artifacts", jsonArray(artifacts));
     optionalText(object, "draft", draft);
     optionalText(object, "liveRun", liveRun);
     return object.str();
-}
-
-// ---- seeding ----
-
-DevConversations::DevConversations() {
-    const std::optional<JsonNode> document = readJson(DevData::load("conversations/seed.json"));
-    if (!document) {
-        std::cerr << "devserver: conversations/seed.json is missing or not JSON\n";
-        return;
-    }
-    const TimePoint now = std::chrono::system_clock::now();
-    seed(*document, now);
-    if (const std::optional<JsonNode> longSeed = readJson(DevData::load("conversations/long.json"))) {
-        seedLong(*longSeed, now);
-    }
-    if (const std::optional<JsonNode> family = readJson(DevData::load("conversations/family.json"))) {
-        seed(*family, now);
-    }
-}
-
-void DevConversations::seed(const JsonNode& document, TimePoint now) {
-    if (const JsonNode* projects = document.member("projects")) {
-        for (const auto& [id, project] : projects->members) {
-            m_projects[id] = {project.string("name").value_or(""), project.string("color").value_or("")};
-        }
-    }
-    if (const JsonNode* list = document.member("conversations")) {
-        for (const JsonNode& node : list->elements) {
-            DevConversation conversation;
-            conversation.id = node.string("id").value_or("");
-            conversation.title = node.string("title").value_or("Nouvelle conversation");
-            conversation.modelId = node.string("model_id");
-            conversation.pinned = node.boolean_("pinned").value_or(false);
-            conversation.favorite = node.boolean_("favorite").value_or(false);
-            setProject(conversation, node.string("project_id"));
-            conversation.totalCostUsd = numberText(node, "total_cost_usd").value_or("0");
-            conversation.hasDraft = node.boolean_("has_draft").value_or(false);
-            conversation.streaming = node.boolean_("streaming").value_or(false);
-            conversation.parentId = node.string("parent_id");
-            conversation.branchLabel = node.string("branch_label");
-            conversation.draft = node.string("draft");
-            conversation.liveRun = node.string("live_run");
-            const long long age = numberOf(node, "age_minutes", 0);
-            long long oldest = age;
-            if (const JsonNode* messages = node.member("messages")) {
-                for (const JsonNode& each : messages->elements) {
-                    conversation.messages.push_back(seedMessage(each, now));
-                    oldest = std::max(oldest, numberOf(each, "age_minutes", 0));
-                }
-            }
-            conversation.createdAt = ago(now, oldest);
-            if (!conversation.messages.empty()) {
-                conversation.lastMessageAt = ago(now, age);
-            }
-            conversation.updatedAt = conversation.activityAt();
-            if (node.member("archived_age_minutes") != nullptr) {
-                conversation.archivedAt = ago(now, numberOf(node, "archived_age_minutes", 0));
-            }
-            m_conversations[conversation.id] = std::move(conversation);
-        }
-    }
-    if (const JsonNode* series = document.member("series")) {
-        seedSeries(*series, now);
-    }
-}
-
-void DevConversations::seedSeries(const JsonNode& series, TimePoint now) {
-    const long long count = numberOf(series, "count", 0);
-    const std::string prefix = series.string("id_prefix").value_or("conv_s");
-    const long long first = numberOf(series, "first_age_minutes", 0);
-    const long long step = numberOf(series, "step_minutes", 60);
-    std::vector<std::string> topics;
-    if (const JsonNode* list = series.member("topics")) {
-        for (const JsonNode& topic : list->elements) {
-            topics.push_back(topic.text);
-        }
-    }
-    if (topics.empty()) {
-        topics.push_back("Discussion");
-    }
-    const auto every = [&series](const char* key) { return numberOf(series, key, 0); };
-    const auto divides = [](long long period, long long n) { return period > 0 && n % period == 0; };
-    for (long long n = 1; n <= count; ++n) {
-        DevConversation conversation;
-        conversation.id = prefix + std::to_string(n);
-        conversation.title = topics[size_t(n - 1) % topics.size()] + " n° " + std::to_string(n);
-        conversation.modelId = series.string("model_id");
-        const long long age = first + (n - 1) * step;
-        DevMessage question;
-        question.id = conversation.id + "_m1";
-        question.role = "user";
-        question.text =
-            replaced(series.string("question").value_or("{title}"), "{title}", conversation.title);
-        question.createdAt = ago(now, age + 1);
-        DevMessage answer;
-        answer.id = conversation.id + "_m2";
-        answer.parentId = question.id;
-        answer.modelId = conversation.modelId;
-        answer.text = replaced(series.string("answer").value_or("{title}"), "{title}", conversation.title);
-        answer.createdAt = ago(now, age);
-        conversation.messages = {question, answer};
-        conversation.createdAt = question.createdAt;
-        conversation.lastMessageAt = answer.createdAt;
-        conversation.updatedAt = answer.createdAt;
-        conversation.favorite = divides(every("favorite_every"), n);
-        conversation.pinned = divides(every("pinned_every"), n);
-        if (divides(every("archived_every"), n)) {
-            conversation.archivedAt = answer.createdAt;
-        }
-        if (const JsonNode* projects = series.member("projects_every")) {
-            for (const auto& [project, node] : projects->members) {
-                if (!conversation.projectId && divides(std::strtoll(node.text.c_str(), nullptr, 10), n)) {
-                    setProject(conversation, project);
-                }
-            }
-        }
-        m_conversations[conversation.id] = std::move(conversation);
-    }
-}
-
-void DevConversations::setProject(DevConversation& conversation,
-                                  const std::optional<std::string>& projectId) const {
-    conversation.projectId = projectId;
-    conversation.projectName.reset();
-    conversation.projectColor.reset();
-    if (projectId) {
-        if (const auto known = m_projects.find(*projectId); known != m_projects.end()) {
-            conversation.projectName = known->second.first;
-            conversation.projectColor = known->second.second;
-        }
-    }
 }
 
 // ---- answering ----
@@ -406,7 +253,25 @@ std::string DevConversations::searchJson(const SearchQuery& query) const {
 std::optional<std::string> DevConversations::detailJson(const std::string& id) const {
     std::lock_guard locker(m_lock);
     const auto found = m_conversations.find(id);
-    return found == m_conversations.end() ? std::nullopt : std::optional(found->second.detailJson());
+    if (found == m_conversations.end()) {
+        return std::nullopt;
+    }
+    std::vector<std::string> attachments;
+    for (const DevFile& file : m_files ? m_files->ofConversation(id) : std::vector<DevFile>()) {
+        attachments.push_back(file.recordJson(found->second.title));
+    }
+    std::vector<std::string> artifacts;
+    for (const DevArtifact& artifact :
+         m_artifacts ? m_artifacts->ofConversation(id) : std::vector<DevArtifact>()) {
+        artifacts.push_back(artifact.json());
+    }
+    return found->second.detailJson(attachments, artifacts);
+}
+
+std::optional<std::string> DevConversations::title(const std::string& id) const {
+    std::lock_guard locker(m_lock);
+    const auto found = m_conversations.find(id);
+    return found == m_conversations.end() ? std::nullopt : std::optional(found->second.title);
 }
 
 std::optional<std::string> DevConversations::contextJson(const std::string& id,
@@ -516,6 +381,75 @@ bool DevConversations::contains(const std::string& id) const {
     return m_conversations.count(id) > 0;
 }
 
+DevAnswer DevConversations::answerOf(const DevConversation& conversation, const DevMessage& message) {
+    const auto count = [](const JsonNode& usage, const char* key) {
+        const JsonNode* member = usage.member(key);
+        return member != nullptr && member->kind == JsonNode::Kind::Number
+                   ? std::strtoll(member->text.c_str(), nullptr, 10)
+                   : 0LL;
+    };
+    DevAnswer answer;
+    answer.conversationId = conversation.id;
+    answer.conversationTitle = conversation.title;
+    answer.projectId = conversation.projectId;
+    answer.projectName = conversation.projectName;
+    answer.modelId = message.modelId.value_or("");
+    answer.provider = message.provider;
+    answer.status = message.status;
+    answer.createdAt = message.createdAt;
+    answer.costMicros = message.costUsd ? DevCost::micros(*message.costUsd) : 0;
+    answer.exactCost = message.exactCost.value_or(false);
+    if (const std::optional<JsonNode> usage =
+            message.usageJson ? readJson(*message.usageJson) : std::nullopt) {
+        answer.inputTokens = count(*usage, "input");
+        answer.outputTokens = count(*usage, "output");
+        answer.cachedTokens = count(*usage, "cached");
+        answer.reasoningTokens = count(*usage, "reasoning");
+    }
+    answer.latencyMs = message.latencyMs;
+    answer.ttftMs = message.ttftMs;
+    return answer;
+}
+
+void DevConversations::recordSeededAnswers() {
+    for (const auto& [id, conversation] : m_conversations) {
+        for (const DevMessage& message : conversation.messages) {
+            if (message.role == "assistant" && message.modelId && message.status != "streaming") {
+                m_ledger.push_back(answerOf(conversation, message));
+            }
+        }
+    }
+}
+
+std::vector<DevAnswer> DevConversations::answers() const {
+    std::lock_guard locker(m_lock);
+    std::vector<DevAnswer> found = m_ledger;
+    // A conversation still there is counted under its name and project of now.
+    for (DevAnswer& answer : found) {
+        if (const auto conversation = m_conversations.find(answer.conversationId);
+            conversation != m_conversations.end()) {
+            answer.conversationTitle = conversation->second.title;
+            answer.projectId = conversation->second.projectId;
+            answer.projectName = conversation->second.projectName;
+        }
+    }
+    return found;
+}
+
+void DevConversations::clearAnswers() {
+    std::lock_guard locker(m_lock);
+    m_ledger.clear();
+}
+
+long long DevConversations::messageCount() const {
+    std::lock_guard locker(m_lock);
+    long long count = 0;
+    for (const auto& [id, conversation] : m_conversations) {
+        count += static_cast<long long>(conversation.messages.size());
+    }
+    return count;
+}
+
 size_t DevConversations::size() const {
     std::lock_guard locker(m_lock);
     return m_conversations.size();
@@ -525,72 +459,6 @@ void DevConversations::put(DevConversation conversation) {
     std::lock_guard locker(m_lock);
     std::string id = conversation.id;
     m_conversations[id] = std::move(conversation);
-}
-
-void DevConversations::generate(long long count) {
-    static const char* const models[] = {"claude-sonnet-4", "gpt-4o", "gemini-2.5-pro",
-                                         "mistral-large-latest", "local:qwen3-32b"};
-    static const char* const topics[] = {"Budget", "Recette", "Voyage", "Code", "Lettre", "Jardin", "Piano"};
-    const auto now = std::chrono::system_clock::now();
-    std::lock_guard locker(m_lock);
-    for (long long n = 1; n <= count; ++n) {
-        DevConversation conversation;
-        conversation.id = "conv_g" + std::to_string(n);
-        conversation.title = std::string(topics[n % 7]) + " — conversation générée n° " + std::to_string(n);
-        conversation.modelId = models[n % 5];
-        // Twenty minutes apart: 5,000 of them reach back about ten weeks.
-        const long long age = 5 + n * 20;
-        DevMessage question;
-        question.id = conversation.id + "_m1";
-        question.role = "user";
-        question.text = "Question sur « " + conversation.title + " »";
-        question.createdAt = ago(now, age + 1);
-        DevMessage answer;
-        answer.id = conversation.id + "_m2";
-        answer.parentId = question.id;
-        answer.modelId = conversation.modelId;
-        answer.text = "Réponse sur « " + conversation.title + " »";
-        answer.createdAt = ago(now, age);
-        conversation.messages = {question, answer};
-        conversation.createdAt = question.createdAt;
-        conversation.lastMessageAt = answer.createdAt;
-        conversation.updatedAt = answer.createdAt;
-        conversation.pinned = n % 97 == 0;
-        conversation.favorite = n % 13 == 0;
-        conversation.hasDraft = n % 17 == 0;
-        conversation.streaming = n % 211 == 0;
-        if (n % 23 == 0) {
-            conversation.parentId = "conv_g" + std::to_string(n - 1);
-            conversation.branchLabel = "Variante";
-        }
-        if (n % 5 == 0) {
-            setProject(conversation, n % 10 == 0 ? "proj_cuisine" : "proj_these");
-        }
-        m_conversations[conversation.id] = std::move(conversation);
-    }
-}
-
-void DevConversations::useTwelve() {
-    static const char* const titles[] = {"Plan de voyage à Québec", "",
-                                         "Recettes & desserts",     "Budget du mois",
-                                         "Révision de code",        "Lettre de motivation",
-                                         "Entretien du vélo",       "Liste d'épicerie",
-                                         "Cours de piano",          "Plan de jardin",
-                                         "Rapport annuel",          "Horaire de la semaine"};
-    const auto now = std::chrono::system_clock::now();
-    std::lock_guard locker(m_lock);
-    m_conversations.clear();
-    long long n = 0;
-    for (const char* title : titles) {
-        ++n;
-        DevConversation conversation;
-        conversation.id = "conv_few_" + std::to_string(n);
-        conversation.title = title;
-        conversation.modelId = "gpt-4o";
-        conversation.createdAt = ago(now, n * 10);
-        conversation.updatedAt = conversation.createdAt;
-        m_conversations[conversation.id] = std::move(conversation);
-    }
 }
 
 } // namespace devserver

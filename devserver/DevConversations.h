@@ -17,6 +17,9 @@
 // message becomes a new version beside the old one, which leaves the visible branch; an approval's
 // continuation answers under the answer that asked. The turn's end stores the answer as it finished
 // (or as far as it was delivered, when cancelled) and ends the live run.
+#include "DevArtifacts.h"
+#include "DevFiles.h"
+#include "DevProjects.h"
 #include "JsonRead.h"
 
 #include <chrono>
@@ -37,6 +40,9 @@ struct DevMessage {
     std::string status = "complete";
     bool active = true;
     std::optional<std::string> costUsd; // a JSON number's text
+    std::optional<bool> exactCost;      // the cost is the billed amount
+    std::optional<long long> latencyMs;
+    std::optional<long long> ttftMs;
     std::string createdAt;
     // Raw JSON, written as they are: the parts (a text-only message has none), the follow-ups (an
     // array of strings) and the usage object.
@@ -54,10 +60,12 @@ struct TurnRequest {
     std::string endpoint = "send"; // "send", "regenerate", "edit" or "approve"
     std::optional<std::string> conversationId;
     std::optional<std::string> projectId;
-    std::optional<std::string> modelId;
+    std::optional<std::string> modelId;       // the model that answers
     std::string text;                         // the sent or edited text
     std::string messageId;                    // the message regenerated, edited or continued
     std::optional<std::string> userPartsJson; // the attachments' parts of a sent message
+    std::vector<std::string> attachmentIds;   // the files sent with the message
+    std::optional<std::string> provider;      // who serves the answering model
     std::string runId;
     std::string userMessageId; // for a new user message (send, edit)
     std::string answerId;
@@ -81,6 +89,9 @@ struct AnswerRecord {
     std::optional<std::string> followupsJson;
     std::optional<std::string> usageJson;
     std::optional<std::string> costUsd;
+    std::optional<bool> exactCost;
+    std::optional<long long> latencyMs;
+    std::optional<long long> ttftMs;
     std::optional<std::string> title; // given to a conversation still untitled
     std::optional<std::string> error;
     std::optional<std::string> errorCode;
@@ -93,6 +104,27 @@ struct LiveRunRecord {
     std::string answerId;
     std::string userMessageId;
     std::string prompt;
+    std::optional<std::string> modelId; // the model producing the answer
+};
+
+// One stored answer as the usage figures count it.
+struct DevAnswer {
+    std::string conversationId;
+    std::string conversationTitle;
+    std::optional<std::string> projectId;
+    std::optional<std::string> projectName;
+    std::string modelId;
+    std::optional<std::string> provider;
+    std::string status;
+    std::string createdAt;
+    long long costMicros = 0;
+    bool exactCost = false;
+    long long inputTokens = 0;
+    long long outputTokens = 0;
+    long long cachedTokens = 0;
+    long long reasoningTokens = 0;
+    std::optional<long long> latencyMs;
+    std::optional<long long> ttftMs;
 };
 
 struct DevConversation {
@@ -107,7 +139,6 @@ struct DevConversation {
     std::optional<std::string> archivedAt;
     std::optional<std::string> parentId;
     std::optional<std::string> branchLabel;
-    std::string totalCostUsd = "0";
     std::optional<std::string> lastMessageAt;
     std::string createdAt;
     std::string updatedAt;
@@ -119,10 +150,15 @@ struct DevConversation {
 
     // The last activity: the last message, else the creation.
     const std::string& activityAt() const { return lastMessageAt ? *lastMessageAt : createdAt; }
+    // What the conversation cost: the sum of every message's cost, versions off the visible thread
+    // included (each was billed).
+    std::string totalCostUsd() const;
     // As the list and the patch answer it (snake_case keys).
     std::string summaryJson() const;
-    // {"conversation":…,"messages":[…],"draft"?:…,"liveRun"?:…}
-    std::string detailJson() const;
+    // {"conversation":…,"messages":[…],"attachments":[…],"artifacts":[…],"draft"?:…,"liveRun"?:…};
+    // the two lists as raw JSON elements.
+    std::string detailJson(const std::vector<std::string>& attachments = {},
+                           const std::vector<std::string>& artifacts = {}) const;
 };
 
 class DevConversations {
@@ -153,8 +189,12 @@ public:
     };
     static constexpr long long defaultSearchLimit = 50;
 
-    // Seeded from the data file, dated from now.
-    DevConversations();
+    // Seeded from the data file, dated from now. A seeded message's files ("attachment_ids") are
+    // shown as `files` stores them; the detail lists the conversation's files and artifacts of
+    // `files` and `artifacts` (none without them).
+    // A project the owner made after the start is named and coloured as `projects` keeps it.
+    explicit DevConversations(const DevFiles* files = nullptr, const DevArtifacts* artifacts = nullptr,
+                              const DevProjects* projects = nullptr);
 
     // {"conversations":[…]}: pinned first, then the latest activity first (ties by id); every match
     // when the limit is not positive (the route clamps what it is sent).
@@ -175,18 +215,34 @@ public:
     // project), "modelId", "branchLabel" (null clears)); the new summary, none for an unknown id.
     std::optional<std::string> patch(const std::string& id, const JsonNode& body);
     bool remove(const std::string& id);
+    // A new empty conversation "conv_<n>" ("Nouvelle conversation" when the title is absent or blank),
+    // in the project and with the model given; its summary.
+    std::string create(const std::optional<std::string>& title, const std::optional<std::string>& modelId,
+                       const std::optional<std::string>& projectId);
     // Forgets every conversation (the owner deleted all their content).
     void clear();
+    // The title of a conversation; none for an unknown id.
+    std::optional<std::string> title(const std::string& id) const;
     // A new branch of `id` holding its messages up to `messageId`, with the trimmed label; its summary.
     std::optional<std::string> branch(const std::string& id, const std::string& messageId,
                                       const std::optional<std::string>& label);
     bool contains(const std::string& id) const;
+    // The ledger of every answer a model gave: the seeded ones, then each turn's as it ended. Answers
+    // left off the visible thread and those of deleted conversations stay (each was billed); a
+    // conversation still there is named as it is now.
+    std::vector<DevAnswer> answers() const;
+    // Forgets the ledger (the owner deleted their cost history).
+    void clearAnswers();
     // {"current":id,"family":[…],"variants":[…]}: the family from its first conversation down (each
     // conversation followed by its forks, oldest first, with its depth), and the groups of messages of
     // `id` sharing a parent and a role, when there are two or more; none for an unknown id.
     std::optional<std::string> treeJson(const std::string& id) const;
 
     // ---- turns ----
+    // The model of a turn that names none: that of `messageId` (the answer regenerated or continued)
+    // when some conversation holds it, else that of the conversation; none when neither has one.
+    std::optional<std::string> modelFor(const std::optional<std::string>& conversationId,
+                                        const std::string& messageId) const;
     // Stores the start of a turn; none when its conversation or message is unknown.
     std::optional<TurnRecord> beginTurn(const TurnRequest& request);
     // Stores how the answer `answerId` of `conversationId` ended, and ends the live run.
@@ -199,9 +255,15 @@ public:
     // a complete message "msg_elsewhere_<n>"; its id, none for an unknown conversation.
     std::optional<std::string> appendMessage(const std::string& id, const std::string& role,
                                              const std::string& text);
+    // An answer adopted from a comparison: its question ("<messageId>_q"), then `answer` by `modelId`
+    // under `messageId`, after the last visible message; false for an unknown conversation.
+    bool adopt(const std::string& id, const std::string& prompt, const std::string& answer,
+               const std::string& modelId, const std::string& messageId);
     // The detail's draft of a conversation (none clears it); nothing for an unknown id.
     void setDraft(const std::string& id, const std::optional<std::string>& text);
     size_t size() const;
+    // The messages of every conversation, every version counted.
+    long long messageCount() const;
     // Adds or replaces a conversation (tests build their own cases).
     void put(DevConversation conversation);
     // The conversation whose live run is `runId`, with the answer being produced; none when no
@@ -219,13 +281,24 @@ private:
     void seed(const JsonNode& document, std::chrono::system_clock::time_point now);
     void seedSeries(const JsonNode& series, std::chrono::system_clock::time_point now);
     void seedLong(const JsonNode& spec, std::chrono::system_clock::time_point now);
+    // The ledger starts with the seeded answers.
+    void recordSeededAnswers();
+    static DevAnswer answerOf(const DevConversation& conversation, const DevMessage& message);
     void setProject(DevConversation& conversation, const std::optional<std::string>& projectId) const;
     // Every conversation, pinned first, then the latest activity first (ties by id); lock held.
     std::vector<const DevConversation*> inListOrder() const;
-    DevConversation& newConversation(const TurnRequest& request);
+    // `message` after the visible thread's last message, dated now; lock held.
+    static void append(DevConversation& conversation, DevMessage message);
+    // A new empty conversation under a fresh "conv_<n>"; lock held.
+    DevConversation& newConversation(const std::optional<std::string>& modelId,
+                                     const std::optional<std::string>& projectId);
 
+    const DevFiles* m_files = nullptr;
+    const DevArtifacts* m_artifacts = nullptr;
+    const DevProjects* m_projectStore = nullptr;
     mutable std::mutex m_lock;
     std::map<std::string, DevConversation> m_conversations;
+    std::vector<DevAnswer> m_ledger;
     std::map<std::string, std::pair<std::string, std::string>> m_projects; // id → name, colour
     long long m_branches = 0;
     long long m_created = 0;

@@ -90,7 +90,13 @@ void DevConversations::seedLong(const JsonNode& spec, TimePoint now) {
             }
             parts.push_back(JsonObject().text("type", "text").text("text", message.text).str());
             message.partsJson = jsonArray(parts);
+            // 200 tokens in and 100 out at the model's published 3 $ and 15 $ per million.
+            message.usageJson = R"({"input":200,"output":100})";
             message.costUsd = "0.0021";
+            message.exactCost = true;
+            message.latencyMs = 2400 + turn % 7 * 130;
+            message.ttftMs = 380 + turn % 5 * 40;
+            message.provider = "anthropic";
             if (every(countOf(spec, "versions_every", 0), turn)) {
                 // Older versions of this answer, off the visible branch.
                 for (size_t version = 0; version < older.size(); ++version) {
@@ -111,7 +117,6 @@ void DevConversations::seedLong(const JsonNode& spec, TimePoint now) {
     conversation.createdAt = at(0);
     conversation.lastMessageAt = at(count - 1);
     conversation.updatedAt = *conversation.lastMessageAt;
-    conversation.totalCostUsd = "2.1";
     m_conversations[conversation.id] = std::move(conversation);
 }
 
@@ -125,7 +130,7 @@ std::optional<LiveRunRecord> DevConversations::liveRun(const std::string& runId)
             if (answer->status != "streaming") {
                 continue;
             }
-            LiveRunRecord record{id, answer->id, answer->parentId.value_or(""), ""};
+            LiveRunRecord record{id, answer->id, answer->parentId.value_or(""), "", answer->modelId};
             for (const DevMessage& message : conversation.messages) {
                 if (message.id == record.userMessageId) {
                     record.prompt = message.text;

@@ -5,7 +5,6 @@
 #include "JsonText.h"
 
 #include <algorithm>
-#include <charconv>
 #include <set>
 
 namespace devserver {
@@ -75,22 +74,10 @@ void decideTools(DevMessage& answer, bool approved) {
     }
 }
 
-// Two costs given as JSON number texts, added; the first when either does not read.
-std::string addedCost(const std::string& total, const std::string& cost) {
-    double a = 0;
-    double b = 0;
-    if (std::from_chars(total.data(), total.data() + total.size(), a).ec != std::errc() ||
-        std::from_chars(cost.data(), cost.data() + cost.size(), b).ec != std::errc()) {
-        return total;
-    }
-    char text[64];
-    const auto written = std::to_chars(text, text + sizeof text, a + b);
-    return std::string(text, written.ptr);
-}
-
 } // namespace
 
-DevConversation& DevConversations::newConversation(const TurnRequest& request) {
+DevConversation& DevConversations::newConversation(const std::optional<std::string>& modelId,
+                                                   const std::optional<std::string>& projectId) {
     std::string id;
     do {
         id = "conv_" + std::to_string(++m_created);
@@ -98,11 +85,38 @@ DevConversation& DevConversations::newConversation(const TurnRequest& request) {
     DevConversation& conversation = m_conversations[id];
     conversation.id = id;
     conversation.title = "Nouvelle conversation";
-    conversation.modelId = request.modelId;
-    setProject(conversation, request.projectId);
+    conversation.modelId = modelId;
+    setProject(conversation, projectId);
     conversation.createdAt = ChangeFeed::nowText();
     conversation.updatedAt = conversation.createdAt;
     return conversation;
+}
+
+std::optional<std::string> DevConversations::modelFor(const std::optional<std::string>& conversationId,
+                                                      const std::string& messageId) const {
+    std::lock_guard locker(m_lock);
+    if (!messageId.empty()) {
+        for (const auto& [id, conversation] : m_conversations) {
+            for (const DevMessage& message : conversation.messages) {
+                if (message.id == messageId && message.modelId) {
+                    return message.modelId;
+                }
+            }
+        }
+    }
+    const auto found = conversationId ? m_conversations.find(*conversationId) : m_conversations.end();
+    return found == m_conversations.end() ? std::nullopt : found->second.modelId;
+}
+
+std::string DevConversations::create(const std::optional<std::string>& title,
+                                     const std::optional<std::string>& modelId,
+                                     const std::optional<std::string>& projectId) {
+    std::lock_guard locker(m_lock);
+    DevConversation& conversation = newConversation(modelId, projectId);
+    if (title && title->find_first_not_of(" \t\r\n") != std::string::npos) {
+        conversation.title = *title;
+    }
+    return conversation.summaryJson();
 }
 
 std::optional<TurnRecord> DevConversations::beginTurn(const TurnRequest& request) {
@@ -115,7 +129,7 @@ std::optional<TurnRecord> DevConversations::beginTurn(const TurnRequest& request
         }
         conversation = &found->second;
     } else if (request.endpoint == "send") {
-        conversation = &newConversation(request);
+        conversation = &newConversation(request.modelId, request.projectId);
     } else {
         // A regenerate, edit or approve names only its message.
         for (auto& [id, candidate] : m_conversations) {
@@ -181,8 +195,8 @@ std::optional<TurnRecord> DevConversations::beginTurn(const TurnRequest& request
     DevMessage answer;
     answer.id = request.answerId;
     answer.parentId = record.parentId.empty() ? std::nullopt : std::optional(record.parentId);
-    answer.modelId = "demo/scripted";
-    answer.provider = "devserver";
+    answer.modelId = request.modelId;
+    answer.provider = request.provider;
     answer.status = "streaming";
     answer.createdAt = now;
     conversation->messages.push_back(answer);
@@ -208,12 +222,15 @@ void DevConversations::finishTurn(const std::string& conversationId, const std::
         message->followupsJson = answer.followupsJson;
         message->usageJson = answer.usageJson;
         message->costUsd = answer.costUsd;
+        message->exactCost = answer.exactCost;
+        message->latencyMs = answer.latencyMs;
+        message->ttftMs = answer.ttftMs;
         message->error = answer.error;
         message->errorCode = answer.errorCode;
         message->stopReason = answer.stopReason;
-    }
-    if (answer.costUsd) {
-        conversation.totalCostUsd = addedCost(conversation.totalCostUsd, *answer.costUsd);
+        if (message->modelId) {
+            m_ledger.push_back(answerOf(conversation, *message));
+        }
     }
     if (answer.title && conversation.title == "Nouvelle conversation") {
         conversation.title = *answer.title;
@@ -222,6 +239,14 @@ void DevConversations::finishTurn(const std::string& conversationId, const std::
     conversation.streaming = false;
     conversation.lastMessageAt = ChangeFeed::nowText();
     conversation.updatedAt = *conversation.lastMessageAt;
+}
+
+void DevConversations::append(DevConversation& conversation, DevMessage message) {
+    message.parentId = visibleTail(conversation);
+    message.createdAt = ChangeFeed::nowText();
+    conversation.lastMessageAt = message.createdAt;
+    conversation.updatedAt = message.createdAt;
+    conversation.messages.push_back(std::move(message));
 }
 
 std::optional<std::string> DevConversations::appendMessage(const std::string& id, const std::string& role,
@@ -234,23 +259,33 @@ std::optional<std::string> DevConversations::appendMessage(const std::string& id
     DevConversation& conversation = found->second;
     DevMessage message;
     message.id = "msg_elsewhere_" + std::to_string(++m_appended);
-    for (auto last = conversation.messages.rbegin(); last != conversation.messages.rend(); ++last) {
-        if (last->active) {
-            message.parentId = last->id;
-            break;
-        }
-    }
     message.role = role;
     message.text = text;
     if (role == "assistant") {
-        message.modelId = "demo/scripted";
-        message.provider = "devserver";
+        message.modelId = conversation.modelId;
     }
-    message.createdAt = ChangeFeed::nowText();
-    conversation.messages.push_back(message);
-    conversation.lastMessageAt = message.createdAt;
-    conversation.updatedAt = message.createdAt;
+    append(conversation, message);
     return message.id;
+}
+
+bool DevConversations::adopt(const std::string& id, const std::string& prompt, const std::string& answer,
+                             const std::string& modelId, const std::string& messageId) {
+    std::lock_guard locker(m_lock);
+    const auto found = m_conversations.find(id);
+    if (found == m_conversations.end()) {
+        return false;
+    }
+    DevMessage question;
+    question.id = messageId + "_q";
+    question.role = "user";
+    question.text = prompt;
+    append(found->second, std::move(question));
+    DevMessage adopted;
+    adopted.id = messageId;
+    adopted.modelId = modelId;
+    adopted.text = answer;
+    append(found->second, std::move(adopted));
+    return true;
 }
 
 bool DevConversations::activate(const std::string& id, const std::string& messageId) {

@@ -71,7 +71,20 @@ void noContent(httplib::Response& response) {
 void file(httplib::Response& response, const std::string& bytes, const std::string& type,
           const std::string& filename) {
     response.status = 200;
-    response.set_header("Content-Disposition", "attachment; filename=\"" + filename + "\"");
+    std::string plain;
+    std::string encoded;
+    bool ascii = true;
+    for (const unsigned char c : filename) {
+        ascii = ascii && c < 0x80;
+        plain += c < 0x80 ? char(c) : '_';
+        static const char* digits = "0123456789ABCDEF";
+        encoded += std::isalnum(c) || c == '-' || c == '.' || c == '_'
+                       ? std::string(1, char(c))
+                       : std::string{'%', digits[c >> 4], digits[c & 15]};
+    }
+    // A name beyond ASCII also goes as UTF-8 (RFC 5987), as a server does for "recette-tourtière.pdf".
+    response.set_header("Content-Disposition", "attachment; filename=\"" + plain + "\"" +
+                                                   (ascii ? "" : "; filename*=UTF-8''" + encoded));
     response.set_content(bytes, type);
 }
 

@@ -30,7 +30,7 @@ Routes::Handler signedIn(Routes& routes, Routes::Handler handler);
 std::string segment(const httplib::Request& request, size_t index);
 // 204 without a body.
 void noContent(httplib::Response& response);
-// A file download with its Content-Disposition.
+// A file download with its Content-Disposition (the name also as UTF-8 when it is not ASCII).
 void file(httplib::Response& response, const std::string& bytes, const std::string& type,
           const std::string& filename);
 

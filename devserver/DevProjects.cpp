@@ -70,6 +70,27 @@ bool DevProjects::contains(const std::string& id) const {
                        [&](const JsonNode& project) { return project.string("id") == id; });
 }
 
+std::optional<std::pair<std::optional<std::string>, std::optional<std::string>>>
+DevProjects::nameAndColor(const std::string& id) const {
+    std::lock_guard lock(m_lock);
+    const auto found = std::find_if(m_projects.begin(), m_projects.end(),
+                                    [&](const JsonNode& project) { return project.string("id") == id; });
+    if (found == m_projects.end()) {
+        return std::nullopt;
+    }
+    return std::pair{found->string("name"), found->string("color")};
+}
+
+size_t DevProjects::size() const {
+    std::lock_guard lock(m_lock);
+    return m_projects.size();
+}
+
+void DevProjects::clear() {
+    std::lock_guard lock(m_lock);
+    m_projects.clear();
+}
+
 std::string DevProjects::listJson() const {
     std::lock_guard lock(m_lock);
     std::vector<std::string> elements;

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace devserver {
@@ -35,6 +36,12 @@ public:
     // The export's bytes; absent when the store does not hold `id`.
     std::optional<std::string> exported(const std::string& id, const std::string& format) const;
     bool contains(const std::string& id) const;
+    // The name and colour of a stored project (each absent when it has none); none for an unknown id.
+    std::optional<std::pair<std::optional<std::string>, std::optional<std::string>>>
+    nameAndColor(const std::string& id) const;
+    size_t size() const;
+    // Forgets every project (the owner deleted all their content).
+    void clear();
 
     // ---- test controls ----
     void setExportName(ExportName name);

@@ -50,9 +50,7 @@ DevServer::DevServer()
     m_catalog = catalog.get();
     add(std::move(catalog));
     add(std::make_unique<LibraryArea>());
-    auto attachments = std::make_unique<AttachmentsArea>();
-    AttachmentsArea& attachmentStore = *attachments;
-    add(std::move(attachments));
+    add(std::make_unique<AttachmentsArea>());
     add(std::make_unique<AccountArea>());
     auto settings = std::make_unique<SettingsArea>();
     m_settings = settings.get();
@@ -60,7 +58,7 @@ DevServer::DevServer()
     auto usage = std::make_unique<UsageArea>(*m_settings);
     m_usage = usage.get();
     add(std::move(usage));
-    auto media = std::make_unique<MediaArea>(attachmentStore);
+    auto media = std::make_unique<MediaArea>();
     m_media = media.get();
     add(std::move(media));
     add(std::make_unique<SearchDraftsArea>());
@@ -84,7 +82,10 @@ DevServer::DevServer()
     auto prompts = std::make_unique<PromptsArea>();
     m_prompts = prompts.get();
     add(std::move(prompts));
-    auto owner = std::make_unique<OwnerArea>();
+    auto memories = std::make_unique<MemoriesArea>();
+    m_memories = memories.get();
+    add(std::move(memories));
+    auto owner = std::make_unique<OwnerArea>(*m_memories);
     m_owner = owner.get();
     add(std::move(owner));
     auto providers = std::make_unique<ProvidersArea>();
@@ -95,13 +96,14 @@ DevServer::DevServer()
     m_research = research.get();
     m_chat->addRunHost(m_research);
     add(std::move(research));
-    auto memories = std::make_unique<MemoriesArea>();
-    m_memories = memories.get();
-    add(std::move(memories));
 }
 
 DevServer::~DevServer() {
     stop();
+}
+
+void DevServer::seedDemonstration() {
+    m_passkeys->seedAccount();
 }
 
 void DevServer::add(std::unique_ptr<DevArea> area) {

@@ -46,6 +46,9 @@ public:
     DevServer& operator=(const DevServer&) = delete;
 
     void add(std::unique_ptr<DevArea> area);
+    // What `parlane-devserver` adds to the demo data for a person trying the application: the
+    // demonstration account (passkeys, device sessions, sign-in journal). Before start().
+    void seedDemonstration();
     // Binds 127.0.0.1:`port` (0: any free port) and serves on a thread of its own.
     bool start(int port = 0);
     // Stops serving; stalled and hanging answers end too. Called by the destructor.

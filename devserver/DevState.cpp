@@ -37,7 +37,8 @@ std::optional<std::string> RecordedRequest::header(const std::string& name) cons
     return found;
 }
 
-DevState::DevState() {
+DevState::DevState()
+    : m_conversations(&m_files, &m_artifacts, &m_projects) {
     std::mt19937 generator{std::random_device{}()};
     // The shape the sign-in screen accepts: 20 letters and digits, shown in groups of four
     // ("XXXX-XXXX-XXXX-XXXX-XXXX"), from an alphabet without look-alikes (0/O, 1/I).

@@ -3,8 +3,11 @@
 // sessions, the demo data. Thread-safe: the HTTP server answers on a pool of threads while the test
 // reads and scripts from its own.
 #include "ChangeFeed.h"
+#include "DevArtifacts.h"
+#include "DevCatalogue.h"
 #include "DevConversations.h"
 #include "DevDrafts.h"
+#include "DevFiles.h"
 #include "DevProjects.h"
 #include "Fault.h"
 
@@ -94,6 +97,12 @@ public:
 
     // ---- the owner's conversations (thread-safe on their own) ----
     DevConversations& conversations() { return m_conversations; }
+    // ---- the owner's files and generated images, with their bytes (thread-safe on their own) ----
+    DevFiles& files() { return m_files; }
+    // ---- the artifacts of the turns and the seeded kinds (thread-safe on their own) ----
+    DevArtifacts& artifacts() { return m_artifacts; }
+    // ---- the demo model catalogue and the owner's model flags (thread-safe on their own) ----
+    DevCatalogue& catalogue() { return m_catalogue; }
     // ---- the composer drafts, by scope (thread-safe on their own) ----
     DevDrafts& drafts() { return m_drafts; }
     // ---- the owner's projects (thread-safe on their own) ----
@@ -120,9 +129,13 @@ private:
     std::set<std::string> m_sessions;
     std::string m_setupCode;
     ChangeFeed m_changes;
+    // Before the conversations, which read them.
+    DevFiles m_files;
+    DevArtifacts m_artifacts;
+    DevCatalogue m_catalogue;
+    DevProjects m_projects;
     DevConversations m_conversations;
     DevDrafts m_drafts;
-    DevProjects m_projects;
 };
 
 } // namespace devserver

@@ -58,6 +58,12 @@ std::string responseJson(const DevConversation& conversation, const DevMessage& 
     if (message.costUsd) {
         event.raw("costUsd", *message.costUsd);
     }
+    if (message.latencyMs) {
+        event.number("latencyMs", *message.latencyMs);
+    }
+    if (message.ttftMs) {
+        event.number("ttftMs", *message.ttftMs);
+    }
     const auto [place, count] = versionOf(conversation, message);
     if (count > 1) {
         event.number("variant", place).number("variants", count);

@@ -2,7 +2,6 @@
 // until interrupted; the generated catalogue holds 2,000 models.
 #include "DevServer.h"
 #include "areas/CatalogArea.h"
-#include "areas/PasskeyArea.h"
 
 #include <csignal>
 #include <cstring>
@@ -39,7 +38,7 @@ int main(int argc, char** argv) {
     }
     devserver::DevServer server;
     server.catalog().serve(catalogue);
-    server.passkeys().seedAccount();
+    server.seedDemonstration();
     if (!server.start(port)) {
         std::cerr << "parlane-devserver: cannot listen on 127.0.0.1:" << port << "\n";
         return 1;

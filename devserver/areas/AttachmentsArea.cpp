@@ -1,15 +1,13 @@
 #include "areas/AttachmentsArea.h"
 
 #include "DevData.h"
+#include "JsonRead.h"
 #include "JsonText.h"
-#include "areas/DevArtifacts.h"
 
 #include <httplib.h>
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
-#include <ctime>
 
 namespace devserver {
 
@@ -61,101 +59,31 @@ const std::string& AttachmentsArea::pdf() {
     return bytes;
 }
 
-std::vector<std::string> AttachmentsArea::artifactIds() {
-    return DevArtifacts::ids();
-}
-
-std::vector<std::string> AttachmentsArea::storedIds() const {
-    const std::lock_guard lock(m_mutex);
-    return m_order;
-}
-
 namespace {
 
-JsonNode textNode(const std::string& text) {
-    JsonNode node;
-    node.kind = JsonNode::Kind::String;
-    node.text = text;
-    return node;
+std::optional<std::string> param(const httplib::Request& request, const char* key) {
+    return request.has_param(key) ? std::optional(request.get_param_value(key)) : std::nullopt;
 }
 
-JsonNode numberNode(long long value) {
-    JsonNode node;
-    node.kind = JsonNode::Kind::Number;
-    node.text = std::to_string(value);
-    return node;
-}
-
-std::string lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
-}
-
-std::string nowText() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
+std::optional<std::string> field(const httplib::Request& request, const char* name) {
+    return request.has_file(name) ? std::optional(request.get_file_value(name).content) : std::nullopt;
 }
 
 } // namespace
 
-void AttachmentsArea::seed() {
-    const std::optional<JsonNode> file = readJson(DevData::load("attachments.json"));
-    if (!file) {
-        return;
-    }
-    if (const JsonNode* list = file->member("attachments")) {
-        for (const JsonNode& element : list->elements) {
-            if (const std::optional<std::string> id = element.string("id")) {
-                m_listed.push_back(*id);
-                m_records[*id] = Record{element, 0};
-            }
-        }
-    }
-    if (const JsonNode* storage = file->member("storage")) {
-        if (const JsonNode* used = storage->member("usedBytes")) {
-            m_seedUsedBytes = std::atoll(used->text.c_str());
-        }
-    }
-}
-
-void AttachmentsArea::addRecord(const std::string& id, JsonNode json) {
-    m_listed.insert(m_listed.begin(), id);
-    m_records[id] = Record{std::move(json), 0};
-}
-
-void AttachmentsArea::addGenerated(const std::string& id) {
-    const std::lock_guard lock(m_mutex);
-    const std::string filename = "image-" + id + ".png";
-    m_stored[id] = Stored{png(), "image/png", filename};
-    JsonNode record;
-    record.kind = JsonNode::Kind::Object;
-    record.members["id"] = textNode(id);
-    record.members["filename"] = textNode(filename);
-    record.members["mime"] = textNode("image/png");
-    record.members["size_bytes"] = numberNode(static_cast<long long>(png().size()));
-    record.members["kind"] = textNode("generated-image");
-    record.members["created_at"] = textNode(nowText());
-    addRecord(id, std::move(record));
-}
-
-std::vector<std::string> AttachmentsArea::listedIds() const {
-    const std::lock_guard lock(m_mutex);
-    return m_listed;
-}
-
 // "proj_these" answers its fixed files in every indexing state, narrowed by the name search only.
 std::string AttachmentsArea::fixedProjectListing(const httplib::Request& request) {
     const std::optional<JsonNode> file = readJson(DevData::load("attachments-project-these.json"));
-    const std::string search = lowered(request.get_param_value("q"));
+    std::string search = request.get_param_value("q");
+    std::transform(search.begin(), search.end(), search.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     std::vector<std::string> answered;
     if (const JsonNode* list = file ? file->member("attachments") : nullptr) {
         for (const JsonNode& element : list->elements) {
-            if (lowered(element.string("filename").value_or("")).find(search) != std::string::npos) {
+            std::string name = element.string("filename").value_or("");
+            std::transform(name.begin(), name.end(), name.begin(),
+                           [](unsigned char c) { return char(std::tolower(c)); });
+            if (name.find(search) != std::string::npos) {
                 answered.push_back(writeJson(element));
             }
         }
@@ -168,146 +96,120 @@ std::string AttachmentsArea::fixedProjectListing(const httplib::Request& request
     return answer.str();
 }
 
-std::string AttachmentsArea::listing(const httplib::Request& request) {
-    const std::string project = request.get_param_value("project");
-    const std::string conversation = request.get_param_value("conversation");
-    const std::string search = lowered(request.get_param_value("q"));
-    std::vector<std::string> answered;
-    const std::lock_guard lock(m_mutex);
-    for (const std::string& id : m_listed) {
-        Record& record = m_records[id];
-        const JsonNode& json = record.json;
-        if (!project.empty() && json.string("project_id") != project) {
-            continue;
-        }
-        if (!conversation.empty() && json.string("conversation_id") != conversation) {
-            continue;
-        }
-        if (!search.empty() &&
-            lowered(json.string("filename").value_or("")).find(search) == std::string::npos) {
-            continue;
-        }
-        if (json.string("index_status") == "pending" && ++record.pendingListings > 3) {
-            record.json.members["index_status"] = textNode("indexed");
-            record.json.members["chunk_count"] = numberNode(3);
-        }
-        answered.push_back(writeJson(record.json));
+std::string AttachmentsArea::listing(DevState& state, const httplib::Request& request) {
+    DevFiles::Query query;
+    query.project = param(request, "project");
+    query.conversation = param(request, "conversation");
+    query.text = param(request, "q");
+    if (query.text && query.text->empty()) {
+        query.text.reset();
     }
-    const std::string storage =
-        JsonObject().number("usedBytes", m_seedUsedBytes + m_uploadedBytes).number("quotaMb", 500).str();
+    std::vector<std::string> answered;
+    for (const DevFile& file : state.files().list(query)) {
+        const std::optional<std::string> title =
+            file.conversationId ? state.conversations().title(*file.conversationId) : std::nullopt;
+        answered.push_back(file.recordJson(title));
+    }
+    const std::string storage = JsonObject()
+                                    .number("usedBytes", state.files().usedBytes())
+                                    .number("quotaMb", DevFiles::quotaMb)
+                                    .str();
     return JsonObject().raw("attachments", jsonArray(answered)).raw("storage", storage).str();
 }
 
+void AttachmentsArea::upload(DevState& state, const httplib::Request& request, httplib::Response& response) {
+    if (!request.has_file("file")) {
+        Routes::error(response, 400, "Aucun fichier reçu.", "no_file");
+        return;
+    }
+    const std::optional<std::string> conversation = field(request, "conversationId");
+    const std::optional<std::string> project = field(request, "projectId");
+    std::vector<std::string> answered;
+    const auto [first, last] = request.files.equal_range("file");
+    for (auto part = first; part != last; ++part) {
+        DevFile file;
+        file.filename = part->second.filename;
+        file.mime =
+            part->second.content_type.empty() ? "application/octet-stream" : part->second.content_type;
+        file.bytes = part->second.content;
+        file.conversationId = conversation && !conversation->empty() ? conversation : std::nullopt;
+        file.projectId = project && !project->empty() ? project : std::nullopt;
+        file.kind = file.mime.rfind("image/", 0) == 0 ? "image" : "document";
+        answered.push_back(state.files().upload(std::move(file)).recordJson());
+    }
+    Routes::json(response, 200, JsonObject().raw("attachments", jsonArray(answered)).str());
+}
+
+void AttachmentsArea::download(DevState& state, const std::string& id, httplib::Response& response) {
+    if (const std::optional<DevFile> file = state.files().find(id)) {
+        DevData::file(response, file->bytes, file->mime, file->filename);
+    } else if (id == "img_png") {
+        DevData::file(response, png(), "image/png", "image.png");
+    } else if (id == "img_truncated") {
+        DevData::file(response, png().substr(0, png().size() / 2), "image/png", "image.png");
+    } else if (id == "img_fake") {
+        DevData::file(response, "pas une image", "image/png", "image.png");
+    } else if (id == "img_missing") {
+        Routes::error(response, 404, "Pièce jointe introuvable.", "not_found");
+    } else {
+        DevData::file(response, pdf(), "application/pdf", DevData::fileNameFor(id) + ".pdf");
+    }
+}
+
 void AttachmentsArea::install(Routes& routes) {
-    seed();
+    DevState& state = routes.state();
     routes.post(
         R"(/api/attachments/(.+)/reindex)",
-        DevData::signedIn(routes, [this](const httplib::Request& request, httplib::Response& response) {
-            {
-                const std::lock_guard lock(m_mutex);
-                const auto record = m_records.find(DevData::segment(request, 2));
-                if (record != m_records.end()) {
-                    record->second.json.members["index_status"] = textNode("pending");
-                    record->second.pendingListings = 0;
-                }
+        DevData::signedIn(routes, [&state](const httplib::Request& request, httplib::Response& response) {
+            if (!state.files().reindex(DevData::segment(request, 2))) {
+                Routes::error(response, 404, "Pièce jointe introuvable.", "not_found");
+                return;
             }
             Routes::json(response, 200, R"({"ok":true,"status":"pending"})");
         }));
-    routes.post("/api/attachments", DevData::signedIn(routes, [this](const httplib::Request& request,
-                                                                     httplib::Response& response) {
-                    if (!request.has_file("file")) {
-                        Routes::error(response, 400, "Aucun fichier reçu.", "no_file");
-                        return;
-                    }
-                    const std::string conversation = request.has_file("conversationId")
-                                                         ? request.get_file_value("conversationId").content
-                                                         : "";
-                    const std::string project =
-                        request.has_file("projectId") ? request.get_file_value("projectId").content : "";
-                    std::vector<std::string> answered;
-                    const std::lock_guard lock(m_mutex);
-                    const auto [first, last] = request.files.equal_range("file");
-                    for (auto part = first; part != last; ++part) {
-                        const httplib::MultipartFormData& file = part->second;
-                        const std::string id = "att_up_" + std::to_string(m_next++);
-                        m_stored[id] = Stored{file.content, file.content_type, file.filename};
-                        m_order.push_back(id);
-                        m_uploadedBytes += static_cast<long long>(file.content.size());
-                        JsonObject attachment;
-                        attachment.text("id", id)
-                            .text("filename", file.filename)
-                            .text("mime", file.content_type)
-                            .number("size_bytes", static_cast<long long>(file.content.size()))
-                            .text("index_status", "pending");
-                        if (!conversation.empty()) {
-                            attachment.text("conversation_id", conversation);
-                        }
-                        if (!project.empty()) {
-                            attachment.text("project_id", project);
-                        }
-                        answered.push_back(attachment.str());
-                        if (std::optional<JsonNode> record = readJson(answered.back())) {
-                            record->members["created_at"] = textNode(nowText());
-                            addRecord(id, std::move(*record));
-                        }
-                    }
-                    Routes::json(response, 200, JsonObject().raw("attachments", jsonArray(answered)).str());
+    routes.post("/api/attachments", DevData::signedIn(routes, [&state](const httplib::Request& request,
+                                                                       httplib::Response& response) {
+                    upload(state, request, response);
                 }));
-    routes.get("/api/attachments", DevData::signedIn(routes, [this](const httplib::Request& request,
-                                                                    httplib::Response& response) {
+    routes.get("/api/attachments", DevData::signedIn(routes, [&state](const httplib::Request& request,
+                                                                      httplib::Response& response) {
                    // A project's files in every indexing state.
                    if (request.get_param_value("project") == "proj_these") {
                        Routes::json(response, 200, fixedProjectListing(request));
                        return;
                    }
-                   Routes::json(response, 200, listing(request));
+                   Routes::json(response, 200, listing(state, request));
                }));
-    routes.get(R"(/api/attachments/(.+))", DevData::signedIn(routes, [this](const httplib::Request& request,
-                                                                            httplib::Response& response) {
-                   const std::string id = DevData::segment(request, 2);
-                   {
-                       const std::lock_guard lock(m_mutex);
-                       const auto stored = m_stored.find(id);
-                       if (stored != m_stored.end()) {
-                           DevData::file(response, stored->second.bytes, stored->second.type,
-                                         stored->second.filename);
-                           return;
-                       }
-                   }
-                   if (id == "img_png") {
-                       DevData::file(response, png(), "image/png", "image.png");
-                   } else if (id == "img_truncated") {
-                       DevData::file(response, png().substr(0, png().size() / 2), "image/png", "image.png");
-                   } else if (id == "img_fake") {
-                       DevData::file(response, "pas une image", "image/png", "image.png");
-                   } else if (id == "img_missing") {
-                       Routes::error(response, 404, "Pièce jointe introuvable.", "not_found");
-                   } else {
-                       DevData::file(response, pdf(), "application/pdf", DevData::fileNameFor(id) + ".pdf");
-                   }
+    routes.get(R"(/api/attachments/(.+))", DevData::signedIn(routes, [&state](const httplib::Request& request,
+                                                                              httplib::Response& response) {
+                   download(state, DevData::segment(request, 2), response);
                }));
     routes.remove(
         R"(/api/attachments/(.+))",
-        DevData::signedIn(routes, [this](const httplib::Request& request, httplib::Response& response) {
-            const std::lock_guard lock(m_mutex);
-            const std::string id = DevData::segment(request, 2);
-            m_stored.erase(id);
-            m_records.erase(id);
-            m_listed.erase(std::remove(m_listed.begin(), m_listed.end(), id), m_listed.end());
+        DevData::signedIn(routes, [&state](const httplib::Request& request, httplib::Response& response) {
+            state.files().remove(DevData::segment(request, 2));
             DevData::noContent(response);
         }));
-    routes.get(R"(/api/artifacts/(.+))",
-               DevData::signedIn(routes, [](const httplib::Request& request, httplib::Response& response) {
-                   const std::string id = DevData::segment(request, 2);
-                   const std::optional<std::string> artifact = DevArtifacts::json(id);
-                   if (!artifact) {
-                       DevData::serve(response, "artifact.json");
-                       return;
-                   }
-                   Routes::json(response, 200, JsonObject().raw("artifact", *artifact).str());
-               }));
-    routes.patch(R"(/api/artifacts/(.+))",
-                 DevData::signedIn(routes, [](const httplib::Request&, httplib::Response& response) {
+    routes.get(
+        R"(/api/artifacts/(.+))",
+        DevData::signedIn(routes, [&state](const httplib::Request& request, httplib::Response& response) {
+            const std::optional<DevArtifact> artifact = state.artifacts().find(DevData::segment(request, 2));
+            if (!artifact) {
+                Routes::error(response, 404, "Artefact introuvable.", "not_found");
+                return;
+            }
+            Routes::json(response, 200, JsonObject().raw("artifact", artifact->json()).str());
+        }));
+    routes.patch(R"(/api/artifacts/(.+))", DevData::signedIn(routes, [&state](const httplib::Request& request,
+                                                                              httplib::Response& response) {
+                     const std::optional<JsonNode> body = readJson(request.body);
+                     const bool known =
+                         body && state.artifacts().update(DevData::segment(request, 2),
+                                                          body->boolean_("saved"), body->string("title"));
+                     if (!known) {
+                         Routes::error(response, 404, "Artefact introuvable.", "not_found");
+                         return;
+                     }
                      Routes::json(response, 200, R"({"ok":true})");
                  }));
 }

@@ -1,6 +1,7 @@
 #include "areas/CatalogArea.h"
 
 #include "DevData.h"
+#include "DevUsageReport.h"
 #include "JsonRead.h"
 #include "JsonText.h"
 #include "areas/GeneratedCatalogue.h"
@@ -10,34 +11,45 @@
 
 namespace devserver {
 
-std::string CatalogArea::body(const Catalogue& catalogue) {
+std::string CatalogArea::body(DevState& state, const Catalogue& catalogue) {
     if (catalogue.fixture == "generated") {
         return GeneratedCatalogue::json(catalogue.models, catalogue.without);
     }
     if (catalogue.fixture == "empty") {
         return R"({"models":[],"dock":[]})";
     }
-    const std::string demo = DevData::load("models.json");
-    std::optional<JsonNode> document = readJson(demo);
-    if ((catalogue.without.empty() && catalogue.openRouterModels) || !document) {
-        return demo;
+    return state.catalogue().json(catalogue.without, catalogue.openRouterModels);
+}
+
+std::optional<std::string> CatalogArea::detailBody(DevState& state, const std::string& id) {
+    const std::string file = DevData::load("details/" + DevData::fileNameFor(id) + ".json");
+    std::optional<JsonNode> detail = file.empty() ? std::nullopt : readJson(file);
+    std::optional<JsonNode> entry = state.catalogue().entry(id);
+    if (!entry) {
+        return file.empty() ? std::nullopt : std::optional(file);
     }
-    const auto models = document->members.find("models");
-    if (models != document->members.end()) {
-        std::vector<JsonNode>& list = models->second.elements;
-        list.erase(std::remove_if(list.begin(), list.end(),
-                                  [&](const JsonNode& model) {
-                                      const std::optional<std::string> id = model.string("id");
-                                      if (id && !catalogue.openRouterModels && id->rfind("or:", 0) == 0) {
-                                          return true;
-                                      }
-                                      return id &&
-                                             std::find(catalogue.without.begin(), catalogue.without.end(),
-                                                       *id) != catalogue.without.end();
-                                  }),
-                   list.end());
+    // The model as the catalogue holds it (the owner's flags included), with the facts the detail
+    // file adds over it.
+    if (detail && detail->kind == JsonNode::Kind::Object) {
+        if (const JsonNode* facts = detail->member("model");
+            facts != nullptr && facts->kind == JsonNode::Kind::Object) {
+            for (const auto& [key, value] : facts->members) {
+                entry->members[key] = value;
+            }
+        }
+    } else {
+        detail = JsonNode();
+        detail->kind = JsonNode::Kind::Object;
     }
-    return jsonText(*document);
+    detail->members["model"] = *entry;
+    // The usage measured on this account is that of the stored answers.
+    if (detail->member("measured") == nullptr) {
+        if (std::optional<JsonNode> measured =
+                readJson(DevUsageReport::measuredJson(state.conversations().answers(), id))) {
+            detail->members["measured"] = std::move(*measured);
+        }
+    }
+    return jsonText(*detail);
 }
 
 void CatalogArea::serve(Catalogue catalogue) {
@@ -67,11 +79,11 @@ void CatalogArea::installCatalogue(Routes& routes) {
                    if (chosen.delay.count() > 0 && !routes.state().pause(chosen.delay)) {
                        return;
                    }
-                   Routes::json(response, 200, body(chosen));
+                   Routes::json(response, 200, body(routes.state(), chosen));
                }));
-    routes.patch("/api/models", DevData::signedIn(routes, [this](const httplib::Request& request,
-                                                                 httplib::Response& response) {
-                     answerPatch(request, response);
+    routes.patch("/api/models", DevData::signedIn(routes, [this, &routes](const httplib::Request& request,
+                                                                          httplib::Response& response) {
+                     answerPatch(routes.state(), request, response);
                  }));
     routes.post("/api/dev/models/refuse",
                 [this](const httplib::Request& request, httplib::Response& response) {
@@ -106,12 +118,12 @@ void CatalogArea::installCatalogue(Routes& routes) {
                    if (delay.count() > 0 && !routes.state().pause(delay)) {
                        return;
                    }
-                   const std::string body = DevData::load("details/" + DevData::fileNameFor(id) + ".json");
-                   if (body.empty()) {
+                   const std::optional<std::string> body = detailBody(routes.state(), id);
+                   if (!body) {
                        Routes::error(response, 404, "Modèle inconnu", "not_found");
                        return;
                    }
-                   Routes::json(response, 200, body);
+                   Routes::json(response, 200, *body);
                }));
     routes.post("/api/models/route-suggest",
                 DevData::signedIn(routes, [](const httplib::Request&, httplib::Response& response) {
@@ -134,7 +146,7 @@ bool CatalogArea::isRefused(const std::string& target) {
     return m_refused.count(target) > 0;
 }
 
-void CatalogArea::answerPatch(const httplib::Request& request, httplib::Response& response) {
+void CatalogArea::answerPatch(DevState& state, const httplib::Request& request, httplib::Response& response) {
     const std::optional<JsonNode> body = readJson(request.body);
     const JsonNode* dock = body ? body->member("dock") : nullptr;
     const std::optional<std::string> id = body ? body->string("id") : std::nullopt;
@@ -157,6 +169,7 @@ void CatalogArea::answerPatch(const httplib::Request& request, httplib::Response
             return;
         }
     }
+    state.catalogue().apply(*body);
     DevData::noContent(response);
 }
 

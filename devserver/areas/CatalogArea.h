@@ -1,7 +1,8 @@
 #pragma once
 // The model catalogue, a model's detail page and route suggestions (the providers are ProvidersArea):
 //   GET    /api/models                 the catalogue chosen for the request (serve / serveNext):
-//                                      "demo" data/models.json (42 models: direct, OpenRouter, local;
+//                                      "demo" the catalogue store (DevCatalogue, seeded from
+//                                      data/models.json: 42 models: direct, OpenRouter, local;
 //                                      every facet: makers, capabilities, categories, free and
 //                                      variable prices, context windows, catalogue-only, hidden,
 //                                      unavailable, non-chat kinds, recent uses, a dock of four),
@@ -9,17 +10,20 @@
 //                                      makers) or "empty" (no model); any of them without the ids of
 //                                      `without` (and "demo" without its "or:" models when
 //                                      `openRouterModels` is off), after `delay`
-//   PATCH  /api/models                 204 ({"dock"} or {"id", flags…}; 400 otherwise); a dock of
-//                                      more than 8 ids or with a repeated id: 400 "Le dock contient
-//                                      déjà 8 modèles." / "dock_invalid"; a refused target: 409
+//   PATCH  /api/models                 204, the dock or the model's flags ("hidden", "favorite",
+//                                      "default") stored ({"dock"} or {"id", flags…}; 400 otherwise); a dock
+//                                      of more than 8 ids or with a repeated id: 400 "Le dock contient déjà 8
+//                                      modèles." / "dock_invalid"; a refused target: 409
 //   POST   /api/models/refresh         {"ok":true,…} after 150 ms (the providers being re-read)
 //   POST   /api/dev/models/refuse      {"target": a model id, or "dock"}: from now on every flag
 //                                      PATCH of that model (or every dock PATCH) is refused with 409
 //                                      {"error":"Modification refusée.","code":"refused"}
 // Tests refuse "routes=all" once with state().script("/api/models", …): the client then asks
 // again without it.
-//   GET    /api/models/detail?id=…     data/details/<id as a file name>.json, else 404 {"error":"Modèle
-//                                      inconnu"}; "gpt-4.1" is the rich one (parameters, usage, endpoints
+//   GET    /api/models/detail?id=…     data/details/<id as a file name>.json with "model" the catalogue's
+//                                      entry (detailBody), else 404 {"error":"Modèle inconnu"};
+//                                      "claude-sonnet-4", the default model, shows every section;
+//                                      "gpt-4.1" is the rich one (parameters, usage, endpoints
 //                                      with "unknown" and "fp8" quantizations, zero and negative prices,
 //                                      three twins, price tiers with "inf"), "or:openai/gpt-4.1" its twin
 //                                      with no request recorded, "or:acme/mod+el:beta" a 1e300 quality and
@@ -33,6 +37,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -62,8 +67,12 @@ public:
     void detailDelay(const std::string& id, std::chrono::milliseconds delay);
     // The decoded ids of the detail requests, in order.
     std::vector<std::string> detailAsked();
-    // The body of a catalogue answer.
-    static std::string body(const Catalogue& catalogue);
+    // The body of a catalogue answer: "demo" as the catalogue store holds it now.
+    static std::string body(DevState& state, const Catalogue& catalogue);
+    // The detail of `id`: its data/details file with "model" the catalogue's entry (the file's model
+    // members laid over it) and, unless the file gives one, "measured" worked out from the stored
+    // answers (DevUsageReport); the file alone for an id the catalogue lacks; none without either.
+    static std::optional<std::string> detailBody(DevState& state, const std::string& id);
 
 private:
     Catalogue take();
@@ -71,7 +80,7 @@ private:
     void installCatalogue(Routes& routes);
     // Whether `target` (a model id or "dock") is refused.
     bool isRefused(const std::string& target);
-    void answerPatch(const httplib::Request& request, httplib::Response& response);
+    void answerPatch(DevState& state, const httplib::Request& request, httplib::Response& response);
 
     std::mutex m_lock;
     std::set<std::string> m_refused;

@@ -1,5 +1,6 @@
 #include "areas/ChatArea.h"
 
+#include "ChangeFeed.h"
 #include "JsonRead.h"
 #include "JsonText.h"
 #include "areas/ChatScript.h"
@@ -16,6 +17,7 @@ struct ChatArea::Run {
     std::string answerId; // empty for a lens run, which stores nothing
     std::vector<std::string> events;
     AnswerRecord answer;  // as the last event leaves it
+    std::vector<ScriptedArtifact> artifacts;
     size_t delivered = 0; // one past the highest index written on any stream
     bool expired = false;
     bool recorded = false; // the answer is stored: the run is over
@@ -87,23 +89,27 @@ std::string appliedFor(const JsonNode& body) {
     return JsonObject().raw("applied", applied.str()).raw("ignored", jsonArray(ignored)).str();
 }
 
-// The parts a sent message's attachments make, as the attachment files name them.
-std::optional<std::string> attachmentParts(const JsonNode& body, const std::string& text) {
-    const JsonNode* ids = body.member("attachmentIds");
-    if (ids == nullptr || ids->kind != JsonNode::Kind::Array || ids->elements.empty()) {
-        return std::nullopt;
-    }
-    std::vector<std::string> parts;
-    for (const JsonNode& id : ids->elements) {
-        if (id.kind == JsonNode::Kind::String) {
-            parts.push_back(JsonObject()
-                                .text("type", "file")
-                                .text("attachmentId", id.text)
-                                .text("mime", "application/pdf")
-                                .text("name", id.text + ".pdf")
-                                .str());
+// The ids of the files sent with a message.
+std::vector<std::string> attachmentIdsOf(const JsonNode& body) {
+    std::vector<std::string> ids;
+    if (const JsonNode* list = body.member("attachmentIds");
+        list != nullptr && list->kind == JsonNode::Kind::Array) {
+        for (const JsonNode& id : list->elements) {
+            if (id.kind == JsonNode::Kind::String) {
+                ids.push_back(id.text);
+            }
         }
     }
+    return ids;
+}
+
+// The parts of a message sent with files: each file as the file store names it, then the text.
+std::optional<std::string> userParts(const DevFiles& files, const std::vector<std::string>& ids,
+                                     const std::string& text) {
+    if (ids.empty()) {
+        return std::nullopt;
+    }
+    std::vector<std::string> parts = files.partsOf(ids);
     if (!text.empty()) {
         parts.push_back(JsonObject().text("type", "text").text("text", text).str());
     }
@@ -218,24 +224,36 @@ void ChatArea::startTurn(Routes& routes, const std::string& endpoint, const std:
         serveLost(routes, "run-" + number, std::string(), std::string(), response);
         return;
     }
+    DevState& state = routes.state();
     TurnRequest request;
     request.endpoint = endpoint;
     request.conversationId = body.string("conversationId");
     request.projectId = body.string("projectId");
-    request.modelId = body.string("modelId");
     request.text = body.string("text").value_or("");
     request.messageId = body.string("messageId").value_or("");
-    request.userPartsJson = attachmentParts(body, request.text);
+    // The model asked for, else the one of the answer continued or of the conversation, else the
+    // server's default.
+    std::optional<std::string> asked = body.string("modelId");
+    if (!asked) {
+        asked = state.conversations().modelFor(request.conversationId, request.messageId);
+    }
+    const DevCatalogue::Model model = state.catalogue().answering(asked);
+    request.modelId = model.id;
+    request.provider = model.provider;
+    request.attachmentIds = attachmentIdsOf(body);
+    request.userPartsJson = userParts(state.files(), request.attachmentIds, request.text);
     request.runId = "run-" + number;
     request.userMessageId = "msg-user-" + number;
     request.answerId = "msg-" + number;
     const JsonNode* approved = body.member("approve");
     request.approved = approved != nullptr && !approved->elements.empty();
-    DevState& state = routes.state();
     const std::optional<TurnRecord> stored = state.conversations().beginTurn(request);
     if (!stored) {
         Routes::error(response, 404, "Conversation ou message introuvable.", "not_found");
         return;
+    }
+    if (!request.attachmentIds.empty()) {
+        state.files().link(request.attachmentIds, stored->conversationId, stored->userMessageId);
     }
     if (endpoint == "send") {
         // The text is sent: it is no longer a draft.
@@ -258,6 +276,7 @@ void ChatArea::startTurn(Routes& routes, const std::string& endpoint, const std:
     turn.prompt = stored->prompt;
     turn.appliedJson = appliedFor(body);
     turn.approved = request.approved;
+    turn.model = model;
     ScriptedRun played = ChatScript::play(script, turn);
     auto run = std::make_shared<Run>();
     run->id = turn.runId;
@@ -265,6 +284,7 @@ void ChatArea::startTurn(Routes& routes, const std::string& endpoint, const std:
     run->answerId = turn.messageId;
     run->events = std::move(played.events);
     run->answer = std::move(played.answer);
+    run->artifacts = std::move(played.artifacts);
     {
         std::lock_guard locker(m_lock);
         if (requestId) {
@@ -295,6 +315,13 @@ void ChatArea::record(DevState& state, Run& run, size_t delivered) {
     const AnswerRecord answer =
         delivered >= run.events.size() ? run.answer : ChatScript::delivered(run.events, delivered);
     state.conversations().finishTurn(run.conversationId, run.answerId, answer);
+    for (const ScriptedArtifact& made : run.artifacts) {
+        if (made.eventIndex < delivered) {
+            DevArtifact artifact = made.artifact;
+            artifact.createdAt = ChangeFeed::nowText();
+            state.artifacts().put(std::move(artifact));
+        }
+    }
 }
 
 void ChatArea::serve(Routes& routes, std::shared_ptr<Run> run, long long after, httplib::Response& response) {
@@ -367,6 +394,7 @@ std::shared_ptr<ChatArea::Run> ChatArea::seededRun(DevState& state, const std::s
     turn.userMessageId = live->userMessageId;
     turn.messageId = live->answerId;
     turn.prompt = live->prompt;
+    turn.model = state.catalogue().answering(live->modelId);
     ScriptedRun played = ChatScript::play("answer", turn);
     auto run = std::make_shared<Run>();
     run->id = runId;
@@ -374,6 +402,7 @@ std::shared_ptr<ChatArea::Run> ChatArea::seededRun(DevState& state, const std::s
     run->answerId = live->answerId;
     run->events = std::move(played.events);
     run->answer = std::move(played.answer);
+    run->artifacts = std::move(played.artifacts);
     std::lock_guard locker(m_lock);
     // Two readers asking at once share the first one's run.
     const auto [kept, added] = m_runs.try_emplace(runId, run);

@@ -1,5 +1,6 @@
 #include "areas/ChatScript.h"
 
+#include "DevCost.h"
 #include "JsonRead.h"
 #include "JsonText.h"
 
@@ -48,6 +49,10 @@ public:
     }
 
     AnswerRecord& answer() { return m_answer; }
+    size_t size() const { return m_events.size(); }
+    void addArtifact(DevArtifact artifact) {
+        m_artifacts.push_back({std::move(artifact), m_events.size() - 1});
+    }
     ScriptedRun take() {
         std::vector<std::string> parts;
         for (const auto& [kind, content] : m_parts) {
@@ -56,7 +61,7 @@ public:
         }
         m_answer.text = m_text;
         m_answer.partsJson = jsonArray(parts);
-        return {std::move(m_events), std::move(m_answer)};
+        return {std::move(m_events), std::move(m_answer), std::move(m_artifacts)};
     }
 
 private:
@@ -64,6 +69,7 @@ private:
     std::string m_text;
     std::vector<std::pair<std::string, std::string>> m_parts; // kind ("text", "reasoning", "raw"), content
     AnswerRecord m_answer;
+    std::vector<ScriptedArtifact> m_artifacts;
 };
 
 std::string conversationEvent(const ChatTurn& turn) {
@@ -84,13 +90,13 @@ std::string conversationEvent(const ChatTurn& turn) {
 std::string startEvent(const std::string& messageId, const ChatTurn& turn) {
     const std::string routing = JsonObject()
                                     .text("mode", "auto")
-                                    .text("selected", "demo/scripted")
+                                    .text("selected", turn.model.id)
                                     .text("reason", "Réponse courte et sans outil.")
                                     .str();
     return JsonObject()
         .text("messageId", messageId)
-        .text("model", "demo/scripted")
-        .text("provider", "devserver")
+        .text("model", turn.model.id)
+        .text("provider", turn.model.provider)
         .raw("routing", routing)
         .raw("applied", turn.appliedJson)
         .str();
@@ -110,17 +116,26 @@ void title(EventList& list, const ChatTurn& turn, const std::string& text) {
     }
 }
 
-void usage(EventList& list, long long outputTokens) {
-    const std::string tokens = JsonObject().number("input", 42).number("output", outputTokens).str();
+// The turn's tokens, priced at the answering model's prices: billed, as the provider reports them.
+void usage(EventList& list, const ChatTurn& turn, long long outputTokens) {
+    constexpr long long inputTokens = 42;
+    const std::string tokens = JsonObject().number("input", inputTokens).number("output", outputTokens).str();
+    const std::string cost = DevCost::text(DevCost::micros(turn.model.cost(inputTokens, outputTokens)));
+    // A nominal pace of 40 ms an event after the first token.
+    const long long latency = 120 + 40 * static_cast<long long>(list.size());
     list.add("usage", JsonObject()
                           .raw("usage", tokens)
-                          .raw("costUsd", "0.0012")
-                          .number("latencyMs", 900)
+                          .raw("costUsd", cost)
+                          .number("latencyMs", latency)
                           .text("ttftMs", "120")
                           .boolean("exactCost", true)
                           .str());
-    list.answer().usageJson = tokens;
-    list.answer().costUsd = "0.0012";
+    AnswerRecord& answer = list.answer();
+    answer.usageJson = tokens;
+    answer.costUsd = cost;
+    answer.exactCost = true;
+    answer.latencyMs = latency;
+    answer.ttftMs = 120;
 }
 
 void followups(EventList& list, const ChatTurn& turn) {
@@ -168,8 +183,18 @@ ScriptedRun answerScript(const ChatTurn& turn) {
                      .text("artifactType", "code")
                      .text("language", "python")
                      .str());
+    DevArtifact artifact;
+    artifact.id = artifactId;
+    artifact.type = "code";
+    artifact.language = "python";
+    artifact.title = "fibonacci.py";
+    artifact.content = ChatScript::fixture("chat/fibonacci.py");
+    artifact.rootId = artifactId;
+    artifact.messageId = turn.messageId;
+    artifact.conversationId = turn.conversationId;
+    list.addArtifact(std::move(artifact));
     title(list, turn, "Démonstration du modèle scripté");
-    usage(list, static_cast<long long>(text.size() / 4));
+    usage(list, turn, static_cast<long long>(text.size() / 4));
     followups(list, turn);
     done(list);
     return list.take();
@@ -206,7 +231,7 @@ ScriptedRun toolsScript(const ChatTurn& turn) {
     const std::string text = ChatScript::answerText("tools");
     list.addText(text);
     title(list, turn, "Hauteur de la tour Eiffel");
-    usage(list, static_cast<long long>(text.size() / 4));
+    usage(list, turn, static_cast<long long>(text.size() / 4));
     followups(list, turn);
     done(list);
     return list.take();
@@ -218,7 +243,7 @@ ScriptedRun approvalScript(const ChatTurn& turn) {
     list.addText(ChatScript::fixture("chat/approval.md"));
     list.addPart("tool_call", toolCall("pending_approval"), toolPart("pending_approval", false));
     title(list, turn, "Hauteur de la tour Eiffel");
-    usage(list, 24);
+    usage(list, turn, 24);
     done(list);
     return list.take();
 }
@@ -229,7 +254,7 @@ ScriptedRun continueScript(const ChatTurn& turn) {
     const std::string text =
         turn.approved ? ChatScript::answerText("tools") : ChatScript::fixture("chat/denied.md");
     list.addText(text);
-    usage(list, static_cast<long long>(text.size() / 4));
+    usage(list, turn, static_cast<long long>(text.size() / 4));
     done(list);
     return list.take();
 }
@@ -335,7 +360,7 @@ ScriptedRun composedScript(const ChatTurn& turn, const Wishes& wishes) {
         citation(list, "https://fr.wikipedia.org/wiki/Suite_de_Fibonacci", "Wikipédia : Suite de Fibonacci");
     }
     title(list, turn, "Démonstration à la demande");
-    usage(list, 120);
+    usage(list, turn, 120);
     if (wishes.followups) {
         followups(list, turn);
     }

@@ -10,8 +10,9 @@
 //                "code"/"programme", "tableau"/"table", "math"/"formule"/"équation",
 //                "raisonne"/"réfléchi"/"reasoning", "source"/"citation", "suggestion"/"relance"/"follow"
 //                — and the whole demonstration ("answer") when the prompt names none
-//   "answer"     reasoning, Markdown with code, a table and math, a citation, an artifact, usage,
-//                follow-ups, a provider retry (meta "retrying"); a title for a new conversation
+//   "answer"     reasoning, Markdown with code, a table and math, a citation, an artifact (kept with
+//                its content, fixtures/chat/fibonacci.py), usage, follow-ups, a provider retry (meta
+//                "retrying"); a title for a new conversation
 //   "tools"      a tool call run at once, then its result and the answer
 //   "approval"   a tool call waiting for the owner's approval; the turn ends there
 //   "continue"   what an approval continues with (the answer with the search, or without it)
@@ -19,8 +20,12 @@
 //   "fail-early" an error before any `start`: the turn has no answer
 //   "flood"      far past any real answer: a title of a million characters with markup, 1.2 million
 //                characters of text and 2,100 tool calls ("flood:<n>": n characters of text)
-// Every `start` lists, under "applied", the parameters the turn asked for that the scripted model
-// ignores ("effort", "reasoningSummary").
+// Every `start` names the model that answers (ChatTurn::model) and its provider, and lists, under
+// "applied", the parameters the turn asked for that the scripted model ignores ("effort",
+// "reasoningSummary"). The usage event carries the cost of the turn's tokens at that model's prices
+// (billed), its duration and its time to the first token; the answer keeps them.
+#include "DevArtifacts.h"
+#include "DevCatalogue.h"
 #include "DevConversations.h"
 
 #include <string>
@@ -43,12 +48,22 @@ struct ChatTurn {
     std::string appliedJson = R"({"applied":{"temperature":0.7},"ignored":[]})";
     // An approval's decision: at least one tool call approved.
     bool approved = true;
+    // The model that answers: named in `start`, its provider serving, its prices giving the cost.
+    DevCatalogue::Model model{"claude-sonnet-4", "anthropic", "Claude Sonnet 4", "direct", 3.0, 15.0};
+};
+
+// An artifact an answer produces, and the index of the event that announces it.
+struct ScriptedArtifact {
+    DevArtifact artifact;
+    size_t eventIndex = 0;
 };
 
 struct ScriptedRun {
     std::vector<std::string> events;
     // The answer as the conversation keeps it once every event was delivered.
     AnswerRecord answer;
+    // The artifacts it produces, kept once their event is delivered.
+    std::vector<ScriptedArtifact> artifacts;
 };
 
 class ChatScript {

@@ -292,19 +292,28 @@ void CompareArea::answerJudge(const httplib::Request& request, httplib::Response
 void CompareArea::answerAdopt(Routes& routes, const httplib::Request& request, httplib::Response& response) {
     const std::vector<std::string> segments = Routes::segments(request);
     const std::string conversationId = segments.size() == 4 ? segments[2] : "";
-    if (conversationId != "conv_new" && !routes.state().conversations().contains(conversationId)) {
+    DevConversations& conversations = routes.state().conversations();
+    if (!conversations.contains(conversationId)) {
         Routes::error(response, 404, "Conversation introuvable.", "not_found");
         return;
     }
     onStored(request, response, "comparisonId",
-             [this, &response, &conversationId](Stored& stored, const JsonNode&) {
+             [this, &response, &conversationId, &conversations](Stored& stored, const JsonNode& body) {
                  stored.conversationId = conversationId;
                  const long long number = ++m_counter; // under the lock
-                 Routes::json(
-                     response, 200,
-                     m_adoptIdAsNumber
-                         ? JsonObject().number("messageId", number).str()
-                         : JsonObject().text("messageId", "msg_adopt_" + std::to_string(number)).str());
+                 const std::string messageId = "msg_adopt_" + std::to_string(number);
+                 // The conversation keeps the question and the adopted answer.
+                 const std::string modelId = body.string("modelId").value_or("");
+                 for (const CompareResult& result : stored.results) {
+                     const std::optional<JsonNode> answer = readJson(result.json);
+                     if (result.modelId == modelId && answer) {
+                         conversations.adopt(conversationId, stored.prompt,
+                                             answer->string("text").value_or(""), modelId, messageId);
+                     }
+                 }
+                 Routes::json(response, 200,
+                              m_adoptIdAsNumber ? JsonObject().number("messageId", number).str()
+                                                : JsonObject().text("messageId", messageId).str());
              });
 }
 

@@ -10,8 +10,9 @@
 //   GET   /api/compare?id=… → {"comparison":{…}}; {} while a finished run is not stored yet; 404
 //   PATCH /api/compare {"id","preferredModel"} → {}
 //   POST  /api/compare/judge {"id","judgeModel"} → {"judge":{…}} (kept on the comparison)
-//   POST  /api/conversations/<id>/adopt {"comparisonId","modelId"} → {"messageId":…}; 404 for an
-//         unknown conversation or comparison
+//   POST  /api/conversations/<id>/adopt {"comparisonId","modelId"} → {"messageId":…}: the
+//         conversation keeps the comparison's prompt and that model's answer; 404 for an unknown
+//         conversation or comparison
 //   GET   /api/compare/export?id=&format=md|json → the document with a Content-Disposition
 // Two comparisons are stored from the start ("cmp_seed_quebec", "cmp_seed_haiku"); tests add others
 // (addStored: one with eight models, as an older server kept). Every request

@@ -41,9 +41,9 @@ ConversationsArea::ConversationsArea()
     : m_data("conversations") {}
 
 void ConversationsArea::answerFile(httplib::Response& response, const std::string& kind,
-                                   const std::string& id, int status) const {
+                                   const std::string& id) const {
     if (const std::optional<std::string> body = m_data.find(kind, id)) {
-        Routes::json(response, status, *body);
+        Routes::json(response, 200, *body);
         return;
     }
     notFound(response);
@@ -195,8 +195,16 @@ void ConversationsArea::install(Routes& routes) {
     routes.get("/api/conversations", guarded([this, &routes](const auto& request, auto& response) {
                    answerList(routes, request, response);
                }));
-    routes.post("/api/conversations", guarded([this](const auto&, auto& response) {
-                    answerFile(response, "conversation", "new", 201);
+    routes.post("/api/conversations", guarded([&routes](const auto& request, auto& response) {
+                    const std::optional<JsonNode> body = readJson(request.body.empty() ? "{}" : request.body);
+                    if (!body || body->kind != JsonNode::Kind::Object) {
+                        Routes::error(response, 400, "Requête invalide.", "bad_request");
+                        return;
+                    }
+                    Routes::json(response, 201,
+                                 wrapped(routes.state().conversations().create(body->string("title"),
+                                                                               body->string("modelId"),
+                                                                               body->string("projectId"))));
                 }));
     routes.post(R"(/api/conversations/(.+)/branch)",
                 guarded([this, &routes](const auto& request, auto& response) {

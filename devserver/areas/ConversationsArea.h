@@ -5,7 +5,9 @@
 //   GET    /api/conversations                 → {"conversations":[…]}: "favorite", "pinned" or
 //                                                "archived" = 1, "q", "project" ("" = outside any
 //                                                project), "limit" (50 when absent, at most 500)
-//   POST   /api/conversations                 → 201 {"conversation":{…}}
+//   POST   /api/conversations                 → 201 {"conversation":{…}}: a new empty conversation
+//                                                stored under "conv_<n>" with the "title", "modelId"
+//                                                and "projectId" sent
 //   GET    /api/conversations/<id>            → the detail, 404 for an unknown id
 //   PATCH  /api/conversations/<id>            → {"conversation":{…}}, 404 for an unknown id
 //   DELETE /api/conversations/<id>            → 204, 404 for an unknown id
@@ -47,8 +49,7 @@ private:
     void answerPatch(Routes& routes, const httplib::Request& request, httplib::Response& response) const;
     void answerBranch(Routes& routes, const httplib::Request& request, httplib::Response& response) const;
     // Answers the data file (kind, id), or 404 when there is none.
-    void answerFile(httplib::Response& response, const std::string& kind, const std::string& id,
-                    int status = 200) const;
+    void answerFile(httplib::Response& response, const std::string& kind, const std::string& id) const;
 
     const DataFiles m_data;
 };

@@ -73,8 +73,10 @@ void LensArea::startRun(Routes& routes, const httplib::Request& request, httplib
     {
         std::lock_guard locker(m_lock);
         const std::string number = std::to_string(++m_counter);
-        run->request = {"lens-run-" + number, "lens_" + number, *body->string("lens"),
-                        body->string("modelId").value_or("demo/scripted")};
+        // Without a model asked for, the server's default model writes the lens.
+        const DevCatalogue::Model model = routes.state().catalogue().answering(body->string("modelId"));
+        run->request = {"lens-run-" + number, "lens_" + number, *body->string("lens"), model.id,
+                        model.provider};
         script = m_script;
         m_runs[run->request.runId] = run;
         m_runOrder.push_back(run->request.runId);

@@ -1,5 +1,6 @@
 #include "areas/LensScript.h"
 
+#include "ChangeFeed.h"
 #include "JsonText.h"
 #include "areas/ChatScript.h"
 
@@ -41,7 +42,7 @@ std::string start(const LensRunRequest& request) {
     return JsonObject()
         .text("lens", request.kind)
         .text("model", request.model)
-        .text("provider", "devserver")
+        .text("provider", request.provider)
         .str();
 }
 
@@ -64,7 +65,7 @@ std::pair<std::string, std::string> results(const LensRunRequest& request, const
             .raw("sources", jsonArray({fibonacci, encyclopedia}))
             .raw("usage", usage)
             .raw("costUsd", "0.0042")
-            .text("createdAt", "2026-01-01T12:00:00.000Z");
+            .text("createdAt", ChangeFeed::nowText());
         return object;
     };
     return {common().text("model", request.model).boolean("exactCost", true).number("latencyMs", 4200).str(),
@@ -167,7 +168,7 @@ std::string LensScript::emptyLens(const LensRunRequest& request) {
         .text("model", request.model)
         .text("content", "")
         .raw("sources", "[]")
-        .text("createdAt", "2026-01-01T12:00:00.000Z")
+        .text("createdAt", ChangeFeed::nowText())
         .str();
 }
 

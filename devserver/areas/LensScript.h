@@ -41,6 +41,7 @@ struct LensRunRequest {
     std::string lensId; // the id of the lens the run stores
     std::string kind;
     std::string model;
+    std::string provider; // who serves the model
 };
 
 class LensScript {

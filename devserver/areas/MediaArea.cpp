@@ -3,7 +3,6 @@
 #include "DevData.h"
 #include "JsonRead.h"
 #include "JsonText.h"
-#include "areas/AttachmentsArea.h"
 
 #include <chrono>
 #include <cmath>
@@ -45,9 +44,8 @@ std::string makeWav() {
 
 } // namespace
 
-MediaArea::MediaArea(AttachmentsArea& attachments)
-    : m_wav(makeWav())
-    , m_attachments(attachments) {}
+MediaArea::MediaArea()
+    : m_wav(makeWav()) {}
 
 void MediaArea::setSpeechMode(SpeechMode mode) {
     const std::lock_guard lock(m_mutex);
@@ -159,47 +157,34 @@ void MediaArea::install(Routes& routes) {
                 return;
             }
         }));
+    DevState& state = routes.state();
     routes.post(
         "/api/images",
-        DevData::signedIn(routes, [this](const httplib::Request& request, httplib::Response& response) {
+        DevData::signedIn(routes, [&state](const httplib::Request& request, httplib::Response& response) {
             const std::optional<JsonNode> body = readJson(request.body);
             const std::string prompt = body ? body->string("prompt").value_or("") : "";
             if (prompt.empty()) {
                 Routes::json(response, 200, R"({"error":"La description est vide."})");
                 return;
             }
-            std::string id;
-            {
-                const std::lock_guard lock(m_mutex);
-                id = "att_img_" + std::to_string(m_nextImage++);
-                JsonObject meta;
-                meta.text("prompt", prompt).text("model", "gpt-image-1");
-                meta.text("size", body->string("size").value_or("auto"));
-                meta.text("quality", body->string("quality").value_or("auto"));
-                m_generated.insert(m_generated.begin(), JsonObject()
-                                                            .text("id", id)
-                                                            .text("filename", "image-" + id + ".png")
-                                                            .raw("meta", meta.str())
-                                                            .text("created_at", "2026-12-16T12:00:00Z")
-                                                            .str());
+            DevFile image = DevFiles::picture(prompt, body->string("size").value_or("auto"),
+                                              body->string("quality").value_or("auto"), "gpt-image-1");
+            if (const std::optional<std::string> conversation = body->string("conversationId");
+                conversation && !conversation->empty()) {
+                image.conversationId = conversation;
             }
-            m_attachments.addGenerated(id);
+            const DevFile stored = state.files().addGenerated(std::move(image));
             Routes::json(response, 200,
-                         JsonObject().text("attachmentId", id).text("url", "/api/attachments/" + id).str());
+                         JsonObject()
+                             .text("attachmentId", stored.id)
+                             .text("url", "/api/attachments/" + stored.id)
+                             .str());
         }));
     routes.get("/api/images",
-               DevData::signedIn(routes, [this](const httplib::Request&, httplib::Response& response) {
+               DevData::signedIn(routes, [&state](const httplib::Request&, httplib::Response& response) {
                    std::vector<std::string> elements;
-                   {
-                       const std::lock_guard lock(m_mutex);
-                       elements = m_generated;
-                   }
-                   if (const std::optional<JsonNode> file = readJson(DevData::load("images.json"))) {
-                       if (const JsonNode* images = file->member("images")) {
-                           for (const JsonNode& element : images->elements) {
-                               elements.push_back(writeJson(element));
-                           }
-                       }
+                   for (const DevFile& image : state.files().generatedImages()) {
+                       elements.push_back(image.galleryJson());
                    }
                    Routes::json(response, 200, JsonObject().raw("images", jsonArray(elements)).str());
                }));

@@ -7,13 +7,15 @@
 //                     Records the audio's size, file name and type, "language" (only when sent) and
 //                     "durationSec". Test controls: the text, an answer without text ({}), a 500,
 //                     a delay.
-//   POST /api/images  a new image "att_img_<n>" (n from 3): stored as a generated file (a PNG) of the
-//                     attachments area, added first to the gallery with its prompt, size, quality and
-//                     model, answered {"attachmentId": …}; {"error": …} without an attachment for an
-//                     empty prompt. Refusals (402 or 409 with "budget", 200 with only "error", HTML)
-//                     and a slow answer are scripted faults.
-//   GET  /api/images  the generated images, newest first, then data/images.json's records (an odd
-//                     one among them); "variants/images-odd.json" holds the gallery's awkward records
+//   POST /api/images  a new image "att_img_<n>" (n from 3, after the two of data/images.json): a PNG drawn
+//                     for the description at half the size asked (DevFiles::picture), stored in the
+//                     file store as a file of kind "generated-image" with its prompt, size, quality,
+//                     model and conversation, answered {"attachmentId": …}; {"error": …} without an
+//                     attachment for an empty prompt. Refusals (402 or 409 with "budget", 200 with
+//                     only "error", HTML) and a slow answer are scripted faults.
+//   GET  /api/images  the generated images of the file store, newest first, each with its "meta"
+//                     (prompt, model, size, quality) and its date; "variants/images-odd.json" holds
+//                     the gallery's awkward records
 #include "DevArea.h"
 
 #include <mutex>
@@ -22,8 +24,6 @@
 #include <vector>
 
 namespace devserver {
-
-class AttachmentsArea;
 
 class MediaArea final : public DevArea {
 public:
@@ -42,8 +42,7 @@ public:
         std::optional<std::string> durationSec;
     };
 
-    // Generated images are stored as files of `attachments`.
-    explicit MediaArea(AttachmentsArea& attachments);
+    MediaArea();
     void install(Routes& routes) override;
 
     void setSpeechMode(SpeechMode mode);
@@ -58,9 +57,6 @@ public:
 
 private:
     std::string m_wav;
-    AttachmentsArea& m_attachments;
-    std::vector<std::string> m_generated; // gallery records, newest first
-    int m_nextImage = 3;
     mutable std::mutex m_mutex;
     SpeechMode m_mode = SpeechMode::audio;
     int m_delayMs = 0;

@@ -2,6 +2,8 @@
 
 #include "DevData.h"
 #include "JsonRead.h"
+#include "JsonText.h"
+#include "areas/MemoriesArea.h"
 
 namespace devserver {
 
@@ -21,11 +23,14 @@ std::optional<bool> confirmedUsage(const std::string& body) {
 
 } // namespace
 
+OwnerArea::OwnerArea(MemoriesArea& memories)
+    : m_memories(memories) {}
+
 void OwnerArea::install(Routes& routes) {
-    routes.get("/api/owner", DevData::signedIn(routes, [this](const httplib::Request& request,
-                                                              httplib::Response& response) {
+    routes.get("/api/owner", DevData::signedIn(routes, [this, &routes](const httplib::Request& request,
+                                                                       httplib::Response& response) {
                    if (request.get_param_value("summary") == "1") {
-                       Routes::json(response, 200, summaryBody());
+                       Routes::json(response, 200, summaryBody(routes.state()));
                        return;
                    }
                    const std::string bytes = DevData::load("owner-export.json");
@@ -59,20 +64,31 @@ void OwnerArea::install(Routes& routes) {
                 }
                 m_deletions.push_back(*usage);
             }
-            routes.state().conversations().clear();
+            DevState& state = routes.state();
+            state.conversations().clear();
+            state.files().clear();
+            state.artifacts().clearConversations();
+            state.projects().clear();
+            m_memories.serveRecords({});
+            if (*usage) {
+                state.conversations().clearAnswers();
+            }
             DevData::noContent(response);
         }));
 }
 
-std::string OwnerArea::summaryBody() const {
-    {
-        std::lock_guard guard(m_lock);
-        if (!m_deletions.empty()) {
-            return R"({"summary":{"conversations":0,"messages":"0","projects":0,"memories":0,"files":"0",)"
-                   R"("file_bytes":0}})";
-        }
-    }
-    return DevData::load("owner-summary.json");
+std::string OwnerArea::summaryBody(DevState& state) const {
+    // Messages, projects and bytes as numeric strings, as the server writes them.
+    return JsonObject()
+        .raw("summary", JsonObject()
+                            .number("conversations", static_cast<long long>(state.conversations().size()))
+                            .text("messages", std::to_string(state.conversations().messageCount()))
+                            .text("projects", std::to_string(state.projects().size()))
+                            .number("memories", static_cast<long long>(m_memories.memories().size()))
+                            .number("files", state.files().count())
+                            .text("file_bytes", std::to_string(state.files().usedBytes()))
+                            .str())
+        .str();
 }
 
 void OwnerArea::setExportName(ExportName name) {

@@ -1,11 +1,14 @@
 #include "areas/UsageArea.h"
 
+#include "ChangeFeed.h"
 #include "DevData.h"
+#include "DevUsageReport.h"
 #include "JsonText.h"
 #include "areas/SettingsArea.h"
 
 #include <array>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace devserver {
@@ -59,8 +62,8 @@ UsageArea::UsageArea(SettingsArea& settings)
 
 void UsageArea::install(Routes& routes) {
     routes.get(
-        "/api/usage",
-        DevData::signedIn(routes, [this, &routes](const httplib::Request&, httplib::Response& response) {
+        "/api/usage", DevData::signedIn(routes, [this, &routes](const httplib::Request& request,
+                                                                httplib::Response& response) {
             const Answer chosen = take();
             if (chosen.delay.count() > 0 && !routes.state().pause(chosen.delay)) {
                 return;
@@ -68,6 +71,10 @@ void UsageArea::install(Routes& routes) {
             if (chosen.fixture == "error") {
                 Routes::error(response, 500, "Le rapport d'utilisation n'a pas pu être calculé.", "internal");
                 response.set_header("x-request-id", "req_usage");
+                return;
+            }
+            if (chosen.fixture == "stored") {
+                Routes::json(response, 200, storedReport(routes.state(), request));
                 return;
             }
             if (chosen.fixture == "not-json") {
@@ -110,6 +117,23 @@ UsageArea::Answer UsageArea::take() {
     Answer next = std::move(m_queued.front());
     m_queued.pop_front();
     return next;
+}
+
+std::string UsageArea::storedReport(DevState& state, const httplib::Request& request) const {
+    DevUsageReport::Query query;
+    for (const auto& [key, field] :
+         {std::pair{"from", &DevUsageReport::Query::from}, std::pair{"to", &DevUsageReport::Query::to},
+          std::pair{"model", &DevUsageReport::Query::model},
+          std::pair{"provider", &DevUsageReport::Query::provider}}) {
+        if (request.has_param(key) && !request.get_param_value(key).empty()) {
+            query.*field = request.get_param_value(key);
+        }
+    }
+    const std::string limits =
+        m_settings.stored("spending")
+            .value_or(R"({"dailyLimitUsd":0,"monthlyLimitUsd":0,"alertAtPercent":80})");
+    return DevUsageReport::json(state.conversations().answers(), query, state.catalogue(), limits,
+                                ChangeFeed::nowText());
 }
 
 std::optional<std::string> UsageArea::reportBody(const std::string& fixture) const {

@@ -1,12 +1,14 @@
 #pragma once
 // The usage report (signed in only):
-//   GET /api/usage[?from][&model][&provider][&to] → the fixture chosen for the request
+//   GET /api/usage[?from][&model][&provider][&to] → the answer chosen for the request: by default
+//   ("stored") the report of the answers the conversation store holds for that query
+//   (DevUsageReport), under the spending limits the settings hold
 // Once a "spending" value has been written through PATCH /api/settings (SettingsArea), every later
 // report carries it as its spending limits; while refuseSpendingLimits(true) holds, the settings area
 // refuses a "spending" write with 422.
-// Every request is recorded (raw query included) like any other; the query does not change the answer.
-// Fixtures, from devserver/data/usage unless said otherwise:
-//   "demo" (the default, for trials) 90 days with damaged rows among good ones · "full" a month of
+// Every request is recorded (raw query included) like any other; the query changes only the "stored"
+// answer. Fixtures, from devserver/data/usage unless said otherwise:
+//   "ninety-days" 90 days with damaged rows among good ones · "full" a month of
 //   five providers with every section filled · "zero" a period without requests
 //   patches of "full" (their members replace the report's): "no-basis" · "empty-note" ·
 //   "no-conversations" · "outside-project" (one byProject row without an id) · "one-project" (one
@@ -34,7 +36,7 @@ class SettingsArea;
 class UsageArea final : public DevArea {
 public:
     struct Answer {
-        std::string fixture = "demo";
+        std::string fixture = "stored";
         std::chrono::milliseconds delay{0};
     };
 
@@ -54,6 +56,8 @@ public:
 
 private:
     Answer take();
+    // The report of the stored answers for the request's query.
+    std::string storedReport(DevState& state, const httplib::Request& request) const;
     // The body of `fixture` with the saved spending limits in place; absent for an unknown fixture.
     std::optional<std::string> reportBody(const std::string& fixture) const;
 

@@ -47,18 +47,30 @@ TEST_F(AttachmentEndpointsTest, SendsEachJSONCallAsTheServerExpectsIt) {
         {"delete",
          [&] { return failure(run<void>(deleteAttachment, u"a/b c"_s)); },
          {"DELETE", "/api/attachments/a%2Fb%20c", "", "{}"}},
+        // The server knows no file or artifact "a/b c": its answers are scripted.
         {"reindex",
-         [&] { return failure(run<void>(reindexAttachment, u"a/b c"_s)); },
+         [&] {
+             server.state().script("/api/attachments/a/b c/reindex",
+                                   devserver::Fault::json(R"({"ok":true})"));
+             return failure(run<void>(reindexAttachment, u"a/b c"_s));
+         },
          {"POST", "/api/attachments/a%2Fb%20c/reindex", "", "{}"}},
         {"artifact",
-         [&] { return failure(run<Artifact>(artifact, u"a/b c"_s)); },
+         [&] {
+             server.state().script("/api/artifacts/a/b c",
+                                   devserver::Fault::json(R"({"artifact":{"id":"a/b c"}})"));
+             return failure(run<Artifact>(artifact, u"a/b c"_s));
+         },
          {"GET", "/api/artifacts/a%2Fb%20c", "", ""}},
         {"rename only",
-         [&] { return failure(run<void>(updateArtifact, u"a/b c"_s, std::nullopt, u"Tri"_s)); },
+         [&] {
+             server.state().script("/api/artifacts/a/b c", devserver::Fault::json(R"({"ok":true})"));
+             return failure(run<void>(updateArtifact, u"a/b c"_s, std::nullopt, u"Tri"_s));
+         },
          {"PATCH", "/api/artifacts/a%2Fb%20c", "", R"({"title":"Tri"})"}},
         {"unsave only",
-         [&] { return failure(run<void>(updateArtifact, u"x"_s, false, std::nullopt)); },
-         {"PATCH", "/api/artifacts/x", "", R"({"saved":false})"}},
+         [&] { return failure(run<void>(updateArtifact, u"art_1"_s, false, std::nullopt)); },
+         {"PATCH", "/api/artifacts/art_1", "", R"({"saved":false})"}},
     });
 }
 
@@ -114,13 +126,19 @@ TEST_F(AttachmentEndpointsTest, ListsFilesInEveryIndexStateWithTheStorageFigures
     const auto listing =
         run<Listing>(AttachmentEndpoints::attachments, std::nullopt, std::nullopt, std::nullopt);
     ASSERT_TRUE(listing.ok()) << listing.error().message.toStdString();
+    // The library's files, newest first, the generated pictures among them; each file's size and the
+    // storage used are those of the bytes the server keeps.
     QStringList states;
     for (const Attachment& attachment : listing->attachments) {
-        states.append(attachment.indexStatus.value_or(u"?"_s));
+        if (attachment.kind != u"generated-image"_s) {
+            states.append(attachment.indexStatus.value_or(u"?"_s));
+        }
+        const auto stored = server.state().files().find(attachment.id.toStdString());
+        ASSERT_TRUE(stored.has_value()) << attachment.id.toStdString();
+        EXPECT_EQ(attachment.sizeBytes, qint64(stored->bytes.size()));
     }
     EXPECT_EQ(states, (QStringList{u"indexed"_s, u"skipped"_s, u"failed"_s, u"pending"_s}));
-    EXPECT_EQ(listing->attachments[1].sizeBytes, 1048576);
-    EXPECT_EQ(listing->usedBytes, 1302644);
+    EXPECT_EQ(listing->usedBytes, server.state().files().usedBytes());
     EXPECT_EQ(listing->quotaMb, 500);
 }
 

@@ -61,6 +61,7 @@ TEST_F(ModelDetailTest, AsksByQueryAndDecodesEverySection) {
 }
 
 TEST_F(ModelDetailTest, FailsWhenTheModelItselfDoesNotDecode) {
+    answerNextWith("/api/models/detail", "variants/detail-minimal.json");
     const auto minimal = run<ModelDetail>(CatalogEndpoints::modelDetail, u"claude-sonnet-4"_s);
     ASSERT_TRUE(minimal.ok());
     EXPECT_EQ(minimal->params, std::nullopt);

@@ -5,6 +5,7 @@
 #include "api/OwnerEndpoints.h"
 #include "api/SettingsEndpoints.h"
 #include "areas/SettingsArea.h"
+#include "areas/UsageArea.h"
 #include "models/KeyedEncoder.h"
 
 #include <cmath>
@@ -112,6 +113,7 @@ TEST_F(SettingsEndpointsTest, DecodesTheAnswers) {
     EXPECT_EQ(settings->limits.maxUploadMb, 50);
     EXPECT_EQ(settings->integrations.value(u"ollama"_s), true);
 
+    server.usage().serve({"ninety-days"});
     const auto usage =
         run<UsageReport>(SettingsEndpoints::usage, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
     ASSERT_TRUE(usage.ok()) << usage.error().message.toStdString();
@@ -126,7 +128,7 @@ TEST_F(SettingsEndpointsTest, DecodesTheAnswers) {
 
     const auto summary = run<OwnerSummary>(OwnerEndpoints::ownerSummary);
     ASSERT_TRUE(summary.ok());
-    EXPECT_EQ(summary->messages, 2411); // sent as a text
+    EXPECT_EQ(summary->messages, server.state().conversations().messageCount()); // sent as a text
 
     const auto exported = run<DownloadedFile>(OwnerEndpoints::exportOwnerData);
     ASSERT_TRUE(exported.ok());

@@ -156,12 +156,19 @@ TEST_F(SpeechImageEndpointsTest, GeneratesImagesAndReadsTheGallery) {
                   row.expected);
     }
 
-    // The three images generated above come first, newest first, then the fixture's records as sent.
+    // The three images generated above come first, newest first, then the two of the demo gallery,
+    // each with how it was asked for.
     const auto gallery = run<QList<JSONValue>>(images);
     ASSERT_TRUE(gallery.ok());
-    ASSERT_EQ(gallery->size(), 6);
+    ASSERT_EQ(gallery->size(), 5);
+    const auto meta = [&](qsizetype index, const QString& key) {
+        return (*gallery)[index]["meta"].value_or(JSONValue())[key];
+    };
     EXPECT_EQ((*gallery)[0]["id"], JSONValue(u"att_img_5"_s));
-    EXPECT_EQ((*gallery)[4], JSONValue(42));
+    EXPECT_EQ(meta(0, u"prompt"_s), JSONValue(u"x"_s));
+    EXPECT_EQ(meta(1, u"size"_s), JSONValue(u"1024x1024"_s));
+    EXPECT_EQ((*gallery)[4]["id"], JSONValue(u"att_img_1"_s));
+    EXPECT_EQ(meta(4, u"model"_s), JSONValue(u"gpt-image-1"_s));
     answerNextWith("/api/images", "variants/images-not-a-list.json");
     EXPECT_EQ(run<QList<JSONValue>>(images).valueOr({JSONValue()}), QList<JSONValue>());
 }

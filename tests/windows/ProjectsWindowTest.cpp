@@ -3,6 +3,7 @@
 // deletes it; the screen and the sheet are saved as pictures in both appearances.
 #include "WindowsFixture.h"
 
+#include "chat/ChatViewModel.h"
 #include "design/DesignTokens.h"
 #include "design/ElidedLabel.h"
 #include "design/ToastCenter.h"
@@ -148,11 +149,24 @@ TEST_F(ProjectsWindowTest, APersonCreatesEditsExportsUsesAndDeletesAProject) {
     dialog->reject();
     EXPECT_FALSE(detail->model().busy());
 
-    // A new conversation in the project opens in the window.
+    // A new conversation in the project opens in the window: the server keeps it in the project, and
+    // the window's chat loads it.
     QTest::mouseClick(detail->newConversationButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->model().destination().isChat(); }, patience(20'000)));
     EXPECT_EQ(requestsTo("POST", "/api/conversations").front().body, R"({"projectId":"proj_1"})");
     EXPECT_EQ(screenOf(*window), nullptr);
+    const std::optional<QString> created = window->model().destination().conversationId();
+    ASSERT_TRUE(created.has_value());
+    const std::optional<std::string> stored =
+        server.state().conversations().detailJson(created->toStdString());
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_NE(stored->find(R"("project_id":"proj_1")"), std::string::npos);
+    ChatViewModel* chat = window->activeChat();
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return chat->conversation().has_value() && !chat->isLoading(); }, 20'000));
+    EXPECT_EQ(chat->loadFailed(), std::nullopt);
+    EXPECT_EQ(chat->projectId(), u"proj_1"_s);
 
     // Back in the section, the first project is selected again; delete the new one.
     screen = openProjects(*window);

@@ -136,12 +136,20 @@ TEST_F(ArenaActionsTest, AdoptsIntoANewConversationTitledAfterThePrompt) {
     loadCatalog();
     ASSERT_TRUE(open(quebec));
     model->setPrompt(u"  Une réponse à garder.\n"_s);
-    EXPECT_EQ(adopt(u"claude-sonnet-4"_s, std::nullopt), u"conv_new"_s);
+    const std::optional<QString> adopted = adopt(u"claude-sonnet-4"_s, std::nullopt);
+    ASSERT_TRUE(adopted.has_value());
     const auto created = server.state().requestsTo("/api/conversations");
     ASSERT_EQ(created.size(), 2u); // the creation, then the quiet refresh of the list
     EXPECT_EQ(created.front().method, "POST");
     EXPECT_EQ(created.front().body, R"({"modelId":"claude-sonnet-4","title":"Une réponse à garder."})");
-    EXPECT_EQ(server.state().requestsTo("/api/conversations/conv_new/adopt").size(), 1u);
+    EXPECT_EQ(server.state().requestsTo("/api/conversations/" + adopted->toStdString() + "/adopt").size(),
+              1u);
+    // The server keeps the new conversation, titled, with the question and the adopted answer.
+    const std::optional<std::string> stored =
+        server.state().conversations().detailJson(adopted->toStdString());
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_NE(stored->find(R"("title":"Une réponse à garder.")"), std::string::npos);
+    EXPECT_NE(stored->find(R"("role":"assistant")"), std::string::npos);
     EXPECT_EQ(model->preferred(), u"claude-sonnet-4"_s);
     EXPECT_EQ(model->adopting(), std::nullopt);
     EXPECT_EQ(toastText(), u"Réponse de "_s + catalog->displayName(u"claude-sonnet-4"_s) +

@@ -7,12 +7,14 @@
 
 #include "api/PasskeyError.h"
 #include "api/Pending.h"
+#include "areas/MemoriesArea.h"
 #include "areas/OwnerArea.h"
 #include "cache/DraftOutbox.h"
 #include "chat/ConversationStore.h"
 #include "design/ActivityIndicator.h"
 #include "design/SwitchButton.h"
 #include "design/TextButton.h"
+#include "models/Format.h"
 #include "settings/DataSettings.h"
 #include "settings/DataWipeDialog.h"
 
@@ -88,8 +90,15 @@ TEST_F(DataSettingsTest, ShowsTheServersCountsAndItsProgressWhileItHasNone) {
     for (QLabel* label : pane.summaryValues()) {
         values.append(label->text());
     }
-    // "messages", "projects" and "file_bytes" come as numeric strings.
-    EXPECT_EQ(values, QStringList({"128", "2411", "4 · 1.2 Mo", "3 / 4"}));
+    // The counts of what the server keeps; "messages", "projects" and "file_bytes" come as numeric
+    // strings.
+    devserver::DevState& state = server.state();
+    EXPECT_EQ(values, QStringList({QString::number(state.conversations().size()),
+                                   QString::number(state.conversations().messageCount()),
+                                   QString::number(state.files().count()) + QStringLiteral(" · ") +
+                                       Format::bytes(state.files().usedBytes()),
+                                   QString::number(state.projects().size()) + QStringLiteral(" / ") +
+                                       QString::number(server.memories().memories().size())}));
     EXPECT_FALSE(pane.summaryProgress()->isVisible());
     ASSERT_TRUE(waitFor([&] { return pane.showsCacheContent(); }));
     EXPECT_EQ(pane.cacheContent()->text(), QStringLiteral("0 conversations · 0 fils complets · 0 messages"));

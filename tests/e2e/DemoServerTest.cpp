@@ -1,0 +1,282 @@
+// The devserver behaves as the server the client was written for, read through the client's own calls:
+// what is sent is kept and served back (a new conversation in its project, a turn's files, model,
+// figures and artifact, the owner's model flags), the demo catalogue speaks the server's vocabulary and
+// its default model's detail is whole, generated images have bytes, a description and one date, the
+// usage report adds up to what the answers cost, and a lens is dated when it ran.
+#include "EndpointFixture.h"
+
+#include "api/ArtifactEndpoints.h"
+#include "api/AttachmentEndpoints.h"
+#include "api/CatalogEndpoints.h"
+#include "api/ConversationEndpoints.h"
+#include "api/ImageEndpoints.h"
+#include "api/LensEndpoints.h"
+#include "api/SettingsEndpoints.h"
+#include "areas/AttachmentsArea.h"
+#include "models/BenchmarkLabels.h"
+#include "models/KeyedEncoder.h"
+
+#include <QDateTime>
+
+#include <numeric>
+
+namespace parlane::test {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class DemoServerTest : public EndpointFixture {
+protected:
+    // Sends a turn as the chat does and reads its whole stream; the answer is stored once it ends.
+    void sendTurn(const QString& conversationId, const QString& text, const QStringList& files = {},
+                  const std::optional<QString>& modelId = std::nullopt) {
+        APIRequest request{HTTPMethod::Post, u"/api/chat"_s};
+        request.body = KeyedEncoder()
+                           .set(u"conversationId"_s, conversationId)
+                           .set(u"text"_s, text)
+                           .set(u"attachmentIds"_s, files)
+                           .set(u"modelId"_s, modelId)
+                           .value();
+        const auto streamed = send(request);
+        ASSERT_TRUE(streamed.ok()) << streamed.error().message.toStdString();
+        ASSERT_TRUE(streamed->body.contains("event: end"));
+    }
+    ConversationDetail detail(const QString& id) {
+        const auto loaded = run<ConversationDetail>(ConversationEndpoints::conversation, id);
+        EXPECT_TRUE(loaded.ok()) << (loaded.ok() ? std::string() : loaded.error().message.toStdString());
+        return loaded.valueOr({});
+    }
+    UsageReport usage() {
+        const auto report = run<UsageReport>(SettingsEndpoints::usage, std::nullopt, std::nullopt,
+                                             std::nullopt, std::nullopt);
+        EXPECT_TRUE(report.ok()) << (report.ok() ? std::string() : report.error().message.toStdString());
+        return report.valueOr({});
+    }
+};
+
+TEST_F(DemoServerTest, ANewConversationIsKeptInItsProjectAndOpens) {
+    const auto created = run<Conversation>(ConversationEndpoints::createConversation, u"Menu des fêtes"_s,
+                                           u"gpt-4.1"_s, u"proj_cuisine"_s);
+    ASSERT_TRUE(created.ok()) << created.error().message.toStdString();
+    const ConversationDetail opened = detail(created->id);
+    EXPECT_EQ(opened.conversation.title, u"Menu des fêtes"_s);
+    EXPECT_EQ(opened.conversation.modelId, u"gpt-4.1"_s);
+    EXPECT_EQ(opened.conversation.projectId, u"proj_cuisine"_s);
+    EXPECT_EQ(opened.conversation.projectName, u"Cuisine"_s);
+    EXPECT_TRUE(opened.messages.isEmpty());
+    const auto listed =
+        run<QList<Conversation>>(ConversationEndpoints::listConversations, ConversationFilter::all,
+                                 std::nullopt, Nullable<QString>::of(u"proj_cuisine"_s), 300);
+    ASSERT_TRUE(listed.ok());
+    EXPECT_TRUE(std::any_of(listed->begin(), listed->end(),
+                            [&](const Conversation& each) { return each.id == created->id; }));
+}
+
+TEST_F(DemoServerTest, ATurnKeepsItsFilesItsModelItsFiguresAndItsArtifact) {
+    const auto uploaded = run<QList<Attachment>>(
+        AttachmentEndpoints::uploadAttachment,
+        QList<UploadFile>{
+            {u"horaires.csv"_s, u"text/csv"_s, "jour;départ\nsamedi;9 h\n"},
+            {u"plan.png"_s, u"image/png"_s, QByteArray::fromStdString(devserver::AttachmentsArea::png())}},
+        u"conv_beta"_s, std::nullopt, std::function<void(double)>());
+    ASSERT_TRUE(uploaded.ok()) << uploaded.error().message.toStdString();
+    ASSERT_EQ(uploaded->size(), 2);
+    sendTurn(u"conv_beta"_s, u"Voici les horaires."_s, {(*uploaded)[0].id, (*uploaded)[1].id});
+
+    const ConversationDetail reloaded = detail(u"conv_beta"_s);
+    ASSERT_EQ(reloaded.messages.size(), 4);
+    // The files as they were sent: name, type, size; the files list them under the conversation.
+    const Message& question = reloaded.messages[2];
+    ASSERT_EQ(question.parts.size(), 3);
+    ASSERT_NE(question.parts[0].as<MessagePart::File>(), nullptr);
+    EXPECT_EQ(question.parts[0].as<MessagePart::File>()->name, u"horaires.csv"_s);
+    EXPECT_EQ(question.parts[0].as<MessagePart::File>()->mime, u"text/csv"_s);
+    EXPECT_EQ(question.parts[0].as<MessagePart::File>()->size,
+              qint64(QByteArray("jour;départ\nsamedi;9 h\n").size()));
+    ASSERT_NE(question.parts[1].as<MessagePart::Image>(), nullptr);
+    EXPECT_EQ(question.parts[1].as<MessagePart::Image>()->name, u"plan.png"_s);
+    EXPECT_EQ(reloaded.attachments.size(), 2);
+    for (const Attachment& file : reloaded.attachments) {
+        EXPECT_EQ(file.messageId, question.id);
+    }
+
+    // The answer of the conversation's model, with what its stream said it cost and took.
+    const Message& answer = reloaded.messages[3];
+    EXPECT_EQ(answer.modelId, u"gpt-4.1"_s);
+    EXPECT_EQ(answer.provider, u"openai"_s);
+    ASSERT_TRUE(answer.costUsd.has_value());
+    ASSERT_TRUE(answer.usage.has_value());
+    EXPECT_NEAR(*answer.costUsd, (double(answer.usage->input) * 2 + double(answer.usage->output) * 8) / 1e6,
+                1e-6);
+    EXPECT_EQ(answer.exactCost, true);
+    EXPECT_TRUE(answer.latencyMs.has_value());
+    EXPECT_EQ(answer.ttftMs, 120);
+    // A model asked for labels the answer, whatever the conversation's.
+    sendTurn(u"conv_beta"_s, u"Et en plus court ?"_s, {}, u"claude-sonnet-4"_s);
+    const ConversationDetail again = detail(u"conv_beta"_s);
+    EXPECT_EQ(again.messages.last().modelId, u"claude-sonnet-4"_s);
+    EXPECT_EQ(again.messages.last().provider, u"anthropic"_s);
+    // The conversation costs what its messages cost.
+    const double total =
+        std::accumulate(again.messages.begin(), again.messages.end(), 0.0,
+                        [](double sum, const Message& m) { return sum + m.costUsd.value_or(0); });
+    EXPECT_NEAR(again.conversation.totalCostUsd, total, 1e-9);
+
+    // Each answer's artifact is itself, with its content.
+    for (const Message& each : {answer, again.messages.last()}) {
+        QString artifactId;
+        for (const MessagePart& part : each.parts) {
+            if (const auto* reference = part.as<MessagePart::ArtifactRef>()) {
+                artifactId = reference->artifactId;
+            }
+        }
+        ASSERT_FALSE(artifactId.isEmpty());
+        const auto artifact = run<Artifact>(ArtifactEndpoints::artifact, artifactId);
+        ASSERT_TRUE(artifact.ok()) << artifact.error().message.toStdString();
+        EXPECT_EQ(artifact->id, artifactId);
+        EXPECT_EQ(artifact->title, u"fibonacci.py"_s);
+        EXPECT_EQ(artifact->messageId, each.id);
+        EXPECT_TRUE(artifact->content.value_or(QString()).contains(u"def fibonacci"_s));
+    }
+    EXPECT_EQ(run<Artifact>(ArtifactEndpoints::artifact, u"art_inconnu"_s).error().httpStatus, 404);
+}
+
+TEST_F(DemoServerTest, TheCatalogueSpeaksTheServersVocabularyAndKeepsTheOwnersFlags) {
+    const auto catalog = run<ModelCatalog>(CatalogEndpoints::models, true, std::nullopt);
+    ASSERT_TRUE(catalog.ok()) << catalog.error().message.toStdString();
+    const QStringList statuses{u"verified"_s, u"catalog"_s, u"unavailable"_s, u"unsupported"_s,
+                               u"untested"_s};
+    for (const AIModel& model : catalog->models) {
+        EXPECT_TRUE(statuses.contains(model.status))
+            << model.id.toStdString() << " " << model.status.toStdString();
+        EXPECT_TRUE(model.route != u"openrouter"_s || model.status == u"catalog"_s) << model.id.toStdString();
+    }
+    ASSERT_TRUE(catalog->defaultModel.has_value());
+    const std::optional<AIModel> fallback = catalog->model(catalog->defaultModel);
+    ASSERT_TRUE(fallback.has_value());
+    EXPECT_TRUE(fallback->isChatUsable());
+    EXPECT_TRUE(fallback->isVerified());
+
+    // The default model's detail: the catalogue's entry and every live section, its usage measured
+    // from the stored answers.
+    const auto detail = run<ModelDetail>(CatalogEndpoints::modelDetail, fallback->id);
+    ASSERT_TRUE(detail.ok()) << detail.error().message.toStdString();
+    EXPECT_EQ(detail->model, *fallback);
+    ASSERT_TRUE(detail->params.has_value());
+    ASSERT_TRUE(detail->measured.has_value());
+    EXPECT_GT(detail->measured->requests, 1000);
+    ASSERT_TRUE(detail->endpoints.has_value());
+    EXPECT_FALSE(detail->endpoints->list.isEmpty());
+    EXPECT_FALSE(detail->twins.isEmpty());
+    EXPECT_FALSE(benchmarkSources(detail->model).isEmpty());
+    EXPECT_TRUE(detail->model.benchmark.has_value());
+    EXPECT_TRUE(detail->model.description.has_value());
+
+    // The owner's flags, default and dock are kept and served back.
+    ASSERT_TRUE(
+        run<void>(CatalogEndpoints::updateModel, u"o3"_s, true, true, std::optional<bool>(true)).ok());
+    ASSERT_TRUE(run<void>(CatalogEndpoints::updateDock, QStringList{u"o3"_s, u"gpt-4.1"_s}).ok());
+    const auto changed = run<ModelCatalog>(CatalogEndpoints::models, true, std::nullopt);
+    ASSERT_TRUE(changed.ok());
+    const std::optional<AIModel> o3 = changed->model(u"o3"_s);
+    ASSERT_TRUE(o3.has_value());
+    EXPECT_TRUE(o3->hidden);
+    EXPECT_TRUE(o3->favorite);
+    EXPECT_EQ(changed->defaultModel, u"o3"_s);
+    EXPECT_EQ(changed->dock, (QStringList{u"o3"_s, u"gpt-4.1"_s}));
+}
+
+TEST_F(DemoServerTest, GeneratedImagesHaveTheirPictureDescriptionAndOneDate) {
+    const auto generated =
+        run<QString>(ImageEndpoints::generateImage, u"Un traversier sur le Saint-Laurent"_s,
+                     std::optional<QString>(u"1536x1024"_s), std::optional<QString>(u"high"_s), std::nullopt);
+    ASSERT_TRUE(generated.ok()) << generated.error().message.toStdString();
+    const auto gallery = run<QList<JSONValue>>(ImageEndpoints::images);
+    ASSERT_TRUE(gallery.ok());
+    const auto listing = run<AttachmentEndpoints::Listing>(AttachmentEndpoints::attachments, std::nullopt,
+                                                           std::nullopt, std::nullopt);
+    ASSERT_TRUE(listing.ok());
+    ASSERT_GE(gallery->size(), 3);
+    EXPECT_EQ((*gallery)[0]["id"], JSONValue(*generated));
+    for (const JSONValue& image : *gallery) {
+        const QString id = image["id"].value_or(JSONValue()).stringValue().value_or(QString());
+        SCOPED_TRACE(id.toStdString());
+        const JSONValue meta = image["meta"].value_or(JSONValue());
+        EXPECT_TRUE(meta["prompt"].value_or(JSONValue()).stringValue().has_value());
+        EXPECT_EQ(meta["model"], JSONValue(u"gpt-image-1"_s));
+        // Its bytes: a PNG of a few hundred pixels a side.
+        const auto file = run<DownloadedFile>(AttachmentEndpoints::downloadAttachment, id);
+        ASSERT_TRUE(file.ok());
+        ASSERT_GT(file->data.size(), 24);
+        EXPECT_TRUE(file->data.startsWith("\x89PNG"));
+        const auto side = [&](int at) {
+            return (quint32(quint8(file->data[at])) << 24) | (quint32(quint8(file->data[at + 1])) << 16) |
+                   (quint32(quint8(file->data[at + 2])) << 8) | quint32(quint8(file->data[at + 3]));
+        };
+        EXPECT_GE(side(16), 256u); // IHDR width
+        EXPECT_GE(side(20), 256u); // and height
+        // The same date in the gallery and among the files.
+        const auto listed = std::find_if(listing->attachments.begin(), listing->attachments.end(),
+                                         [&](const Attachment& each) { return each.id == id; });
+        ASSERT_NE(listed, listing->attachments.end());
+        ASSERT_TRUE(listed->createdAt.has_value());
+        EXPECT_EQ(image["created_at"], ServerDate::encode(*listed->createdAt));
+        EXPECT_EQ(listed->kind, u"generated-image"_s);
+        EXPECT_EQ(listed->sizeBytes, file->data.size());
+    }
+}
+
+TEST_F(DemoServerTest, TheUsageReportAddsUpToWhatTheAnswersCost) {
+    const auto check = [](const UsageReport& report) {
+        const auto sum = [](const auto& rows) {
+            return std::accumulate(rows.begin(), rows.end(), 0.0,
+                                   [](double total, const auto& row) { return total + row.cost; });
+        };
+        EXPECT_GT(report.totals.requests, 0);
+        EXPECT_NEAR(sum(report.daily), report.totals.cost, 1e-6);
+        EXPECT_NEAR(sum(report.byModel), report.totals.cost, 1e-6);
+        EXPECT_NEAR(sum(report.byKind), report.totals.cost, 1e-6);
+        EXPECT_NEAR(sum(report.byRoute), report.totals.cost, 1e-6);
+        EXPECT_NEAR(sum(report.byProject), report.totals.cost, 1e-6);
+        EXPECT_NEAR(sum(report.monthly), report.totals.cost, 1e-6); // no period: every month
+        ASSERT_TRUE(report.costBasis.has_value());
+        EXPECT_NEAR(report.costBasis->exact + report.costBasis->estimated, report.totals.cost, 1e-6);
+    };
+    const UsageReport before = usage();
+    check(before);
+    sendTurn(u"conv_alpha"_s, u"Un dernier conseil ?"_s);
+    const UsageReport after = usage();
+    check(after);
+    const Message answer = detail(u"conv_alpha"_s).messages.last();
+    EXPECT_EQ(after.totals.requests, before.totals.requests + 1);
+    EXPECT_NEAR(after.totals.cost - before.totals.cost, answer.costUsd.value_or(0), 1e-6);
+    EXPECT_NEAR(after.spending.today - before.spending.today, answer.costUsd.value_or(0), 1e-6);
+
+    // A period counts only its answers.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const auto lastHour = run<UsageReport>(SettingsEndpoints::usage, std::optional(now.addSecs(-3600)),
+                                           std::optional(now.addSecs(60)), std::nullopt, std::nullopt);
+    ASSERT_TRUE(lastHour.ok());
+    EXPECT_LT(lastHour->totals.requests, after.totals.requests);
+    EXPECT_GE(lastHour->totals.requests, 1);
+}
+
+TEST_F(DemoServerTest, ALensIsDatedWhenItRan) {
+    APIRequest start{HTTPMethod::Post, u"/api/lens"_s};
+    start.body = KeyedEncoder().set(u"messageId"_s, u"conv_alpha_m2"_s).set(u"lens"_s, u"verify"_s).value();
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+    const auto streamed = send(start);
+    ASSERT_TRUE(streamed.ok()) << streamed.error().message.toStdString();
+    const auto kept = run<LensList>(LensEndpoints::lenses, u"conv_alpha_m2"_s);
+    ASSERT_TRUE(kept.ok());
+    ASSERT_FALSE(kept->lenses.isEmpty());
+    const StoredLens& lens = kept->lenses.first();
+    ASSERT_TRUE(lens.createdAt.has_value());
+    EXPECT_GE(*lens.createdAt, before);
+    EXPECT_LE(*lens.createdAt, QDateTime::currentDateTimeUtc().addSecs(1));
+    // Without a model asked for, the server's default model wrote it.
+    EXPECT_EQ(lens.modelId, u"claude-sonnet-4"_s);
+}
+
+} // namespace
+} // namespace parlane::test
