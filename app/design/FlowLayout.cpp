@@ -70,6 +70,10 @@ void FlowLayout::setFlowSpacing(qreal spacing) {
     }
 }
 
+void FlowLayout::addStretch() {
+    addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+}
+
 void FlowLayout::addItem(QLayoutItem* item) {
     m_items.append(item);
     invalidate();
@@ -107,11 +111,15 @@ Qt::Orientations FlowLayout::expandingDirections() const {
 QList<QLayoutItem*> FlowLayout::shownItems() const {
     QList<QLayoutItem*> shown;
     for (QLayoutItem* item : m_items) {
-        if (!item->isEmpty()) {
+        if (!item->isEmpty() || isStretch(item)) {
             shown.append(item);
         }
     }
     return shown;
+}
+
+bool FlowLayout::isStretch(QLayoutItem* item) {
+    return item->spacerItem() != nullptr && (item->expandingDirections() & Qt::Horizontal);
 }
 
 QList<QSizeF> FlowLayout::idealSizes(const QList<QLayoutItem*>& items) {
@@ -168,12 +176,24 @@ void FlowLayout::setGeometry(const QRect& rect) {
     const QList<QLayoutItem*> items = shownItems();
     const QList<Line> lines =
         breakIntoLines(idealSizes(items), inner.width(), m_spacing, m_options.clampToWidth);
+    bool pushNextLine = false;
     for (const Line& line : lines) {
+        // What a stretch on the line (or ending the line before) takes: the room the line leaves.
+        const qreal room = std::max<qreal>(0, inner.width() - line.width);
+        qreal shift = pushNextLine ? room : 0;
+        pushNextLine = false;
         for (const Item& placed : line.items) {
-            const QPoint topLeft(inner.left() + int(std::lround(placed.x)),
+            QLayoutItem* item = items.at(placed.index);
+            if (isStretch(item)) {
+                const bool endsLine = placed.index == line.items.last().index;
+                pushNextLine = endsLine;
+                shift = endsLine ? shift : room;
+                continue;
+            }
+            const QPoint topLeft(inner.left() + int(std::lround(placed.x + shift)),
                                  inner.top() + int(std::lround(line.y)));
             const QSize size(int(std::lround(placed.size.width())), int(std::lround(placed.size.height())));
-            items.at(placed.index)->setGeometry(QRect(topLeft, size));
+            item->setGeometry(QRect(topLeft, size));
         }
     }
 }

@@ -1,8 +1,9 @@
 #pragma once
 // A layout that places its items left to right at their ideal sizes and starts a new line when the
 // next item would pass the right edge; the gap between neighbours is also the gap between lines. Items
-// of a line share its top edge. It keeps no cache: measuring and placing break the items into lines
-// afresh through the pure `breakIntoLines`.
+// of a line share its top edge. A stretch pushes the items after it on its line to the right edge; a
+// stretch that ends a line pushes the whole next line there. It keeps no cache: measuring and placing
+// break the items into lines afresh through the pure `breakIntoLines`.
 #include <QLayout>
 #include <QList>
 #include <QSizeF>
@@ -61,6 +62,9 @@ public:
     // The size the layout takes at `width` (margins included), as `measure` gives it.
     QSize sizeForWidth(int width) const;
 
+    // Adds a stretch: see above.
+    void addStretch();
+
     void addItem(QLayoutItem* item) override;
     int count() const override;
     QLayoutItem* itemAt(int index) const override;
@@ -76,8 +80,9 @@ public:
     void setGeometry(const QRect& rect) override;
 
 private:
-    // The items shown (hidden widgets take no place) and their ideal sizes.
+    // The items shown (hidden widgets take no place, stretches do) and their ideal sizes.
     QList<QLayoutItem*> shownItems() const;
+    static bool isStretch(QLayoutItem* item);
     static QList<QSizeF> idealSizes(const QList<QLayoutItem*>& items);
 
     QList<QLayoutItem*> m_items;

@@ -13,6 +13,7 @@
 #include "shell/WindowModel.h"
 
 #include "areas/ChatArea.h"
+#include "support/LayoutCheck.h"
 #include "support/TestSupport.h"
 
 #include <QClipboard>
@@ -290,6 +291,7 @@ TEST_F(MenuCommandsTest, MenusInBothAppearances) {
             QMenu* menu = window->commands()->menu(name);
             menu->popup(window->mapToGlobal(QPoint(20, 20)));
             QApplication::processEvents();
+            EXPECT_TRUE(soundLayout(*menu));
             const QString file = QStringLiteral("%1/menu-%2%3.png").arg(dir, label, suffix);
             EXPECT_TRUE(menu->grab().save(file)) << file.toStdString();
             menu->hide();

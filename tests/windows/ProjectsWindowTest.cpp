@@ -20,6 +20,7 @@
 #include "library/ValidationBanner.h"
 #include "shell/LibraryScreen.h"
 #include "shell/WindowModel.h"
+#include "support/LayoutCheck.h"
 #include "support/TestSupport.h"
 
 #include <QComboBox>
@@ -247,7 +248,7 @@ TEST_F(ProjectsWindowTest, TheScreenAndTheSheetInBothAppearances) {
         DesignTokens::shared().setColorScheme(scheme);
         const QString suffix = scheme == ColorScheme::dark ? u"dark"_s : u"light"_s;
         MainWindow* window = openWindow(u"windows/main-"_s + suffix);
-        window->resize(1180, 860);
+        window->resize(defaultWindowSize());
         ProjectsScreen* screen = openProjects(*window);
         ASSERT_NE(screen, nullptr);
         screen->listView()->setCurrentIndex(screen->listView()->model()->index(1, 0));
@@ -255,6 +256,12 @@ TEST_F(ProjectsWindowTest, TheScreenAndTheSheetInBothAppearances) {
         ProjectDetailForm* form = screen->detail()->form();
         EXPECT_EQ(form->conversationList()->count(), 5);
         EXPECT_EQ(form->fileList()->count(), 8);
+        for (const QSize size : checkedWindowSizes()) {
+            window->resize(size);
+            QApplication::processEvents();
+            EXPECT_TRUE(soundLayout(*window));
+        }
+        window->resize(defaultWindowSize());
         QApplication::processEvents();
         EXPECT_TRUE(window->grab().save(galleryPath(u"projects-screen-"_s + suffix)));
         QScrollBar* scroll = screen->detail()->scrollArea()->verticalScrollBar();
@@ -266,6 +273,7 @@ TEST_F(ProjectsWindowTest, TheScreenAndTheSheetInBothAppearances) {
         QTest::keyClicks(sheet->nameField(), u"Voyage au Japon"_s);
         sheet->descriptionField()->setPlainText(u"Itinéraire, budget et phrases utiles."_s);
         QApplication::processEvents();
+        EXPECT_TRUE(soundLayout(*sheet));
         EXPECT_TRUE(sheet->grab().save(galleryPath(u"projects-sheet-"_s + suffix)));
         sheet->reject();
         delete window;

@@ -21,6 +21,7 @@
 #include "shell/WindowModel.h"
 
 #include "areas/ChatArea.h"
+#include "support/LayoutCheck.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -272,9 +273,12 @@ TEST_F(QuickChatTest, PanelInBothAppearances) {
     QDir().mkpath(dir);
     loadCatalogue();
     QuickChatPanel* panel = showPanel();
+    // The view reaches the panel's border: no band under the composer.
+    EXPECT_EQ(panel->height() - 1 - panel->view()->geometry().bottom(), 1);
     for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
         DesignTokens::shared().setColorScheme(scheme);
         QApplication::processEvents();
+        EXPECT_TRUE(soundLayout(*panel));
         const QString suffix =
             scheme == ColorScheme::dark ? QStringLiteral("-dark") : QStringLiteral("-light");
         EXPECT_TRUE(panel->grab().save(dir + QStringLiteral("/quick-chat-welcome") + suffix +
@@ -287,7 +291,13 @@ TEST_F(QuickChatTest, PanelInBothAppearances) {
     chat->setErrorBanner(QStringLiteral("Le serveur n'a pas répondu."));
     for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
         DesignTokens::shared().setColorScheme(scheme);
+        // At its smallest too.
+        panel->resize(QuickChatPanel::minimumPanelSize);
+        QApplication::processEvents();
+        EXPECT_TRUE(soundLayout(*panel));
+        panel->resize(QuickChatPanel::defaultSize);
         QTest::qWait(50);
+        EXPECT_TRUE(soundLayout(*panel));
         const QString suffix =
             scheme == ColorScheme::dark ? QStringLiteral("-dark") : QStringLiteral("-light");
         EXPECT_TRUE(

@@ -4,6 +4,7 @@
 
 #include "design/DesignTokens.h"
 #include "shell/ShortcutsSheet.h"
+#include "support/LayoutCheck.h"
 
 #include <QDir>
 #include <QToolButton>
@@ -21,6 +22,7 @@ protected:
     }
     void save(QWidget& widget, const QString& name) {
         QApplication::processEvents();
+        EXPECT_TRUE(soundLayout(widget)) << name.toStdString();
         const QString path = screensDir() + u'/' + name + QStringLiteral(".png");
         EXPECT_TRUE(widget.grab().save(path)) << path.toStdString();
     }

@@ -9,6 +9,7 @@
 #include "arena/ArenaModelPicker.h"
 #include "catalog/PopoverFrame.h"
 #include "design/DesignTokens.h"
+#include "support/LayoutCheck.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,6 +25,7 @@ QString schemeName(ColorScheme scheme) {
 
 void save(QWidget& widget, const QString& name, ColorScheme scheme) {
     QApplication::processEvents();
+    EXPECT_TRUE(soundLayout(widget));
     const QImage image = widget.grab().toImage();
     ASSERT_FALSE(image.isNull()) << name.toStdString();
     QDir().mkpath(QStringLiteral(PARLANE_GALLERY_DIR));

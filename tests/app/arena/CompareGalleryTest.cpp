@@ -4,6 +4,7 @@
 #include "CompareScreenFixture.h"
 
 #include "design/DesignTokens.h"
+#include "support/LayoutCheck.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -30,6 +31,7 @@ protected:
     void save(const QString& name) {
         QTest::qWait(600); // the figures' roll-in
         QApplication::processEvents();
+        EXPECT_TRUE(soundLayout(*screen)) << name.toStdString();
         const QImage image = screen->grab().toImage();
         ASSERT_FALSE(image.isNull()) << name.toStdString();
         QDir().mkpath(QStringLiteral(PARLANE_GALLERY_DIR));
@@ -40,7 +42,7 @@ protected:
 };
 
 TEST_P(CompareGallery, Empty) {
-    open({1280, 760});
+    open(defaultDetailSize());
     save(u"arena-empty"_s);
 }
 
@@ -69,12 +71,23 @@ TEST_P(CompareGallery, Running) {
 }
 
 TEST_P(CompareGallery, Finished) {
-    open({1600, 900});
+    open(defaultDetailSize());
     arena().setPrompt(u"Deux jours à Québec ?"_s);
     arena().start();
     waitArenaRunEnded();
     screen->columns()->views()[1]->preferButton()->click();
     save(u"arena-finished"_s);
+}
+
+// A stored comparison with its verdict, in the main window's detail column: each column's answer
+// scrolls inside it while its figures and actions show whole.
+TEST_P(CompareGallery, StoredWithAVerdict) {
+    build(defaultDetailSize(), false);
+    window->setArenaComparisonId(u"cmp_seed_quebec"_s);
+    showScreen();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return arena().judge().has_value() && !arena().columns().isEmpty(); },
+                                20'000));
+    save(u"arena-verdict"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, CompareGallery, ::testing::Values(ColorScheme::light, ColorScheme::dark),

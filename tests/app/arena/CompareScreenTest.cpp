@@ -8,6 +8,7 @@
 #include "design/EmptyStateView.h"
 #include "design/IconButton.h"
 #include "design/LumenLine.h"
+#include "support/LayoutCheck.h"
 #include "support/TestSupport.h"
 
 #include <QComboBox>
@@ -248,6 +249,30 @@ TEST_F(CompareScreenTest, ConnectionLostOffersToReloadTheResult) {
     EXPECT_EQ(screen->connectionLostNotice()->actionButton()->text(), u"Recharger le résultat"_s);
     EXPECT_EQ(screen->connectionLostNotice()->closeButton(), nullptr);
     EXPECT_TRUE(shown(screen->columns())); // what was received stays
+}
+
+// In the main window's detail column at its default and minimum sizes, light and dark, with and
+// without a verdict: every column shows its header, figures and actions whole while its answer
+// scrolls inside it; two screens over the same comparison lay out the same.
+TEST_F(CompareScreenTest, FitsTheWindowAtItsSizes) {
+    const auto openStored = [&] {
+        build(defaultDetailSize(), false);
+        window->setArenaComparisonId(u"cmp_seed_quebec"_s);
+        showScreen();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return arena().judge().has_value() && !arena().columns().isEmpty(); }, 20'000));
+    };
+    openStored();
+    EXPECT_TRUE(soundAtWindowSizes(*screen, detailColumnSize));
+    const QStringList first = layoutRecord(*screen);
+    openStored();
+    EXPECT_TRUE(sameLayout(first, layoutRecord(*screen)));
+
+    open(defaultDetailSize());
+    startArenaRun();
+    waitArenaRunEnded();
+    EXPECT_FALSE(arena().judge().has_value());
+    EXPECT_TRUE(soundAtWindowSizes(*screen, detailColumnSize));
 }
 
 TEST_F(CompareScreenTest, EmptyStateSaysWhatIsMissing) {

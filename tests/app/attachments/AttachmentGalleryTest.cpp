@@ -6,6 +6,7 @@
 #include "chat/AttachmentImage.h"
 #include "chat/AttachmentPreview.h"
 #include "chat/AttachmentStrip.h"
+#include "support/LayoutCheck.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,6 +23,7 @@ protected:
     void save(QWidget& widget, const QString& name) {
         QApplication::processEvents();
         QTest::qWait(150);
+        EXPECT_TRUE(soundLayout(widget));
         const QImage image = widget.grab().toImage();
         ASSERT_FALSE(image.isNull());
         QDir().mkpath(QStringLiteral(PARLANE_GALLERY_DIR));

@@ -5,6 +5,7 @@
 #include "catalog/ModelCompareView.h"
 #include "catalog/ModelDetailView.h"
 #include "design/DesignTokens.h"
+#include "support/LayoutCheck.h"
 
 #include <QDir>
 #include <QScrollArea>
@@ -54,18 +55,20 @@ TEST_P(DetailGallery, RichPageAndUnknownModel) {
     loadCatalogue();
     ExplorerModel explorer;
     ModelDetailView page(*window, &explorer, *environment, {}, u"gpt-4.1"_s);
-    page.resize(800, 740);
+    page.resize(defaultDetailSize());
     page.show();
     ASSERT_TRUE(waitFor([&] { return !page.loading(); }));
     QApplication::processEvents();
+    EXPECT_TRUE(soundAtWindowSizes(page, detailColumnSize));
     saveImage(page.grab().toImage(), u"detail-page-top"_s, GetParam());
     saveImage(wholePage(page), u"detail-page-full"_s, GetParam());
 
     ModelDetailView unknown(*window, nullptr, *environment, {}, u"or:acme/inconnu"_s);
-    unknown.resize(800, 520);
+    unknown.resize(defaultDetailSize());
     unknown.show();
     ASSERT_TRUE(waitFor([&] { return unknown.bodyState() == ModelDetailView::BodyState::notFound; }));
     QApplication::processEvents();
+    EXPECT_TRUE(soundAtWindowSizes(unknown, detailColumnSize));
     saveImage(unknown.grab().toImage(), u"detail-not-found"_s, GetParam());
 }
 
@@ -79,6 +82,7 @@ TEST_P(DetailGallery, FourModelsCompared) {
     ModelCompareView view(models, catalog().models().defaultModel, {}, {});
     view.show();
     QApplication::processEvents();
+    EXPECT_TRUE(soundLayout(view));
     saveImage(view.grab().toImage(), u"compare-four"_s, GetParam());
 }
 

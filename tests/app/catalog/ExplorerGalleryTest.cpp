@@ -9,6 +9,7 @@
 #include "catalog/FilterChip.h"
 #include "design/DesignTokens.h"
 #include "design/Motion.h"
+#include "support/LayoutCheck.h"
 
 #include <QDir>
 #include <QPainter>
@@ -113,8 +114,12 @@ protected:
     QImage withPopover(ModelsScreen& explorer, FilterChip* chip) {
         chip->setOpen(true);
         QApplication::processEvents();
+        EXPECT_TRUE(soundLayout(explorer));
         QImage image = explorer.grab().toImage();
         QWidget* popover = chip->popover();
+        if (popover != nullptr) {
+            EXPECT_TRUE(soundLayout(*popover));
+        }
         if (popover != nullptr) {
             QPainter painter(&image);
             const QPoint at = popover->mapToGlobal(QPoint(0, 0)) - explorer.mapToGlobal(QPoint(0, 0));
@@ -134,7 +139,7 @@ protected:
 } // namespace
 
 TEST_P(ExplorerGallery, TableWithFiltersAndTheTray) {
-    ModelsScreen& explorer = openScreen(QSize(1180, 760));
+    ModelsScreen& explorer = openScreen(defaultDetailSize());
     ModelQuery query;
     query.includeNonChat = true;
     explorer.explorer().setQuery(query);
@@ -142,6 +147,7 @@ TEST_P(ExplorerGallery, TableWithFiltersAndTheTray) {
     explorer.explorer().toggleCompare(u"gpt-5"_s);
     explorer.explorer().toggleCompare(u"or:deepseek/deepseek-r1"_s);
     settle(explorer);
+    EXPECT_TRUE(soundAtWindowSizes(explorer, detailColumnSize));
     saveExplorerImage(explorer.grab().toImage(), u"explorer-table"_s, GetParam());
 
     explorer.explorer().toggleRoute(u"direct"_s);
@@ -151,11 +157,12 @@ TEST_P(ExplorerGallery, TableWithFiltersAndTheTray) {
     query.text = u"g"_s;
     explorer.explorer().setQuery(query);
     settle(explorer);
+    EXPECT_TRUE(soundLayout(explorer));
     saveExplorerImage(explorer.grab().toImage(), u"explorer-filters"_s, GetParam());
 }
 
 TEST_P(ExplorerGallery, Popovers) {
-    ModelsScreen& explorer = openScreen(QSize(1180, 760));
+    ModelsScreen& explorer = openScreen(defaultDetailSize());
     explorer.explorer().toggleMaker(u"openai"_s);
     explorer.explorer().toggleCategory(u"coding"_s);
     settle(explorer);
@@ -169,6 +176,7 @@ TEST_P(ExplorerGallery, NarrowWithOneComparedModel) {
     ModelsScreen& explorer = openScreen(QSize(760, 620));
     explorer.explorer().toggleCompare(u"gpt-5"_s);
     settle(explorer);
+    EXPECT_TRUE(soundLayout(explorer));
     saveExplorerImage(explorer.grab().toImage(), u"explorer-narrow"_s, GetParam());
 }
 

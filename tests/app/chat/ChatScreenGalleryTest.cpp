@@ -7,6 +7,7 @@
 #include "design/DesignTokens.h"
 #include "panels/BranchNameDialog.h"
 #include "shell/BrandMark.h"
+#include "support/LayoutCheck.h"
 
 #include <QDir>
 #include <QImage>
@@ -32,6 +33,7 @@ protected:
     void save(QWidget& widget, const QString& name) {
         // Lets fades (0.14 s with reduced motion) and queued measures finish.
         QTest::qWait(300);
+        EXPECT_TRUE(soundLayout(widget));
         const QImage image = widget.grab().toImage();
         ASSERT_FALSE(image.isNull());
         QDir().mkpath(QStringLiteral(PARLANE_GALLERY_DIR));
@@ -46,9 +48,10 @@ protected:
 
 TEST_P(ChatScreenGallery, Welcome) {
     ChatViewModel& chat = this->chat();
-    ChatScreen& shown = openScreen(chat, QSize(1000, 720));
+    ChatScreen& shown = openScreen(chat, defaultDetailSize());
     shown.start();
     ASSERT_EQ(shown.content(), ChatScreen::Content::welcome);
+    EXPECT_TRUE(soundAtWindowSizes(*screenHost, detailColumnSize));
     save(*screenHost, QStringLiteral("welcome"));
 
     BrandMark mark(92);
@@ -58,11 +61,12 @@ TEST_P(ChatScreenGallery, Welcome) {
 
 TEST_P(ChatScreenGallery, ConversationWithBannersAndSheets) {
     ChatViewModel& chat = conversation(QStringLiteral("conv_alpha"));
-    ChatScreen& shown = openScreen(chat, QSize(1000, 720));
+    ChatScreen& shown = openScreen(chat, defaultDetailSize());
     shown.start();
     ASSERT_TRUE(waitFor([&] { return !chat.isLoading() && !chat.messages().isEmpty(); }));
     chat.setWarning(QStringLiteral("La réponse a été tronquée : limite de jetons atteinte."));
     chat.setErrorBanner(QStringLiteral("Le fournisseur a refusé la requête."));
+    EXPECT_TRUE(soundAtWindowSizes(*screenHost, detailColumnSize));
     save(*screenHost, QStringLiteral("conversation"));
 
     shown.openRegenerateSheet(chat.messages().last());

@@ -2,6 +2,7 @@
 // methods, undoable programmatic changes, paste and drop, and the measured height.
 #include "chat/ComposerTextView.h"
 #include "design/DesignTokens.h"
+#include "support/LayoutCheck.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -588,6 +589,7 @@ TEST(ComposerTextView, Gallery) {
         page.show();
         QApplication::processEvents();
         QApplication::processEvents();
+        EXPECT_TRUE(test::soundLayout(page));
         const QImage image = page.grab().toImage();
         ASSERT_FALSE(image.isNull());
         QDir().mkpath(QStringLiteral(PARLANE_GALLERY_DIR));

@@ -4,6 +4,7 @@
 #include "chat/MarkdownView.h"
 #include "design/DesignTokens.h"
 #include "support/TestSupport.h"
+#include "support/LayoutCheck.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,6 +46,7 @@ void render(const QString& name, const QString& text, ColorScheme scheme) {
     page.resize(width, layout->totalHeightForWidth(width));
     page.show();
     QApplication::processEvents();
+    EXPECT_TRUE(test::soundLayout(page));
     const QImage image = page.grab().toImage();
     ASSERT_FALSE(image.isNull());
     save(image, QStringLiteral("markdown-%1-%2").arg(name, scheme == ColorScheme::dark ? "dark" : "light"));

@@ -5,6 +5,7 @@
 #include "chat/MathRenderer.h"
 #include "design/DesignTokens.h"
 #include "text/math/MathTypesetter.h"
+#include "support/LayoutCheck.h"
 
 #include <QApplication>
 #include <QDir>
@@ -96,6 +97,7 @@ void renderPage(const QString& name, ColorScheme scheme, int width,
     page.resize(width, page.layout()->totalHeightForWidth(width));
     page.show();
     QApplication::processEvents();
+    EXPECT_TRUE(test::soundLayout(page));
     const QImage image = page.grab().toImage();
     ASSERT_FALSE(image.isNull()) << name.toStdString();
     QDir().mkpath(QStringLiteral(PARLANE_GALLERY_DIR));

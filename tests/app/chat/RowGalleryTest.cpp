@@ -13,6 +13,7 @@
 #include "chat/ToolCallView.h"
 #include "chat/UserMessageView.h"
 #include "design/DesignTokens.h"
+#include "support/LayoutCheck.h"
 
 #include <QApplication>
 #include <QDir>
@@ -98,6 +99,7 @@ protected:
             page.resize(width, heightAt(column, width));
             QApplication::processEvents();
         }
+        EXPECT_TRUE(test::soundLayout(page));
         const QImage image = page.grab().toImage();
         ASSERT_FALSE(image.isNull());
         QDir().mkpath(QStringLiteral(PARLANE_GALLERY_DIR));
@@ -240,6 +242,7 @@ TEST_P(RowGallery, DetailsPopover) {
                                                           : column->totalSizeHint().height());
     page.show();
     QApplication::processEvents();
+    EXPECT_TRUE(test::soundLayout(page));
     const QImage image = page.grab().toImage();
     QDir().mkpath(QStringLiteral(PARLANE_GALLERY_DIR));
     ASSERT_TRUE(image.save(QStringLiteral(PARLANE_GALLERY_DIR "/rows-details-%1.png")

@@ -6,6 +6,7 @@
 #include "chat/PromptFillSheet.h"
 #include "chat/ToolsPopover.h"
 #include "design/DesignTokens.h"
+#include "support/LayoutCheck.h"
 
 #include <QDir>
 #include <QImage>
@@ -33,6 +34,7 @@ protected:
     }
     void save(QWidget& widget, const QString& name) {
         QTest::qWait(300);
+        EXPECT_TRUE(soundLayout(widget));
         const QImage image = widget.grab().toImage();
         ASSERT_FALSE(image.isNull());
         QDir().mkpath(QStringLiteral(PARLANE_GALLERY_DIR));

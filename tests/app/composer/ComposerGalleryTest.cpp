@@ -6,6 +6,7 @@
 #include "chat/ComposerTextView.h"
 #include "design/DesignTokens.h"
 #include "design/LumenLine.h"
+#include "support/LayoutCheck.h"
 
 #include <QDir>
 #include <QImage>
@@ -31,6 +32,7 @@ protected:
     void save(const QString& name) {
         // Lets fades (0.14 s with reduced motion) and queued measures finish.
         QTest::qWait(300);
+        EXPECT_TRUE(soundLayout(*host));
         const QImage image = host->grab().toImage();
         ASSERT_FALSE(image.isNull());
         QDir().mkpath(QStringLiteral(PARLANE_GALLERY_DIR));

@@ -6,6 +6,7 @@
 #include "constellation/ConstellationCanvas.h"
 #include "constellation/ConstellationScreen.h"
 #include "design/DesignTokens.h"
+#include "support/LayoutCheck.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@ protected:
 
     void save(QWidget& widget, const QString& name) {
         QApplication::processEvents();
+        EXPECT_TRUE(soundLayout(widget));
         const QImage image = widget.grab().toImage();
         ASSERT_FALSE(image.isNull());
         QDir().mkpath(QStringLiteral(PARLANE_GALLERY_DIR));
@@ -41,7 +43,7 @@ protected:
 
     std::unique_ptr<ConstellationScreen> showScreen() {
         auto screen = std::make_unique<ConstellationScreen>(window, *client, *catalog);
-        screen->resize(1080, 720);
+        screen->resize(defaultDetailSize());
         screen->show();
         return screen;
     }
@@ -59,6 +61,7 @@ TEST_P(ConstellationGallery, GraphWithAHoverCardAndASelection) {
     ConstellationScreenFixture::hover(canvas, hovered);
     ASSERT_NE(canvas->card(), nullptr);
     QTest::qWait(300); // the card's fade
+    EXPECT_TRUE(soundAtWindowSizes(*screen, detailColumnSize));
     save(*screen, QStringLiteral("constellation-graph"));
 }
 

@@ -216,3 +216,34 @@ TEST(FlowLayout, AParentLayoutGivesItTheHeightItsWidthNeeds) {
     QApplication::processEvents();
     EXPECT_EQ(host->height(), 22) << "one line at 400 px";
 }
+
+TEST(FlowLayout, AStretchPushesWhatFollowsItToTheRightEdge) {
+    QWidget host;
+    auto* flow = new FlowLayout(10, &host);
+    auto* left = new Block(100, 20, &host);
+    auto* middle = new Block(80, 20, &host);
+    auto* counter = new Block(40, 20, &host);
+    auto* button = new Block(60, 20, &host);
+    flow->addWidget(left);
+    flow->addWidget(middle);
+    flow->addStretch();
+    flow->addWidget(counter);
+    flow->addWidget(button);
+    host.show();
+
+    // One line: the stretch takes the room the line leaves.
+    host.resize(400, flow->heightForWidth(400));
+    QApplication::processEvents();
+    EXPECT_EQ(left->geometry(), QRect(0, 0, 100, 20));
+    EXPECT_EQ(middle->geometry(), QRect(110, 0, 80, 20));
+    EXPECT_EQ(button->geometry(), QRect(340, 0, 60, 20));
+    EXPECT_EQ(counter->geometry(), QRect(290, 0, 40, 20));
+
+    // The stretch ends the first line: the second line stands at the right edge.
+    host.resize(240, flow->heightForWidth(240));
+    QApplication::processEvents();
+    EXPECT_EQ(flow->heightForWidth(240), 50);
+    EXPECT_EQ(middle->geometry(), QRect(110, 0, 80, 20));
+    EXPECT_EQ(counter->geometry(), QRect(130, 30, 40, 20));
+    EXPECT_EQ(button->geometry(), QRect(180, 30, 60, 20));
+}

@@ -26,6 +26,7 @@
 #include "design/ToastCenter.h"
 #include "design/ToastOverlay.h"
 #include "support/ManualClock.h"
+#include "support/LayoutCheck.h"
 
 #include <QApplication>
 #include <QDir>
@@ -68,6 +69,7 @@ void renderPage(const QString& name, ColorScheme scheme, QSize size,
     page.resize(size.expandedTo(page.minimumSizeHint()));
     page.show();
     QApplication::processEvents();
+    EXPECT_TRUE(test::soundLayout(page)) << name.toStdString();
     const QImage image = page.grab().toImage();
     ASSERT_FALSE(image.isNull()) << name.toStdString();
     ASSERT_FALSE(image.size().isEmpty()) << name.toStdString();

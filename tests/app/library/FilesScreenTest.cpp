@@ -16,6 +16,7 @@
 #include "library/KeyedLoad.h"
 
 #include "design/IconButton.h"
+#include "support/LayoutCheck.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -394,18 +395,33 @@ TEST_F(FilesScreenTest, DropsWithoutAFilterAskForAProjectOrRefuse) {
     EXPECT_EQ(toasts, QStringList(2, u"Crée d'abord un projet pour y téléverser des fichiers."_s));
 }
 
+// In the main window's detail column at its default and minimum sizes, light and dark: the columns
+// keep their least widths (« Nom » 180 px) and the table scrolls sideways when they do not fit; two
+// screens over the same files lay out the same.
+TEST_F(FilesScreenTest, FitsTheWindowAtItsSizes) {
+    server.state().script("/api/attachments", devserver::DevData::answer("variants/attachments-library.json"),
+                          -1);
+    FilesScreen& shown = open(defaultDetailSize());
+    ASSERT_EQ(shown.content(), FilesScreen::Content::table);
+    EXPECT_GE(shown.table()->horizontalHeader()->sectionSize(FilesTableModel::name), 180);
+    EXPECT_TRUE(soundAtWindowSizes(shown, detailColumnSize));
+    const QStringList first = layoutRecord(shown);
+    FilesScreen& again = open(defaultDetailSize());
+    EXPECT_TRUE(sameLayout(first, layoutRecord(again)));
+}
+
 TEST_F(FilesScreenTest, Screenshots) {
     DesignTokens::shared().applyToApplication();
     for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
         DesignTokens::shared().setColorScheme(scheme);
         server.state().script("/api/attachments",
                               devserver::DevData::answer("variants/attachments-library.json"));
-        open({1180, 520});
+        open(defaultDetailSize());
         // An upload under way: its row and the disabled upload menu.
         const QUuid item = model().uploads()->add(u"rapport-annuel-2026-version-finale.pdf"_s);
         model().uploads()->setProgress(item, 0.427);
         QApplication::processEvents();
-        saveShot(files().grab().toImage(), u"files-screen"_s);
+        saveShot(files(), u"files-screen"_s);
         model().uploads()->remove(item);
         screen.reset();
     }

@@ -12,6 +12,7 @@
 #include "library/ImagesGallery.h"
 #include "library/ImagesScreen.h"
 #include "library/ImagesViewModel.h"
+#include "support/LayoutCheck.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -252,7 +253,7 @@ TEST_F(ImagesScreenTest, Screenshots) {
     DesignTokens::shared().applyToApplication();
     for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
         DesignTokens::shared().setColorScheme(scheme);
-        open({1040, 900});
+        open(defaultDetailSize());
         // Two images made here, so the grid holds real pictures, then a refusal for the banner.
         for (const QString& prompt :
              {u"Un phare à Percé au coucher du soleil"_s, u"Une tourtière en aquarelle"_s}) {
@@ -269,10 +270,11 @@ TEST_F(ImagesScreenTest, Screenshots) {
             return !images().gallery()->thumbnails().isLoading(model().images().first().id) &&
                    !images().gallery()->thumbnails().picture(model().images().first().id).isNull();
         }));
+        EXPECT_TRUE(soundAtWindowSizes(images(), detailColumnSize));
         QWidget* page = images().scrollArea()->widget();
         images().resize(images().width(), page->sizeHint().height() + 8);
         QApplication::processEvents();
-        saveShot(page->grab().toImage(), u"images-screen"_s);
+        saveShot(*page, u"images-screen"_s);
         screen.reset();
     }
     DesignTokens::shared().setColorScheme(ColorScheme::light);

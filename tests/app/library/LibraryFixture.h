@@ -7,6 +7,7 @@
 #include "design/DesignTokens.h"
 #include "design/ToastCenter.h"
 #include "support/ManualClock.h"
+#include "support/LayoutCheck.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -80,7 +81,11 @@ protected:
         return path;
     }
 
-    static void saveShot(const QImage& image, const QString& name) {
+    // Checks the layout of `widget` and writes its picture to the gallery.
+    static void saveShot(QWidget& widget, const QString& name) {
+        QApplication::processEvents();
+        EXPECT_TRUE(soundLayout(widget)) << name.toStdString();
+        const QImage image = widget.grab().toImage();
         ASSERT_FALSE(image.isNull()) << name.toStdString();
         QDir().mkpath(QStringLiteral(PARLANE_GALLERY_DIR));
         const QString scheme =

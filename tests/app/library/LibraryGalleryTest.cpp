@@ -6,6 +6,7 @@
 #include "design/DesignTokens.h"
 #include "library/PresetEditorSheet.h"
 #include "library/PromptEditorSheet.h"
+#include "support/LayoutCheck.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -30,6 +31,7 @@ protected:
     }
     void save(QWidget* widget, const QString& name) {
         QApplication::processEvents();
+        EXPECT_TRUE(soundLayout(*widget));
         const QImage image = widget->grab().toImage();
         ASSERT_FALSE(image.isNull()) << name.toStdString();
         QDir().mkpath(QStringLiteral(PARLANE_GALLERY_DIR));
@@ -40,7 +42,8 @@ protected:
 };
 
 TEST_P(LibraryGallery, Prompts) {
-    openPrompts({980, 720});
+    openPrompts(defaultDetailSize());
+    EXPECT_TRUE(soundAtWindowSizes(*prompts, detailColumnSize));
     save(prompts.get(), u"prompts-screen"_s);
     prompts->openEditor(PromptDraft::fromPrompt(prompts->model().prompts().front()));
     PromptEditorSheet* editor = prompts->editor();
@@ -54,8 +57,9 @@ TEST_P(LibraryGallery, Presets) {
         devserver::Fault::json(
             R"({"settings":{},"tools":[{"name":"web_search","description":"Recherche sur le Web"},{"name":"code_interpreter","description":"Exécute du Python"},{"name":"fetch_page"}]})"),
         -1);
-    openPresets({980, 720});
+    openPresets(defaultDetailSize());
     settle();
+    EXPECT_TRUE(soundAtWindowSizes(*presets, detailColumnSize));
     save(presets.get(), u"presets-screen"_s);
     Preset preset = presets->model().presets().front();
     presets->openEditor(PresetDraft::fromPreset(preset));

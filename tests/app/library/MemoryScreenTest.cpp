@@ -14,6 +14,7 @@
 #include "library/MemoryEditorSheet.h"
 #include "library/MemoryRow.h"
 #include "library/MemoryScreen.h"
+#include "support/LayoutCheck.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -495,18 +496,19 @@ protected:
 } // namespace
 
 TEST_P(MemoryGallery, ScreenAndEditor) {
-    open({1000, 900});
+    open(defaultDetailSize());
     model().approve(memory(u"mem_2"_s));
     QApplication::processEvents();
-    saveShot(memoryScreen().grab().toImage(), u"memory-screen"_s);
+    EXPECT_TRUE(soundAtWindowSizes(memoryScreen(), detailColumnSize));
+    saveShot(memoryScreen(), u"memory-screen"_s);
     model().openEditor(memory(u"mem_3"_s));
     MemoryEditorSheet* sheet = memoryScreen().editor();
     ASSERT_NE(sheet, nullptr);
     QApplication::processEvents();
-    saveShot(sheet->grab().toImage(), u"memory-editor"_s);
+    saveShot(*sheet, u"memory-editor"_s);
     sheet->editor()->setPlainText(u"ab"_s);
     QApplication::processEvents();
-    saveShot(sheet->grab().toImage(), u"memory-editor-short"_s);
+    saveShot(*sheet, u"memory-editor-short"_s);
     waitUntilNotBusy();
 }
 

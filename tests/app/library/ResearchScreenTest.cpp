@@ -18,6 +18,7 @@
 #include "library/ResearchScreen.h"
 #include "library/ResearchViewModel.h"
 #include "shell/AppEnvironment.h"
+#include "support/LayoutCheck.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -89,6 +90,26 @@ protected:
 };
 
 } // namespace
+
+// In the main window's detail column at its default and minimum sizes, light and dark, with a stored
+// run open: the form, its controls and the run's card show whole or scroll; two screens over the same
+// runs lay out the same.
+TEST_F(ResearchScreenTest, FitsTheWindowAtItsSizes) {
+    const std::string run =
+        runJSON("r_done", "complete", "Quel est l'effet du froid sur l'autonomie des voitures électriques ?", true);
+    scriptRuns({run, runJSON("r_err", "interrupted", "Historique des prix du cuivre depuis 2000")});
+    scriptRun("r_done", run);
+    const auto openStored = [&]() -> ResearchScreen& {
+        ResearchScreen& shown = open(defaultDetailSize());
+        clickRow(0);
+        EXPECT_TRUE(waitFor([&] { return research().runArea() == ResearchScreen::RunArea::stored; }));
+        return shown;
+    };
+    ResearchScreen& shown = openStored();
+    EXPECT_TRUE(soundAtWindowSizes(shown, detailColumnSize));
+    const QStringList first = layoutRecord(shown);
+    EXPECT_TRUE(sameLayout(first, layoutRecord(openStored())));
+}
 
 TEST_F(ResearchScreenTest, OpeningAStoredRunShowsItWithItsActions) {
     scriptRuns({runJSON("r_done", "complete", "Effet du froid sur les batteries ?", true),
@@ -375,8 +396,8 @@ protected:
         DesignTokens::shared().setColorScheme(ColorScheme::light);
     }
     void shoot(const QString& name) {
-        QTest::qWait(200);
-        saveShot(research().grab().toImage(), name);
+        EXPECT_TRUE(soundAtWindowSizes(research(), detailColumnSize));
+        saveShot(research(), name);
     }
 };
 
@@ -390,7 +411,7 @@ TEST_P(ResearchGallery, ALiveRunAndAStoredRun) {
         live, runJSON("r_done", "complete", "Comparer les pompes à chaleur des petites voitures", true),
         runJSON("r_err", "interrupted", "Historique des prix du cuivre depuis 2000")};
     scriptRuns(runs, 1);
-    open({1280, 1500});
+    open(defaultDetailSize());
     research().form()->editor()->setPlainText(
         u"Quel est l'effet du froid sur l'autonomie des voitures électriques ?"_s);
     // Faults of a path are taken in order: the start first, then every later list.

@@ -10,6 +10,7 @@
 #include "palette/PaletteActions.h"
 #include "palette/PaletteDelegate.h"
 #include "palette/PaletteListModel.h"
+#include "support/LayoutCheck.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -249,6 +250,7 @@ protected:
     }
     void save(const QString& name) {
         QApplication::processEvents();
+        EXPECT_TRUE(soundLayout(*content));
         const QImage image = content->grab().toImage();
         ASSERT_FALSE(image.isNull());
         QDir().mkpath(QStringLiteral(PARLANE_GALLERY_DIR));

@@ -12,6 +12,7 @@
 #include "models/ServerDate.h"
 #include "navigation/SearchFiltersPopover.h"
 #include "navigation/SidebarSearchBar.h"
+#include "support/LayoutCheck.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
@@ -291,6 +292,7 @@ TEST_P(SearchFiltersGallery, PopoverWithFiltersSet) {
     view->fromCheck()->setChecked(true);
     view->favoritesCheck()->setChecked(true);
     QApplication::processEvents();
+    EXPECT_TRUE(soundLayout(*view->window()));
     const QImage image = view->window()->grab().toImage();
     ASSERT_FALSE(image.isNull());
     QDir().mkpath(QStringLiteral(PARLANE_GALLERY_DIR));

@@ -7,6 +7,7 @@
 #include "design/DesignTokens.h"
 #include "navigation/RenameDialog.h"
 #include "navigation/SidebarFooter.h"
+#include "support/LayoutCheck.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -78,6 +79,7 @@ protected:
     }
     QImage shot() {
         QApplication::processEvents();
+        EXPECT_TRUE(soundLayout(column));
         return column.grab().toImage();
     }
 
@@ -109,16 +111,19 @@ TEST_P(SidebarGallery, RowMenuAndDialogs) {
     std::unique_ptr<QMenu> menu(sidebar->rowMenu(listed(QStringLiteral("conv_beta"))));
     menu->popup(column.mapToGlobal(QPoint(60, 200)));
     QApplication::processEvents();
+    EXPECT_TRUE(soundLayout(*menu));
     save(menu->grab().toImage(), QStringLiteral("menu"), GetParam());
     menu->hide();
 
     RenameDialog* rename = sidebar->rename(listed(QStringLiteral("conv_beta")));
     QApplication::processEvents();
+    EXPECT_TRUE(soundLayout(*rename));
     save(rename->grab().toImage(), QStringLiteral("rename"), GetParam());
     rename->reject();
 
     QMessageBox* remove = sidebar->confirmDelete(listed(QStringLiteral("conv_beta")));
     QApplication::processEvents();
+    EXPECT_TRUE(soundLayout(*remove));
     save(remove->grab().toImage(), QStringLiteral("delete"), GetParam());
     remove->reject();
 }

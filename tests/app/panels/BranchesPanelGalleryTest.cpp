@@ -6,6 +6,7 @@
 #include "panels/BranchesModel.h"
 #include "panels/BranchesPanel.h"
 #include "panels/PanelStores.h"
+#include "support/LayoutCheck.h"
 
 #include <QDir>
 #include <QImage>
@@ -30,6 +31,7 @@ protected:
     }
     void save(const QString& name) {
         QTest::qWait(300); // fades and queued measures
+        EXPECT_TRUE(soundLayout(*host));
         const QImage image = host->grab().toImage();
         ASSERT_FALSE(image.isNull());
         QDir().mkpath(QStringLiteral(PARLANE_GALLERY_DIR));

@@ -7,6 +7,7 @@
 #include "panels/LensModel.h"
 #include "panels/LensPanel.h"
 #include "panels/PanelStores.h"
+#include "support/LayoutCheck.h"
 
 #include <QDir>
 #include <QImage>
@@ -41,6 +42,7 @@ protected:
     }
     void save(const QString& name) {
         QTest::qWait(300); // fades and queued measures
+        EXPECT_TRUE(soundLayout(*host));
         const QImage image = host->grab().toImage();
         ASSERT_FALSE(image.isNull());
         QDir().mkpath(QStringLiteral(PARLANE_GALLERY_DIR));

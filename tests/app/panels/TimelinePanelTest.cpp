@@ -17,6 +17,7 @@
 #include "panels/TimelineList.h"
 #include "panels/TimelineModel.h"
 #include "panels/TimelinePanel.h"
+#include "support/LayoutCheck.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -311,6 +312,7 @@ protected:
     }
     void save(const QString& name) {
         QTest::qWait(300);
+        EXPECT_TRUE(soundLayout(*host));
         const QImage image = host->grab().toImage();
         ASSERT_FALSE(image.isNull());
         QDir().mkpath(QStringLiteral(PARLANE_GALLERY_DIR));

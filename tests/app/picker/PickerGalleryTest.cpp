@@ -5,6 +5,7 @@
 #include "picker/FavoritesDock.h"
 #include "picker/ModelPicker.h"
 #include "picker/ModelPickerListModel.h"
+#include "support/LayoutCheck.h"
 
 #include <QApplication>
 #include <QDir>
@@ -53,6 +54,7 @@ QString schemeName(ColorScheme scheme) {
 }
 
 void save(QWidget& widget, const QString& name, ColorScheme scheme) {
+    EXPECT_TRUE(soundLayout(widget)) << name.toStdString();
     const QImage image = widget.grab().toImage();
     ASSERT_FALSE(image.isNull()) << name.toStdString();
     QDir().mkpath(QStringLiteral(PARLANE_GALLERY_DIR));

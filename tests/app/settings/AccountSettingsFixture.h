@@ -14,6 +14,7 @@
 #include "shell/AppEnvironment.h"
 #include "shell/NotificationEndpoint.h"
 #include "support/ManualClock.h"
+#include "support/LayoutCheck.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -176,6 +177,7 @@ protected:
     // The widget over the window's background, as the settings window shows it.
     static void saveShot(QWidget& widget, const QString& name) {
         QApplication::processEvents();
+        EXPECT_TRUE(soundLayout(widget)) << name.toStdString();
         QImage image(widget.size() * 2, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(2);
         image.fill(DesignTokens::shared().color(ColorRole::bg));

@@ -9,6 +9,7 @@
 #include "shell/AppEnvironment.h"
 #include "shell/NotificationEndpoint.h"
 #include "support/ManualClock.h"
+#include "support/LayoutCheck.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -101,6 +102,7 @@ protected:
     // Writes the widget's picture to the gallery as "<name>-light.png" or "<name>-dark.png".
     static void saveShot(QWidget& widget, const QString& name) {
         QApplication::processEvents();
+        EXPECT_TRUE(soundLayout(widget)) << name.toStdString();
         const QImage image = widget.grab().toImage();
         ASSERT_FALSE(image.isNull()) << name.toStdString();
         QDir().mkpath(QStringLiteral(PARLANE_GALLERY_DIR));

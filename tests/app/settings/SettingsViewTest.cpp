@@ -2,6 +2,8 @@
 // session gate of the panes that need a signed-in session, and its own toast overlay.
 #include "SettingsFixture.h"
 
+#include "support/LayoutCheck.h"
+
 #include "design/ToastOverlay.h"
 #include "settings/SessionGate.h"
 #include "settings/SettingsView.h"
@@ -22,10 +24,13 @@ protected:
     static SessionGate* gate(SettingsView& view, SettingsTab tab) {
         return qobject_cast<SessionGate*>(view.page(tab));
     }
+    // Clicks the tab where the owner sees it: inside the bar.
     static void click(SettingsView& view, SettingsTab tab) {
         QTabBar* bar = view.tabs()->tabBar();
         const int index = int(allSettingsTabs().indexOf(tab));
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+        const QPoint centre = bar->tabRect(index).center();
+        ASSERT_TRUE(bar->rect().contains(centre)) << rawValue(tab).toStdString();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, centre);
         QApplication::processEvents();
     }
 };
@@ -40,7 +45,8 @@ protected:
 
 TEST_F(SettingsViewTest, ListsItsTabsInOrder) {
     SettingsView& view = open();
-    EXPECT_EQ(view.size(), QSize(720, 560));
+    EXPECT_GE(view.width(), 720);
+    EXPECT_EQ(view.height(), 560);
     EXPECT_EQ(view.windowTitle(), QStringLiteral("Réglages"));
     QTabWidget* tabs = view.tabs();
     ASSERT_EQ(tabs->count(), 7);
@@ -119,6 +125,36 @@ TEST_F(SettingsViewTest, ToastsShowInsideTheWindow) {
     EXPECT_EQ(view.toastOverlay()->shownToast()->text,
               QStringLiteral("Aucun service de notifications sur ce bureau."));
     EXPECT_EQ(view.toastOverlay()->parentWidget(), &view);
+}
+
+// Every tab shows whole and takes its click, in light and dark; a pane chosen with Ctrl+Tab has its
+// tab highlighted in view; Escape closes the window.
+TEST_F(SettingsViewTest, EveryTabShowsAndTakesItsClick) {
+    SettingsView& view = open();
+    QTabBar* bar = view.tabs()->tabBar();
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        DesignTokens::shared().setColorScheme(scheme);
+        for (const SettingsTab tab : allSettingsTabs()) {
+            SCOPED_TRACE(rawValue(tab).toStdString());
+            click(view, tab);
+            EXPECT_EQ(view.shownTab(), tab);
+            EXPECT_TRUE(soundLayout(view));
+        }
+    }
+    DesignTokens::shared().setColorScheme(ColorScheme::light);
+
+    click(view, SettingsTab::general);
+    for (qsizetype step = 1; step <= allSettingsTabs().size(); ++step) {
+        QTest::keyClick(bar, Qt::Key_Tab, Qt::ControlModifier);
+        const SettingsTab expected = allSettingsTabs().at(step % allSettingsTabs().size());
+        SCOPED_TRACE(rawValue(expected).toStdString());
+        EXPECT_EQ(view.shownTab(), expected);
+        EXPECT_TRUE(bar->rect().contains(bar->tabRect(bar->currentIndex())));
+    }
+
+    ASSERT_TRUE(view.isVisible());
+    QTest::keyClick(bar, Qt::Key_Escape);
+    EXPECT_FALSE(view.isVisible());
 }
 
 } // namespace

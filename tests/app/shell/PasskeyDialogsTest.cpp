@@ -7,6 +7,7 @@
 #include "shell/SecurityKeyDialog.h"
 
 #include "design/DesignTokens.h"
+#include "support/LayoutCheck.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -91,6 +92,7 @@ TEST(PasskeyCodeDialog, Gallery) {
         dialog->findChild<QLineEdit*>(QStringLiteral("code"))->setText(QStringLiteral("secret"));
         dialog->adjustSize();
         QApplication::processEvents();
+        EXPECT_TRUE(test::soundLayout(*dialog));
         QDir().mkpath(QStringLiteral(PARLANE_GALLERY_DIR));
         const QString path =
             QStringLiteral(PARLANE_GALLERY_DIR "/passkey-code-%1.png")

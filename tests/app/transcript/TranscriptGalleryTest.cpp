@@ -4,6 +4,7 @@
 #include "TranscriptFixture.h"
 
 #include "design/DesignTokens.h"
+#include "support/LayoutCheck.h"
 
 #include <QDir>
 
@@ -25,6 +26,7 @@ protected:
 
     void save(const QString& name) {
         settle(500);
+        EXPECT_TRUE(test::soundLayout(*host));
         const QImage image = host->grab().toImage();
         ASSERT_FALSE(image.isNull());
         QDir().mkpath(QStringLiteral(PARLANE_GALLERY_DIR));

@@ -5,6 +5,7 @@
 
 #include "design/DesignTokens.h"
 #include "usage/BudgetEditor.h"
+#include "support/LayoutCheck.h"
 
 #include <QDir>
 #include <QPainter>
@@ -51,23 +52,26 @@ protected:
 
 TEST_P(UsageGallery, FullReport) {
     area().serve({"full"});
-    open({1240, 900});
+    open(defaultDetailSize());
+    EXPECT_TRUE(soundAtWindowSizes(*screen, detailColumnSize));
     save(page(), u"usage-report"_s);
 }
 
 TEST_P(UsageGallery, PeriodWithoutRequests) {
     area().serve({"zero"});
-    open({1000, 700});
+    open(defaultDetailSize());
+    EXPECT_TRUE(soundAtWindowSizes(*screen, detailColumnSize));
     save(page(), u"usage-no-requests"_s);
 }
 
 TEST_P(UsageGallery, OpenBudgetEditor) {
     area().serve({"full"});
-    open({1000, 620});
+    open(defaultDetailSize());
     find<QPushButton>(u"usage-edit-budget"_s)->click();
     QApplication::processEvents();
     BudgetEditor* editor = screen->budgetEditor();
     ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(soundLayout(*editor));
     // The popup is a window of its own, free to pass the window's edge: both are drawn where they
     // stand, on a canvas that holds the two.
     const QRect popup(screen->mapFromGlobal(editor->pos()), editor->size());

@@ -1,0 +1,61 @@
+#pragma once
+// The layout check that gallery and screen tests assert: what a user sees of a widget tree as it is
+// laid out now. It reports
+// - a visible widget cut by one of its ancestors, unless that ancestor is the viewport of a scroll
+//   area that can scroll to it (scroll bar not switched off, and a range to move);
+// - a tab of a tab bar that is outside the bar's visible part, narrower than its title needs, or
+//   whose click something else would take; a button whose click something else would take;
+// - a label or button that is not made to elide and is smaller than its text (the text shows
+//   clipped); ElidedLabel and the item views' delegates are made to elide and are not looked at;
+// - a wrapping label broken into more lines than it needs while a stretch of its row (or of a row a
+//   few parents up) takes room it could have had;
+// - two visible siblings placed by the same layout that overlap;
+// - a shown toast that covers a control the owner works with outside a scrolling area;
+// - a table column narrower than the least width its view declares (TableColumns), or columns
+//   wider than their view that cannot be scrolled to.
+// `layoutRecord` writes down the geometry of every visible widget, so that two builds of the same
+// screen with the same data can be compared.
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+class QWidget;
+
+namespace parlane::test {
+
+// The faults of the tree under `root` as it is laid out now, one line each; empty when sound.
+QStringList layoutFaults(QWidget& root);
+
+// One line per visible widget of the tree under `root`: its path, geometry relative to `root`, and
+// its text when it shows one.
+QStringList layoutRecord(QWidget& root);
+
+// Passes when `layoutFaults(root)` is empty; the message lists the faults.
+::testing::AssertionResult soundLayout(QWidget& root);
+
+// Passes when two records are the same; the message shows where they part.
+::testing::AssertionResult sameLayout(const QStringList& first, const QStringList& second);
+
+// The window sizes screens are checked at: the main window's default size, then its minimum size.
+QSize defaultWindowSize();
+QSize minimumWindowSize();
+QList<QSize> checkedWindowSizes();
+
+// The part of a main window of `window` size that its detail column gives a library or chat screen:
+// the window less the sidebar at its ideal width, the splitter's handle and the menu bar.
+QSize detailColumnSize(QSize window);
+// The detail column of a main window at its default size.
+inline QSize defaultDetailSize() {
+    return detailColumnSize(defaultWindowSize());
+}
+
+// Lays `screen` out at `place(window)` for each checked window size, in light then dark, lets
+// `settle` run (animations, pending loads) and checks the layout each time. Leaves the screen in the
+// appearance it had, at the default size.
+::testing::AssertionResult soundAtWindowSizes(QWidget& screen, const std::function<QSize(QSize)>& place,
+                                              const std::function<void()>& settle = {});
+
+} // namespace parlane::test
