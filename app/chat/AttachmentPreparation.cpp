@@ -2,7 +2,7 @@
 // worker thread by prepareInBackground.
 #include "chat/AttachmentService.h"
 
-#include "chat/HeifImage.h"
+#include "modules/HeifModule.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -36,7 +36,7 @@ QImage readUpright(const QByteArray& data, int maxSide) {
     }
     QImage image = reader.read();
     if (image.isNull()) {
-        image = decodeHeif(data);
+        image = HeifModule::decode(data);
     }
     if (!image.isNull() && std::max(image.width(), image.height()) > maxSide) {
         image = image.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);

@@ -7,6 +7,7 @@
 #include "design/ActivityIndicator.h"
 #include "design/DesignTokens.h"
 #include "design/EmptyStateView.h"
+#include "modules/PdfModule.h"
 #include "shell/AppEnvironment.h"
 
 #include <QFile>
@@ -15,8 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPdfDocument>
-#include <QPdfView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -128,13 +127,8 @@ QWidget* AttachmentPreview::makeBody(const QString& path) {
         break;
     }
     case Kind::pdf: {
-        auto* document = new QPdfDocument(this);
-        if (document->load(path) == QPdfDocument::Error::None) {
-            auto* view = new QPdfView(this);
+        if (QWidget* view = PdfModule::view(path, this)) {
             view->setObjectName(QStringLiteral("preview-pdf"));
-            view->setPageMode(QPdfView::PageMode::MultiPage);
-            view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-            view->setDocument(document);
             return view;
         }
         break;
