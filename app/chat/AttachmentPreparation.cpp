@@ -2,7 +2,7 @@
 // worker thread by prepareInBackground.
 #include "chat/AttachmentService.h"
 
-#include "chat/HeifImage.h"
+#include "modules/HeifModule.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -39,7 +39,7 @@ QImage readUpright(QIODevice& device, int maxSide, qint64 maxPixels) {
     }
     QImage image = reader.read();
     if (image.isNull() && device.seek(0)) {
-        image = decodeHeif(device.readAll());
+        image = HeifModule::decode(device.readAll());
         if (qint64(image.width()) * qint64(image.height()) > maxPixels) {
             image = QImage();
         }

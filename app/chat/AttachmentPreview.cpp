@@ -9,6 +9,7 @@
 #include "design/EmptyStateView.h"
 #include "design/PlainText.h"
 #include "models/Format.h"
+#include "modules/PdfModule.h"
 #include "shell/AppEnvironment.h"
 
 #include <QFile>
@@ -17,8 +18,6 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
-#include <QPdfDocument>
-#include <QPdfView>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -158,13 +157,8 @@ QWidget* AttachmentPreview::makeBody(const QByteArray& head, qint64 size) {
         return new ActivityIndicator(20, this);
     }
     case Kind::pdf: {
-        auto* document = new QPdfDocument(this);
-        if (document->load(m_path) == QPdfDocument::Error::None) {
-            auto* view = new QPdfView(this);
+        if (QWidget* view = PdfModule::view(m_path, this)) {
             view->setObjectName(QStringLiteral("preview-pdf"));
-            view->setPageMode(QPdfView::PageMode::MultiPage);
-            view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-            view->setDocument(document);
             return view;
         }
         break;

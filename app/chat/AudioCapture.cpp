@@ -1,11 +1,6 @@
 #include "chat/AudioCapture.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSource>
-#include <QBuffer>
-#include <QMediaDevices>
-#include <QtEndian>
+#include "modules/MediaModule.h"
 
 namespace parlane {
 
@@ -40,53 +35,17 @@ QByteArray AudioCapture::wavFile(const QByteArray& pcm) {
     return wav;
 }
 
-struct QtAudioCapture::Parts {
-    QByteArray samples;
-    QBuffer buffer{&samples};
-    std::unique_ptr<QAudioSource> source;
-};
-
 QtAudioCapture::QtAudioCapture()
-    : m_parts(std::make_unique<Parts>()) {}
+    : m_recording(MediaModule::makeRecording()) {}
 
-QtAudioCapture::~QtAudioCapture() {
-    if (m_parts->source) {
-        m_parts->source->stop();
-    }
-}
+QtAudioCapture::~QtAudioCapture() = default;
 
 bool QtAudioCapture::start() {
-    const QAudioDevice device = QMediaDevices::defaultAudioInput();
-    if (device.isNull()) {
-        return false;
-    }
-    QAudioFormat format;
-    format.setSampleRate(sampleRate);
-    format.setChannelCount(channelCount);
-    format.setSampleFormat(QAudioFormat::Int16);
-    if (!device.isFormatSupported(format)) {
-        return false;
-    }
-    m_parts->source = std::make_unique<QAudioSource>(device, format);
-    if (!m_parts->buffer.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    m_parts->source->start(&m_parts->buffer);
-    if (m_parts->source->error() != QAudio::NoError) {
-        m_parts->source.reset();
-        m_parts->buffer.close();
-        return false;
-    }
-    return true;
+    return m_recording && m_recording->start();
 }
 
 QByteArray QtAudioCapture::stop() {
-    if (m_parts->source) {
-        m_parts->source->stop();
-        m_parts->source.reset();
-    }
-    m_parts->buffer.close();
-    return std::exchange(m_parts->samples, QByteArray());
+    return m_recording ? m_recording->stop() : QByteArray();
 }
 
 } // namespace parlane

@@ -2,7 +2,8 @@
 // AudioCapture: one dictation recording from the default microphone, held in memory as 16 kHz mono
 // 16-bit PCM — never in a file, so no other user of the machine can plant a link in its place or
 // read it. Each recording gets a capture of its own. `QtAudioCapture` is the real one (Qt
-// Multimedia's QAudioSource); tests give their own. Main thread only.
+// Multimedia's QAudioSource, in the media module loaded on first use); tests give their own. Main
+// thread only.
 #include <QByteArray>
 
 #include <functional>
@@ -29,7 +30,11 @@ public:
 
 using AudioCaptureFactory = std::function<std::unique_ptr<AudioCapture>()>;
 
-// The default microphone through Qt Multimedia.
+namespace MediaModule {
+class Recording;
+}
+
+// The default microphone through the media module; without the module, it never starts.
 class QtAudioCapture final : public AudioCapture {
 public:
     QtAudioCapture();
@@ -39,8 +44,7 @@ public:
     QByteArray stop() override;
 
 private:
-    struct Parts;
-    std::unique_ptr<Parts> m_parts;
+    std::unique_ptr<MediaModule::Recording> m_recording;
 };
 
 } // namespace parlane

@@ -311,11 +311,17 @@ QWidget* ChatScreen::page(Content content) {
         return m_welcomePage;
     case Content::transcript:
         if (!m_transcript) {
-            m_transcript = new TranscriptView(*m_chat, messageActions(), m_environment, m_stack);
-            m_transcript->setBottomInset(bottomInset());
-            m_stack->addWidget(m_transcript);
+            // The transcript ends where the composer begins, so that no row is ever under it.
+            m_transcriptPage = new QWidget(m_stack);
+            m_transcriptPage->setObjectName(QStringLiteral("chat-transcript-page"));
+            m_transcriptRoom = new QVBoxLayout(m_transcriptPage);
+            m_transcriptRoom->setContentsMargins(0, 0, 0, m_composerHeight);
+            m_transcript = new TranscriptView(*m_chat, messageActions(), m_environment, m_transcriptPage);
+            m_transcript->setBottomInset(transcriptInsetGap);
+            m_transcriptRoom->addWidget(m_transcript);
+            m_stack->addWidget(m_transcriptPage);
         }
-        return m_transcript;
+        return m_transcriptPage;
     }
     return m_loadingPage;
 }
@@ -434,8 +440,8 @@ void ChatScreen::placeComposer() {
     const int padded = height + composerBottomPadding;
     if (padded != m_composerHeight) {
         m_composerHeight = padded;
-        if (m_transcript) {
-            m_transcript->setBottomInset(bottomInset());
+        if (m_transcriptRoom != nullptr) {
+            m_transcriptRoom->setContentsMargins(0, 0, 0, m_composerHeight);
         }
     }
 }

@@ -4,8 +4,9 @@
 // chat's banners (offline, warning, error; at most 800 px wide), then one content: "Chargement…"
 // while the first load runs, "Conversation indisponible" when it failed with nothing to show, the
 // welcome view while the chat has no message, else the transcript. The composer floats over the
-// lower edge of that column (20 px from the sides, 14 px from the bottom) and the transcript keeps
-// room under its last row for it (the composer's height + 20). To the right, the side panel is a
+// lower edge of that column (20 px from the sides, 14 px from the bottom); the transcript ends where
+// the composer begins and keeps 20 px under its last row, so nothing covers a row (its last row ends
+// the composer's height + 20 above the column's bottom). To the right, the side panel is a
 // splitter pane shown while the `inspectorVisible` preference is on; closing the pane turns it off.
 //
 // The screen also takes drops of files and text anywhere on it, keeps the window's title (the
@@ -106,6 +107,7 @@ public:
     ChatViewModel* chat() const;
     Content content() const { return m_content; }
     int composerHeight() const { return m_composerHeight; }
+    // How far above the column's bottom the transcript's last row ends: the composer's height + 20.
     int bottomInset() const { return m_composerHeight + transcriptInsetGap; }
     QList<Banner*> banners() const;
     QWidget* bannerColumn() const { return m_bannerColumn; }
@@ -163,6 +165,9 @@ private:
     QWidget* m_unavailablePage = nullptr;
     QWidget* m_welcomePage = nullptr;
     WelcomeView* m_welcome = nullptr;
+    QWidget* m_transcriptPage = nullptr;
+    // The transcript page's layout, whose bottom margin is the composer's room.
+    QVBoxLayout* m_transcriptRoom = nullptr;
     TranscriptView* m_transcript = nullptr;
     ComposerView* m_composer = nullptr;
     ChatToolbar* m_toolbar = nullptr;

@@ -1,6 +1,7 @@
 #include "chat/CodeTextView.h"
 
 #include "chat/CodeFont.h"
+#include "chat/KeptGlyphs.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
@@ -74,6 +75,7 @@ CodeTextView::CodeTextView(std::shared_ptr<const HighlightedCode> code, qreal fo
     // no longer asks the widget for its screen at every run of code.
     text->documentLayout()->setPaintDevice(nullptr);
     text->setDocumentMargin(12);
+    keepShapedGlyphs(text);
     text->setDefaultFont(CodeFont::forCode(m_code->code, fontSize * 0.9));
     new TokenFormatter(m_code, DesignTokens::shared().colorScheme(), text);
     QTextCursor cursor(text);

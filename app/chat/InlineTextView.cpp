@@ -2,6 +2,7 @@
 
 #include "chat/FlowDecoration.h"
 #include "chat/InlineFormulaObject.h"
+#include "chat/KeptGlyphs.h"
 #include "chat/LinkOpener.h"
 #include "chat/ListMarkerObject.h"
 #include "design/PlainText.h"
@@ -82,6 +83,7 @@ InlineTextView::InlineTextView(QWidget* parent)
     , m_document(new RefusingDocument([this](const QUrl& name) { emit resourceRequested(name); }, this)) {
     m_document->setDocumentMargin(0);
     m_document->setUndoRedoEnabled(false);
+    keepShapedGlyphs(m_document);
     // The layout is made while the document is empty, with its object handlers, and lays nothing out
     // until a width is set: built text is laid out once, at the width it is shown at.
     InlineFormulaObject::install(m_document);

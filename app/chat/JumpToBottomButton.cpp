@@ -73,7 +73,7 @@ void JumpToBottomButton::setPresence(qreal presence) {
 
 QRectF JumpToBottomButton::surfaceRect() const {
     const QMargins shadow = FloatSurface::shadowMargins(true);
-    return QRectF(rect().marginsRemoved(shadow)).adjusted(0, 0, 0, -slide);
+    return QRectF(QRect(QPoint(), sizeHint()).marginsRemoved(shadow)).adjusted(0, 0, 0, -slide);
 }
 
 QSize JumpToBottomButton::sizeHint() const {

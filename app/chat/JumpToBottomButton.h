@@ -30,13 +30,14 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+    // Where the surface stands in the button once it is in place: the rest is its shadow's room and
+    // the slide's.
+    QRectF surfaceRect() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QRectF surfaceRect() const;
-
     bool m_presented = false;
     qreal m_presence = 0;
 };

@@ -1,52 +1,30 @@
 #include "chat/MediaAudioPlayer.h"
 
-#include <QAudioOutput>
-#include <QMediaPlayer>
+#include "modules/MediaModule.h"
+
+#include <QMetaObject>
 
 namespace parlane {
 
 MediaAudioPlayer::MediaAudioPlayer(QObject* parent)
     : AudioPlayer(parent)
-    , m_output(new QAudioOutput(this))
-    , m_player(new QMediaPlayer(this)) {
-    m_player->setAudioOutput(m_output);
-    connect(m_player, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState state) {
-        if (state == QMediaPlayer::PlayingState) {
-            emit started();
-        }
-    });
-    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-        if (m_ended) {
-            return;
-        }
-        if (status == QMediaPlayer::EndOfMedia) {
-            m_ended = true;
-            emit finished();
-        } else if (status == QMediaPlayer::InvalidMedia) {
-            m_ended = true;
-            emit failed();
-        }
-    });
-    connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error) {
-        if (!m_ended && error != QMediaPlayer::NoError) {
-            m_ended = true;
-            emit failed();
-        }
-    });
-}
+    , m_playback(MediaModule::makePlayback({[this] { emit started(); }, [this] { emit finished(); },
+                                            [this] { emit failed(); }})) {}
+
+MediaAudioPlayer::~MediaAudioPlayer() = default;
 
 void MediaAudioPlayer::play(const QByteArray& audio) {
-    m_buffer.close();
-    m_buffer.setData(audio);
-    m_buffer.open(QIODevice::ReadOnly);
-    m_ended = false;
-    m_player->setSourceDevice(&m_buffer);
-    m_player->play();
+    if (m_playback) {
+        m_playback->play(audio);
+        return;
+    }
+    QMetaObject::invokeMethod(this, &AudioPlayer::failed, Qt::QueuedConnection);
 }
 
 void MediaAudioPlayer::stop() {
-    m_ended = true;
-    m_player->stop();
+    if (m_playback) {
+        m_playback->stop();
+    }
 }
 
 } // namespace parlane

@@ -1,29 +1,29 @@
 #pragma once
-// The desktop's player: QMediaPlayer reading the bytes from a QBuffer, sounding through the default
-// output. The end of playback comes from the media status; a media the backend cannot decode fails.
+// The desktop's player: the media module's (Qt Multimedia, loaded the first time something is read
+// aloud) QMediaPlayer reading the bytes from memory, sounding through the default output. Without the
+// module, every piece fails.
 #include "chat/AudioPlayer.h"
 
-#include <QBuffer>
-
-class QAudioOutput;
-class QMediaPlayer;
+#include <memory>
 
 namespace parlane {
+
+namespace MediaModule {
+class Playback;
+}
 
 class MediaAudioPlayer final : public AudioPlayer {
     Q_OBJECT
 
 public:
     explicit MediaAudioPlayer(QObject* parent = nullptr);
+    ~MediaAudioPlayer() override;
 
     void play(const QByteArray& audio) override;
     void stop() override;
 
 private:
-    QBuffer m_buffer;
-    QAudioOutput* m_output;
-    QMediaPlayer* m_player;
-    bool m_ended = false;
+    std::unique_ptr<MediaModule::Playback> m_playback;
 };
 
 } // namespace parlane

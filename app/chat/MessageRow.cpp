@@ -4,10 +4,12 @@
 #include "chat/TranscriptFontSizeKey.h"
 #include "chat/UserMessageView.h"
 #include "design/DesignTokens.h"
+#include "design/Motion.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace parlane {
 
@@ -22,7 +24,7 @@ MessageRow::MessageRow(const CatalogStore& catalog, ToastCenter& toasts, QWidget
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     connect(&DesignTokens::shared(), &DesignTokens::colorSchemeChanged, this, [this] {
-        if (m_input && m_input->highlighted) {
+        if (m_highlightOpacity > 0) {
             update();
         }
     });
@@ -39,7 +41,38 @@ void MessageRow::setInput(const RowInput& input) {
     m_input = input;
     ++m_buildCount;
     showView(input);
-    if (highlightChanged) {
+    if (!highlightChanged) {
+        return;
+    }
+    if (m_highlightFade != nullptr) {
+        m_highlightFade->stop();
+        m_highlightFade->deleteLater();
+        m_highlightFade = nullptr;
+    }
+    if (input.highlighted || m_highlightOpacity <= 0) {
+        setHighlightOpacity(input.highlighted ? 1 : 0);
+        return;
+    }
+    const Animation fade = Motion::resolve(fadeQuick);
+    m_highlightFade = new QVariantAnimation(this);
+    m_highlightFade->setStartValue(m_highlightOpacity);
+    m_highlightFade->setEndValue(0.0);
+    m_highlightFade->setDuration(fade.durationMs());
+    m_highlightFade->setEasingCurve(fade.easingCurve());
+    connect(m_highlightFade, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { setHighlightOpacity(value.toReal()); });
+    connect(m_highlightFade, &QVariantAnimation::finished, this, [this, fading = m_highlightFade] {
+        if (m_highlightFade == fading) {
+            m_highlightFade = nullptr;
+        }
+        fading->deleteLater();
+    });
+    m_highlightFade->start();
+}
+
+void MessageRow::setHighlightOpacity(qreal opacity) {
+    if (opacity != m_highlightOpacity) {
+        m_highlightOpacity = opacity;
         update();
     }
 }
@@ -87,11 +120,12 @@ void MessageRow::transcriptFontSizeChanged() {
 }
 
 void MessageRow::paintEvent(QPaintEvent*) {
-    if (!m_input || !m_input->highlighted) {
+    if (m_highlightOpacity <= 0) {
         return;
     }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(m_highlightOpacity);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), highlightRadius, highlightRadius);
     painter.fillPath(shape, DesignTokens::shared().color(ColorRole::accentSoft));

@@ -1,6 +1,7 @@
 #pragma once
 // One row of a transcript: the owner's message (`UserMessageView`) or any other message
-// (`AssistantMessageView`), 2 px above and below, on the highlight when the transcript marks it. The
+// (`AssistantMessageView`), 2 px above and below, on the highlight when the transcript marks it (it
+// shows at once and fades out in 0.14 s when the mark goes). The
 // transcript hands it a `RowInput` at every refresh; an input equal to the one shown (see RowInput)
 // changes nothing, so while an answer streams only its own row is updated. A row keeps the callbacks
 // of the last input it applied. The views' own state (editing, hovering, unfolded reasoning) lasts as
@@ -15,6 +16,8 @@
 #include <QWidget>
 
 #include <optional>
+
+class QVariantAnimation;
 
 namespace parlane {
 
@@ -45,6 +48,8 @@ public:
 
     UserMessageView* userView() const { return m_user; }
     AssistantMessageView* assistantView() const { return m_assistant; }
+    // How strongly the highlight is drawn: 1 while marked, down to 0 as it fades out.
+    qreal highlightOpacity() const { return m_highlightOpacity; }
 
     // No height when the row's height depends on its width (heightForWidth): a height for some nominal
     // width would lay a long answer out a second time.
@@ -55,12 +60,15 @@ protected:
 
 private:
     void showView(const RowInput& input);
+    void setHighlightOpacity(qreal opacity);
 
     const CatalogStore& m_catalog;
     ToastCenter& m_toasts;
     std::optional<RowInput> m_input;
     int m_buildCount = 0;
     qreal m_fontSize = 0;
+    qreal m_highlightOpacity = 0;
+    QVariantAnimation* m_highlightFade = nullptr;
     UserMessageView* m_user = nullptr;
     AssistantMessageView* m_assistant = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "chat/TableGrid.h"
 
 #include "chat/InlineBuilder.h"
+#include "chat/KeptGlyphs.h"
 #include "chat/LinkOpener.h"
 #include "design/DesignTokens.h"
 
@@ -55,6 +56,7 @@ void TableGrid::buildCells(const MDTable& table, qreal fontSize) {
         std::vector<std::unique_ptr<QTextDocument>> built;
         for (qsizetype column = 0; column < columns; ++column) {
             auto cell = std::make_unique<QTextDocument>();
+            keepShapedGlyphs(cell.get());
             // Short rows get empty trailing cells.
             const MDTable::Cell content = column < rows[row].size() ? rows[row][column] : MDTable::Cell{};
             InlineBuilder::text(*cell, content, fontSize * 0.95, row == 0 ? QFont::DemiBold : QFont::Normal);

@@ -6,8 +6,11 @@
 #include "chat/MessageRow.h"
 #include "chat/TranscriptFontSizeKey.h"
 #include "chat/TranscriptStatusRow.h"
+#include "design/DesignTokens.h"
 #include "shell/AppEnvironment.h"
 
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSet>
 #include <QTimer>
@@ -29,8 +32,14 @@ TranscriptView::TranscriptView(ChatViewModel& chat, MessageActions actions, AppE
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFocusPolicy(Qt::ClickFocus); // the keyboard scrolls the list once it is clicked
+    // The viewport paints its whole background itself: Qt then scrolls it by moving pixels.
     viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    connect(&DesignTokens::shared(), &DesignTokens::changed, viewport(), qOverload<>(&QWidget::update));
     verticalScrollBar()->setSingleStep(24);
+    m_prefetch.setSingleShot(true);
+    m_prefetch.setInterval(0);
+    connect(&m_prefetch, &QTimer::timeout, this, &TranscriptView::prefetchRows);
     connect(m_jump, &QAbstractButton::clicked, this, [this] { jumpToBottom(); });
     connect(&env.preferences(), &Preferences::showReasoningChanged, this, [this] {
         m_heights.forgetMeasurements();
@@ -94,6 +103,10 @@ void TranscriptView::transcriptFontSizeChanged() {
     layoutRows();
 }
 
+void TranscriptView::paintEvent(QPaintEvent* event) {
+    QPainter(viewport()).fillRect(event->rect(), DesignTokens::shared().color(ColorRole::bg));
+}
+
 // ---- following the chat ----
 
 void TranscriptView::messagesChanged() {
@@ -104,14 +117,18 @@ void TranscriptView::messagesChanged() {
         return item.kind == TranscriptItem::Kind::message;
     }));
     const QList<Message>& messages = m_chat->messages();
+    const bool countChanged = messages.size() != previousMessages;
     // A new message pulls the list to its end when the reader is there, or when it is the owner's.
-    if (messages.size() != previousMessages && !messages.isEmpty() &&
-        (m_atBottom || messages.last().role == MessageRole::User)) {
+    if (countChanged && !messages.isEmpty() && (m_atBottom || messages.last().role == MessageRole::User)) {
         followToBottom();
     }
+    const Snapshot before = countChanged ? snapshot() : Snapshot();
     rebuildItems();
     refreshInputs();
     layoutRows();
+    if (countChanged) {
+        startReflow(before);
+    }
 }
 
 void TranscriptView::liveChanged() {
@@ -172,7 +189,18 @@ void TranscriptView::rebuildItems() {
         known.insert(row.id);
     }
     for (const QString& id : m_widgets.keys()) {
-        if (m_heights.indexOf(id) < 0) {
+        if (m_heights.indexOf(id) >= 0) {
+            continue;
+        }
+        // A row seen going goes with its animation; one never shown, or in a view away, just goes.
+        QWidget* widget = m_widgets.value(id);
+        if (m_shown && !widget->isHidden()) {
+            m_widgets.remove(id);
+            if (widget == m_statusRow) {
+                m_statusRow = nullptr;
+            }
+            leave(widget, id != TranscriptItems::pendingId);
+        } else {
             releaseWidget(id);
         }
     }
@@ -204,14 +232,18 @@ void TranscriptView::parkLiveRow() {
     const int index = m_heights.indexOf(TranscriptItems::liveId);
     m_parkedLiveHeight = index >= 0 ? m_heights.height(index) : 0;
     m_parkedLive = m_widgets.take(TranscriptItems::liveId);
-    m_parkedLive->hide();
     QTimer::singleShot(0, this, &TranscriptView::releaseParkedRow);
 }
 
 void TranscriptView::releaseParkedRow() {
-    if (m_parkedLive) {
-        m_parkedLive->deleteLater();
+    // No stored answer took the row: it leaves as any row does.
+    if (QWidget* parked = m_parkedLive.data()) {
         m_parkedLive = nullptr;
+        if (m_shown && !parked->isHidden()) {
+            leave(parked, true);
+        } else {
+            parked->deleteLater();
+        }
     }
 }
 

@@ -10,14 +10,22 @@
 // (ChatViewModel::savedScrollId), to come back to it when shown again.
 //
 // Rows are virtual: the view keeps a height per row id (TranscriptHeights: estimated, then measured
-// at the column's width), makes widgets only for the rows in and near the viewport, updates them
-// through MessageRow::setInput, and releases rows far off screen. When heights above the first
-// visible row change, that row stays where it is on screen; a list scrolled to its very end stays at
-// its end.
+// at the column's width), makes widgets at once only for the rows in view and, from the event loop a
+// few milliseconds at a time, for those near it; it updates them through MessageRow::setInput and
+// releases rows far off screen. When heights above the first visible row change, that row stays where
+// it is on screen; a list scrolled to its very end stays at its end. The viewport paints its own
+// background, so a scroll moves the rows with the pixels already drawn and paints only the strip that
+// comes into view; nothing of the view's own covers it (the jump button has a band of its own below
+// the rows while it shows).
 //
-// Hosts: the chat screen and the quick-chat panel. The host gives the row callbacks and the room its
-// floating composer takes (setBottomInset); text sizes come from the TranscriptFontSizeKey of an
-// ancestor, and the host calls transcriptFontSizeChanged() after writing a new one. Main thread only.
+// Rows come in from 8 px below as they fade in and leave the same way; when the number of stored
+// messages changes, the rows after the change glide to their new places (the design's spring); under
+// reduced motion rows only fade and the glide is the short ease-out.
+//
+// Hosts: the chat screen and the quick-chat panel. The host gives the row callbacks and the room kept
+// under the last row (setBottomInset); it keeps its own widgets (the composer) off the view, which
+// ends where they begin. Text sizes come from the TranscriptFontSizeKey of an ancestor, and the host
+// calls transcriptFontSizeChanged() after writing a new one. Main thread only.
 #include "chat/MessageActions.h"
 #include "chat/RowInput.h"
 #include "chat/TranscriptHeights.h"
@@ -29,10 +37,12 @@
 #include <QList>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 
 #include <chrono>
 #include <optional>
 
+class QDeadlineTimer;
 class QVariantAnimation;
 
 namespace parlane {
@@ -54,8 +64,10 @@ public:
     static constexpr int bottomSpacerHeight = 4;
     // A row a navigation brings into view stays highlighted this long.
     static constexpr std::chrono::milliseconds highlightDuration{2200};
-    // New rows come up from this far below their place.
+    // New rows come up from this far below their place, and leave going as far down.
     static constexpr int entranceOffset = 8;
+    // Room under the jump button's surface, in its band under the rows.
+    static constexpr int jumpBandGap = 6;
 
     // `chat` and `env` must outlive the view, or the view goes first: the environment may delete a
     // dropped chat from the event loop, and the view then shows nothing.
@@ -63,7 +75,7 @@ public:
                    QWidget* parent = nullptr);
     ~TranscriptView() override;
 
-    // Room kept free under the last row and the jump button: the floating composer's height + 20.
+    // Room kept free under the last row, at the end of the list.
     void setBottomInset(int pixels);
     int bottomInset() const { return m_bottomInset; }
     // New callbacks for every row (rows showing an equal input keep theirs until their next change).
@@ -85,8 +97,16 @@ public:
     const QList<TranscriptItem>& items() const { return m_items; }
     const TranscriptHeights& heights() const { return m_heights; }
     JumpToBottomButton* jumpButton() const { return m_jump; }
+    // No row near the viewport is left to make or measure (the rows beyond the visible part are made
+    // from the event loop).
+    bool isSettled() const;
+    // Rows on their way out (their fade and slide still running).
+    QList<QWidget*> leavingRows() const { return m_leaving.keys(); }
+    // How far a row still stands from its place while the list glides after a change (0 at rest).
+    int reflowOffset(const QString& id) const;
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -129,14 +149,41 @@ private:
     // Measures the row at `index` when its height is not known at the current width; true when its
     // height changed.
     bool measure(int index);
-    // Makes and measures the rows in and near the viewport, keeps the reader's place while heights
-    // settle, places the widgets and releases the far ones.
+    // Makes and measures the rows in view, keeps the reader's place while heights settle, places the
+    // widgets, releases the far ones, and leaves the rows near the viewport to prefetchRows().
     void layoutRows();
+    // The rows within `margin` px of the visible part, those in view first, then the nearest.
+    QList<int> rowsWithin(int margin) const;
+    bool isReady(int index) const;
+    // Makes and measures the rows within `margin` px, a few passes until their heights settle, keeping
+    // the reader's place. With a deadline, makes no further row once it has passed; true when rows
+    // within the margin are left to make.
+    bool settleRows(int margin, const QDeadlineTimer* deadline);
+    // One slice of the rows near the viewport, then the next from the event loop while any is left.
+    void prefetchRows();
     void placeWidgets();
+    // The rows already shown all move by `shift` px: the viewport moves them with what they drew.
+    void shiftShownRows(int value);
     void releaseFarWidgets();
     void updateScrollRange();
     int maximumValue() const;
+    // The band under the rows that holds the jump button while it shows.
+    int jumpBandHeight() const;
+    void updateJumpBand();
+
+    // ---- rows coming, going and moving (TranscriptViewMotion.cpp) ----
     void startEntrances();
+    // `widget`, no longer listed, fades out where it stands (and slides 8 px down unless it is the
+    // status row or motion is reduced), then goes.
+    void leave(QWidget* widget, bool slide);
+    // Before the list changes: its rows, and where each shown one stands.
+    struct Snapshot {
+        QStringList ids;
+        QHash<QString, int> tops; // the row's widget's y in the viewport
+    };
+    Snapshot snapshot() const;
+    // After it changed: the rows after the first change glide from where they stood.
+    void startReflow(const Snapshot& before);
 
     // ---- scrolling (TranscriptViewScroll.cpp) ----
     Anchor captureAnchor() const;
@@ -167,6 +214,14 @@ private:
     // Rows to bring in once they have a widget, and the animations of those coming in.
     QSet<QString> m_entering;
     QHash<QWidget*, QVariantAnimation*> m_entrances;
+    // Rows no longer listed, fading out, with their animations.
+    QHash<QWidget*, QVariantAnimation*> m_leaving;
+    // The glide after a change: each moving row's distance from its place when it began.
+    QHash<QWidget*, int> m_reflow;
+    QVariantAnimation* m_reflowAnimation = nullptr;
+    // Makes the rows near the viewport, a slice per event-loop turn.
+    QTimer m_prefetch;
+    int m_jumpBand = 0;
     // The streamed answer's row between the end of the stream and the answer's storing.
     QPointer<QWidget> m_parkedLive;
     int m_parkedLiveHeight = 0;

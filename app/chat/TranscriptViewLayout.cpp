@@ -4,17 +4,16 @@
 #include "chat/MessageRow.h"
 #include "chat/TranscriptStatusRow.h"
 #include "chat/TranscriptView.h"
-#include "design/DesignTokens.h"
-#include "design/FloatSurface.h"
-#include "design/Motion.h"
 #include "shell/AppEnvironment.h"
 
 #include <QApplication>
-#include <QGraphicsOpacityEffect>
+#include <QDeadlineTimer>
 #include <QScrollBar>
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 namespace parlane {
 
@@ -26,6 +25,10 @@ constexpr double makeDistance = 0.75;
 constexpr double releaseDistance = 3;
 // Measuring can move rows in or out of view; a few passes settle it.
 constexpr int settlePasses = 6;
+// Rows beyond the visible part are made from the event loop, one slice of about this long at a time
+// (at least one row), so that opening a conversation or scrolling it never holds the GUI thread for
+// rows the reader does not see yet.
+constexpr std::chrono::milliseconds sliceBudget{6};
 
 } // namespace
 
@@ -78,6 +81,7 @@ void TranscriptView::releaseWidget(const QString& id) {
         entrance->stop();
         entrance->deleteLater();
     }
+    m_reflow.remove(widget);
     widget->hide();
     widget->deleteLater();
 }
@@ -105,17 +109,78 @@ void TranscriptView::layoutRows() {
     }
     m_layingOut = true;
     m_heights.setWidth(columnWidth());
+    settleRows(0, nullptr);
+    updateScrollRange();
+    releaseFarWidgets();
+    placeWidgets();
+    startEntrances();
+    m_layingOut = false;
+    updateAtBottom();
+    if (!m_prefetch.isActive() && !isSettled()) {
+        m_prefetch.start();
+    }
+}
+
+QList<int> TranscriptView::rowsWithin(int margin) const {
+    QList<int> rows;
+    if (m_heights.count() == 0) {
+        return rows;
+    }
+    const int value = verticalScrollBar()->value();
     const int viewportHeight = std::max(1, viewport()->height());
-    const int margin = int(viewportHeight * makeDistance);
+    const int first = m_heights.indexAt(value);
+    const int last = m_heights.indexAt(value + viewportHeight);
+    for (int index = first; index <= last; ++index) {
+        rows.append(index);
+    }
+    if (margin <= 0) {
+        return rows;
+    }
+    // Then outwards, the nearer of the next row below and the next row above first.
+    const int lowest = m_heights.indexAt(value - margin);
+    const int highest = m_heights.indexAt(value + viewportHeight + margin);
+    int above = first - 1;
+    int below = last + 1;
+    while (above >= lowest || below <= highest) {
+        const int gapAbove = above >= lowest ? value - m_heights.bottom(above) : INT_MAX;
+        const int gapBelow = below <= highest ? m_heights.top(below) - (value + viewportHeight) : INT_MAX;
+        rows.append(gapBelow <= gapAbove ? below++ : above--);
+    }
+    return rows;
+}
+
+bool TranscriptView::isReady(int index) const {
+    const TranscriptItem& item = m_items[index];
+    return m_heights.isMeasured(item.id) &&
+           (item.kind == TranscriptItem::Kind::bottom || m_widgets.contains(item.id));
+}
+
+bool TranscriptView::isSettled() const {
+    if (m_heights.count() == 0 || !m_chat) {
+        return true;
+    }
+    const QList<int> rows = rowsWithin(int(viewport()->height() * makeDistance));
+    return std::all_of(rows.cbegin(), rows.cend(), [this](int index) { return isReady(index); });
+}
+
+bool TranscriptView::settleRows(int margin, const QDeadlineTimer* deadline) {
+    bool left = false;
     for (int pass = 0; pass < settlePasses && m_heights.count() > 0; ++pass) {
         const Anchor anchor = captureAnchor();
-        const int value = verticalScrollBar()->value();
-        const int first = m_heights.indexAt(value - margin);
-        const int last = m_heights.indexAt(value + viewportHeight + margin);
         bool changed = false;
-        for (int index = first; index <= last; ++index) {
+        bool madeOne = false;
+        left = false;
+        for (const int index : rowsWithin(margin)) {
+            if (isReady(index)) {
+                continue;
+            }
+            if (deadline != nullptr && madeOne && deadline->hasExpired()) {
+                left = true;
+                break;
+            }
             ensureWidget(index);
             changed = measure(index) || changed;
+            madeOne = true;
         }
         updateScrollRange();
         if (m_pinnedToBottom) {
@@ -123,16 +188,28 @@ void TranscriptView::layoutRows() {
         } else {
             restoreAnchor(anchor);
         }
-        if (!changed) {
+        if (left || !changed) {
             break;
         }
     }
+    return left;
+}
+
+void TranscriptView::prefetchRows() {
+    if (m_layingOut || !m_chat || !isVisible()) {
+        return;
+    }
+    m_layingOut = true;
+    const QDeadlineTimer deadline(sliceBudget);
+    const bool left = settleRows(int(viewport()->height() * makeDistance), &deadline);
     updateScrollRange();
-    releaseFarWidgets();
     placeWidgets();
     startEntrances();
     m_layingOut = false;
     updateAtBottom();
+    if (left || !isSettled()) {
+        m_prefetch.start();
+    }
 }
 
 void TranscriptView::updateScrollRange() {
@@ -149,10 +226,30 @@ int TranscriptView::maximumValue() const {
     return std::max(0, m_heights.contentHeight(m_bottomInset) - viewport()->height());
 }
 
+void TranscriptView::shiftShownRows(int value) {
+    // The row at the top of the view, when it is shown and standing still, tells how far every row
+    // already shown moves (a scroll, the list following its growing end).
+    if (m_heights.count() == 0) {
+        return;
+    }
+    const int index = m_heights.indexAt(value);
+    QWidget* reference = m_widgets.value(m_heights.idAt(index));
+    if (reference == nullptr || reference->isHidden() || m_entrances.contains(reference) ||
+        m_reflow.contains(reference)) {
+        return;
+    }
+    const int shift = m_heights.top(index) - value - reference->y();
+    if (shift != 0 && std::abs(shift) < viewport()->height()) {
+        viewport()->scroll(0, shift);
+    }
+}
+
 void TranscriptView::placeWidgets() {
     const int value = verticalScrollBar()->value();
+    shiftShownRows(value);
     const int left = columnLeft();
     const int width = columnWidth();
+    const qreal glide = m_reflowAnimation != nullptr ? 1 - m_reflowAnimation->currentValue().toReal() : 0;
     for (auto entry = m_widgets.cbegin(); entry != m_widgets.cend(); ++entry) {
         const int index = m_heights.indexOf(entry.key());
         if (index < 0) {
@@ -165,19 +262,34 @@ void TranscriptView::placeWidgets() {
                 top += int(entranceOffset * (1 - entrance->currentValue().toReal()));
             }
         }
+        if (const auto moving = m_reflow.constFind(widget); moving != m_reflow.cend()) {
+            top += int(std::lround(*moving * glide));
+        }
         widget->setGeometry(left, top, width, m_heights.height(index));
         if (widget->isHidden()) {
             widget->show();
         }
     }
+    // The jump button stands in its band under the rows, centred on them; the band holds its surface
+    // and the shadow's room above it, so the button never overlaps the rows.
     const QSize jump = m_jump->sizeHint();
-    const QMargins shadow = FloatSurface::shadowMargins(true);
-    // The surface's lower edge sits bottomInset + 4 above the bottom of the transcript.
-    const int surfaceBottom = viewport()->height() - m_bottomInset - 4;
-    m_jump->setGeometry(viewport()->x() + (viewport()->width() - jump.width()) / 2,
-                        viewport()->y() + surfaceBottom - jump.height() + shadow.bottom() +
-                            JumpToBottomButton::slide,
+    m_jump->setGeometry(viewport()->x() + (viewport()->width() - jump.width()) / 2, height() - jumpBandHeight(),
                         jump.width(), jump.height());
+}
+
+int TranscriptView::jumpBandHeight() const {
+    return int(std::ceil(m_jump->surfaceRect().bottom())) + jumpBandGap;
+}
+
+void TranscriptView::updateJumpBand() {
+    // The band is there while the button is: it never covers a row, and it costs the rows no room
+    // while the list is at its end.
+    const int band = m_jump->isPresented() ? jumpBandHeight() : 0;
+    if (band == m_jumpBand) {
+        return;
+    }
+    m_jumpBand = band;
+    setViewportMargins(0, 0, 0, band);
 }
 
 void TranscriptView::releaseFarWidgets() {
@@ -199,46 +311,6 @@ void TranscriptView::releaseFarWidgets() {
     }
     for (const QString& id : far) {
         releaseWidget(id);
-    }
-}
-
-void TranscriptView::startEntrances() {
-    const QSet<QString> entering = std::exchange(m_entering, {});
-    for (const QString& id : entering) {
-        QWidget* widget = m_widgets.value(id);
-        if (widget == nullptr || m_entrances.contains(widget)) {
-            continue;
-        }
-        // Message rows come up from below as they fade in; the status row and reduced motion only fade.
-        const bool slide = id != TranscriptItems::pendingId && !DesignTokens::shared().reduceMotion();
-        const Animation chosen = Motion::resolve(slide ? springSnappy : fadeQuick);
-        auto* effect = new QGraphicsOpacityEffect(widget);
-        effect->setOpacity(0);
-        widget->setGraphicsEffect(effect);
-        auto* entrance = new QVariantAnimation(this);
-        entrance->setProperty("slide", slide);
-        entrance->setStartValue(0.0);
-        entrance->setEndValue(1.0);
-        entrance->setDuration(chosen.durationMs());
-        entrance->setEasingCurve(chosen.easingCurve());
-        m_entrances.insert(widget, entrance);
-        QPointer<QWidget> guarded = widget;
-        connect(entrance, &QVariantAnimation::valueChanged, this,
-                [this, guarded, effect](const QVariant& value) {
-                    if (guarded) {
-                        effect->setOpacity(value.toReal());
-                        placeWidgets();
-                    }
-                });
-        connect(entrance, &QVariantAnimation::finished, this, [this, guarded, entrance] {
-            if (guarded) {
-                m_entrances.remove(guarded);
-                guarded->setGraphicsEffect(nullptr);
-                placeWidgets();
-            }
-            entrance->deleteLater();
-        });
-        entrance->start();
     }
 }
 

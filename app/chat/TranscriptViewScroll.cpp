@@ -163,6 +163,7 @@ void TranscriptView::updateAtBottom() {
     }
     m_atBottom = atBottom;
     m_jump->setPresented(!atBottom);
+    updateJumpBand();
 }
 
 void TranscriptView::followToBottom() {

@@ -19,7 +19,10 @@
 #include "api/ServerConfiguration.h"
 #include "models/KeyedDecoder.h"
 
+#include <QCoreApplication>
 #include <QMutex>
+#include <QPointer>
+#include <QThreadPool>
 
 #include <functional>
 
@@ -64,6 +67,11 @@ public:
     template <typename T>
     Call request(const APIRequest& request, const std::optional<QString>& answerKey, QObject* context,
                  Done<T> done);
+    // As request(), the answer parsed and decoded on a worker thread (answers of megabytes: a long
+    // conversation's detail), the result delivered on the event loop like any other.
+    template <typename T>
+    Call requestInBackground(const APIRequest& request, const std::optional<QString>& answerKey,
+                             QObject* context, Done<T> done);
     // send(), then the answer as free-form JSON.
     Call requestJSON(const APIRequest& request, QObject* context, Done<JSONValue> done);
 
@@ -158,6 +166,37 @@ Call APIClient::request(const APIRequest& request, const std::optional<QString>&
             }
             done(decodeAnswer<T>(sent->body, answerKey, path));
         });
+}
+
+template <typename T>
+Call APIClient::requestInBackground(const APIRequest& request, const std::optional<QString>& answerKey,
+                                    QObject* context, Done<T> done) {
+    auto* pending = new Pending<T>(context, std::move(done));
+    const QPointer<Pending<T>> handle(pending);
+    pending->setStep(send(
+        request, pending, [handle, answerKey, path = request.path](Result<HTTPExchange, APIError> sent) {
+            if (!handle) {
+                return;
+            }
+            if (!sent) {
+                handle->deliver(sent.error());
+                return;
+            }
+            // The handle is read only back on the main thread, where the operation lives; aborted
+            // meanwhile, the decoded answer is dropped there.
+            QThreadPool::globalInstance()->start([handle, answerKey, path, body = sent->body] {
+                Result<T, APIError> decoded = decodeAnswer<T>(body, answerKey, path);
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [handle, decoded = std::move(decoded)]() mutable {
+                        if (handle) {
+                            handle->deliver(std::move(decoded));
+                        }
+                    },
+                    Qt::QueuedConnection);
+            });
+        }));
+    return Call(pending);
 }
 
 } // namespace parlane

@@ -54,8 +54,12 @@ Result<APIRequest, APIError> conversationRequest(const QString& id) {
 
 Call conversation(APIClient& client, const QString& id, QObject* context,
                   APIClient::Done<ConversationDetail> done) {
-    return EndpointCall::typed<ConversationDetail>(client, conversationRequest(id), std::nullopt, context,
-                                                   std::move(done));
+    const Result<APIRequest, APIError> request = conversationRequest(id);
+    if (!request) {
+        return EndpointCall::failed<ConversationDetail>(context, std::move(done), request.error());
+    }
+    // A long conversation's detail is megabytes of JSON: it is read away from the main thread.
+    return client.requestInBackground<ConversationDetail>(*request, std::nullopt, context, std::move(done));
 }
 
 APIRequest createRequest(const std::optional<QString>& title, const std::optional<QString>& modelId,

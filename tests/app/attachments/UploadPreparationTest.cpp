@@ -1,7 +1,7 @@
 // Getting a file ready to upload: names, types, the size limit and the re-encoding of large photos,
 // on generated images.
 #include "chat/AttachmentService.h"
-#include "chat/HeifImage.h"
+#include "modules/HeifModule.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -201,7 +201,7 @@ TEST(UploadPreparationTest, HEICAlwaysBecomesJPEGOrIsRefused) {
                               "junk";
     EXPECT_EQ(AttachmentService::normalizeUpload(broken, u"IMG_0001.heic"_s, 50, false).error(),
               Rejection::unsupported(u"IMG_0001.heic"_s));
-    EXPECT_TRUE(decodeHeif(broken).isNull());
+    EXPECT_TRUE(HeifModule::decode(broken).isNull());
 }
 
 TEST(UploadPreparationTest, ReadsOnlyRegularFiles) {

@@ -40,9 +40,9 @@ TEST_F(ChatScreenTest, ContentFollowsLoadingFailureAndMessages) {
         {"failed with nothing shown", false, QStringLiteral("Hors ligne"), false,
          ChatScreen::Content::unavailable, "chat-unavailable"},
         {"nothing yet", false, std::nullopt, false, ChatScreen::Content::welcome, "chat-welcome"},
-        {"messages while loading", true, std::nullopt, true, ChatScreen::Content::transcript, "transcript"},
+        {"messages while loading", true, std::nullopt, true, ChatScreen::Content::transcript, "chat-transcript-page"},
         {"messages after a failed load", false, QStringLiteral("Hors ligne"), true,
-         ChatScreen::Content::transcript, "transcript"},
+         ChatScreen::Content::transcript, "chat-transcript-page"},
     };
     ChatViewModel& chat = this->chat();
     ChatScreen& shown = openScreen(chat);
@@ -197,25 +197,44 @@ TEST_F(ChatScreenTest, ANewConversationBringsBackOnlyAWindowNotShowingAnother) {
     chat.onConversationCreated(QStringLiteral("conv_late"));
 }
 
-TEST_F(ChatScreenTest, TheComposerFloatsAboveTheTranscriptsReservedRoom) {
+TEST_F(ChatScreenTest, TheTranscriptEndsWhereTheFloatingComposerBegins) {
     ChatViewModel& chat = this->chat();
-    chat.setMessages({message(QStringLiteral("m1"), MessageRole::User)});
+    QList<Message> messages;
+    for (int index = 0; index < 40; ++index) {
+        messages.append(message(QStringLiteral("m%1").arg(index), index % 2 == 0 ? MessageRole::User
+                                                                                 : MessageRole::Assistant));
+    }
+    chat.setMessages(messages);
     ChatScreen& shown = openScreen(chat);
-    ASSERT_NE(shown.transcript(), nullptr);
+    TranscriptView* transcript = shown.transcript();
+    ASSERT_NE(transcript, nullptr);
     ComposerView* floating = shown.composer();
     const QWidget* column = floating->parentWidget();
     EXPECT_EQ(floating->geometry().bottom() + 1, column->height() - ChatScreen::composerBottomPadding);
     EXPECT_EQ(floating->x(), ChatScreen::composerSidePadding);
     EXPECT_EQ(floating->width(), column->width() - 2 * ChatScreen::composerSidePadding);
     EXPECT_EQ(shown.composerHeight(), floating->height() + ChatScreen::composerBottomPadding);
-    EXPECT_EQ(shown.transcript()->bottomInset(), shown.composerHeight() + ChatScreen::transcriptInsetGap);
+    // No row is ever under the composer: the transcript stops at its top, and at the end of the list
+    // the last row ends 20 px above it.
+    const auto transcriptBottom = [&] {
+        return transcript->mapTo(column, QPoint(0, transcript->height())).y();
+    };
+    const auto lastRowBottom = [&] {
+        const QRect last = transcript->rowRect(chat.messages().last().id);
+        return transcript->viewport()->mapTo(column, last.bottomLeft()).y() + 1;
+    };
+    EXPECT_EQ(transcriptBottom(), floating->y());
+    ASSERT_TRUE(transcript->isAtBottom());
+    EXPECT_EQ(lastRowBottom(), floating->y() - ChatScreen::transcriptInsetGap);
+    EXPECT_EQ(column->height() - lastRowBottom(), shown.bottomInset());
 
-    // A draft of several lines raises the inset by as much as the composer grew.
+    // A draft of several lines raises the transcript's end by as much as the composer grew.
     const int before = floating->height();
     chat.setDraft(QStringLiteral("une\ndeux\ntrois\nquatre\ncinq"));
     ASSERT_TRUE(waitFor([&] { return floating->height() > before; }, 5000));
-    ASSERT_TRUE(waitFor([&] { return shown.transcript()->bottomInset() == floating->height() + 34; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return transcriptBottom() == floating->y(); }, 5000));
     EXPECT_EQ(floating->geometry().bottom() + 1, column->height() - ChatScreen::composerBottomPadding);
+    ASSERT_TRUE(waitFor([&] { return lastRowBottom() == floating->y() - ChatScreen::transcriptInsetGap; }, 5000));
 }
 
 TEST_F(ChatScreenTest, TheTranscriptFontSizeFollowsTheTextScale) {

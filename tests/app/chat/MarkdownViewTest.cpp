@@ -18,6 +18,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QTextLayout>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QSignalSpy>
@@ -466,6 +467,33 @@ TEST(MarkdownViewStreaming, EveryStreamedFrameShowsWhatAFullRepaintShows) {
             ASSERT_EQ(shown, test::repaintedFrame(window)) << end;
         }
     }
+}
+
+// Texts keep the glyphs they were shaped into (KeptGlyphs): a new width or a new text must draw what a
+// view built for it draws, never the glyphs kept from before.
+TEST(MarkdownView, KeptGlyphsGiveWayToANewWidthAndANewText) {
+    const QString first = QStringLiteral(
+        "Un paragraphe avec du **gras**, une formule $x^2$ et assez de mots pour passer à la ligne "
+        "plusieurs fois.\n\n| Nom | Valeur |\n|---|--:|\n| alpha | 12 |\n\n```cpp\nint x = 42;\n```");
+    const QString second = first + QStringLiteral("\n\nEt une suite ajoutée au texte.");
+    const auto drawn = [](MarkdownView& view, int width) {
+        layOut(view, width);
+        return view.grab().toImage();
+    };
+    MarkdownView kept;
+    kept.setText(first);
+    ASSERT_FALSE(drawn(kept, 600).isNull());
+    for (QTextBlock block = kept.findChild<InlineTextView*>()->document()->begin(); block.isValid();
+         block = block.next()) {
+        EXPECT_TRUE(block.layout()->cacheEnabled());
+    }
+    MarkdownView narrow;
+    narrow.setText(first);
+    EXPECT_EQ(drawn(kept, 320), drawn(narrow, 320));
+    kept.setText(second);
+    MarkdownView longer;
+    longer.setText(second);
+    EXPECT_EQ(drawn(kept, 320), drawn(longer, 320));
 }
 
 TEST(MarkdownViewStreaming, ShorterTextDropsTrailingChunks) {
