@@ -169,6 +169,7 @@ QWidget* ArenaColumnView::buildAnswer() {
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setMinimumHeight(answerMinimumHeight);
     m_scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
     // The answer grows at its end at every publication: what is drawn above stays put.
@@ -448,6 +449,25 @@ void ArenaColumnView::updateMetrics() {
     }
     m_basis->setText(metrics.basis.value_or(QString()));
     m_basis->setVisible(metrics.basis.has_value());
+}
+
+QSize ArenaColumnView::minimumSizeHint() const {
+    const QLayout* stack = layout();
+    const QMargins margins = stack->contentsMargins();
+    const int inner = width() - margins.left() - margins.right();
+    int height = margins.top() + margins.bottom();
+    for (int index = 0; index < stack->count(); ++index) {
+        const QWidget* part = stack->itemAt(index)->widget();
+        if (part == nullptr || part->isHidden()) {
+            continue;
+        }
+        if (part == m_scroll) {
+            height += answerMinimumHeight;
+        } else {
+            height += part->hasHeightForWidth() ? part->heightForWidth(inner) : part->sizeHint().height();
+        }
+    }
+    return QSize(QWidget::minimumSizeHint().width(), height);
 }
 
 void ArenaColumnView::setEmphasis(qreal emphasis) {

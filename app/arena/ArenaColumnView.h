@@ -44,6 +44,8 @@ class ArenaColumnView : public QWidget {
 
 public:
     static constexpr qreal radius = 14;
+    // The least height of the answer's scroll: a few lines show even in a short column.
+    static constexpr int answerMinimumHeight = 64;
     static constexpr qreal transcriptFontSize = 13;
     // The conversations the adopt menu offers, from the top of the list.
     static constexpr qsizetype adoptTargets = 8;
@@ -117,6 +119,10 @@ public:
 
     qreal emphasis() const { return m_emphasis; }
     void setEmphasis(qreal emphasis);
+
+    // As tall as the header, the figures and the actions need at the column's width, with the answer
+    // at its least height: a shorter column would cut them, the answer scrolls.
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

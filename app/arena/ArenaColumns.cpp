@@ -7,6 +7,8 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace parlane {
@@ -24,13 +26,14 @@ ArenaColumns::ArenaColumns(ArenaViewModel& model, ArenaColumnView::Services serv
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setMinimumHeight(ArenaColumnLayout::minimumHeight);
     viewport()->setAutoFillBackground(false);
     m_rowLayout->setContentsMargins(0, 0, 0, 0);
     m_rowLayout->setSpacing(int(ArenaColumnLayout::spacing));
     m_rowLayout->addStretch(1);
     setWidget(m_row);
     m_row->setAutoFillBackground(false);
+    // The row's least height follows its columns'.
+    m_row->installEventFilter(this);
 
     connect(&m_model, &ArenaViewModel::columnsChanged, this,
             [this](const ArenaViewModel::ColumnsChange& change) {
@@ -138,6 +141,20 @@ void ArenaColumns::updateStates() {
     }
 }
 
+QSize ArenaColumns::minimumSizeHint() const {
+    const int bar =
+        horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ? 0 : horizontalScrollBar()->sizeHint().height();
+    const int columns = m_views.isEmpty() ? 0 : m_row->minimumSizeHint().height() + bar;
+    return QSize(QScrollArea::minimumSizeHint().width(), std::max(ArenaColumnLayout::minimumHeight, columns));
+}
+
+bool ArenaColumns::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_row && event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+    }
+    return QScrollArea::eventFilter(watched, event);
+}
+
 void ArenaColumns::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
     applyLayout();
@@ -149,7 +166,11 @@ void ArenaColumns::applyLayout() {
     for (ArenaColumnView* view : m_views) {
         view->setFixedWidth(columnWidth);
     }
-    setHorizontalScrollBarPolicy(m_layout.indicators ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    const Qt::ScrollBarPolicy policy = m_layout.indicators ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    if (policy != horizontalScrollBarPolicy()) {
+        setHorizontalScrollBarPolicy(policy);
+        updateGeometry();
+    }
 }
 
 } // namespace parlane

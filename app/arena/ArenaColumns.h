@@ -3,7 +3,9 @@
 // model's columns, in their order, sized by `arenaColumnLayout` for the row's width and reached by
 // horizontal scrolling past the visible count. The views are kept by model id and updated in place
 // from the view model's change signal (only the changed columns while a run streams), so a column's
-// reasoning disclosure survives every publication. Main thread only.
+// reasoning disclosure survives every publication. The row is never shorter than its columns need
+// with their answers at their least (each answer scrolls inside its column): what does not fit the
+// window scrolls with the screen, the columns' figures and actions are never cut. Main thread only.
 #include "arena/ArenaColumnLayout.h"
 #include "arena/ArenaColumnView.h"
 
@@ -33,8 +35,11 @@ public:
     ArenaColumnView* view(const QString& modelId) const;
     const ArenaColumnLayout& columnLayout() const { return m_layout; }
 
+    QSize minimumSizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     ArenaColumnView::State stateOf(const ArenaColumn& column) const;

@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -57,15 +58,28 @@ CompareScreen::CompareScreen(ArenaServices services, WindowModel& window, QWidge
     , m_window(&window)
     , m_model(new ArenaViewModel(services, this)) {
     setObjectName(u"compare-screen"_s);
-    m_stack = new QVBoxLayout(this);
+    // The columns take the height the window leaves; a window too short for the setup, the columns
+    // and the verdict scrolls the whole screen.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(u"compare-scroll"_s);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* page = new QWidget;
+    m_stack = new QVBoxLayout(page);
     m_stack->setContentsMargins(margin, margin, margin, margin);
     m_stack->setSpacing(spacing);
     m_stack->addWidget(buildHeader());
     m_stack->addWidget(buildSetupCard());
     m_stack->addWidget(buildNotices());
     m_stack->addWidget(buildResults(), 1);
-    // The light line lies over the setup card's top edge, above everything else.
-    m_runGlow = new LumenLine(false, 14, this);
+    scroll->setWidget(page);
+    page->setAutoFillBackground(false); // setWidget turns it on: the screen's background shows through
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+    // The light line lies over the setup card's top edge, above everything else on the page.
+    m_runGlow = new LumenLine(false, 14, page);
     m_setupCard->installEventFilter(this);
     bindModel();
     updateHeader();
@@ -321,7 +335,7 @@ void CompareScreen::placeGlows() {
     if (!m_runGlow || !m_setupCard) {
         return;
     }
-    const QPoint origin = m_setupCard->mapTo(this, QPoint(0, 0));
+    const QPoint origin = m_setupCard->mapTo(m_runGlow->parentWidget(), QPoint(0, 0));
     m_runGlow->setGeometry(origin.x(), origin.y() - 3, m_setupCard->width(), LumenLine::lineHeight);
     m_runGlow->raise();
 }

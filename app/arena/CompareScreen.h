@@ -1,6 +1,7 @@
 #pragma once
 // CompareScreen: the Arena, the library section "compare". Built anew by the library host each time a
-// window enters the section, with a new ArenaViewModel that it owns. From top to bottom: the header
+// window enters the section, with a new ArenaViewModel that it owns. From top to bottom, on a page
+// that scrolls when the window is too short for it all: the header
 // (title, description, the export menu and the history button), the setup card (the model chips, the
 // prompt, the effort, the start or stop control, and a light line along its top edge during a run),
 // the error, connection-lost and reconnection notices, and the results: an empty state, or the answer

@@ -16,6 +16,7 @@
 #include "design/DesignTokens.h"
 #include "design/FloatSurface.h"
 #include "design/LumenLine.h"
+#include "design/ToastOverlay.h"
 #include "design/Transition.h"
 #include "design/WidgetVisibility.h"
 #include "picker/FavoritesDock.h"
@@ -62,6 +63,8 @@ ComposerView::ComposerView(ChatViewModel& chat, AppEnvironment& environment, Opt
     , m_environment(environment)
     , m_options(std::move(options)) {
     setObjectName(QStringLiteral("composer-view"));
+    // Toasts show above the composer, never over what is being written.
+    setProperty(ToastOverlay::clearanceProperty, true);
     // The chat's own attachment handling unless a host replaces it.
     m_attachments.addFiles = [this](const QList<QUrl>& files) {
         if (m_chat) {

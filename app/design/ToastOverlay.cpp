@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 
+#include <algorithm>
 #include <cmath>
 
 namespace parlane {
@@ -140,9 +141,22 @@ void ToastOverlay::relayout() {
     const int maxWidth = std::max(80, host->width() - 2 * sideMargin);
     m_pill = pillSize(maxWidth);
     const int width = std::min(host->width(), int(m_pill.width()) + shadow.left() + shadow.right());
-    // The widget reaches down to the host's edge, so the toast can slide in from below it.
+    // The widget reaches down to the host's edge (or to the top of what it keeps clear of), so the
+    // toast slides in from below it.
     const int height = int(m_pill.height()) + shadow.top() + bottomGap;
-    setGeometry((host->width() - width) / 2, host->height() - height, width, height);
+    setGeometry((host->width() - width) / 2, host->height() - bottomClearance() - height, width, height);
+}
+
+int ToastOverlay::bottomClearance() const {
+    const QWidget* host = parentWidget();
+    int clearance = 0;
+    for (const QWidget* widget : host->findChildren<QWidget*>()) {
+        if (widget->property(clearanceProperty).toBool() && widget->isVisible() && widget->window() == window()) {
+            const int top = widget->mapTo(host, QPoint(0, 0)).y();
+            clearance = std::max(clearance, host->height() - top);
+        }
+    }
+    return std::clamp(clearance, 0, host->height());
 }
 
 QRectF ToastOverlay::toastRect() const {

@@ -1,6 +1,8 @@
 #pragma once
 // Draws the current toast of a `ToastCenter` at the bottom centre of a window's root content. It takes
-// no space and no clicks, and is hidden while no toast shows.
+// no space and no clicks, and is hidden while no toast shows. A widget of the content that carries the
+// property `clearanceProperty` (the chat's composer, floating at the bottom) keeps the toast above it
+// while it shows.
 #include "design/ToastCenter.h"
 
 #include <QPointer>
@@ -20,6 +22,8 @@ public:
     static constexpr qreal radius = 18;
     // The least space between the toast and the host's sides.
     static constexpr int sideMargin = 12;
+    // Set to true on a widget the toast must not cover.
+    static constexpr const char* clearanceProperty = "toastClearance";
 
     // Lays itself over `host` (usually the window's central widget) and follows its size.
     ToastOverlay(QWidget* host, ToastCenter& center);
@@ -44,6 +48,8 @@ private:
     void moveTo(qreal target);
     void announce(const QString& text);
     void relayout();
+    // How far above the host's bottom edge the toast's widget ends: clear of the widgets that ask it.
+    int bottomClearance() const;
     QSizeF pillSize(int maxWidth) const;
 
     QPointer<ToastCenter> m_center;

@@ -8,6 +8,7 @@
 #include "design/DesignTokens.h"
 #include "design/EmptyStateView.h"
 #include "design/Hairline.h"
+#include "design/TableColumns.h"
 #include "design/ToastCenter.h"
 #include "library/FilesHeader.h"
 #include "library/FilesRowDelegate.h"
@@ -138,13 +139,16 @@ QWidget* FilesScreen::buildContent() {
     QHeaderView* columns = m_table->horizontalHeader();
     columns->setHighlightSections(false);
     columns->setSectionsClickable(false);
-    columns->setMinimumSectionSize(40);
-    const int widths[] = {260, 90, 70, 50, 170, 170, 80, FilesRowDelegate::actionsWidth};
-    for (int i = 0; i < FilesTableModel::columnTotal; ++i) {
-        columns->resizeSection(i, widths[i]);
-    }
-    columns->setSectionResizeMode(FilesTableModel::name, QHeaderView::Stretch);
-    columns->setSectionResizeMode(FilesTableModel::actions, QHeaderView::Fixed);
+    // Least, ideal and greatest widths, in the model's column order; below the least widths the
+    // table scrolls sideways.
+    new TableColumns(m_table, {{180, 260, 0},
+                               {60, 90, 130},
+                               {50, 70, 90},
+                               {40, 50, 60},
+                               {110, 170, 0},
+                               {90, 170, 0},
+                               {60, 80, 110},
+                               TableColumns::fixed(FilesRowDelegate::actionsWidth)});
     m_stack->addWidget(m_table);
 
     m_empty = new EmptyStateView(

@@ -2,6 +2,7 @@
 
 #include "design/DesignTokens.h"
 #include "design/FigureLabel.h"
+#include "design/FlowLayout.h"
 #include "design/FormControls.h"
 #include "design/IconTable.h"
 #include "design/PlainText.h"
@@ -10,7 +11,6 @@
 #include "library/EditorText.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -167,31 +167,31 @@ QWidget* ResearchForm::buildEditor() {
 
 QWidget* ResearchForm::buildControls() {
     m_controls = new QWidget(this);
-    auto* row = new QHBoxLayout(m_controls);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    // One row when the column has room; in a narrow column the row wraps, the counter and the launch
+    // button keeping to the right edge.
+    auto* row = new FlowLayout(12, m_controls);
     m_model = new QComboBox(m_controls);
     m_model->setObjectName(QStringLiteral("research-model"));
     m_model->setAccessibleName(QStringLiteral("Modèle"));
     m_model->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    row->addWidget(m_model, 0, Qt::AlignVCenter);
+    row->addWidget(m_model);
     m_depth = new SegmentedControl(QStringLiteral("Profondeur"), m_controls);
     m_depth->setObjectName(QStringLiteral("research-depth"));
     for (const ModelOption& depth : depths()) {
         m_depth->addSegment(depth.id, depth.label);
     }
     m_depth->setCurrentKey(QStringLiteral("standard"));
-    row->addWidget(m_depth, 0, Qt::AlignVCenter);
-    row->addStretch(1);
+    row->addWidget(m_depth);
+    row->addStretch();
     m_counter = new FigureLabel(captionFont(), ColorRole::text2, m_controls);
     m_counter->setObjectName(QStringLiteral("research-counter"));
-    row->addWidget(m_counter, 0, Qt::AlignVCenter);
+    row->addWidget(m_counter);
     m_start = new QPushButton(QStringLiteral("Lancer la recherche"), m_controls);
     m_start->setObjectName(QStringLiteral("research-start"));
     m_start->setCursor(Qt::PointingHandCursor);
     m_start->setToolTip(QStringLiteral("Ctrl+Entrée"));
     FormControls::stylePrimaryButton(m_start, 30);
-    row->addWidget(m_start, 0, Qt::AlignVCenter);
+    row->addWidget(m_start);
     return m_controls;
 }
 

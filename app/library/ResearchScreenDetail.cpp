@@ -45,7 +45,8 @@ QWidget* ResearchScreen::buildDetailColumn() {
     m_scroll->setObjectName(QStringLiteral("research-detail"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The column wraps what it can; what still does not fit a narrow window scrolls sideways.
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     auto* page = new QWidget;

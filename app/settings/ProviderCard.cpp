@@ -95,13 +95,14 @@ QWidget* ProviderCard::topRow(bool busy, const Actions& actions) {
     layout->addWidget(
         new ModelMark(m_provider.logo.value_or(m_provider.id), m_provider.name, 24, false, false, row), 0,
         Qt::AlignTop);
+    // The name and status take the width the buttons leave, so the status wraps only when that is
+    // too little.
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
     texts->addWidget(nameRow());
     texts->addWidget(statusRow());
-    layout->addLayout(texts);
+    layout->addLayout(texts, 1);
     layout->addSpacing(8);
-    layout->addStretch(1);
     if (busy) {
         auto* spinner = new ActivityIndicator(14, row);
         spinner->setObjectName(QStringLiteral("provider-busy"));
@@ -190,8 +191,9 @@ QWidget* ProviderCard::statusRow() {
         // A long state (failures, the retry delay) wraps instead of widening the card past the window.
         state->setWordWrap(true);
         layout->addWidget(state, 1);
+    } else {
+        layout->addStretch(1);
     }
-    layout->addStretch(1);
     return row;
 }
 

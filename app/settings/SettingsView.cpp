@@ -8,8 +8,10 @@
 #include "shell/AppEnvironment.h"
 
 #include <QIcon>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QShortcut>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -30,7 +32,6 @@ SettingsView::SettingsView(AppEnvironment& environment, QWidget* parent)
     , m_tabs(new QTabWidget(this)) {
     setObjectName(QStringLiteral("settings-window"));
     setWindowTitle(QStringLiteral("Réglages"));
-    setFixedSize(windowSize);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -59,6 +60,9 @@ SettingsView::SettingsView(AppEnvironment& environment, QWidget* parent)
             m_tabs->setTabIcon(index, tabIcon(allSettingsTabs().at(index)));
         }
     });
+    // Every tab shows whole: the window is as wide as its tab bar when the bar needs more than the
+    // window's own width.
+    setFixedSize(windowSize.expandedTo(QSize(m_tabs->tabBar()->sizeHint().width(), 0)));
 
     showEnvironmentTab();
     connect(m_tabs, &QTabWidget::currentChanged, this, &SettingsView::tabClicked);
@@ -67,6 +71,15 @@ SettingsView::SettingsView(AppEnvironment& environment, QWidget* parent)
     m_overlay = new ToastOverlay(this, environment.toasts());
     auto* close = new QShortcut(QKeySequence::Close, this);
     connect(close, &QShortcut::activated, this, &QWidget::close);
+}
+
+void SettingsView::keyPressEvent(QKeyEvent* event) {
+    // Escape that no pane used closes the window, as it closes a dialog.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void SettingsView::present() {

@@ -1,6 +1,7 @@
 #pragma once
 // SettingsView: the settings window, one per application, owned by the shell and hidden (never
-// destroyed) when closed. A tab view of the panes of SettingsPanes, 720 × 560, whose selection is bound
+// destroyed) when closed. A tab view of the panes of SettingsPanes, 720 × 560 (wider when its tabs
+// need it, so that every tab shows), closed by Escape as a dialog is, whose selection is bound
 // both ways to AppEnvironment::settingsTab: clicking a tab writes the environment's tab (which
 // announces only a change), and a tab set elsewhere (the palette, before opening the window) shows at
 // once. The panes that need a session sit in a SessionGate. The window carries its own toast overlay,
@@ -34,6 +35,9 @@ public:
     // The tab shown now.
     SettingsTab shownTab() const;
     ToastOverlay* toastOverlay() const { return m_overlay; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void showEnvironmentTab();

@@ -32,9 +32,8 @@ QuickChatPanel::QuickChatPanel(AppEnvironment& environment, QSettings& windowSta
     layout->setSpacing(0);
     m_view = new QuickChatView(environment, {[this] { dismiss(); }, std::move(openConversationWindow)}, this);
     layout->addWidget(m_view, 1);
-    auto* grip = new QSizeGrip(this);
-    grip->setObjectName(QStringLiteral("quick-chat-grip"));
-    layout->addWidget(grip, 0, Qt::AlignBottom | Qt::AlignRight);
+    m_grip = new QSizeGrip(this);
+    m_grip->setObjectName(QStringLiteral("quick-chat-grip"));
 
     // The application's quick-chat key hides it again from inside.
     auto* toggle = new QAction(this);
@@ -120,6 +119,13 @@ void QuickChatPanel::mouseReleaseEvent(QMouseEvent* event) {
         saveGeometryState();
     }
     QWidget::mouseReleaseEvent(event);
+}
+
+void QuickChatPanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const QSize grip = m_grip->sizeHint();
+    m_grip->setGeometry(width() - 1 - grip.width(), height() - 1 - grip.height(), grip.width(), grip.height());
+    m_grip->raise();
 }
 
 void QuickChatPanel::paintEvent(QPaintEvent*) {

@@ -12,6 +12,7 @@
 #include <optional>
 
 class QSettings;
+class QSizeGrip;
 
 namespace parlane {
 
@@ -43,12 +44,15 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void saveGeometryState();
 
     QSettings& m_windowState;
     QuickChatView* m_view = nullptr;
+    // In the corner, over the view: a row of its own would leave a band under the composer.
+    QSizeGrip* m_grip = nullptr;
     bool m_placed = false;
     // Where the pointer grabbed the panel, while it drags it itself.
     std::optional<QPoint> m_dragOffset;

@@ -65,7 +65,6 @@ inline devserver::DevConversation variedConversation(const std::string& id, int 
     conversation.createdAt = at(0);
     conversation.lastMessageAt = at(count - 1);
     conversation.updatedAt = *conversation.lastMessageAt;
-    conversation.totalCostUsd = "2.1";
     return conversation;
 }
 

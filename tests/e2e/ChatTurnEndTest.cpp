@@ -198,7 +198,7 @@ TEST_F(ChatTurnEndTest, ASendAfterAStopBeforeTheConversationIsNamedJoinsIt) {
         server.state().clearRequests();
         filedUnder.clear();
         ChatViewModel& chat = turnChat(std::nullopt);
-        server.chat().silenceAfter(row.eventsBeforeSilence, 700ms);
+        server.chat().holdAfter(row.eventsBeforeSilence);
         chat.setDraft(QStringLiteral("Bonjour"));
         chat.send();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !posts("/api/chat").empty(); }));
@@ -212,6 +212,7 @@ TEST_F(ChatTurnEndTest, ASendAfterAStopBeforeTheConversationIsNamedJoinsIt) {
         EXPECT_EQ(posts("/api/chat").size(), 1u) << "held until the conversation is named";
 
         // Real time only: the stopped turn must not give up on the name meanwhile.
+        server.chat().release();
         ASSERT_TRUE(QTest::qWaitFor([&] { return posts("/api/chat").size() == 2; }, 20'000));
         ASSERT_TRUE(chat.conversationId().has_value());
         const QString id = *chat.conversationId();
@@ -234,7 +235,7 @@ TEST_F(ChatTurnEndTest, ASendAfterAStopBeforeTheConversationIsNamedJoinsIt) {
 // transcript and its text returns to the composer.
 TEST_F(ChatTurnEndTest, AHeldSendStoppedComesBackToTheComposer) {
     ChatViewModel& chat = turnChat(std::nullopt);
-    server.chat().silenceAfter(0, 700ms);
+    server.chat().holdAfter(0);
     chat.setDraft(QStringLiteral("Bonjour"));
     chat.send();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !posts("/api/chat").empty(); }));
@@ -249,6 +250,7 @@ TEST_F(ChatTurnEndTest, AHeldSendStoppedComesBackToTheComposer) {
     EXPECT_EQ(chat.messages(), before);
 
     // The first turn is still settled: named, then cancelled; nothing more is sent.
+    server.chat().release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !posts("/api/chat/cancel").empty(); }, 20'000));
     settleVirtually();
     EXPECT_EQ(posts("/api/chat").size(), 1u);

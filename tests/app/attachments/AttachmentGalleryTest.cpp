@@ -53,9 +53,10 @@ TEST_F(AttachmentGalleryTest, PreviewAndStrip) {
     kept.write(pngBytes(picture));
     kept.close();
 
-    QPointer<AttachmentPreview> preview =
-        AttachmentPreview::open(files(), u"img_gallery"_s, u"paysage.png"_s, host.get(), {});
-    ASSERT_TRUE(waitFor([&] { return !preview->isLoading(); }));
+    QPointer<AttachmentPreview> preview;
+    AttachmentPreview::open(files(), u"img_gallery"_s, u"paysage.png"_s, host.get(), {},
+                            [&](AttachmentPreview* window) { preview = window; });
+    ASSERT_TRUE(waitFor([&] { return preview && !preview->isLoading(); }));
     save(*preview, u"preview-image"_s);
     preview->close();
 

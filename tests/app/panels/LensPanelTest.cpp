@@ -303,16 +303,18 @@ TEST_F(LensPanelTest, TheModelMenuChoosesTheNextLensModel) {
     EXPECT_FALSE(entries[0]->isChecked());
     EXPECT_TRUE(entries[2]->isChecked());
     // The chosen model goes with the next lens.
+    // A lens stored earlier may already show its card: wait for the request itself, not for a card.
     QTest::mouseClick(kind(QStringLiteral("summary")), Qt::LeftButton);
+    const std::string modelMember = "\"modelId\":\"" + chosen->data().toString().toStdString() + "\"";
+    EXPECT_TRUE(waitFor([&] {
+        for (const auto& request : server.state().requestsTo("/api/lens")) {
+            if (request.method == "POST" && request.body.find(modelMember) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }));
     ASSERT_TRUE(lensStored());
-    const auto posts = server.state().requestsTo("/api/lens");
-    bool sent = false;
-    for (const auto& request : posts) {
-        sent = sent || (request.method == "POST" &&
-                        request.body.find("\"modelId\":\"" + chosen->data().toString().toStdString() +
-                                          "\"") != std::string::npos);
-    }
-    EXPECT_TRUE(sent);
 }
 
 TEST_F(LensPanelTest, CopyingAResultPutsItsMarkdownOnTheClipboard) {
