@@ -163,7 +163,10 @@ void BM_DemoPDFInSlices(benchmark::State& state) {
         QObject::connect(&ticker, &QTimer::timeout, [&] { gap = std::max(gap, sinceTick.restart()); });
         ticker.start();
         job.start();
-        QTest::qWaitFor([&done] { return done; }, 600'000);
+        if (!QTest::qWaitFor([&done] { return done; }, 600'000)) {
+            state.SkipWithError("the export did not end");
+            return;
+        }
         ticker.stop();
         benchmark::DoNotOptimize(bytes.size());
         longestSlice = std::max(longestSlice, std::chrono::duration<double, std::milli>(job.longestSlice()).count());

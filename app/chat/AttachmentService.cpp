@@ -94,22 +94,6 @@ void AttachmentService::kept(const QString& attachmentId, bool fresh, QObject* c
         });
 }
 
-void AttachmentService::fileBytes(const QString& attachmentId, QObject* context,
-                                  std::function<void(Result<QByteArray, APIError>)> done) {
-    keptFile(attachmentId, context, [done = std::move(done)](Result<QString, APIError> path) {
-        if (!path) {
-            done(path.error());
-            return;
-        }
-        QFile file(path.value());
-        if (!file.open(QIODevice::ReadOnly)) {
-            done(APIError::invalidRequest(QStringLiteral("Impossible de lire la pièce jointe.")));
-            return;
-        }
-        done(file.readAll());
-    });
-}
-
 void AttachmentService::image(const QString& attachmentId, QObject* context, ImageDone done) {
     if (const QImage* held = m_images.object(attachmentId)) {
         done(*held);

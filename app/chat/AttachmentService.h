@@ -72,9 +72,6 @@ public:
     void keptFile(const QString& attachmentId, QObject* context, FileDone done) {
         kept(attachmentId, false, context, std::move(done));
     }
-    // The attachment's bytes, read from its kept copy.
-    void fileBytes(const QString& attachmentId, QObject* context,
-                   std::function<void(Result<QByteArray, APIError>)> done);
 
     // A local copy of the attachment, named after `fileName` made safe, in the private copy folder;
     // its path, or the download's (or the write's) error.

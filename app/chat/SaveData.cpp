@@ -24,14 +24,18 @@ Status writeFileAtomically(const QString& path, const QByteArray& data) {
     return {};
 }
 
-QFileDialog* saveData(const QByteArray& data, const QString& suggestedName, const QString& mimeType,
-                      ToastCenter& toasts) {
+SaveReport toastReport(ToastCenter& toasts) {
     QPointer<ToastCenter> center(&toasts);
-    return saveData(data, suggestedName, mimeType, [center](const QString& text, bool isError) {
+    return [center](const QString& text, bool isError) {
         if (center) {
             center->show(text, isError);
         }
-    });
+    };
+}
+
+QFileDialog* saveData(const QByteArray& data, const QString& suggestedName, const QString& mimeType,
+                      ToastCenter& toasts) {
+    return saveData(data, suggestedName, mimeType, toastReport(toasts));
 }
 
 namespace {

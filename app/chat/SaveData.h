@@ -28,6 +28,9 @@ using SaveReport = std::function<void(const QString& text, bool isError)>;
 QFileDialog* saveData(const QByteArray& data, const QString& suggestedName, const QString& mimeType,
                       SaveReport report);
 
+// What saveData(…, ToastCenter&) tells: the outcome as a toast, while the centre lives.
+SaveReport toastReport(ToastCenter& toasts);
+
 // The same for the file at `sourcePath`, copied on a worker thread once a place is chosen.
 QFileDialog* saveFile(const QString& sourcePath, const QString& suggestedName, const QString& mimeType,
                       SaveReport report);

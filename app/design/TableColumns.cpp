@@ -19,6 +19,7 @@ constexpr const char* kMinimumsProperty = "parlaneColumnMinimums";
 TableColumns::TableColumns(QTableView* view, QList<Column> columns)
     : QObject(view)
     , m_view(view)
+    , m_viewport(view->viewport())
     , m_columns(std::move(columns)) {
     QHeaderView* header = view->horizontalHeader();
     QVariantList minimums;
@@ -32,7 +33,7 @@ TableColumns::TableColumns(QTableView* view, QList<Column> columns)
     header->setStretchLastSection(false);
     header->setSectionResizeMode(QHeaderView::Fixed);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    view->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
     apply();
 }
 
@@ -89,7 +90,7 @@ QList<int> TableColumns::minimumWidths(const QHeaderView& header) {
 }
 
 bool TableColumns::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_view->viewport() && event->type() == QEvent::Resize) {
+    if (event->type() == QEvent::Resize && watched == m_viewport) {
         apply();
     }
     return QObject::eventFilter(watched, event);

@@ -10,6 +10,7 @@
 
 class QHeaderView;
 class QTableView;
+class QWidget;
 
 namespace parlane {
 
@@ -42,6 +43,9 @@ private:
     void apply();
 
     QTableView* m_view;
+    // Compared without going through the view: the viewport's own destruction, inside the view's,
+    // still reaches the filter.
+    QWidget* m_viewport;
     QList<Column> m_columns;
 };
 

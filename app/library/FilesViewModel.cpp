@@ -30,8 +30,8 @@ FilesViewModel::FilesViewModel(Services services, QObject* parent)
     : QObject(parent)
     , m_services(services)
     , m_uploads(std::make_shared<FilesUploadQueue>()) {
-    m_saveOffer = [this](const QByteArray& data, const QString& name, const QString& mime) {
-        saveData(data, name, mime, m_services.toasts);
+    m_saveOffer = [this](const QString& path, const QString& name, const QString& mime) {
+        saveFile(path, name, mime, toastReport(m_services.toasts));
     };
     KeyedLoad::Hooks hooks;
     hooks.start = [this](std::function<void()> ended) { return load(std::move(ended)); };
@@ -241,11 +241,11 @@ void FilesViewModel::clearPreview() {
 
 void FilesViewModel::save(const Attachment& file) {
     setBusy(file.id, true);
-    m_services.files.fileBytes(file.id, this, [this, file](Result<QByteArray, APIError> data) {
-        if (data) {
-            m_saveOffer(data.value(), FilesTexts::saveName(file), file.mime);
+    m_services.files.keptFile(file.id, this, [this, file](Result<QString, APIError> path) {
+        if (path) {
+            m_saveOffer(path.value(), FilesTexts::saveName(file), file.mime);
         } else {
-            reportError(data.error().message);
+            reportError(path.error().message);
         }
         setBusy(file.id, false);
     });

@@ -41,9 +41,10 @@ public:
         Preferences& preferences;
         Clock& clock;
     };
-    // Offers bytes for saving under a suggested name (the screen opens the save dialog).
+    // Offers the kept copy at `path` for saving under a suggested name (the screen opens the save
+    // dialog; the file is copied on a worker, never read whole on the window's thread).
     using SaveOffer =
-        std::function<void(const QByteArray& data, const QString& suggestedName, const QString& mime)>;
+        std::function<void(const QString& path, const QString& suggestedName, const QString& mime)>;
 
     explicit FilesViewModel(Services services, QObject* parent = nullptr);
     ~FilesViewModel() override;

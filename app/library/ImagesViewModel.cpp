@@ -47,8 +47,9 @@ ImagesViewModel::ImagesViewModel(Services services, QObject* parent)
     : QObject(parent)
     , m_services(services)
     , m_startedAt(services.clock.now()) {
-    m_saveOffer = [toasts = &services.toasts](const QByteArray& data, const QString& name,
-                                              const QString& mime) { saveData(data, name, mime, *toasts); };
+    m_saveOffer = [toasts = &services.toasts](const QString& path, const QString& name, const QString& mime) {
+        saveFile(path, name, mime, toastReport(*toasts));
+    };
     m_copyImage = [](const QImage& image) { QGuiApplication::clipboard()->setImage(image); };
     m_copyText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
 }
@@ -273,12 +274,12 @@ QString ImagesViewModel::saveName(const GeneratedImageItem& item) {
 }
 
 void ImagesViewModel::save(const GeneratedImageItem& item) {
-    m_services.files.fileBytes(item.id, this, [this, item](Result<QByteArray, APIError> data) {
-        if (data) {
-            // The bytes are written as the server keeps them, whatever their format.
-            m_saveOffer(data.value(), saveName(item), QStringLiteral("image/png"));
+    m_services.files.keptFile(item.id, this, [this, item](Result<QString, APIError> path) {
+        if (path) {
+            // The file is saved as the server keeps it, whatever its format.
+            m_saveOffer(path.value(), saveName(item), QStringLiteral("image/png"));
         } else {
-            m_services.toasts.show(data.error().message, true);
+            m_services.toasts.show(path.error().message, true);
         }
         setBusy(item.id, false);
     });

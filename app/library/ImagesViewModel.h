@@ -44,8 +44,10 @@ public:
     static const QList<Option>& sizeOptions();
     static const QList<Option>& qualityOptions();
 
+    // Offers the kept copy at `path` for saving under a suggested name (the screen opens the save
+    // dialog; the file is copied on a worker, never read whole on the window's thread).
     using SaveOffer =
-        std::function<void(const QByteArray& data, const QString& suggestedName, const QString& mime)>;
+        std::function<void(const QString& path, const QString& suggestedName, const QString& mime)>;
     using CopyImage = std::function<void(const QImage& image)>;
     using CopyText = std::function<void(const QString& text)>;
 

@@ -8,6 +8,8 @@ PanelLoadingLine::PanelLoadingLine(bool active, QWidget* parent)
     : QWidget(parent)
     , m_line(new LumenLine(active, 0, this)) {
     setFixedHeight(stripHeight);
+    // Only the line's middle shows: the strip cuts its glow on purpose.
+    m_line->setProperty("clippedOnPurpose", true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }

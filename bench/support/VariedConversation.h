@@ -5,7 +5,7 @@
 #include "ChangeFeed.h"
 #include "DevConversations.h"
 #include "JsonText.h"
-#include "support/VariedAnswers.h"
+#include "VariedAnswers.h"
 
 #include <chrono>
 #include <string>

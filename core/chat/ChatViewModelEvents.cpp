@@ -251,6 +251,8 @@ void ChatViewModel::renameConversation(const QString& title) {
     Conversation renamed = *m_conversation;
     renamed.title = title;
     setConversation(renamed);
+    // The list gets the title as the chat keeps it, cut to its length.
+    renamed.title = m_conversation->title;
     // The list orders by activity: the renamed conversation moves up as it speaks.
     renamed.lastMessageAt = QDateTime::currentDateTimeUtc();
     upsertListed(renamed);

@@ -17,7 +17,7 @@ using devserver::Fault;
 
 namespace {
 
-constexpr long long kMiB = 1024 * 1024;
+constexpr long long downloadMiB = 1024 * 1024;
 
 class DownloadToFile : public DevServerFixture {
 protected:
@@ -69,11 +69,11 @@ TEST_F(DownloadToFile, WritesTheBodyToTheFileWithTheAnnouncedNameAndType) {
 // A body of several megabytes arrives in many chunks, each written as it comes.
 TEST_F(DownloadToFile, ALargeBodyArrivesWhole) {
     for (const bool announced : {true, false}) {
-        server.state().script("/api/dev/flood", Fault::flood(3 * kMiB + 17, announced));
+        server.state().script("/api/dev/flood", Fault::flood(3 * downloadMiB + 17, announced));
         const auto file = fetch(QStringLiteral("/api/dev/flood"));
         ASSERT_TRUE(file.ok()) << announced;
         const QByteArray bytes = contents();
-        EXPECT_EQ(bytes.size(), 3 * kMiB + 17) << announced;
+        EXPECT_EQ(bytes.size(), 3 * downloadMiB + 17) << announced;
         EXPECT_EQ(bytes.count('['), bytes.size()) << announced;
     }
 }
@@ -92,7 +92,7 @@ TEST_F(DownloadToFile, FailuresLeaveTheEarlierFileAsItWas) {
              EXPECT_EQ(error.status(), std::optional<qint64>(404));
              EXPECT_EQ(error.message, QStringLiteral("Erreur interne."));
          }},
-        {"announced past the limit", Fault::flood(512 * kMiB + 1, true),
+        {"announced past the limit", Fault::flood(512 * downloadMiB + 1, true),
          [](const APIError& error) { EXPECT_EQ(error.code, QStringLiteral("response_too_large")); }},
     };
     for (const Case& c : cases) {

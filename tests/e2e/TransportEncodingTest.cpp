@@ -17,7 +17,7 @@ using devserver::Fault;
 
 namespace {
 
-constexpr long long kMiB = 1024 * 1024;
+constexpr long long encodedMiB = 1024 * 1024;
 
 class TransportEncoding : public DevServerFixture {
 protected:

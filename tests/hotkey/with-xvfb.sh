@@ -5,7 +5,9 @@
 # Usage: tests/hotkey/with-xvfb.sh <command> [arguments…]
 set -euo pipefail
 scratch=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1024x768x24 +extension XTEST -nolisten tcp 3>"$scratch/display" \
+# -noreset: by default the server starts over whenever its last client leaves, and refuses the next
+# test's connection while it does.
+Xvfb -displayfd 3 -screen 0 1024x768x24 +extension XTEST -nolisten tcp -noreset 3>"$scratch/display" \
   2>"$scratch/log" &
 server=$!
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$scratch"' EXIT

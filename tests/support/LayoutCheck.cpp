@@ -167,7 +167,8 @@ QStringList cutTexts(QWidget* widget, const QWidget* clipOwner, const QRect& cli
 // parent is within, so the parent is the only ancestor to compare with.
 void checkCut(QWidget* widget, QStringList& faults) {
     QWidget* parent = widget->parentWidget();
-    if (widget->width() <= 0 || widget->height() <= 0 || parent == nullptr) {
+    if (widget->width() <= 0 || widget->height() <= 0 || parent == nullptr ||
+        widget->property("clippedOnPurpose").toBool()) {
         return;
     }
     const Overflow overflow = overflowOf(widget->geometry(), parent->rect());

@@ -94,7 +94,7 @@ TEST_F(PreviewBoundsTest, SavingALongTextWritesTheWholeFile) {
     }));
     const QString target = folder.filePath(u"copie.txt"_s);
     dialog->selectFile(target);
-    dialog->accept();
+    static_cast<QDialog*>(dialog)->accept();
     ASSERT_TRUE(waitFor([&] { return QFileInfo(target).size() == big.size(); }));
     window->close();
 }

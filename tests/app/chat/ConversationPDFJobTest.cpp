@@ -61,14 +61,14 @@ struct PDFPages {
     }
 };
 
-struct Run {
+struct PdfRun {
     QByteArray bytes;
     QBuffer output{&bytes};
     std::unique_ptr<ConversationPDFJob> job;
     QList<int> progress;
     std::optional<bool> written;
 
-    Run(const ConversationDetail& detail, const PDFPage& page = {}) {
+    PdfRun(const ConversationDetail& detail, const PDFPage& page = {}) {
         output.open(QIODevice::WriteOnly);
         job = std::make_unique<ConversationPDFJob>(detail, demoModelName, exportMoment, page, output);
         QObject::connect(job.get(), &ConversationPDFJob::progressChanged,
@@ -81,7 +81,7 @@ struct Run {
 
 TEST(ConversationPDFJob, WritesInSlicesWhatTheWholeExportWrites) {
     const ConversationDetail detail = demoConversation(60);
-    Run run(detail);
+    PdfRun run(detail);
     run.job->start();
     EXPECT_TRUE(run.bytes.isEmpty()) << "nothing happens before the event loop runs";
     ASSERT_TRUE(QTest::qWaitFor([&] { return run.written.has_value(); }, 60'000));
@@ -109,7 +109,7 @@ TEST(ConversationPDFJob, WritesInSlicesWhatTheWholeExportWrites) {
 }
 
 TEST(ConversationPDFJob, ACancelStopsTheJobWithoutAnotherWord) {
-    Run run(demoConversation(400));
+    PdfRun run(demoConversation(400));
     run.job->start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return run.job->progress() > 0; }, 60'000));
     ASSERT_FALSE(run.written) << "the job must still be under way";
@@ -127,7 +127,7 @@ TEST(ConversationPDFJob, ACancelStopsTheJobWithoutAnotherWord) {
 }
 
 TEST(ConversationPDFJob, APageWithNoRoomEndsItUnwritten) {
-    Run run(demoConversation(4), PDFPage{100, 100, 60});
+    PdfRun run(demoConversation(4), PDFPage{100, 100, 60});
     run.job->start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return run.written.has_value(); }, 20'000));
     EXPECT_FALSE(*run.written);

@@ -240,8 +240,10 @@ TEST_F(FilesScreenTest, PreviewSaveReindexAndDeleteAFile) {
     // Saving reads the copy kept by the preview: no request; the suggestion is the stored name.
     QByteArray saved;
     QString suggested;
-    model().setSaveOffer([&](const QByteArray& data, const QString& name, const QString&) {
-        saved = data;
+    model().setSaveOffer([&](const QString& path, const QString& name, const QString&) {
+        QFile kept(path);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        saved = kept.readAll();
         suggested = name;
     });
     server.state().clearRequests();

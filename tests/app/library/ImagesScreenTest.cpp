@@ -168,8 +168,10 @@ TEST_F(ImagesScreenTest, GalleryRecordsAndTheirActions) {
                          [&](const QString& text) { copied = text; });
     QString suggested;
     QByteArray saved;
-    model().setSaveOffer([&](const QByteArray& data, const QString& name, const QString&) {
-        saved = data;
+    model().setSaveOffer([&](const QString& path, const QString& name, const QString&) {
+        QFile kept(path);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        saved = kept.readAll();
         suggested = name;
     });
 
