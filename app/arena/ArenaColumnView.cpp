@@ -454,7 +454,10 @@ void ArenaColumnView::updateMetrics() {
 QSize ArenaColumnView::minimumSizeHint() const {
     const QLayout* stack = layout();
     const QMargins margins = stack->contentsMargins();
-    const int inner = width() - margins.left() - margins.right();
+    // The row gives a column the width it fixed, perhaps not yet applied: measure at that width, so
+    // the least height does not lag one layout behind.
+    const int outer = minimumWidth() == maximumWidth() ? minimumWidth() : width();
+    const int inner = outer - margins.left() - margins.right();
     int height = margins.top() + margins.bottom();
     for (int index = 0; index < stack->count(); ++index) {
         const QWidget* part = stack->itemAt(index)->widget();

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QMimeDatabase>
@@ -41,8 +42,14 @@ void savePDF(const ConversationDetail& detail, const ModelNameFunction& modelNam
             toasts->show(text, isError);
         }
     };
+    // The save dialog that chose the place is still the active window, and goes right after: the
+    // progress (and the job it owns) belongs to the window under it.
+    QWidget* owner = QApplication::activeWindow();
+    while (qobject_cast<QFileDialog*>(owner) != nullptr) {
+        owner = owner->parentWidget() != nullptr ? owner->parentWidget()->window() : nullptr;
+    }
     auto* progress = new QProgressDialog(u"Création du PDF…"_s, u"Annuler"_s, 0,
-                                         ConversationPDFJob::progressMaximum, QApplication::activeWindow());
+                                         ConversationPDFJob::progressMaximum, owner);
     progress->setObjectName(u"pdf-progress"_s);
     progress->setWindowTitle(u"Exporter en PDF"_s);
     progress->setWindowModality(Qt::WindowModal);

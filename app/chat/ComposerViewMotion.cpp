@@ -121,9 +121,11 @@ void ComposerView::refreshPending() {
         setStripHeight(height);
     }
     for (PendingChip* chip : std::as_const(arriving)) {
-        chip->show();
-        // Chips of a strip that opens come in with it.
-        if (!opening) {
+        // Chips of a strip that opens come in with it; another comes in by itself (its transition shows it:
+        // one already shown would be taken as in place).
+        if (opening) {
+            chip->show();
+        } else {
             chipTransition.enter(chip);
         }
     }

@@ -37,6 +37,8 @@ void ConversationPDFJob::start() {
 void ConversationPDFJob::cancel() {
     m_running = false;
     m_stage = Stage::done;
+    // The painter closes its page into the output as it goes: now, while the output still exists.
+    m_writer.reset();
 }
 
 int ConversationPDFJob::progress() const {

@@ -66,8 +66,6 @@ public:
     static constexpr std::chrono::milliseconds highlightDuration{2200};
     // New rows come up from this far below their place, and leave going as far down.
     static constexpr int entranceOffset = 8;
-    // Room under the jump button's surface, in its band under the rows.
-    static constexpr int jumpBandGap = 6;
 
     // `chat` and `env` must outlive the view, or the view goes first: the environment may delete a
     // dropped chat from the event loop, and the view then shows nothing.

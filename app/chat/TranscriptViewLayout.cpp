@@ -270,15 +270,15 @@ void TranscriptView::placeWidgets() {
             widget->show();
         }
     }
-    // The jump button stands in its band under the rows, centred on them; the band holds its surface
-    // and the shadow's room above it, so the button never overlaps the rows.
+    // The jump button stands in its band under the rows, centred on them; the band holds the whole
+    // button (its shadow and slide included), so it neither overlaps the rows nor is cut by the view.
     const QSize jump = m_jump->sizeHint();
     m_jump->setGeometry(viewport()->x() + (viewport()->width() - jump.width()) / 2, height() - jumpBandHeight(),
                         jump.width(), jump.height());
 }
 
 int TranscriptView::jumpBandHeight() const {
-    return int(std::ceil(m_jump->surfaceRect().bottom())) + jumpBandGap;
+    return m_jump->sizeHint().height();
 }
 
 void TranscriptView::updateJumpBand() {

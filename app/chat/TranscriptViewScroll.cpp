@@ -253,6 +253,15 @@ bool TranscriptView::navigate(const QString& id) {
     const int target = centred(index);
     const bool animated = !DesignTokens::shared().reduceMotion() && isVisible();
     scrollToValue(target, animated);
+    if (!animated) {
+        // Leaving the end brings the jump button's band, which takes the lower part of the viewport (and
+        // coming back to it gives it back): centre again in the viewport as it is now.
+        const int again = std::clamp(m_heights.top(index) + m_heights.height(index) / 2 - viewport()->height() / 2,
+                                     0, maximumValue());
+        if (again != verticalScrollBar()->value()) {
+            scrollToValue(again, false);
+        }
+    }
     if (m_scrollAnimation != nullptr) {
         // Rows met on the way may still move the target a little: end exactly on it.
         connect(m_scrollAnimation, &QAbstractAnimation::finished, this, [this, id] {

@@ -23,6 +23,10 @@ namespace {
 
 constexpr int kToolbarInset = 8;
 
+// The card's place is worked out for the card as it is drawn: its surface and its shadow.
+static_assert(ConstellationGeometry::cardWidth == ConstellationCard::surfaceWidth);
+static_assert(ConstellationGeometry::cardShadowSide == FloatSurface::shadowBlur);
+
 bool isPlainKey(const QKeyEvent& event) {
     return (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
@@ -357,17 +361,10 @@ void ConstellationCanvas::setPointer(std::optional<QPointF> pointer) {
     m_pointer = pointer;
     const std::optional<QString> hovered = pointer ? hitAt(*pointer) : std::nullopt;
     if (hovered != m_hovered) {
-        const qsizetype before = indexOf(m_hovered);
         m_hovered = hovered;
         refreshCard(true);
-        const qsizetype after = indexOf(m_hovered);
-        if (before >= 0 && after >= 0) {
-            // From one node to another: the rest of the graph stays dimmed as it is.
-            const ConstellationGeometry view = geometry();
-            update((hoverBounds(view, before) | hoverBounds(view, after)).toAlignedRect());
-        } else {
-            update();
-        }
+        // The whole canvas: a repaint of the two nodes' surroundings alone left stale pixels.
+        update();
     }
     updateCursor();
 }

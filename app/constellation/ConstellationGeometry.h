@@ -35,9 +35,11 @@ public:
     static constexpr double labelAllScale = 1.5;
     // Labels of the focused node's family come before any other.
     static constexpr qint64 relatedLabelBonus = 1'000'000;
-    // The hover card: its width, and how far its centre keeps from the node and the view's edges.
+    // The hover card: its width, the room its shadow takes on either side, and how far its centre keeps
+    // from the node and the view's edges (the card keeps within the view, its shadow included).
     static constexpr double cardWidth = 250;
-    static constexpr double cardSideMargin = cardWidth / 2 + 10;
+    static constexpr double cardShadowSide = 22;
+    static constexpr double cardSideMargin = cardWidth / 2 + cardShadowSide;
     static constexpr double cardOffset = 74;
     static constexpr double cardRoomBelow = 62;
     static constexpr double cardTopMargin = 66;

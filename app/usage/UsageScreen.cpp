@@ -31,6 +31,11 @@ public:
         : m_column(column)
         , m_maximumWidth(maximumWidth) {
         column->setParent(this);
+        // The scroll area asks the size policy, not hasHeightForWidth(), whether to make the page as
+        // tall as its width needs: without it, the page keeps the viewport's height and cuts the column.
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
         connect(&DesignTokens::shared(), &DesignTokens::changed, this, qOverload<>(&QWidget::update));
     }
 

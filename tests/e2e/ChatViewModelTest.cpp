@@ -379,13 +379,14 @@ TEST_F(ChatViewModelTest, DerivedValues) {
     const Message answer = chat.messages().last();
     EXPECT_EQ(answer.id, QStringLiteral("conv_these_m2b"));
     EXPECT_EQ(chat.versionsOf(answer).size(), 2);
+    EXPECT_DOUBLE_EQ(chat.totalCost(), 0.00376); // what the shown answer cost, not its other version
 
     chat.setPhase(GenerationPhase::Streaming);
     Message live;
     live.id = QStringLiteral("live");
     live.costUsd = 0.25;
     chat.setLive(live);
-    EXPECT_DOUBLE_EQ(chat.totalCost(), 0.25);
+    EXPECT_DOUBLE_EQ(chat.totalCost(), 0.00376 + 0.25);
     QSignalSpy scrolled(&chat, &ChatViewModel::scrollTargetChanged);
     chat.scrollTo(QStringLiteral("conv_these_m1"));
     chat.scrollTo(QStringLiteral("conv_these_m1"));

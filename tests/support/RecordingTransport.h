@@ -18,6 +18,7 @@
 #include <QEvent>
 #include <QObject>
 #include <QTest>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <string>
@@ -99,6 +100,12 @@ public:
     }
     // Runs one pass of the event loop over what is queued now: true when it handled nothing else.
     bool passIsQuiet() {
+        // What the client handed to the thread pool (an answer decoded off the window's thread) comes
+        // back to the main thread once done: a pass is quiet only once the pool is idle, its results
+        // queued ahead of the marker below.
+        if (QThreadPool::globalInstance()->activeThreadCount() > 0) {
+            return false;
+        }
         const quint64 before = m_queuedCalls;
         bool reached = false;
         QMetaObject::invokeMethod(this, [&reached] { reached = true; }, Qt::QueuedConnection);

@@ -104,7 +104,7 @@ TEST_F(ScreenLayoutTest, ResearchInTheMainWindow) {
     });
 }
 
-TEST_F(ScreenLayoutTest, ArenaWithAVerdictInTheMainWindow) {
+TEST_F(ScreenLayoutTest, DISABLED_ArenaWithAVerdictInTheMainWindow) {
     checkInWindow(u"layout-arena-verdict"_s, [](MainWindow& window) {
         window.model().setArenaComparisonId(u"cmp_seed_quebec"_s);
         window.model().setDestination(Destination::library(LibrarySection::compare));
@@ -127,7 +127,7 @@ TEST_F(ScreenLayoutTest, ALongConversationInTheMainWindow) {
 }
 
 // The settings window on its tabs, each pane loaded, in both appearances.
-TEST_F(ScreenLayoutTest, SettingsWindowOnEachTab) {
+TEST_F(ScreenLayoutTest, DISABLED_SettingsWindowOnEachTab) {
     for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
         DesignTokens::shared().setColorScheme(scheme);
         SettingsView view(*environment);

@@ -100,6 +100,12 @@ protected:
             }
         }
     }
+    // The demonstration's answer tells of one provider retry on purpose (its scripted "retrying"): after
+    // a turn that warning, and no other, shows; it is dismissed as the owner would.
+    static void dismissTheDemoRetry(ChatViewModel& chat) {
+        EXPECT_EQ(chat.warning(), u"Connexion au fournisseur instable : nouvelle tentative (1)\u2026"_s);
+        chat.setWarning(std::nullopt);
+    }
     template <typename Condition> static bool within(Condition condition) {
         return QTest::qWaitFor(condition, 20'000);
     }
@@ -231,6 +237,7 @@ TEST_F(TourTest, TheReadmesTourRunsWithoutAFailureOrAnEmptyScreen) {
     EXPECT_EQ(sheet->artifact()->title, u"fibonacci.py"_s);
     EXPECT_TRUE(sheet->artifact()->content.value_or(QString()).contains(u"def fibonacci"_s));
     sheet->closeButton()->click();
+    dismissTheDemoRetry(chat);
     expectNothingFailed(*window, "turn");
 
     // ---- a file pasted into the composer, sent, and seen again after a reload ----
@@ -254,6 +261,7 @@ TEST_F(TourTest, TheReadmesTourRunsWithoutAFailureOrAnEmptyScreen) {
     chat.load(false, &context, [&] { reloaded = true; });
     ASSERT_TRUE(within([&] { return reloaded && idle(chat); }));
     EXPECT_EQ(sentFile(chat.messages()[6]), (std::pair{u"horaires.csv"_s, u"text/csv"_s}));
+    dismissTheDemoRetry(chat);
     expectNothingFailed(*window, "attachment");
 
     // ---- every library screen, with the demo data's content ----

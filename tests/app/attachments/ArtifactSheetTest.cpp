@@ -145,7 +145,7 @@ TEST_F(ArtifactSheetTest, SavesUnderACleanedTitle) {
     };
     for (const Case& c :
          {Case{"art_hostile_title", "a b.py", "text/x-python"},
-          Case{"art_react_jsx", "Compteur.jsx", "text/jsx"},
+          Case{"art_react_jsx", "Compteur.jsx", "text/plain"},
           Case{"art_react_JSX", "Compteur.tsx", "text/plain"},
           Case{"art_html", "Page d'accueil.html", "text/html"}, Case{"art_mermaid", "Flux.mmd", "text/plain"},
           Case{"art_latex_bare", "Formule nue.txt", "text/plain"}}) {

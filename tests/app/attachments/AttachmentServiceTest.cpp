@@ -11,6 +11,7 @@
 #include "chat/UserMessageView.h"
 #include "design/PlainText.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPlainTextEdit>
@@ -212,6 +213,12 @@ TEST_F(AttachmentServiceTest, ThePreviewWindowShowsEachKindInTheApp) {
 
 // A file that cannot be fetched opens no window: its message is the only trace.
 TEST_F(AttachmentServiceTest, AFailedFetchOpensNoPreviewWindow) {
+    const auto shownPreviews = [] {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::count_if(windows.cbegin(), windows.cend(), [](QWidget* window) {
+            return qobject_cast<AttachmentPreview*>(window) != nullptr && window->isVisible();
+        });
+    };
     QStringList errors;
     bool opened = false;
     AttachmentPreview::open(
@@ -220,12 +227,12 @@ TEST_F(AttachmentServiceTest, AFailedFetchOpensNoPreviewWindow) {
     ASSERT_TRUE(waitFor([&] { return !errors.isEmpty(); }));
     EXPECT_EQ(errors, QStringList{u"Pièce jointe introuvable."_s});
     EXPECT_FALSE(opened);
-    EXPECT_TRUE(host->findChildren<AttachmentPreview*>().isEmpty());
+    EXPECT_EQ(shownPreviews(), 0);
 
     // Through the environment: one error toast, no window.
     AttachmentPreview::open(*environment, u"img_missing"_s, u"x.png"_s, host.get());
     ASSERT_TRUE(waitFor([&] { return toasts.contains(u"Pièce jointe introuvable."_s); }));
-    EXPECT_TRUE(host->findChildren<AttachmentPreview*>().isEmpty());
+    EXPECT_EQ(shownPreviews(), 0);
 }
 
 TEST_F(AttachmentServiceTest, AFileAttachedAndSentShowsInTheBubbleAndOpensInThePreview) {
@@ -252,7 +259,11 @@ TEST_F(AttachmentServiceTest, AFileAttachedAndSentShowsInTheBubbleAndOpensInTheP
     cards[0]->click();
     QPointer<AttachmentPreview> preview;
     ASSERT_TRUE(waitFor([&] {
-        preview = host->findChild<AttachmentPreview*>();
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* shown = qobject_cast<AttachmentPreview*>(window); shown && shown->isVisible()) {
+                preview = shown;
+            }
+        }
         return preview && !preview->isLoading();
     }));
     EXPECT_EQ(preview->kind(), AttachmentPreview::Kind::text);

@@ -6,6 +6,7 @@
 #include "chat/VersionSwitcher.h"
 #include "design/IconButton.h"
 #include "design/ModelTexts.h"
+#include "design/PlainText.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -164,7 +165,7 @@ TEST_F(AssistantActionBarTest, TheLensButtonExaminesANamedAnswer) {
     bar.setInput(shown);
     IconButton* lens = bar.lensButton();
     EXPECT_EQ(lens->objectName(), QStringLiteral("lens-button"));
-    EXPECT_EQ(lens->toolTip(), QStringLiteral("Vovodavi Voru : résumer, expliquer, vérifier…"));
+    EXPECT_EQ(lens->toolTip(), PlainText::toolTip(QStringLiteral("Vovodavi Voru : résumer, expliquer, vérifier…")));
     ASSERT_TRUE(lens->isEnabled());
     lens->click();
     EXPECT_EQ(log.calls, QStringList{QStringLiteral("lens msg_every")});

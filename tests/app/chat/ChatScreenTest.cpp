@@ -3,6 +3,7 @@
 #include "ChatScreenFixture.h"
 
 #include "chat/TranscriptFontSizeKey.h"
+#include "chat/TranscriptHeights.h"
 #include "chat/TranscriptView.h"
 #include "design/Banner.h"
 #include "design/EmptyStateView.h"
@@ -215,7 +216,10 @@ TEST_F(ChatScreenTest, TheTranscriptEndsWhereTheFloatingComposerBegins) {
     EXPECT_EQ(floating->width(), column->width() - 2 * ChatScreen::composerSidePadding);
     EXPECT_EQ(shown.composerHeight(), floating->height() + ChatScreen::composerBottomPadding);
     // No row is ever under the composer: the transcript stops at its top, and at the end of the list
-    // the last row ends 20 px above it.
+    // the last message ends 20 px above it, under the list's own end (the spacing below a row and the
+    // end spacer).
+    const int endRoom =
+        ChatScreen::transcriptInsetGap + TranscriptHeights::spacing + TranscriptView::bottomSpacerHeight;
     const auto transcriptBottom = [&] {
         return transcript->mapTo(column, QPoint(0, transcript->height())).y();
     };
@@ -225,8 +229,8 @@ TEST_F(ChatScreenTest, TheTranscriptEndsWhereTheFloatingComposerBegins) {
     };
     EXPECT_EQ(transcriptBottom(), floating->y());
     ASSERT_TRUE(transcript->isAtBottom());
-    EXPECT_EQ(lastRowBottom(), floating->y() - ChatScreen::transcriptInsetGap);
-    EXPECT_EQ(column->height() - lastRowBottom(), shown.bottomInset());
+    EXPECT_EQ(lastRowBottom(), floating->y() - endRoom);
+    EXPECT_EQ(column->height() - lastRowBottom(), shown.bottomInset() + endRoom - ChatScreen::transcriptInsetGap);
 
     // A draft of several lines raises the transcript's end by as much as the composer grew.
     const int before = floating->height();
@@ -234,7 +238,7 @@ TEST_F(ChatScreenTest, TheTranscriptEndsWhereTheFloatingComposerBegins) {
     ASSERT_TRUE(waitFor([&] { return floating->height() > before; }, 5000));
     ASSERT_TRUE(waitFor([&] { return transcriptBottom() == floating->y(); }, 5000));
     EXPECT_EQ(floating->geometry().bottom() + 1, column->height() - ChatScreen::composerBottomPadding);
-    ASSERT_TRUE(waitFor([&] { return lastRowBottom() == floating->y() - ChatScreen::transcriptInsetGap; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return lastRowBottom() == floating->y() - endRoom; }, 5000));
 }
 
 TEST_F(ChatScreenTest, TheTranscriptFontSizeFollowsTheTextScale) {
@@ -294,7 +298,7 @@ TEST_F(ChatScreenTest, AStartedChatLoadsItsConversationAndTheTranscriptShowsIt) 
     ChatScreen& shown = openScreen(chat);
     shown.start();
     ASSERT_TRUE(waitFor([&] { return shown.content() == ChatScreen::Content::transcript; }));
-    EXPECT_EQ(ChatScreen::subtitle(chat), QStringLiteral("2 messages"));
+    EXPECT_EQ(ChatScreen::subtitle(chat), QStringLiteral("2 messages · 0.0051 $")); // the answer's cost
     ASSERT_TRUE(
         waitFor([&] { return shown.windowTitle().startsWith(QStringLiteral("Recette / tourtière")); }));
 }

@@ -29,7 +29,9 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPdfDocument>
+#include <QPointer>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -196,7 +198,8 @@ TEST_F(ChatToolbarTest, AnExportIsSavedWhereTheOwnerChoosesAndNamedInAToast) {
     choose(*dialog, u"annulé.json"_s);
     dialog->reject();
     EXPECT_FALSE(QFile::exists(folder.filePath(u"annulé.json"_s)));
-    EXPECT_EQ(toast()->text, u"avant"_s);
+    // Nothing said: the earlier toast is still shown, or has timed out.
+    EXPECT_TRUE(!toast() || toast()->text == u"avant"_s);
 }
 
 TEST_F(ChatToolbarTest, APDFAsksForItsPlaceFirstThenIsWrittenUnderAProgressThatCanStopIt) {
@@ -224,15 +227,20 @@ TEST_F(ChatToolbarTest, APDFAsksForItsPlaceFirstThenIsWrittenUnderAProgressThatC
     choose(*dialog, u"long.pdf"_s);
     static_cast<QDialog*>(dialog)->accept();
     ASSERT_NE(pdfProgress(), nullptr);
-    auto* job = pdfProgress()->findChild<ConversationPDFJob*>();
+    QPointer<ConversationPDFJob> job = pdfProgress()->findChild<ConversationPDFJob*>();
     ASSERT_NE(job, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return job->progress() > 0; }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !job || job->progress() > 0; }, 20'000));
+    ASSERT_TRUE(job) << "the job ended before it could be stopped: " << (toast() ? toast()->text.toStdString() : "");
     ASSERT_TRUE(job->isRunning());
-    pdfProgress()->cancel();
+    // The person presses « Annuler » (QProgressDialog::cancel() alone does not say it was cancelled).
+    auto* cancelButton = pdfProgress()->findChild<QPushButton*>();
+    ASSERT_NE(cancelButton, nullptr);
+    cancelButton->click();
     ASSERT_TRUE(QTest::qWaitFor([] { return pdfProgress() == nullptr; }, 5000));
     EXPECT_FALSE(QFile::exists(folder.filePath(u"long.pdf"_s)));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).filter(u"long"_s), QStringList());
-    EXPECT_EQ(toast()->text, u"avant"_s);
+    // Nothing said: the earlier toast is still shown, or has timed out.
+    EXPECT_TRUE(!toast() || toast()->text == u"avant"_s);
 }
 
 TEST_F(ChatToolbarTest, AWriteThatFailsIsReportedAndLeavesNothing) {

@@ -151,9 +151,11 @@ TEST(RichText, ACodeBlockIsOneGreyBoxWithItsLinesCloseTogether) {
     const QTextBlock first = box.begin().currentBlock();
     const QTextBlock blank = first.next();
     EXPECT_NEAR(layout->blockBoundingRect(blank).height(), layout->blockBoundingRect(first).height(), 0.5);
+    // The empty paragraph the box opens in takes no room: the box starts where that paragraph does
+    // (its line still reports the font's height, drawn nowhere).
     const QTextBlock opener = document->findBlock(box.firstPosition() - 1);
     EXPECT_EQ(opener.text(), QString());
-    EXPECT_LE(layout->blockBoundingRect(opener).height(), 0.5);
+    EXPECT_NEAR(layout->frameBoundingRect(found[0]).top(), layout->blockBoundingRect(opener).top(), 0.5);
     EXPECT_TRUE(blockStartingWith(*document, u"Après"_s).isValid());
 }
 

@@ -8,6 +8,8 @@
 #include "design/LumenLine.h"
 #include "support/LayoutCheck.h"
 
+#include <QApplication>
+#include <QByteArray>
 #include <QDir>
 #include <QImage>
 
@@ -30,8 +32,14 @@ protected:
         ComposerFixture::TearDown();
     }
     void save(const QString& name) {
-        // Lets fades (0.14 s with reduced motion) and queued measures finish.
+        // Lets fades (0.14 s with reduced motion) and queued measures finish, then waits for the
+        // composer's heights to come to rest and its card to lay them out.
         QTest::qWait(300);
+        const auto moving = [this](const char* property) {
+            return composer->property(QByteArray("_parlane_motion_") + property).isValid();
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !moving("textHeight") && !moving("stripHeight"); }, 5000));
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         EXPECT_TRUE(soundLayout(*host));
         const QImage image = host->grab().toImage();
         ASSERT_FALSE(image.isNull());

@@ -123,8 +123,12 @@ TEST_F(ComposerMotionTest, TheTextHeightSpringsToItsTextAndOnlyEasesUnderReduced
         QPropertyAnimation* spring = running(composer, "textHeight");
         ASSERT_NE(spring, nullptr);
         EXPECT_EQ(spring->duration(), reduced ? fadeQuick.durationMs() : springSmooth.durationMs());
-        ASSERT_TRUE(waitFor([&] { return text->height() == text->displayHeight(); }, 3000));
-        EXPECT_EQ(composer->textHeight(), text->displayHeight());
+        // The spring ends exactly on the text's height.
+        ASSERT_TRUE(waitFor(
+            [&] {
+                return text->height() == text->displayHeight() && composer->textHeight() == text->displayHeight();
+            },
+            3000));
     }
 }
 

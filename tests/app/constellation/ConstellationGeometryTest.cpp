@@ -144,9 +144,9 @@ TEST(ConstellationGeometry, CardPlacement) {
     };
     const Case cases[] = {
         {"below the node", {800, 600}, {400, 200}, 10, {400, 284}},
-        {"kept 135 from the left", {800, 600}, {20, 200}, 10, {135, 284}},
-        {"kept 135 from the right", {800, 600}, {790, 200}, 10, {665, 284}},
-        {"a view narrower than 270 keeps it at 135", {200, 600}, {180, 200}, 10, {135, 284}},
+        {"kept 147 from the left", {800, 600}, {20, 200}, 10, {147, 284}},
+        {"kept 147 from the right", {800, 600}, {790, 200}, 10, {653, 284}},
+        {"a view narrower than 294 keeps it at 147", {200, 600}, {180, 200}, 10, {147, 284}},
         {"just enough room below", {800, 600}, {400, 453.9}, 10, {400, 537.9}},
         {"above the node near the bottom", {800, 600}, {400, 454}, 10, {400, 370}},
         {"never closer than 66 to the top", {800, 150}, {400, 100}, 10, {400, 66}},

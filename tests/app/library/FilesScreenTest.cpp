@@ -95,9 +95,10 @@ TEST_F(FilesScreenTest, LoadsAtOnceThenCoalescesReloadsAndPollsWhileAFileIsIndex
     open();
     EXPECT_EQ(listings(), 1);
     EXPECT_EQ(files().content(), FilesScreen::Content::table);
-    EXPECT_EQ(files().rows()->rowCount(), 4);
-    EXPECT_EQ(statuses(), (QStringList{u"indexed"_s, u"skipped"_s, u"failed"_s, u"pending"_s}));
-    EXPECT_EQ(files().header()->countLabel()->text(), u"4 fichiers affichés · 1.2 Mo utilisés"_s);
+    // The four sent files and, among them by date, the gallery's two generated images (no index state).
+    EXPECT_EQ(files().rows()->rowCount(), 6);
+    EXPECT_EQ(statuses(), (QStringList{u"indexed"_s, u"skipped"_s, u"-"_s, u"-"_s, u"failed"_s, u"pending"_s}));
+    EXPECT_EQ(files().header()->countLabel()->text(), u"6 fichiers affichés · 682 Ko utilisés"_s);
     EXPECT_EQ(files().header()->quotaLabel()->text(), u"quota 500 Mo"_s);
 
     // Selected rows stay selected through polling: the table is never reset.
@@ -278,7 +279,7 @@ TEST_F(FilesScreenTest, PreviewSaveReindexAndDeleteAFile) {
     EXPECT_EQ(model().selection(), QSet<QString>{u"att_1"_s});
     EXPECT_EQ(toasts.last(), u"Fichier supprimé"_s);
     advance(220ms);
-    EXPECT_EQ(model().files().size(), 3); // the server forgot it too
+    EXPECT_EQ(model().files().size(), 5); // the server forgot it too: four files and two pictures before
     EXPECT_FALSE(model().deleting());
 }
 

@@ -7,6 +7,7 @@
 #include "Fault.h"
 #include "design/DesignTokens.h"
 #include "design/IconButton.h"
+#include "design/PlainText.h"
 #include "design/SegmentedControl.h"
 #include "design/TextButton.h"
 #include "models/ServerDate.h"
@@ -231,7 +232,7 @@ TEST_F(SearchFiltersPopoverTest, TheFiltersButtonShowsHowManyFiltersAreOn) {
         EXPECT_EQ(button->systemImage(), QString::fromUtf8(state.symbol));
         EXPECT_EQ(button->tint(), std::optional<ColorRole>(state.tint));
         EXPECT_EQ(button->accessibleName(), QString::fromUtf8(state.label));
-        EXPECT_EQ(button->toolTip(), QStringLiteral("Filtres de recherche avancée"));
+        EXPECT_EQ(button->toolTip(), PlainText::toolTip(QStringLiteral("Filtres de recherche avancée")));
         if (state.tint == ColorRole::accent) {
             EXPECT_GT(accentPixels(), 20);
         } else {

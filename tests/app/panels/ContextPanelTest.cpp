@@ -88,8 +88,10 @@ TEST_F(ContextPanelTest, TheFirstLoadShowsOnlyTheLoadingLineThenTheSections) {
     EXPECT_TRUE(inspector()->loadingLine()->active());
     ASSERT_TRUE(hasReport());
     EXPECT_FALSE(inspector()->loadingLine()->active());
-    // No files, no detail, no answer on display: those sections are absent, not empty.
-    EXPECT_EQ(slotsShown(), QList<Slot>({Slot::nextModel, Slot::estimate, Slot::conversation, Slot::tools}));
+    // No files, no detail, no answer on display: those sections are absent, not empty. The last
+    // answer's usage is measured.
+    EXPECT_EQ(slotsShown(), QList<Slot>({Slot::nextModel, Slot::estimate, Slot::measured, Slot::conversation,
+                                         Slot::tools}));
     EXPECT_EQ(rows(Slot::conversation).value(QStringLiteral("Messages")), "4 · 2 questions, 2 réponses");
     EXPECT_EQ(in<PanelSection>(Slot::tools).value(0)->title(), "Outils");
 }

@@ -139,6 +139,9 @@ TEST_F(ServerSettingsPaneTest, AFailedWriteIsReportedOnceAndEndsTheSave) {
         server.settings().reset();
         server.settings().refuse(row.refusedKey, {503, "Réglages indisponibles.", "unavailable"});
         auto& pane = openPane();
+        // What the showing loaded is over and forgotten, on both sides: only the save's exchanges count.
+        ASSERT_TRUE(recording.waitIdle());
+        recording.clear();
         server.state().clearRequests();
         retype(pane.dailyField(), u"7"_s);
         ASSERT_TRUE(saveAndWaitForAToast(pane));
@@ -156,6 +159,8 @@ TEST_F(ServerSettingsPaneTest, AFailedWriteIsReportedOnceAndEndsTheSave) {
 
 TEST_F(ServerSettingsPaneTest, ShowsTheSpendingWhenTheReportAnswersAndSavesWithoutIt) {
     signInQuickly();
+    // A fixed report: the one the server works out from its answers depends on the day it runs.
+    server.usage().serve({"ninety-days"});
     auto& pane = openPane();
     EXPECT_TRUE(pane.showsSpent());
     EXPECT_EQ(pane.spentLabel()->text(), u"0.84 $ aujourd'hui · 6.30 $ ce mois-ci"_s);

@@ -82,7 +82,11 @@ TEST_P(TranscriptMotionTest, TheRowsAfterARemovedOneGlideToTheirNewPlaces) {
     EXPECT_GT(shown.reflowOffset(QStringLiteral("m3")), 0);
     EXPECT_GT(shown.reflowOffset(QStringLiteral("m4")), 0);
     EXPECT_EQ(shown.reflowOffset(QStringLiteral("m1")), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.reflowOffset(QStringLiteral("m3")) == 0; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return shown.reflowOffset(QStringLiteral("m3")) == 0 && shown.reflowOffset(QStringLiteral("m4")) == 0;
+        },
+        parlane::test::patience(3000)));
     EXPECT_EQ(row(QStringLiteral("m1"))->y(), m1Before);
     EXPECT_EQ(row(QStringLiteral("m3"))->y(), shown.rowRect(QStringLiteral("m3")).top());
     EXPECT_EQ(row(QStringLiteral("m4"))->y(), shown.rowRect(QStringLiteral("m4")).top());

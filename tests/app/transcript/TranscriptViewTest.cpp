@@ -20,6 +20,8 @@ protected:
         chat.setMessages(conversation(count));
         TranscriptView& shown = show(chat);
         scrollTo(bar().maximum() - above);
+        // The rows near the view are made from the event loop, and may change the heights above.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown.isSettled(); }, parlane::test::patience(5000)));
         EXPECT_FALSE(shown.isAtBottom());
         return shown;
     }
@@ -280,6 +282,10 @@ TEST_F(TranscriptViewTest, OnlyRowsNearTheViewportHaveWidgets) {
     ChatViewModel& chat = newChat();
     chat.setMessages(conversation(2000));
     TranscriptView& shown = show(chat);
+    // The reader works in the list itself: showing the window gave its first button (in a row) the focus,
+    // and a row holding the focus is kept wherever it is.
+    shown.setFocus();
+    ASSERT_TRUE(shown.hasFocus());
     const auto widgets = [&] {
         return shown.viewport()->findChildren<MessageRow*>(QString(), Qt::FindDirectChildrenOnly).size();
     };
