@@ -81,6 +81,26 @@ TEST(Provider, DisplayNamesAndRouteLabels) {
     }
 }
 
+// "Servi par anthropic" showed a raw id; names the server already wrote for people stay as sent.
+TEST(Provider, ServedByNamesBareIdsAndKeepsWrittenNames) {
+    const std::pair<QString, QString> cases[] = {
+        {"anthropic", "Anthropic"},
+        {"openai", "OpenAI"},
+        {"local", "Orchane AI (local)"},
+        {"ollama", "Ollama"},
+        {"together-ai", "Together-ai"},
+        {"OpenRouter · Together", "OpenRouter · Together"},
+        {"OpenRouter · anthropic", "OpenRouter · Anthropic"},
+        {"openrouter · deepinfra", "OpenRouter · Deepinfra"},
+        {"DeepInfra", "DeepInfra"},
+        {"Azure OpenAI", "Azure OpenAI"},
+        {"", ""},
+    };
+    for (const auto& [served, label] : cases) {
+        EXPECT_EQ(Provider::servedByLabel(served), label) << served.toStdString();
+    }
+}
+
 TEST(Provider, KnownListIsBuiltOnceForEveryThread) {
     const QStringList expected{"openai", "anthropic", "xai", "openrouter", "local"};
     // Several threads reaching the list together all see the same single, complete instance.
