@@ -47,6 +47,10 @@ QString displayName(const std::optional<QString>& providerId) {
     if (id == u"local") {
         return u"Orchane AI (local)"_s;
     }
+    // What records hold when the server named no provider.
+    if (id == u"unknown" || id == u"?") {
+        return u"Fournisseur inconnu"_s;
+    }
     return titleCased(id);
 }
 

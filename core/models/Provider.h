@@ -12,7 +12,8 @@ namespace parlane::Provider {
 // Unicode case mapping (no locale); nothing is trimmed. Also labels ids that no table names.
 QString titleCased(const QString& text);
 
-// "OpenAI", "Orchane AI (local)"…; "—" for an absent id; any other id title-cased.
+// "OpenAI", "Orchane AI (local)"…; "—" for an absent id; "Fournisseur inconnu" for "unknown" and
+// "?", the records' stand-ins for a provider the server did not name; any other id title-cased.
 // Matching is exact and case-sensitive: "OpenAI" is title-cased to "Openai".
 QString displayName(const std::optional<QString>& providerId);
 

@@ -64,6 +64,8 @@ TEST(Provider, DisplayNamesAndRouteLabels) {
         {"tavily", "Tavily", "Tavily"},
         {"local", "Orchane AI (local)", "Local (Orchane)"},
         {"direct", "Direct", "Direct"},
+        {"unknown", "Fournisseur inconnu", "Unknown"},
+        {"?", "Fournisseur inconnu", "?"},
         {"", "", ""},
         {"mistral", "Mistral", "Mistral"},
         {"deepseek", "Deepseek", "Deepseek"},
