@@ -1,5 +1,6 @@
 // The composer's moving parts: the text field's height spring, and the pending attachments' chips and
 // strip coming and going.
+#include "api/Operation.h"
 #include "chat/ChatViewModel.h"
 #include "chat/ComposerTextView.h"
 #include "chat/ComposerView.h"
