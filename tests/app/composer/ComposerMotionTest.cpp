@@ -12,7 +12,10 @@
 #include "chat/SuggestionPill.h"
 #include "chat/WebToggle.h"
 #include "design/DesignTokens.h"
+#include "design/IconButton.h"
+#include "design/Motion.h"
 
+#include <QGraphicsEffect>
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QScrollArea>
