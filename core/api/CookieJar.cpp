@@ -2,6 +2,7 @@
 
 #include "api/SecretStore.h"
 
+#include <QCoreApplication>
 #include <QMutexLocker>
 #include <QRegularExpression>
 
@@ -205,7 +206,8 @@ void CookieJar::apply(const QString& cookieText, std::optional<quint64> epoch) {
         if (deletion) {
             m_store.removeAsync(m_storeKey);
         } else {
-            m_store.writeAsync(name + u'=' + value, m_storeKey, nullptr, {});
+            // The application outlives every write, which nobody waits for.
+            m_store.writeAsync(name + u'=' + value, m_storeKey, QCoreApplication::instance(), {});
         }
     }
 }
