@@ -207,10 +207,6 @@ TEST_F(MenuCommandsTest, WindowItemsReachTheirWindowAndChatItemsItsChat) {
     EXPECT_EQ(listed.count(QStringLiteral("Arena")), 1) << listed.join(u'|').toStdString();
     EXPECT_EQ(item(*window, C::explorer)->shortcut(), AppShortcuts::key(ShortcutAction::explorer))
         << "the item shows its own key";
-    QTest::keyClick(window, Qt::Key_6, Qt::ControlModifier | Qt::AltModifier);
-    EXPECT_EQ(window->model().destination(), Destination::library(LibrarySection::models));
-    QTest::keyClick(window, Qt::Key_8, Qt::ControlModifier | Qt::AltModifier);
-    EXPECT_EQ(window->model().destination(), Destination::library(LibrarySection::compare));
 
     // Routing lets go of the preset, even when the mode stays.
     TurnSettings preset = chat.settings();
@@ -271,6 +267,11 @@ TEST_F(MenuCommandsTest, WindowItemsReachTheirWindowAndChatItemsItsChat) {
     EXPECT_EQ(window->model().destination(), Destination::library(LibrarySection::models));
     QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(window->model().destination(), Destination::library(LibrarySection::projects));
+    // The sections listed under their own item still answer their Ctrl+Alt+digit.
+    QTest::keyClick(window, Qt::Key_6, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(window->model().destination(), Destination::library(LibrarySection::models));
+    QTest::keyClick(window, Qt::Key_8, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(window->model().destination(), Destination::library(LibrarySection::compare));
 
     // The recent conversations open in this window.
     QMenu* recent = opened(*window, C::openConversation);
