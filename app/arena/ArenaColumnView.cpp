@@ -14,6 +14,7 @@
 #include "design/PlainText.h"
 #include "design/SourcedFigure.h"
 #include "design/StatusPill.h"
+#include "models/Provider.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -297,7 +298,7 @@ ModelIdentity ArenaColumnView::identity(const ArenaColumn& column, const Catalog
 
 QString ArenaColumnView::subtitle(const ArenaColumn& column, bool streaming, const ModelIdentity& identity) {
     if (column.servedBy && !column.servedBy->isEmpty()) {
-        return u"Servi par "_s + *column.servedBy;
+        return u"Servi par "_s + Provider::servedByLabel(*column.servedBy);
     }
     if (streaming) {
         return column.text.isEmpty() ? u"Envoi…"_s : u"Réponse en cours"_s;

@@ -59,7 +59,7 @@ void appendCatalogRows(QList<Fact>& rows, const CatalogInfo& info, const QTimeZo
         add(QStringLiteral("Révision"), *info.revision, true);
     }
     if (filled(info.servedBy)) {
-        add(QStringLiteral("Servi par"), *info.servedBy);
+        add(QStringLiteral("Servi par"), Provider::servedByLabel(*info.servedBy));
     }
     if (info.moderated) {
         add(QStringLiteral("Modération du fournisseur"), yesNo(*info.moderated));

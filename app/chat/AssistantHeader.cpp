@@ -6,6 +6,7 @@
 #include "design/PlainText.h"
 #include "design/TokenLabel.h"
 #include "design/WidgetVisibility.h"
+#include "models/Provider.h"
 #include "models/RoutingMode.h"
 
 #include <QHBoxLayout>
@@ -115,7 +116,8 @@ std::optional<QString> AssistantHeader::servedByName(const Message& message) {
     if (message.modelId && servedBy == *message.modelId) {
         return std::nullopt;
     }
-    return servedBy.startsWith(kRoutePrefix) ? servedBy.mid(kRoutePrefix.size()) : servedBy;
+    return Provider::servedByLabel(servedBy.startsWith(kRoutePrefix) ? servedBy.mid(kRoutePrefix.size())
+                                                                     : servedBy);
 }
 
 QString AssistantHeader::timeText(const QDateTime& createdAt) {

@@ -18,6 +18,8 @@ constexpr KnownTool knownTools[] = {
     {u"search_documents", u"Recherche dans les documents", u"doc.text.magnifyingglass"},
     {u"generate_image", u"Génération d'image", u"photo"},
     {u"save_memory", u"Mémoire", u"brain.head.profile"},
+    {u"code_interpreter", u"Interpréteur de code", u"terminal"},
+    {u"image_generation", u"Génération d'image", u"photo"},
 };
 
 const KnownTool* knownTool(const QString& name) {

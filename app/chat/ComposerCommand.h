@@ -33,7 +33,8 @@ struct ComposerCommand {
     static QString sectionTitle(Kind kind);
 };
 
-// "Recherche web", "Python"… for the tools the application knows, the name itself otherwise.
+// "Recherche web", "Python"… for the tools the application knows, the name itself otherwise: a tool
+// the server adds is told from the others only by its name.
 QString toolLabel(const QString& name);
 // The symbol of a tool; "wrench.and.screwdriver" for the ones the application does not know.
 QString toolSymbol(const QString& name);

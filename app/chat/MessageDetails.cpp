@@ -6,6 +6,7 @@
 #include "design/ModelChip.h"
 #include "design/TokenLabel.h"
 #include "models/Format.h"
+#include "models/Provider.h"
 
 #include <QGridLayout>
 #include <QVBoxLayout>
@@ -38,7 +39,7 @@ TokenLabel* wrapped(ColorRole role, const QFont& font, const QString& text, QWid
 QList<MessageDetails::Row> MessageDetails::rows(const Message& message, const QString& route) {
     QList<Row> rows;
     if (message.routing && message.routing->servedBy) {
-        rows.append({QStringLiteral("Servi par"), *message.routing->servedBy});
+        rows.append({QStringLiteral("Servi par"), Provider::servedByLabel(*message.routing->servedBy)});
     }
     if (const std::optional<TokenUsage>& usage = message.usage) {
         rows.append(

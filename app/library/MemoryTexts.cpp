@@ -37,7 +37,11 @@ QString categoryLabel(const QString& id) {
             return category.label;
         }
     }
-    return id;
+    // Categories the server files memories under that the editor does not offer.
+    if (id == u"fact"_s) {
+        return u"Faits"_s;
+    }
+    return u"Autre"_s;
 }
 
 QList<Category> pickerEntries(const QString& current) {
@@ -45,7 +49,7 @@ QList<Category> pickerEntries(const QString& current) {
     const bool known = std::any_of(entries.cbegin(), entries.cend(),
                                    [&current](const Category& entry) { return entry.id == current; });
     if (!known) {
-        entries.append({current, current});
+        entries.append({current, categoryLabel(current)});
     }
     return entries;
 }

@@ -32,9 +32,10 @@ struct Category {
 // The eight categories, in the editor's order; "context" is a new memory's.
 const QList<Category>& categories();
 inline const QString defaultCategory = QStringLiteral("context");
-// The label of the first category with exactly this id; the id itself when none has it.
+// The label of the first category with exactly this id; "Faits" for "fact", which the server uses
+// but the editor does not offer; "Autre" for any other id.
 QString categoryLabel(const QString& id);
-// The editor's entries: the eight, then `current` as its own label when it is none of them.
+// The editor's entries: the eight, then `current` with its label when it is none of them.
 QList<Category> pickerEntries(const QString& current);
 
 // A row's origin: "manuel", "importé" or "extrait automatiquement", with its symbol.

@@ -2,6 +2,7 @@
 #include "library/PresetEditorSheet.h"
 
 #include "catalog/CatalogStore.h"
+#include "chat/ComposerCommand.h"
 #include "design/DesignTokens.h"
 #include "design/FigureLabel.h"
 #include "design/FormControls.h"
@@ -268,8 +269,7 @@ void PresetEditorSheet::rebuildToolToggles() {
     }
     for (const ToolInfo& tool : m_services.catalog.settings().tools) {
         // A button text would turn an "&" of the name into a shortcut.
-        auto* toggle = new QCheckBox(PlainText::menuText(tool.name), m_toolList);
-        toggle->setFont(DesignTokens::codeFont(12));
+        auto* toggle = new QCheckBox(PlainText::menuText(toolLabel(tool.name)), m_toolList);
         toggle->setChecked(m_draft.toolNames.contains(tool.name));
         connect(toggle, &QCheckBox::toggled, this, [this, name = tool.name](bool on) {
             if (on) {

@@ -15,6 +15,7 @@
 #include "shell/WindowModel.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QResizeEvent>
@@ -127,9 +128,21 @@ void SidebarView::buildList() {
     m_list->header()->setStretchLastSection(true);
     // Message hits wrap their snippets: a new width may need new heights.
     m_list->viewport()->installEventFilter(this);
+    m_list->installEventFilter(this);
+}
+
+bool SidebarView::isTypeAhead(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers commands = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    return !event.text().isEmpty() && event.text().at(0).isPrint() && !(event.modifiers() & commands);
 }
 
 bool SidebarView::eventFilter(QObject* watched, QEvent* event) {
+    // The selected row is the window's destination, so the list's type-ahead would open whatever
+    // row starts with the typed letter: a letter typed in the list does nothing.
+    if (watched == m_list && event->type() == QEvent::KeyPress &&
+        isTypeAhead(*static_cast<QKeyEvent*>(event))) {
+        return true;
+    }
     if (watched == m_list->viewport() && event->type() == QEvent::Resize && m_model->isSearchActive()) {
         const auto* resize = static_cast<QResizeEvent*>(event);
         if (resize->size().width() != resize->oldSize().width()) {

@@ -19,6 +19,7 @@
 #include <functional>
 #include <optional>
 
+class QKeyEvent;
 class QMenu;
 class QMessageBox;
 class QTreeView;
@@ -89,6 +90,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // A key that would start the list's type-ahead: printable text without a command modifier.
+    static bool isTypeAhead(const QKeyEvent& event);
     void buildList();
     void connectWindow();
     void showSelection();

@@ -3,6 +3,7 @@
 #include "design/LocaleFormat.h"
 #include "models/Format.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
@@ -54,10 +55,26 @@ QString imagesValue(qint64 images) {
     return QString::number(images) + QStringLiteral(" (non comptées)");
 }
 
+std::optional<QString> sourceLabel(const std::optional<QString>& source) {
+    if (!source || source->isEmpty()) {
+        return std::nullopt;
+    }
+    static const QHash<QString, QString> labels{
+        {QStringLiteral("tokenizer"), QStringLiteral("Compté par le tokeniseur")},
+        {QStringLiteral("provider"), QStringLiteral("Rapporté par le fournisseur")},
+        {QStringLiteral("ledger"), QStringLiteral("D'après le relevé des coûts")},
+    };
+    // "tokenizer (cl100k)": the word names the source, the parentheses say which one.
+    const qsizetype detail = source->indexOf(QStringLiteral(" ("));
+    const QString word = detail < 0 ? *source : source->left(detail);
+    const QString label = labels.value(word, QStringLiteral("Autre source"));
+    return detail < 0 || !labels.contains(word) ? label : label + source->mid(detail);
+}
+
 QString measuredNote(const ContextReport::Measured& measured) {
     QStringList parts;
-    if (measured.source) {
-        parts.append(*measured.source);
+    if (const std::optional<QString> source = sourceLabel(measured.source)) {
+        parts.append(*source);
     }
     if (measured.at) {
         parts.append(formatPanelDateTime(*measured.at));

@@ -26,7 +26,12 @@ QString gaugeAccessibleLabel(std::optional<double> percent);
 QString windowNote(qint64 contextWindow);
 // "3 (non comptées)".
 QString imagesValue(qint64 images);
-// The measured record's note: its source and its date, joined by " · " (either alone, or empty).
+// Where a figure comes from, as the panel's notes say it: "tokenizer", "provider" and "ledger" in
+// French, a detail in parentheses kept ("tokenizer (cl100k)" reads "Compté par le tokeniseur
+// (cl100k)"), "Autre source" for any other word; absent when the server gave none or an empty text.
+std::optional<QString> sourceLabel(const std::optional<QString>& source);
+// The measured record's note: its source (by sourceLabel) and its date, joined by " · " (either alone, or
+// empty).
 QString measuredNote(const ContextReport::Measured& measured);
 
 // "12 · 6 questions, 5 réponses" when both counts are known, else the grouped total alone.

@@ -67,7 +67,7 @@ void EstimateSection::update(const ContextReport::Estimate& estimate, std::optio
         m_images = new PanelRow(QStringLiteral("Images"), imagesValue);
         content()->insertWidget(content()->indexOf(m_source), m_images);
     }
-    m_source->setNote(estimate.source);
+    m_source->setNote(ContextTexts::sourceLabel(estimate.source));
 }
 
 } // namespace parlane

@@ -6,6 +6,7 @@
 #include "design/IconTable.h"
 #include "design/ModelChip.h"
 #include "models/Format.h"
+#include "models/Provider.h"
 #include "panels/ContextTexts.h"
 #include "panels/PanelRow.h"
 #include "panels/PanelSection.h"
@@ -84,7 +85,7 @@ PanelSection* build(const Facts& facts, const CatalogStore& catalog) {
         section->add(new ModelChip(CatalogIdentity::identity(catalog, facts.modelId, false), options));
     }
     if (facts.servedBy) {
-        section->add(new PanelRow(QStringLiteral("Servi par"), *facts.servedBy));
+        section->add(new PanelRow(QStringLiteral("Servi par"), Provider::servedByLabel(*facts.servedBy)));
     }
     if (facts.reason) {
         section->add(wrapped(*facts.reason, 11.5, QFont::Medium, ColorRole::text2));

@@ -110,7 +110,7 @@ PanelSection* conversation(const ContextReport::MessageCounts& counts, const Con
     auto* section = new PanelSection(QStringLiteral("Conversation"));
     section->add(new PanelRow(QStringLiteral("Messages"), ContextTexts::messagesValue(counts)));
     section->add(new PanelRow(QStringLiteral("Coût"), ContextTexts::costValue(cost.conversationUsd)));
-    section->add(new SourceNote(cost.source));
+    section->add(new SourceNote(ContextTexts::sourceLabel(cost.source)));
     if (conversation) {
         section->add(new PanelRow(QStringLiteral("Créée"), formatPanelDateTime(conversation->createdAt)));
         if (const std::optional<Project> project = catalog.project(conversation->projectId)) {

@@ -3,6 +3,7 @@
 #include "catalog/CatalogIdentity.h"
 #include "design/LocaleFormat.h"
 #include "models/Format.h"
+#include "models/Provider.h"
 #include "text/OneLinePreview.h"
 
 #include <QHash>
@@ -104,7 +105,7 @@ QString metricsLine(const TimelineEvent& event) {
         parts.append(QStringLiteral("1er jeton ") + Format::duration(event.ttftMs));
     }
     if (const std::optional<QString> servedBy = event.servedBy()) {
-        parts.append(*servedBy);
+        parts.append(Provider::servedByLabel(*servedBy));
     }
     if (event.citations && *event.citations > 0) {
         parts.append(*event.citations == 1 ? QStringLiteral("1 source")

@@ -244,7 +244,8 @@ ProviderCard::HealthText ProviderCard::healthText(const ProviderInfo::Health& he
                state == QStringLiteral("half_open")) {
         shown = {QStringLiteral("Dégradé"), ColorRole::warn};
     } else {
-        shown = {QStringLiteral("État\u00A0: ") + state, ColorRole::muted};
+        // "unknown" (the server sent no state) and states this client cannot read say the same.
+        shown = {QStringLiteral("État inconnu"), ColorRole::muted};
     }
     if (health.recentFailures >= 1) {
         const QString plural = health.recentFailures == 1 ? QString() : QStringLiteral("s");

@@ -42,6 +42,8 @@ public:
     // ---- texts, pure ----
     // "outil", "modèles", else the kind as sent.
     static QString kindLabel(const QString& kind);
+    // The health state in French, its failures and calls in progress; a state this client does not
+    // know reads "État inconnu".
     static HealthText healthText(const ProviderInfo::Health& health);
     // "Clé", "Validée le", "Modèles", "Catalogue synchronisé", "Gestion", each when it applies.
     static QList<Fact> keyFacts(const ProviderInfo& provider);

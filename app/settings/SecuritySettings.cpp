@@ -12,6 +12,7 @@
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -227,8 +228,8 @@ QString SecuritySettings::passkeySymbol(const Passkey& passkey) {
 
 QString SecuritySettings::passkeyCaption(const Passkey& passkey, const QDateTime& now) {
     QString caption =
-        QStringLiteral("Créée ") +
-        (passkey.createdAt ? Format::relative(*passkey.createdAt, now) : QStringLiteral("?")) +
+        (passkey.createdAt ? QStringLiteral("Créée ") + Format::relative(*passkey.createdAt, now)
+                           : QStringLiteral("Date de création inconnue")) +
         QStringLiteral(" · utilisée ") +
         (passkey.lastUsedAt ? Format::relative(*passkey.lastUsedAt, now) : QStringLiteral("jamais"));
     if (passkey.synced.value_or(false)) {
@@ -248,9 +249,28 @@ QString SecuritySettings::sessionSymbol(const DeviceSession& session) {
 }
 
 QString SecuritySettings::sessionCaption(const DeviceSession& session, const QDateTime& now) {
-    return QStringLiteral("Vu ") +
-           (session.lastSeen ? Format::relative(*session.lastSeen, now) : QStringLiteral("?")) +
-           QStringLiteral(" · ") + session.ip.value_or(QString());
+    QString caption = session.lastSeen ? QStringLiteral("Vu ") + Format::relative(*session.lastSeen, now)
+                                       : QStringLiteral("Dernière activité inconnue");
+    if (session.ip && !session.ip->isEmpty()) {
+        caption += QStringLiteral(" · ") + *session.ip;
+    }
+    return caption;
+}
+
+QString SecuritySettings::eventLabel(const QString& event) {
+    static const QHash<QString, QString> labels{
+        {QStringLiteral("setup"), QStringLiteral("Compte configuré")},
+        {QStringLiteral("login"), QStringLiteral("Connexion")},
+        {QStringLiteral("login_failed"), QStringLiteral("Échec de connexion")},
+        {QStringLiteral("logout"), QStringLiteral("Déconnexion")},
+        {QStringLiteral("reauth"), QStringLiteral("Identité confirmée")},
+        {QStringLiteral("passkey_registered"), QStringLiteral("Clé d'accès ajoutée")},
+        {QStringLiteral("passkey_deleted"), QStringLiteral("Clé d'accès révoquée")},
+        {QStringLiteral("session_revoked"), QStringLiteral("Appareil déconnecté")},
+        {QStringLiteral("sessions_revoked"), QStringLiteral("Autres appareils déconnectés")},
+        {QStringLiteral("recovery_codes_generated"), QStringLiteral("Codes de récupération générés")},
+    };
+    return labels.value(event, QStringLiteral("Autre événement"));
 }
 
 QString SecuritySettings::eventDate(const AuthEvent& event, const QDateTime& now) {

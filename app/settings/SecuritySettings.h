@@ -44,12 +44,15 @@ public:
     // ---- texts, pure ----
     static QString passkeyName(const Passkey& passkey);
     static QString passkeySymbol(const Passkey& passkey);
-    // "Créée 3 j · utilisée à l'instant · synchronisée".
+    // "Créée 3 j · utilisée à l'instant · synchronisée"; "Date de création inconnue" without a date.
     static QString passkeyCaption(const Passkey& passkey, const QDateTime& now);
     static QString sessionName(const DeviceSession& session);
     static QString sessionSymbol(const DeviceSession& session);
-    // "Vu 2 h · 203.0.113.7".
+    // "Vu 2 h · 203.0.113.7"; "Dernière activité inconnue" without a date, no " · " without an address.
     static QString sessionCaption(const DeviceSession& session, const QDateTime& now);
+    // The journal's name for the server's event code ("login_failed": "Échec de connexion"); "Autre
+    // événement" for a code this client does not know.
+    static QString eventLabel(const QString& event);
     // The event's relative date, "—" when the server gave none.
     static QString eventDate(const AuthEvent& event, const QDateTime& now);
     static QString revocationTitle(const Passkey& passkey);

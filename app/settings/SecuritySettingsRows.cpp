@@ -163,7 +163,8 @@ void SecuritySettings::rebuildJournal() {
         row->setObjectName(QStringLiteral("event-row"));
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(TokenLabel::make(event.event, ColorRole::text, DesignTokens::codeFont(11), row));
+        layout->addWidget(
+            TokenLabel::make(eventLabel(event.event), ColorRole::text, DesignTokens::uiFont(11), row));
         layout->addStretch(1);
         layout->addWidget(paneText(event.ip.value_or(QString()), 10, QFont::Normal, ColorRole::muted, row));
         auto* date = paneText(eventDate(event, now), 11, QFont::Normal, ColorRole::text2, row);

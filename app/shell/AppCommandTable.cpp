@@ -114,6 +114,17 @@ const MenuEntry& entry(MenuCommand command) {
                          [command](const MenuEntry& e) { return e.command == command; });
 }
 
+std::optional<MenuCommand> sectionCommand(LibrarySection section) {
+    switch (section) {
+    case LibrarySection::models:
+        return C::explorer;
+    case LibrarySection::compare:
+        return C::arena;
+    default:
+        return std::nullopt;
+    }
+}
+
 bool isEnabled(MenuRequirement requirement, const MenuContext& context) {
     // A window publishes a chat only while it shows its split view, and only signed in.
     const bool chat = context.signedIn && context.window && context.chat;

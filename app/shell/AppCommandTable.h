@@ -4,6 +4,7 @@
 // re-evaluates the conditions from a window's state; nothing here touches a widget.
 #include "models/AIModel.h"
 #include "models/Message.h"
+#include "shell/LibrarySection.h"
 
 #include <QKeySequence>
 #include <QList>
@@ -111,6 +112,9 @@ inline constexpr int recentConversationCount = 15;
 inline constexpr int quickModelCount = 24;
 // How many library sections get an item (Ctrl+Alt+1…9).
 inline constexpr int sectionItemCount = 9;
+// The item that opens a library section by its own command ("Explorateur de modèles", "Arena"): the
+// menu lists that section once, under that item, whose second key is the section's Ctrl+Alt+digit.
+std::optional<MenuCommand> sectionCommand(LibrarySection section);
 // The text size one step of "Agrandir" / "Réduire" adds or removes.
 inline constexpr double textScaleStep = 0.1;
 // The size of the copied answer's rich text.

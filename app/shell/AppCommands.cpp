@@ -174,6 +174,11 @@ void AppCommands::addSectionItems(QMenu* menu) {
     const QList<LibrarySection>& sections = allLibrarySections();
     for (int position = 1; position <= AppCommandTable::sectionItemCount; ++position) {
         const LibrarySection section = sections.at(position - 1);
+        if (const std::optional<MenuCommand> command = AppCommandTable::sectionCommand(section)) {
+            QAction* shown = m_actions.value(*command);
+            shown->setShortcuts({shown->shortcut(), AppShortcuts::sectionKey(position)});
+            continue;
+        }
         QAction* action = menu->addAction(title(section));
         action->setObjectName(QStringLiteral("menu-section-") + rawValue(section));
         action->setShortcut(AppShortcuts::sectionKey(position));

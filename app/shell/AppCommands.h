@@ -36,7 +36,8 @@ public:
     // The state the items are enabled from, as the window stands now.
     MenuContext context() const;
     QAction* action(MenuCommand command) const { return m_actions.value(command); }
-    // The items of the library sections, Ctrl+Alt+1 to Ctrl+Alt+9.
+    // The items of the library sections, Ctrl+Alt+1 to Ctrl+Alt+9, less the sections an item of their
+    // own opens already (AppCommandTable::sectionCommand).
     const QList<QAction*>& sectionActions() const { return m_sectionActions; }
     QMenu* menu(MenuName name) const { return m_menus.value(name); }
 

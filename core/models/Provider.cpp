@@ -1,5 +1,7 @@
 #include "models/Provider.h"
 
+#include <QRegularExpression>
+
 using namespace Qt::StringLiterals;
 
 namespace parlane::Provider {
@@ -45,7 +47,22 @@ QString displayName(const std::optional<QString>& providerId) {
     if (id == u"local") {
         return u"Orchane AI (local)"_s;
     }
+    // What records hold when the server named no provider.
+    if (id == u"unknown" || id == u"?") {
+        return u"Fournisseur inconnu"_s;
+    }
     return titleCased(id);
+}
+
+QString servedByLabel(const QString& servedBy) {
+    static const QRegularExpression bareId(u"^[a-z0-9][a-z0-9._-]*$"_s);
+    QStringList parts = servedBy.split(u" · "_s);
+    for (QString& part : parts) {
+        if (bareId.match(part).hasMatch()) {
+            part = displayName(part);
+        }
+    }
+    return parts.join(u" · "_s);
 }
 
 QString routeLabel(const std::optional<QString>& routeId) {

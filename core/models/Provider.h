@@ -12,9 +12,15 @@ namespace parlane::Provider {
 // Unicode case mapping (no locale); nothing is trimmed. Also labels ids that no table names.
 QString titleCased(const QString& text);
 
-// "OpenAI", "Orchane AI (local)"…; "—" for an absent id; any other id title-cased.
+// "OpenAI", "Orchane AI (local)"…; "—" for an absent id; "Fournisseur inconnu" for "unknown" and
+// "?", the records' stand-ins for a provider the server did not name; any other id title-cased.
 // Matching is exact and case-sensitive: "OpenAI" is title-cased to "Openai".
 QString displayName(const std::optional<QString>& providerId);
+
+// Who served a request, as the server names it: a bare lower-case id ("anthropic", "ollama") becomes
+// its display name; a name already written for people ("OpenRouter · Together") is kept. Each part
+// between " · " is read on its own.
+QString servedByLabel(const QString& servedBy);
 
 // "OpenRouter", "Local (Orchane)", "Direct" (also for an absent route); any other id title-cased.
 QString routeLabel(const std::optional<QString>& routeId);

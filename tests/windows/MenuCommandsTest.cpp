@@ -195,12 +195,18 @@ TEST_F(MenuCommandsTest, WindowItemsReachTheirWindowAndChatItemsItsChat) {
     ChatViewModel& chat = openConversation(*window, QStringLiteral("conv_beta"));
     Preferences& preferences = environment->preferences();
 
-    // The sections, Ctrl+Alt+1…9, from "Projets" to "Recherche approfondie".
+    // The sections, Ctrl+Alt+1…9, from "Projets" to "Recherche approfondie". The explorer and the
+    // Arena have items of their own: each is listed once, and its section key reaches that item.
     const QList<QAction*>& sections = window->commands()->sectionActions();
-    ASSERT_EQ(sections.size(), 9);
+    ASSERT_EQ(sections.size(), 7);
     EXPECT_EQ(sections.first()->text(), QStringLiteral("Projets"));
     EXPECT_EQ(sections.last()->text(), QStringLiteral("Recherche approfondie"));
     EXPECT_EQ(sections.last()->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_9));
+    const QStringList listed = titles(*window->commands()->menu(MenuName::conversation));
+    EXPECT_EQ(listed.count(QStringLiteral("Explorateur de modèles")), 1) << listed.join(u'|').toStdString();
+    EXPECT_EQ(listed.count(QStringLiteral("Arena")), 1) << listed.join(u'|').toStdString();
+    EXPECT_EQ(item(*window, C::explorer)->shortcut(), AppShortcuts::key(ShortcutAction::explorer))
+        << "the item shows its own key";
 
     // Routing lets go of the preset, even when the mode stays.
     TurnSettings preset = chat.settings();
@@ -261,6 +267,11 @@ TEST_F(MenuCommandsTest, WindowItemsReachTheirWindowAndChatItemsItsChat) {
     EXPECT_EQ(window->model().destination(), Destination::library(LibrarySection::models));
     QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(window->model().destination(), Destination::library(LibrarySection::projects));
+    // The sections listed under their own item still answer their Ctrl+Alt+digit.
+    QTest::keyClick(window, Qt::Key_6, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(window->model().destination(), Destination::library(LibrarySection::models));
+    QTest::keyClick(window, Qt::Key_8, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(window->model().destination(), Destination::library(LibrarySection::compare));
 
     // The recent conversations open in this window.
     QMenu* recent = opened(*window, C::openConversation);

@@ -78,6 +78,8 @@ TEST_F(ArenaColumnViewTest, SubtitleTakesTheFirstRuleThatApplies) {
         {"served by, while streaming", u"Groq"_s, true, QString(), identityOf(u"openrouter"_s),
          u"Servi par Groq"_s},
         {"served by, finished", u"Groq"_s, false, u"x"_s, identityOf(u"local"_s), u"Servi par Groq"_s},
+        {"served by a bare id", u"anthropic"_s, false, u"x"_s, identityOf(u"direct"_s),
+         u"Servi par Anthropic"_s},
         {"empty served by", QString(), true, QString(), identityOf(u"direct"_s), u"Envoi…"_s},
         {"streaming text", std::nullopt, true, u"Bon"_s, identityOf(u"local"_s), u"Réponse en cours"_s},
         {"local", std::nullopt, false, u"x"_s, identityOf(u"local"_s, true),

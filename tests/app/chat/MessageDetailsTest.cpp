@@ -85,11 +85,11 @@ TEST(MessageDetailsRules, WritesTokensAndTimings) {
     message.latencyMs = 2400;
     message.stopReason = u"stop"_s;
     Routing routing;
-    routing.servedBy = u"devserver-1"_s;
+    routing.servedBy = u"anthropic"_s;
     message.routing = routing;
     const QList<MessageDetails::Row> rows = MessageDetails::rows(message, u"direct"_s);
     const QList<MessageDetails::Row> expected = {
-        {u"Servi par"_s, u"devserver-1"_s},
+        {u"Servi par"_s, u"Anthropic"_s},
         {u"Entrée"_s, u"1\u00a0200 jetons"_s},
         {u"Sortie"_s, u"30 jetons (dont 5 de raisonnement)"_s},
         {u"Coût facturé"_s, u"0.004200 $"_s},

@@ -168,6 +168,9 @@ TEST_F(ComposerCommandsTest, AMentionChoosesAModel) {
 TEST(ComposerCommandTexts, ToolLabelsAndSymbolsMatchExactNames) {
     EXPECT_EQ(toolLabel(QStringLiteral("web_search")), "Recherche web");
     EXPECT_EQ(toolLabel(QStringLiteral("generate_image")), "Génération d'image");
+    EXPECT_EQ(toolLabel(QStringLiteral("code_interpreter")), "Interpréteur de code");
+    EXPECT_EQ(toolLabel(QStringLiteral("image_generation")), "Génération d'image");
+    EXPECT_EQ(toolSymbol(QStringLiteral("image_generation")), "photo");
     EXPECT_EQ(toolLabel(QStringLiteral("Python")), "Python") << "the name itself";
     EXPECT_EQ(toolSymbol(QStringLiteral("python")), "terminal");
     EXPECT_EQ(toolSymbol(QStringLiteral("PYTHON")), "wrench.and.screwdriver");

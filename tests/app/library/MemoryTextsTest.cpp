@@ -21,10 +21,11 @@ TEST(MemoryTextsTest, CategoriesOriginsAndUseCounts) {
         {u"preference"_s, u"Préférences"_s},
         {u"context"_s, u"Contexte"_s},
         {u"concept"_s, u"Concepts"_s},
-        // Unknown ids, a different case included, are shown as stored.
-        {u"fact"_s, u"fact"_s},
-        {u"Context"_s, u"Context"_s},
-        {u""_s, u""_s},
+        {u"fact"_s, u"Faits"_s},
+        // Unknown ids, a different case included, read as a neutral word, never as stored.
+        {u"Context"_s, u"Autre"_s},
+        {u"recipe_v2"_s, u"Autre"_s},
+        {u""_s, u"Autre"_s},
     };
     for (const auto& [id, label] : labels) {
         EXPECT_EQ(MemoryTexts::categoryLabel(id), label) << id.toStdString();
@@ -35,7 +36,7 @@ TEST(MemoryTextsTest, CategoriesOriginsAndUseCounts) {
     const QList<MemoryTexts::Category> odd = MemoryTexts::pickerEntries(u"fact"_s);
     ASSERT_EQ(odd.size(), 9);
     EXPECT_EQ(odd.first().id, u"preference"_s);
-    EXPECT_EQ(odd.last(), (MemoryTexts::Category{u"fact"_s, u"fact"_s}));
+    EXPECT_EQ(odd.last(), (MemoryTexts::Category{u"fact"_s, u"Faits"_s}));
 
     const QList<std::tuple<QString, QString, QString>> origins{
         {u"manual"_s, u"manuel"_s, u"hand.raised"_s},

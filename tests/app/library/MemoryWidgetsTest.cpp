@@ -282,7 +282,7 @@ TEST(MemoryEditorSheetTest, AFailedSaveKeepsTheSheetAndASuccessfulOneClosesIt) {
     // The stored text, untrimmed; the unknown category as a ninth entry, chosen.
     EXPECT_EQ(sheet.editor()->toPlainText(), u"  Écrit en français.\n"_s);
     ASSERT_EQ(sheet.categoryPicker()->count(), 9);
-    EXPECT_EQ(sheet.categoryPicker()->itemText(8), u"fact"_s);
+    EXPECT_EQ(sheet.categoryPicker()->itemText(8), u"Faits"_s);
     EXPECT_EQ(sheet.categoryPicker()->currentIndex(), 8);
 
     sheet.submit();

@@ -72,6 +72,26 @@ TEST_F(SidebarFixture, SelectingRowsMovesTheWindowAndTheWindowSelectsItsRow) {
     EXPECT_EQ(list->selectionModel()->selectedIndexes().first().row(), rowOf(QStringLiteral("conv_alpha")));
 }
 
+// The selected row is the destination: a typed letter must not pick a row by its title ("u" once
+// opened "Utilisation"), while the arrow keys still walk the rows.
+TEST_F(SidebarFixture, ATypedLetterOpensNothingAndTheArrowsStillMove) {
+    showLoaded();
+    QTreeView* list = sidebar->list();
+    window->setDestination(Destination::library(LibrarySection::memory));
+    list->setFocus();
+    for (const char letter : {'u', 'U', 'p', 'c'}) {
+        QTest::keyClick(list, letter);
+        EXPECT_EQ(window->destination(), Destination::library(LibrarySection::memory)) << letter;
+    }
+    const int memory = rows().rowOfSelection(QStringLiteral("lib:memory"));
+    const QVariant next = rows().index(memory + 1).data(SidebarListModel::SelectionRole);
+    ASSERT_TRUE(next.isValid());
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(SidebarView::selectionFor(window->destination()), next.toString());
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(window->destination(), Destination::library(LibrarySection::memory));
+}
+
 TEST_F(SidebarFixture, AnEmptyListSaysWhyInEachState) {
     EXPECT_EQ(SidebarListModel::emptyListText(true, true), QStringLiteral("Chargement…"));
     EXPECT_EQ(SidebarListModel::emptyListText(false, true),

@@ -74,7 +74,26 @@ TEST(ContextTexts, AbsentFiguresReadAsADashAndEstimatesAsApproximations) {
     measured.at = QDateTime::fromSecsSinceEpoch(1'718'000'000, Qt::UTC);
     EXPECT_FALSE(ContextTexts::measuredNote(measured).contains(QStringLiteral(" · ")));
     measured.source = QStringLiteral("provider");
-    EXPECT_TRUE(ContextTexts::measuredNote(measured).startsWith(QStringLiteral("provider · ")));
+    EXPECT_TRUE(
+        ContextTexts::measuredNote(measured).startsWith(QStringLiteral("Rapporté par le fournisseur · ")));
+}
+
+// The server names its sources with internal words; the notes say them in French.
+TEST(ContextTexts, SourcesReadInFrench) {
+    const std::pair<std::optional<QString>, std::optional<QString>> cases[] = {
+        {QStringLiteral("tokenizer"), QStringLiteral("Compté par le tokeniseur")},
+        {QStringLiteral("tokenizer (cl100k)"), QStringLiteral("Compté par le tokeniseur (cl100k)")},
+        {QStringLiteral("provider"), QStringLiteral("Rapporté par le fournisseur")},
+        {QStringLiteral("ledger"), QStringLiteral("D'après le relevé des coûts")},
+        {QStringLiteral("Ledger"), QStringLiteral("Autre source")},
+        {QStringLiteral("heuristic"), QStringLiteral("Autre source")},
+        {QStringLiteral("heuristic (v2)"), QStringLiteral("Autre source")},
+        {QString(), std::nullopt},
+        {std::nullopt, std::nullopt},
+    };
+    for (const auto& [source, label] : cases) {
+        EXPECT_EQ(ContextTexts::sourceLabel(source), label) << source.value_or("<absent>").toStdString();
+    }
 }
 
 TEST(ContextGauge, TheFillShowsAStubTurnsWarnAt75AndDangerAt90) {

@@ -179,7 +179,7 @@ TEST_F(TimelineTextsTest, MetricsLine) {
              e.routing = routing;
              e.citations = 3;
          },
-         u"9.3 s · 1er jeton 420 ms · anthropic · 3 sources"_s},
+         u"9.3 s · 1er jeton 420 ms · Anthropic · 3 sources"_s},
         {"one source", [](TimelineEvent& e) { e.citations = 1; }, u"1 source"_s},
         {"no sources", [](TimelineEvent& e) { e.citations = 0; }, u""_s},
         {"a route without its server", [](TimelineEvent& e) { e.routing = Routing{}; }, u""_s},

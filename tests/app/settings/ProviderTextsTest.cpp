@@ -34,8 +34,9 @@ TEST(ProviderCardTexts, HealthReadsItsStateFailuresAndCallsInProgress) {
         {{u"degraded"_s, 1, 0, 0}, u"Dégradé · 1 échec récent"_s, ColorRole::warn},
         {{u"half-open"_s, 3, 5, 2}, u"Dégradé · 3 échecs récents · 2 en cours"_s, ColorRole::warn},
         {{u"half_open"_s, 0, 0, 1}, u"Dégradé · 1 en cours"_s, ColorRole::warn},
-        {{u"warming"_s, 0, 0, 0}, u"État\u00A0: warming"_s, ColorRole::muted},
-        {{u"OK"_s, 0, 0, 0}, u"État\u00A0: OK"_s, ColorRole::muted},
+        {{u"unknown"_s, 0, 0, 0}, u"État inconnu"_s, ColorRole::muted},
+        {{u"warming"_s, 2, 0, 0}, u"État inconnu · 2 échecs récents"_s, ColorRole::muted},
+        {{u"OK"_s, 0, 0, 0}, u"État inconnu"_s, ColorRole::muted},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.health.state.toStdString());

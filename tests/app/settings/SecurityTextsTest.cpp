@@ -28,7 +28,7 @@ TEST(SecurityTexts, PasskeyRowsNameDateAndMarkTheirKey) {
         {{u"p2"_s, std::nullopt, std::nullopt, std::nullopt, std::nullopt, {}, {}, false},
          u"Clé d'accès"_s,
          u"key.horizontal"_s,
-         u"Créée ? · utilisée jamais"_s},
+         u"Date de création inconnue · utilisée jamais"_s},
         {{u"p3"_s, u""_s, now.addSecs(-7200), std::nullopt, false, {}, {}, false},
          u""_s,
          u"key.horizontal"_s,
@@ -56,10 +56,12 @@ TEST(SecurityTexts, SessionRowsTellPhonesFromComputers) {
     const Row rows[] = {
         {u"iPhone de Camille"_s, now.addSecs(-3 * 3600), u"203.0.113.7"_s, u"iPhone de Camille"_s,
          u"iphone"_s, u"Vu 3 h · 203.0.113.7"_s},
-        {u"Mon iPhone 15"_s, std::nullopt, std::nullopt, u"Mon iPhone 15"_s, u"iphone"_s, u"Vu ? · "_s},
+        {u"Mon iPhone 15"_s, std::nullopt, std::nullopt, u"Mon iPhone 15"_s, u"iphone"_s,
+         u"Dernière activité inconnue"_s},
         {u"iphone de test"_s, now, std::nullopt, u"iphone de test"_s, u"laptopcomputer"_s,
-         u"Vu à l'instant · "_s},
-        {std::nullopt, std::nullopt, u"::1"_s, u"Appareil"_s, u"laptopcomputer"_s, u"Vu ? · ::1"_s},
+         u"Vu à l'instant"_s},
+        {std::nullopt, std::nullopt, u"::1"_s, u"Appareil"_s, u"laptopcomputer"_s,
+         u"Dernière activité inconnue · ::1"_s},
     };
     for (const Row& row : rows) {
         DeviceSession session;
@@ -70,6 +72,27 @@ TEST(SecurityTexts, SessionRowsTellPhonesFromComputers) {
         EXPECT_EQ(SecuritySettings::sessionName(session), row.name);
         EXPECT_EQ(SecuritySettings::sessionSymbol(session), row.symbol);
         EXPECT_EQ(SecuritySettings::sessionCaption(session, now), row.caption);
+    }
+}
+
+// The journal names what happened in French; a code the client does not know reads neutrally.
+TEST(SecurityTexts, JournalEventsReadInFrench) {
+    const std::pair<QString, QString> cases[] = {
+        {u"login"_s, u"Connexion"_s},
+        {u"login_failed"_s, u"Échec de connexion"_s},
+        {u"reauth"_s, u"Identité confirmée"_s},
+        {u"setup"_s, u"Compte configuré"_s},
+        {u"passkey_registered"_s, u"Clé d'accès ajoutée"_s},
+        {u"passkey_deleted"_s, u"Clé d'accès révoquée"_s},
+        {u"session_revoked"_s, u"Appareil déconnecté"_s},
+        {u"sessions_revoked"_s, u"Autres appareils déconnectés"_s},
+        {u"recovery_codes_generated"_s, u"Codes de récupération générés"_s},
+        {u"LOGIN"_s, u"Autre événement"_s},
+        {u"webhook_rotated"_s, u"Autre événement"_s},
+        {u"?"_s, u"Autre événement"_s},
+    };
+    for (const auto& [code, label] : cases) {
+        EXPECT_EQ(SecuritySettings::eventLabel(code), label) << code.toStdString();
     }
 }
 

@@ -64,6 +64,8 @@ TEST(Provider, DisplayNamesAndRouteLabels) {
         {"tavily", "Tavily", "Tavily"},
         {"local", "Orchane AI (local)", "Local (Orchane)"},
         {"direct", "Direct", "Direct"},
+        {"unknown", "Fournisseur inconnu", "Unknown"},
+        {"?", "Fournisseur inconnu", "?"},
         {"", "", ""},
         {"mistral", "Mistral", "Mistral"},
         {"deepseek", "Deepseek", "Deepseek"},
@@ -78,6 +80,26 @@ TEST(Provider, DisplayNamesAndRouteLabels) {
     for (const Case& c : cases) {
         EXPECT_EQ(Provider::displayName(c.id), c.displayName) << c.id.value_or("<absent>").toStdString();
         EXPECT_EQ(Provider::routeLabel(c.id), c.routeLabel) << c.id.value_or("<absent>").toStdString();
+    }
+}
+
+// "Servi par anthropic" showed a raw id; names the server already wrote for people stay as sent.
+TEST(Provider, ServedByNamesBareIdsAndKeepsWrittenNames) {
+    const std::pair<QString, QString> cases[] = {
+        {"anthropic", "Anthropic"},
+        {"openai", "OpenAI"},
+        {"local", "Orchane AI (local)"},
+        {"ollama", "Ollama"},
+        {"together-ai", "Together-ai"},
+        {"OpenRouter · Together", "OpenRouter · Together"},
+        {"OpenRouter · anthropic", "OpenRouter · Anthropic"},
+        {"openrouter · deepinfra", "OpenRouter · Deepinfra"},
+        {"DeepInfra", "DeepInfra"},
+        {"Azure OpenAI", "Azure OpenAI"},
+        {"", ""},
+    };
+    for (const auto& [served, label] : cases) {
+        EXPECT_EQ(Provider::servedByLabel(served), label) << served.toStdString();
     }
 }
 
