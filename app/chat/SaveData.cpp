@@ -120,9 +120,8 @@ QFileDialog* chooseSavePath(const QString& suggestedName, const QString& mimeTyp
 
 QFileDialog* saveFile(const QString& sourcePath, const QString& suggestedName, const QString& mimeType,
                       SaveReport report) {
-    QFileDialog* dialog = makeSaveDialog(suggestedName, mimeType);
-    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [sourcePath, report](const QString& path) {
-        if (path.isEmpty() || !report) {
+    return chooseSavePath(suggestedName, mimeType, [sourcePath, report](const QString& path) {
+        if (!report) {
             return;
         }
         // Copied on a worker: a large file never holds the window.
@@ -134,8 +133,6 @@ QFileDialog* saveFile(const QString& sourcePath, const QString& suggestedName, c
         watcher->setFuture(
             QtConcurrent::run([sourcePath, path] { return copyFileAtomically(sourcePath, path); }));
     });
-    dialog->open();
-    return dialog;
 }
 
 } // namespace parlane

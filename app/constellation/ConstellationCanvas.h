@@ -142,8 +142,6 @@ private:
                       const QRectF& area) const;
     // The nodes a hover of `focus` draws again over the rest layer, in graph order.
     QList<qsizetype> hoverNodes(const ConstellationGeometry& view, qsizetype focus) const;
-    // Where a hover of `focus` draws over the rest layer: what changes when the hover moves.
-    QRectF hoverBounds(const ConstellationGeometry& view, qsizetype focus) const;
     void paintLabels(QPainter& painter, QList<ConstellationGeometry::LabelCandidate> labels) const;
     void paintCorners(QPainter& painter) const;
     qsizetype indexOf(const std::optional<QString>& id) const;

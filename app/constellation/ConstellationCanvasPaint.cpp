@@ -328,25 +328,6 @@ QList<qsizetype> ConstellationCanvas::hoverNodes(const ConstellationGeometry& vi
     return result;
 }
 
-QRectF ConstellationCanvas::hoverBounds(const ConstellationGeometry& view, qsizetype focus) const {
-    QRectF bounds;
-    for (const qsizetype link : m_linksOf[size_t(focus)]) {
-        QPointF from;
-        QPointF to;
-        if (linkEnds(view, m_links[size_t(link)], from, to)) {
-            bounds |= QRectF(from, to).normalized().adjusted(-4, -4, 4, 4);
-        }
-    }
-    for (const qsizetype index : hoverNodes(view, focus)) {
-        const QRectF box = nodeBox(view, index);
-        bounds |= box;
-        // The label under it, at most 400 wide and 40 tall, with its placement margins.
-        const QPointF at(box.center().x(), box.bottom() - ringReach + 4);
-        bounds |= QRectF(at.x() - 203, at.y() - 1, 406, 42);
-    }
-    return bounds.intersected(QRectF(rect()));
-}
-
 void ConstellationCanvas::paintHovered(QPainter& painter, const ConstellationGeometry& view, qsizetype focus,
                                        const QRectF& area) const {
     drawLayer(painter, restLayer(view, painter.device()->devicePixelRatioF()), area);

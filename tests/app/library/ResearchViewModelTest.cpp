@@ -76,6 +76,9 @@ TEST_F(ResearchViewModelTest, OverlappingListLoadsApplyTheNewestAnswer) {
     server.state().script("/api/research", Fault::json(R"({"runs":[{"id":"rs_old"}]})").after(400));
     int finished = 0;
     model->loadRuns(&context, [&] { ++finished; });
+    // The scripted answer goes to whichever request the server sees first: the second load starts
+    // once the first one is there, so the old list is the late one.
+    ASSERT_TRUE(waitFor([&] { return server.state().requestsTo("/api/research").size() == 1; }));
     model->loadRuns(&context, [&] { ++finished; });
     ASSERT_TRUE(waitFor([&] { return finished == 2; }));
     ASSERT_EQ(model->runs().size(), 5);
