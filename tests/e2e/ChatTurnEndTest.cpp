@@ -164,9 +164,13 @@ TEST_F(ChatTurnEndTest, AStopBeforeTheRunIsNamedCancelsItOnceNamed) {
     EXPECT_FALSE(chat.live().has_value());
     EXPECT_TRUE(recording.sentTo("/api/chat/cancel").empty());
     QSignalSpy phases(&chat, &ChatViewModel::phaseChanged);
-    server.chat().release(); // the names come
+    // The names come (the run, then the conversation), and the answer waits until the run is cut: a
+    // run left to go on could end before the cancel reaches the server.
+    server.chat().holdAfter(2);
 
-    ASSERT_TRUE(waitFor([&] { return !posts("/api/chat/cancel").empty(); }));
+    ASSERT_TRUE(waitFor([&] { return !recording.sentTo("/api/chat/cancel").empty(); }));
+    waitAnswered("/api/chat/cancel");
+    server.chat().release();
     ASSERT_TRUE(waitFor([&] { return chat.conversationId().has_value() && !showsTemporary(chat); }));
     settleVirtually();
     EXPECT_EQ(posts("/api/chat/cancel").size(), 1u);

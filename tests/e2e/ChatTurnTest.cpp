@@ -220,6 +220,11 @@ TEST_F(ChatTurnTest, ErrorsBeforeAndAfterTheStartAndAResync) {
         if (std::string(row.script) == "trouble") {
             EXPECT_EQ(chat.warning(), QStringLiteral("Le fournisseur répond lentement."));
             EXPECT_EQ(answer.visibleText(), fixture("trouble.md"));
+            // The answer may be published once before its first text arrives, showing nothing yet:
+            // how its first events fall into publications depends on when they reach the client.
+            while (!log.isEmpty() && log.first() == QStringLiteral("live:")) {
+                log.removeFirst();
+            }
             const qsizetype reloaded = log.indexOf(QStringLiteral("detail"));
             const qsizetype restarted = log.indexOf(QStringLiteral("live:none"));
             ASSERT_GE(reloaded, 1) << log.join(u' ').toStdString();

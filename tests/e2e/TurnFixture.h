@@ -66,9 +66,13 @@ protected:
                 return false;
             }
             const size_t started = recording.exchanges().size();
+            const quint64 calls = recording.queuedCalls();
             drainCache();
-            return recording.passIsQuiet() && clock.pendingCount() == 0 && recording.idle() &&
-                   recording.exchanges().size() == started;
+            // The cache's answer to the drain is one queued call and the quiet pass's marker another.
+            // Any more was the client's own work, handled while the drain waited: a reloaded detail
+            // whose cache write was queued behind the drain and has not answered yet, for one.
+            return recording.passIsQuiet() && recording.queuedCalls() == calls + 2 &&
+                   clock.pendingCount() == 0 && recording.idle() && recording.exchanges().size() == started;
         }));
     }
 

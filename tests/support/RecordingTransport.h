@@ -98,6 +98,8 @@ public:
     template <typename Over> bool waitQuiet(Over over, int timeoutMs = patience()) {
         return QTest::qWaitFor([&] { return over() && passIsQuiet() && over(); }, timeoutMs);
     }
+    // The queued calls the main thread has handled so far, the passes' own markers included.
+    quint64 queuedCalls() const { return m_queuedCalls; }
     // Runs one pass of the event loop over what is queued now: true when it handled nothing else.
     bool passIsQuiet() {
         // What the client handed to the thread pool (an answer decoded off the window's thread) comes
