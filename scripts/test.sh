@@ -23,9 +23,8 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-# A failing executable runs once more (the end-to-end folders go through real sockets); a failure
-# that repeats fails the run.
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --repeat until-pass:2
+# Every test runs once: a test that fails under load is a fault to find, not to run again.
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 
 # The fuzz targets are run by hand (scripts/fuzz.sh), but they must keep building: a separate clang
 # build of the engine and the targets only, without sanitizers or debug information to stay quick.
