@@ -56,7 +56,7 @@ TEST_F(BackgroundDecode, DecodesOnAWorkerAndDeliversOnTheMainThread) {
         delivered = true;
     });
     returned = true;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return delivered; }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delivered; }, patience(20'000)));
     EXPECT_EQ(deliveredOn, QThread::currentThread());
     ASSERT_NE(DecodeProbe::decodedOn.load(), nullptr);
     EXPECT_NE(DecodeProbe::decodedOn.load(), QThread::currentThread());
@@ -67,7 +67,7 @@ TEST_F(BackgroundDecode, ACallAbortedWhileItsAnswerIsDecodedDeliversNothing) {
     DecodeProbe::gate = &gate;
     bool delivered = false;
     Call call = probe([&](Result<DecodeProbe, APIError>) { delivered = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return DecodeProbe::decodedOn.load() != nullptr; }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DecodeProbe::decodedOn.load() != nullptr; }, patience(20'000)));
     call.abort();
     gate.release();
     // The worker has posted its result, and a later call has come back: the aborted one never did.
@@ -75,7 +75,7 @@ TEST_F(BackgroundDecode, ACallAbortedWhileItsAnswerIsDecodedDeliversNothing) {
     DecodeProbe::gate = nullptr;
     bool later = false;
     probe([&](Result<DecodeProbe, APIError>) { later = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return later; }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return later; }, patience(20'000)));
     EXPECT_FALSE(delivered);
 }
 

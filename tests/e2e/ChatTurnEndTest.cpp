@@ -217,7 +217,7 @@ TEST_F(ChatTurnEndTest, ASendAfterAStopBeforeTheConversationIsNamedJoinsIt) {
 
         // Real time only: the stopped turn must not give up on the name meanwhile.
         server.chat().release();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return posts("/api/chat").size() == 2; }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return posts("/api/chat").size() == 2; }, patience(20'000)));
         ASSERT_TRUE(chat.conversationId().has_value());
         const QString id = *chat.conversationId();
         EXPECT_EQ(lastBody("/api/chat").string("conversationId"), id.toStdString());
@@ -255,7 +255,7 @@ TEST_F(ChatTurnEndTest, AHeldSendStoppedComesBackToTheComposer) {
 
     // The first turn is still settled: named, then cancelled; nothing more is sent.
     server.chat().release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !posts("/api/chat/cancel").empty(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !posts("/api/chat/cancel").empty(); }, patience(20'000)));
     settleVirtually();
     EXPECT_EQ(posts("/api/chat").size(), 1u);
     EXPECT_TRUE(chat.conversationId().has_value());

@@ -52,7 +52,7 @@ TEST_F(TransportEncoding, RequestsAskForUnencodedAnswers) {
         client->openStream(HTTPMethod::Get, QStringLiteral("/api/dev/events"),
                            {{QStringLiteral("count"), QStringLiteral("1")}}, std::nullopt, 30, &context);
     QObject::connect(stream, &EventStream::finished, &context, [&](auto) { ended = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, patience(20'000)));
     for (const char* path : {"/api/health", "/api/dev/download", "/api/dev/events"}) {
         const auto requests = server.state().requestsTo(path);
         ASSERT_FALSE(requests.empty()) << path;
@@ -106,7 +106,7 @@ TEST_F(TransportEncoding, AnEncodedEventStreamIsRefusedBeforeItOpens) {
     QObject::connect(stream, &EventStream::opened, &context, [&](auto) { opened = true; });
     QObject::connect(stream, &EventStream::chunk, &context, [&](auto) { ++chunks; });
     QObject::connect(stream, &EventStream::finished, &context, [&](const auto& error) { end = error; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return end.has_value(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return end.has_value(); }, patience(20'000)));
     EXPECT_FALSE(opened);
     EXPECT_EQ(chunks, 0);
     EXPECT_EQ(*end, std::optional<APIError>(APIError::unreadable()));

@@ -225,7 +225,7 @@ TEST_F(ChatWindowTest, AnAnswersLensButtonExaminesThatAnswer) {
     ChatScreen* screen = screenOf(*window);
     ASSERT_NE(screen, nullptr);
     ChatViewModel& chat = *screen->chat();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return chat.messages().size() == 4 && idle(chat); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat.messages().size() == 4 && idle(chat); }, patience(20'000)));
     const QString earlier = QStringLiteral("conv_alpha_m2");
     ASSERT_EQ(chat.messages()[1].id, earlier);
     QWidget* row = nullptr;

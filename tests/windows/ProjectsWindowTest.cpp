@@ -167,8 +167,8 @@ TEST_F(ProjectsWindowTest, APersonCreatesEditsExportsUsesAndDeletesAProject) {
     EXPECT_NE(stored->find(R"("project_id":"proj_1")"), std::string::npos);
     ChatViewModel* chat = window->activeChat();
     ASSERT_NE(chat, nullptr);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return chat->conversation().has_value() && !chat->isLoading(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->conversation().has_value() && !chat->isLoading(); },
+                                patience(20'000)));
     EXPECT_EQ(chat->loadFailed(), std::nullopt);
     EXPECT_EQ(chat->projectId(), u"proj_1"_s);
 

@@ -56,11 +56,11 @@ TEST_F(RootGraphTest, TheTrayListsTheMostRecentConversations) {
     server.chat().setPace(std::chrono::milliseconds(40));
     ChatViewModel& chat = environment->chatModel(QStringLiteral("conv_beta"), QStringLiteral("w1"));
     chat.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !chat.isLoading(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !chat.isLoading(); }, patience(20'000)));
     chat.setDraft(QStringLiteral("Encore une question"));
     chat.send();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tray.isStreaming(); }, 20'000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return chat.phase() == GenerationPhase::Idle; }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tray.isStreaming(); }, patience(20'000)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat.phase() == GenerationPhase::Idle; }, patience(20'000)));
     EXPECT_FALSE(tray.isStreaming());
 }
 

@@ -70,7 +70,7 @@ protected:
             DesignTokens::shared().setColorScheme(scheme);
             MainWindow* window = openWindow(u"windows/layout-"_s + name);
             window->resize(defaultWindowSize());
-            ASSERT_TRUE(QTest::qWaitFor([&] { return environment->catalog().loaded(); }, 20'000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return environment->catalog().loaded(); }, patience(20'000)));
             show(*window);
             for (const QSize size : checkedWindowSizes()) {
                 window->resize(size);
@@ -91,7 +91,8 @@ TEST_F(ScreenLayoutTest, FilesInTheMainWindow) {
         window.model().setDestination(Destination::library(LibrarySection::files));
         auto* files = screenOf<FilesScreen>(window);
         ASSERT_NE(files, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return files->content() == FilesScreen::Content::table; }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return files->content() == FilesScreen::Content::table; },
+                                    patience(20'000)));
     });
 }
 
@@ -100,7 +101,7 @@ TEST_F(ScreenLayoutTest, ResearchInTheMainWindow) {
         window.model().setDestination(Destination::library(LibrarySection::research));
         auto* research = screenOf<ResearchScreen>(window);
         ASSERT_NE(research, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return research->model().runsLoaded(); }, 20'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return research->model().runsLoaded(); }, patience(20'000)));
     });
 }
 
@@ -111,7 +112,8 @@ TEST_F(ScreenLayoutTest, DISABLED_ArenaWithAVerdictInTheMainWindow) {
         auto* arena = screenOf<CompareScreen>(window);
         ASSERT_NE(arena, nullptr);
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return arena->model().judge().has_value() && !arena->model().columns().isEmpty(); }, 20'000));
+            [&] { return arena->model().judge().has_value() && !arena->model().columns().isEmpty(); },
+            patience(20'000)));
     });
 }
 
@@ -122,7 +124,7 @@ TEST_F(ScreenLayoutTest, ALongConversationInTheMainWindow) {
         ASSERT_NE(chat, nullptr);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return chat->detail() && !chat->isLoading() && chat->phase() == GenerationPhase::Idle; },
-            20'000));
+            patience(20'000)));
     });
 }
 
@@ -143,7 +145,7 @@ TEST_F(ScreenLayoutTest, DISABLED_SettingsWindowOnEachTab) {
                 ASSERT_NE(providers, nullptr);
                 ASSERT_TRUE(QTest::qWaitFor(
                     [&] { return providers->model() && providers->model()->overview() && providers->pane(); },
-                    20'000));
+                    patience(20'000)));
             }
             QApplication::processEvents();
             EXPECT_TRUE(soundLayout(view));

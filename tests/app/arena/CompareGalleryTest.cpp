@@ -86,7 +86,7 @@ TEST_P(CompareGallery, StoredWithAVerdict) {
     window->setArenaComparisonId(u"cmp_seed_quebec"_s);
     showScreen();
     ASSERT_TRUE(QTest::qWaitFor([&] { return arena().judge().has_value() && !arena().columns().isEmpty(); },
-                                20'000));
+                                patience(20'000)));
     save(u"arena-verdict"_s);
 }
 

@@ -260,8 +260,10 @@ TEST_F(CompareScreenTest, DISABLED_FitsTheWindowAtItsSizes) {
         window->setArenaComparisonId(u"cmp_seed_quebec"_s);
         showScreen();
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return arena().judge().has_value() && !arena().columns().isEmpty() && arena().historyLoaded(); },
-            20'000));
+            [&] {
+                return arena().judge().has_value() && !arena().columns().isEmpty() && arena().historyLoaded();
+            },
+            patience(20'000)));
     };
     openStored();
     EXPECT_TRUE(soundAtWindowSizes(*screen, detailColumnSize));

@@ -8,8 +8,8 @@
 #include "DevConversations.h"
 #include "chat/ChatExport.h"
 #include "chat/ChatViewModel.h"
-#include "chat/ConversationPDFJob.h"
 #include "chat/ConversationExporter.h"
+#include "chat/ConversationPDFJob.h"
 #include "chat/CopyMessageText.h"
 #include "chat/SaveData.h"
 #include "design/ToastCenter.h"
@@ -17,6 +17,7 @@
 #include "shell/NotificationEndpoint.h"
 #include "shell/Preferences.h"
 #include "shell/WindowModel.h"
+#include "support/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,6 +41,7 @@
 #include <limits>
 
 using namespace parlane;
+using parlane::test::patience;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -211,12 +213,14 @@ TEST_F(ChatToolbarTest, APDFAsksForItsPlaceFirstThenIsWrittenUnderAProgressThatC
     EXPECT_EQ(pdfProgress(), nullptr);
     choose(*dialog, u"plan.pdf"_s);
     static_cast<QDialog*>(dialog)->accept();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return toast() && toast()->text == u"Enregistré : plan.pdf"_s; }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toast() && toast()->text == u"Enregistré : plan.pdf"_s; },
+                                patience(20'000)));
     EXPECT_FALSE(toast()->isError);
     QPdfDocument written;
     ASSERT_EQ(written.load(folder.filePath(u"plan.pdf"_s)), QPdfDocument::Error::None);
     EXPECT_TRUE(written.getAllText(0).text().contains(u"Salut toi"_s));
-    ASSERT_TRUE(QTest::qWaitFor([] { return pdfProgress() == nullptr; }, 5000)) << "the dialog goes";
+    ASSERT_TRUE(QTest::qWaitFor([] { return pdfProgress() == nullptr; }, patience(5000)))
+        << "the dialog goes";
 
     // A long conversation, stopped while it is being written: nothing is left, nothing is said.
     environment->toasts().show(u"avant"_s);
@@ -229,14 +233,14 @@ TEST_F(ChatToolbarTest, APDFAsksForItsPlaceFirstThenIsWrittenUnderAProgressThatC
     ASSERT_NE(pdfProgress(), nullptr);
     QPointer<ConversationPDFJob> job = pdfProgress()->findChild<ConversationPDFJob*>();
     ASSERT_NE(job, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !job || job->progress() > 0; }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !job || job->progress() > 0; }, patience(20'000)));
     ASSERT_TRUE(job) << "the job ended before it could be stopped: " << (toast() ? toast()->text.toStdString() : "");
     ASSERT_TRUE(job->isRunning());
     // The person presses « Annuler » (QProgressDialog::cancel() alone does not say it was cancelled).
     auto* cancelButton = pdfProgress()->findChild<QPushButton*>();
     ASSERT_NE(cancelButton, nullptr);
     cancelButton->click();
-    ASSERT_TRUE(QTest::qWaitFor([] { return pdfProgress() == nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return pdfProgress() == nullptr; }, patience(5000)));
     EXPECT_FALSE(QFile::exists(folder.filePath(u"long.pdf"_s)));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).filter(u"long"_s), QStringList());
     // Nothing said: the earlier toast is still shown, or has timed out.

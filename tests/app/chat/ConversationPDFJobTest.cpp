@@ -2,10 +2,11 @@
 // goes up to its end, a cancel that stops the job without another word, and a page with no room that
 // ends it unwritten. Writes the first pages of the devserver's long demo conversation to
 // <build>/gallery/export-pdf-demo-*.png.
+#include "chat/ConversationPDFJob.h"
 #include "DevConversations.h"
 #include "chat/ConversationPDF.h"
-#include "chat/ConversationPDFJob.h"
 #include "chat/RichText.h"
+#include "support/TestSupport.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <algorithm>
 
 using namespace parlane;
+using parlane::test::patience;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -84,7 +86,7 @@ TEST(ConversationPDFJob, WritesInSlicesWhatTheWholeExportWrites) {
     PdfRun run(detail);
     run.job->start();
     EXPECT_TRUE(run.bytes.isEmpty()) << "nothing happens before the event loop runs";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return run.written.has_value(); }, 60'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run.written.has_value(); }, patience(60'000)));
     EXPECT_TRUE(*run.written);
     EXPECT_FALSE(run.job->isRunning());
     ASSERT_FALSE(run.progress.isEmpty());
@@ -111,7 +113,7 @@ TEST(ConversationPDFJob, WritesInSlicesWhatTheWholeExportWrites) {
 TEST(ConversationPDFJob, ACancelStopsTheJobWithoutAnotherWord) {
     PdfRun run(demoConversation(400));
     run.job->start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return run.job->progress() > 0; }, 60'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run.job->progress() > 0; }, patience(60'000)));
     ASSERT_FALSE(run.written) << "the job must still be under way";
     run.job->cancel();
     const qsizetype reported = run.progress.size();
@@ -119,7 +121,7 @@ TEST(ConversationPDFJob, ACancelStopsTheJobWithoutAnotherWord) {
     // Two turns of the event loop: a slice that was due would have run by then.
     bool turned = false;
     QTimer::singleShot(0, [&] { QTimer::singleShot(0, [&] { turned = true; }); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return turned; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return turned; }, patience(5000)));
     EXPECT_FALSE(run.written);
     EXPECT_EQ(run.progress.size(), reported);
     EXPECT_EQ(run.bytes.size(), length);
@@ -129,6 +131,6 @@ TEST(ConversationPDFJob, ACancelStopsTheJobWithoutAnotherWord) {
 TEST(ConversationPDFJob, APageWithNoRoomEndsItUnwritten) {
     PdfRun run(demoConversation(4), PDFPage{100, 100, 60});
     run.job->start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return run.written.has_value(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run.written.has_value(); }, patience(20'000)));
     EXPECT_FALSE(*run.written);
 }

@@ -38,7 +38,8 @@ protected:
         const auto moving = [this](const char* property) {
             return composer->property(QByteArray("_parlane_motion_") + property).isValid();
         };
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !moving("textHeight") && !moving("stripHeight"); }, 5000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !moving("textHeight") && !moving("stripHeight"); }, patience(5000)));
         QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         EXPECT_TRUE(soundLayout(*host));
         const QImage image = host->grab().toImage();

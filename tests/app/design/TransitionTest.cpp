@@ -3,8 +3,9 @@
 // unless motion is reduced (then only faded, quickly); a departure in place hides the widget at its end
 // unless an entrance takes it back; a widget with an effect of its own is shown and hidden plainly; a
 // window not on screen plays nothing.
-#include "design/DesignTokens.h"
 #include "design/Transition.h"
+#include "design/DesignTokens.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
@@ -18,6 +19,7 @@
 #include <memory>
 
 using namespace parlane;
+using parlane::test::patience;
 
 namespace {
 
@@ -67,7 +69,7 @@ TEST(Transition, AnEntrancePlaysOnTheWidgetAndLeavesNothingBehind) {
     EXPECT_TRUE(stage.box->isVisible());
     ASSERT_NE(stage.box->graphicsEffect(), nullptr);
     EXPECT_EQ(stage.box->graphicsEffect()->objectName(), QStringLiteral("transition"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return stage.box->graphicsEffect() == nullptr; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stage.box->graphicsEffect() == nullptr; }, patience(3000)));
     EXPECT_TRUE(stage.box->isVisible());
 
     // Already in place: nothing to play.
@@ -97,7 +99,7 @@ TEST(Transition, ADepartureHidesAtOnceAndPlaysOnAPictureMovedUnlessMotionIsReduc
         const auto* animation = ghost->findChild<QVariantAnimation*>();
         ASSERT_NE(animation, nullptr);
         EXPECT_EQ(animation->duration(), c.duration);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return stage.ghost() == nullptr; }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return stage.ghost() == nullptr; }, patience(3000)));
     }
 }
 
@@ -110,13 +112,13 @@ TEST(Transition, ADepartureInPlaceHidesAtItsEndUnlessAnEntranceTakesItBack) {
     strip.leaveInPlace(stage.box);
     EXPECT_TRUE(stage.box->isVisible()) << "the view leaves where it stands";
     EXPECT_EQ(stage.ghost(), nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return stage.box->isHidden(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stage.box->isHidden(); }, patience(3000)));
     EXPECT_EQ(stage.box->graphicsEffect(), nullptr);
 
     strip.enter(stage.box);
     strip.leaveInPlace(stage.box);
     strip.enter(stage.box); // back before the end
-    EXPECT_TRUE(QTest::qWaitFor([&] { return stage.box->graphicsEffect() == nullptr; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stage.box->graphicsEffect() == nullptr; }, patience(3000)));
     EXPECT_TRUE(stage.box->isVisible());
 }
 

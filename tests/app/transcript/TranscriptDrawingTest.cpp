@@ -8,6 +8,7 @@
 #include <QPaintEvent>
 
 using namespace parlane;
+using parlane::test::patience;
 
 namespace {
 
@@ -42,7 +43,7 @@ protected:
         ChatViewModel& chat = newChat();
         chat.setMessages(conversation(count));
         TranscriptView& shown = show(chat, size);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return shown.isSettled(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown.isSettled(); }, patience(5000)));
         settle();
         return shown;
     }
@@ -73,14 +74,14 @@ TEST_F(TranscriptDrawingTest, AScrollPaintsOnlyTheStripThatComesIntoView) {
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
         scrollTo(bar().maximum() - each.from);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shown.isSettled(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown.isSettled(); }, patience(5000)));
         settle();
         const QString reading = shown.firstVisibleMessageId().value_or(QString());
         ASSERT_NE(row(reading), nullptr);
         const int readingTop = row(reading)->y();
         PaintRecorder painted(shown.viewport());
         bar().setValue(bar().value() + each.step);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !painted.region.isEmpty(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !painted.region.isEmpty(); }, patience(2000)));
         // The rows moved by the scroll, and only the strip they uncovered was painted.
         EXPECT_EQ(row(reading)->y(), readingTop - each.step);
         const int width = shown.viewport()->width();
@@ -95,17 +96,17 @@ TEST_F(TranscriptDrawingTest, EveryScrolledFrameShowsWhatAFullRepaintShows) {
     ChatViewModel& chat = newChat();
     chat.setMessages(conversation(60));
     TranscriptView& shown = show(chat);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.isSettled(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.isSettled(); }, patience(5000)));
     settle();
     test::shownFrame(*host);
     for (const int step : {-50, -13, -400, -1, 37, 120, -2000, 50}) {
         bar().setValue(bar().value() + step);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shown.isSettled(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown.isSettled(); }, patience(5000)));
         settle(350);
         ASSERT_EQ(test::shownFrame(*host), test::repaintedFrame(*host)) << step;
     }
     QTest::mouseClick(shown.jumpButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.jumpButton()->isVisible(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.jumpButton()->isVisible(); }, patience(3000)));
     chat.setPhase(GenerationPhase::Streaming);
     QString text;
     for (int step = 0; step < 6; ++step) {
@@ -138,7 +139,7 @@ TEST_F(TranscriptDrawingTest, NothingOfTheViewCoversARowAtRest) {
 
     // Back at the end, the band goes and the rows have the whole height again.
     QTest::mouseClick(shown.jumpButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.jumpButton()->isVisible(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.jumpButton()->isVisible(); }, patience(3000)));
     EXPECT_EQ(shown.viewport()->geometry().bottom(), shown.rect().bottom());
     EXPECT_EQ(bar().value(), bar().maximum());
 }
@@ -157,7 +158,7 @@ TEST_F(TranscriptDrawingTest, TheRowsInViewAreMadeAtOnceAndTheNearOnesFromTheEve
     EXPECT_EQ(row(nearAbove), nullptr);
     EXPECT_FALSE(shown.isSettled());
     // Then, from the event loop, the rows within three quarters of a viewport.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.isSettled(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.isSettled(); }, patience(5000)));
     EXPECT_NE(row(nearAbove), nullptr);
     EXPECT_TRUE(shown.heights().isMeasured(nearAbove));
     // The reader's row did not move while the rows above it were measured.

@@ -6,6 +6,7 @@
 #include <QGraphicsOpacityEffect>
 
 using namespace parlane;
+using parlane::test::patience;
 using namespace std::chrono_literals;
 
 namespace {
@@ -63,7 +64,7 @@ TEST_P(TranscriptMotionTest, ARowThatGoesFadesOutWhereItStoodThenIsDeleted) {
             }
             return going.isNull();
         },
-        3000));
+        patience(3000)));
     EXPECT_LT(faintest, 0.5);
     // It slides down as it fades, as far as rows come up from; under reduced motion it only fades.
     EXPECT_EQ(lowest - stood, reduced() ? 0 : TranscriptView::entranceOffset);
@@ -124,7 +125,7 @@ TEST_P(TranscriptMotionTest, ANavigationsHighlightFadesOutWhenItsTimeIsUp) {
     EXPECT_FALSE(target->input()->highlighted);
     // Still drawn, fading (0.14 s, with or without reduced motion), then gone.
     EXPECT_GT(target->highlightOpacity(), 0.0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return target && target->highlightOpacity() == 0.0; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return target && target->highlightOpacity() == 0.0; }, patience(2000)));
 
     // A new navigation shows its highlight at once, even over a fade.
     chat.scrollTo(QStringLiteral("m20"));

@@ -182,7 +182,7 @@ TEST(KeychainStore, WritesAndRemovesWithoutBlockingOnARealSecretService) {
     });
     insideTheCall = false;
     EXPECT_EQ(readWithoutBlocking(store, key), QStringLiteral("écrit"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return written.has_value(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return written.has_value(); }, patience(10'000)));
     EXPECT_TRUE(written->ok());
     EXPECT_FALSE(calledInside);
     store.removeAsync(key);
@@ -257,7 +257,7 @@ TEST(SecretStore, TheMainThreadNeverWaitsOnTheKeyring) {
     QObject context;
     std::optional<Status> saved;
     credential.save(store, &context, [&](Status outcome) { saved = std::move(outcome); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }, patience(10'000)));
     EXPECT_TRUE(saved->ok());
     EXPECT_EQ(store.asked.last(), QStringLiteral("write ") + PlatformCredential::storeKey(credential.rpId));
 }
