@@ -57,7 +57,7 @@ void CompareScreen::saveExport(ArenaExportFormat format) {
             return;
         }
         const QString name = file->filename.value_or(u"arene."_s + rawValue(format));
-        saveData(file->data, name, exportMimeType(format), *toasts);
+        saveDownload(*file, name, exportMimeType(format), toastReport(*toasts));
     });
 }
 

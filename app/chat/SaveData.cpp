@@ -1,5 +1,6 @@
 #include "chat/SaveData.h"
 
+#include "api/DownloadedFile.h"
 #include "design/ToastCenter.h"
 
 #include <QApplication>
@@ -118,21 +119,44 @@ QFileDialog* chooseSavePath(const QString& suggestedName, const QString& mimeTyp
     return dialog;
 }
 
+namespace {
+
+// Copies `sourcePath` to `path` on a worker, so that a large file never holds the window, then reports.
+// `kept` lives until the copy is over.
+void copyInBackground(const QString& sourcePath, const QString& path, const SaveReport& report,
+                      std::shared_ptr<const void> kept) {
+    auto* watcher = new QFutureWatcher<Status>(qApp);
+    QObject::connect(watcher, &QFutureWatcher<Status>::finished, qApp, [watcher, path, report, kept] {
+        watcher->deleteLater();
+        reportWrite(watcher->result(), path, report);
+    });
+    watcher->setFuture(
+        QtConcurrent::run([sourcePath, path] { return copyFileAtomically(sourcePath, path); }));
+}
+
+} // namespace
+
 QFileDialog* saveFile(const QString& sourcePath, const QString& suggestedName, const QString& mimeType,
                       SaveReport report) {
     return chooseSavePath(suggestedName, mimeType, [sourcePath, report](const QString& path) {
-        if (!report) {
-            return;
+        if (report) {
+            copyInBackground(sourcePath, path, report, nullptr);
         }
-        // Copied on a worker: a large file never holds the window.
-        auto* watcher = new QFutureWatcher<Status>(qApp);
-        QObject::connect(watcher, &QFutureWatcher<Status>::finished, qApp, [watcher, path, report] {
-            watcher->deleteLater();
-            reportWrite(watcher->result(), path, report);
-        });
-        watcher->setFuture(
-            QtConcurrent::run([sourcePath, path] { return copyFileAtomically(sourcePath, path); }));
     });
+}
+
+QFileDialog* saveDownload(const DownloadedFile& file, const QString& suggestedName, const QString& mimeType,
+                          SaveReport report) {
+    if (!file.path) {
+        return saveData(file.data, suggestedName, mimeType, std::move(report));
+    }
+    // The dialog's choice holds the spooled file; closed without a choice, it lets it go.
+    return chooseSavePath(suggestedName, mimeType,
+                          [source = *file.path, spool = file.spool, report](const QString& path) {
+                              if (report) {
+                                  copyInBackground(source, path, report, spool);
+                              }
+                          });
 }
 
 } // namespace parlane

@@ -13,6 +13,7 @@ class QFileDialog;
 
 namespace parlane {
 
+struct DownloadedFile;
 class ToastCenter;
 
 // Offers to save `data` as `suggestedName`, showing only files of `mimeType`. Once the owner chooses a
@@ -34,6 +35,11 @@ SaveReport toastReport(ToastCenter& toasts);
 // The same for the file at `sourcePath`, copied on a worker thread once a place is chosen.
 QFileDialog* saveFile(const QString& sourcePath, const QString& suggestedName, const QString& mimeType,
                       SaveReport report);
+
+// The same for a download: its bytes in memory, or the file it was written to (a spooled one is kept
+// until the copy is over).
+QFileDialog* saveDownload(const DownloadedFile& file, const QString& suggestedName, const QString& mimeType,
+                          SaveReport report);
 
 // Asks where to save a file of `mimeType` suggested as `suggestedName` (the same dialog) and gives
 // the chosen path to `chosen`; cancelling gives nothing. For a file that is made only once its place

@@ -21,8 +21,10 @@ MemoryViewModel::MemoryViewModel(Services services, QObject* parent)
     if (!m_services.now) {
         m_services.now = [] { return QDateTime::currentDateTimeUtc(); };
     }
-    m_saveOffer = [toasts = &m_services.toasts](const QByteArray& data, const QString& name,
-                                                const QString& mime) { saveData(data, name, mime, *toasts); };
+    m_saveOffer = [toasts = &m_services.toasts](const DownloadedFile& file, const QString& name,
+                                                const QString& mime) {
+        saveDownload(file, name, mime, toastReport(*toasts));
+    };
     KeyedLoad::Hooks hooks;
     hooks.start = [this](std::function<void()> ended) { return load(std::move(ended)); };
     hooks.hasLoaded = [this] { return m_loaded; };
@@ -333,9 +335,9 @@ void MemoryViewModel::exportAs(const QString& format) {
                 const QString name = MemoryTexts::exportName(answer->filename, format, now());
                 const QString mime = MemoryTexts::exportMime(format);
                 if (self) {
-                    self->m_saveOffer(answer->data, name, mime);
+                    self->m_saveOffer(*answer, name, mime);
                 } else {
-                    saveData(answer->data, name, mime, *toasts);
+                    saveDownload(*answer, name, mime, toastReport(*toasts));
                 }
             }
             // The dialog opens without blocking: the menu is usable again once it is shown.

@@ -7,6 +7,7 @@
 // accepted a change. Actions are bound to the toast centre, not to the screen: leaving the screen
 // neither stops them nor their toasts. Main thread only.
 #include "api/Call.h"
+#include "api/DownloadedFile.h"
 #include "models/Memory.h"
 
 #include <QByteArray>
@@ -43,9 +44,9 @@ public:
         QUuid id;
         std::optional<Memory> memory;
     };
-    // Offers bytes for saving under a suggested name (the screen opens the save dialog).
+    // Offers a downloaded file for saving under a suggested name (the screen opens the save dialog).
     using SaveOffer =
-        std::function<void(const QByteArray& data, const QString& suggestedName, const QString& mime)>;
+        std::function<void(const DownloadedFile& file, const QString& suggestedName, const QString& mime)>;
 
     explicit MemoryViewModel(Services services, QObject* parent = nullptr);
     ~MemoryViewModel() override;

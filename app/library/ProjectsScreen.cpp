@@ -1,5 +1,6 @@
 #include "library/ProjectsScreen.h"
 
+#include "api/DownloadedFile.h"
 #include "chat/SaveData.h"
 #include "design/DesignTokens.h"
 #include "design/EmptyStateView.h"
@@ -77,8 +78,8 @@ ProjectServices ProjectsScreen::servicesOf(AppEnvironment& environment) {
                            environment.conversations(),
                            &environment,
                            [toasts](const QString& text, bool isError) { toasts->show(text, isError); },
-                           [toasts](const QByteArray& data, const QString& name, const QString& mime) {
-                               saveData(data, name, mime, *toasts);
+                           [toasts](const DownloadedFile& file, const QString& name, const QString& mime) {
+                               saveDownload(file, name, mime, toastReport(*toasts));
                            }};
 }
 

@@ -19,8 +19,10 @@ ResearchViewModel::Services ResearchViewModel::Services::of(AppEnvironment& envi
 ResearchViewModel::ResearchViewModel(Services services, QObject* parent)
     : QObject(parent)
     , m_services(services) {
-    m_saveOffer = [toasts = &services.toasts](const QByteArray& data, const QString& name,
-                                              const QString& mime) { saveData(data, name, mime, *toasts); };
+    m_saveOffer = [toasts = &services.toasts](const DownloadedFile& file, const QString& name,
+                                              const QString& mime) {
+        saveDownload(file, name, mime, toastReport(*toasts));
+    };
 }
 
 ResearchViewModel::~ResearchViewModel() {

@@ -93,10 +93,10 @@ public:
     };
 
     using Finished = std::function<void()>;
-    // Offers the downloaded bytes for saving under `suggestedName`, showing files of `mimeType`. The
-    // default is saveData (app/chat) with the toasts; tests record the offer instead.
-    using SaveOffer =
-        std::function<void(const QByteArray& data, const QString& suggestedName, const QString& mimeType)>;
+    // Offers the downloaded file for saving under `suggestedName`, showing files of `mimeType`. The
+    // default is saveDownload (app/chat) with the toasts; tests record the offer instead.
+    using SaveOffer = std::function<void(const DownloadedFile& file, const QString& suggestedName,
+                                         const QString& mimeType)>;
 
     static constexpr int reattachAttempts = 12;
     static constexpr std::chrono::milliseconds publishInterval{33};

@@ -81,7 +81,7 @@ void ResearchViewModel::exportRun(const ResearchRun& run, const QString& format)
     ResearchEndpoints::exportRun(
         m_services.api, run.id, format, this, [this, format](Result<DownloadedFile, APIError> downloaded) {
             if (downloaded) {
-                m_saveOffer(downloaded->data, exportFileName(*downloaded, format), exportMimeType(format));
+                m_saveOffer(*downloaded, exportFileName(*downloaded, format), exportMimeType(format));
             } else {
                 m_services.toasts.showError(Error{downloaded.error().message});
             }

@@ -83,9 +83,10 @@ void DataSettings::buildServer() {
     connect(m_export, &TextButton::clicked, this, [this] {
         QPointer<DataSettings> self(this);
         ToastCenter* toasts = &m_model->services().toasts;
-        m_model->exportAll([self, toasts](const QByteArray& data, const QString& name) {
+        m_model->exportAll([self, toasts](const DownloadedFile& file, const QString& name) {
             // Shown over the settings window while it lives, else over whatever window is active.
-            QFileDialog* dialog = saveData(data, name, QStringLiteral("application/json"), *toasts);
+            QFileDialog* dialog =
+                saveDownload(file, name, QStringLiteral("application/json"), toastReport(*toasts));
             if (self) {
                 self->m_saveDialog = dialog;
             }

@@ -92,7 +92,7 @@ void DataSettingsModel::reload(std::function<void()> done) {
     });
 }
 
-void DataSettingsModel::exportAll(std::function<void(const QByteArray&, const QString&)> save) {
+void DataSettingsModel::exportAll(std::function<void(const DownloadedFile&, const QString&)> save) {
     ToastCenter* toasts = &m_services.toasts;
     OwnerEndpoints::exportOwnerData(
         m_services.api, toasts, [toasts, save = std::move(save)](Result<DownloadedFile, APIError> result) {
@@ -101,7 +101,7 @@ void DataSettingsModel::exportAll(std::function<void(const QByteArray&, const QS
                 return;
             }
             const DownloadedFile& file = result.value();
-            save(file.data, file.filename.value_or(defaultExportName));
+            save(file, file.filename.value_or(defaultExportName));
         });
 }
 

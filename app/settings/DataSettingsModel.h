@@ -68,9 +68,9 @@ public:
     // Reloads both counts; the values shown stay until the answers replace them. `done` runs once the
     // newest reload's answers are in.
     void reload(std::function<void()> done = {});
-    // Downloads the full export, then hands its bytes and the name to suggest to `save`; a failed
-    // download is reported and `save` is not called.
-    void exportAll(std::function<void(const QByteArray& data, const QString& suggestedName)> save);
+    // Downloads the full export into a temporary file, then hands it and the name to suggest to `save`;
+    // a failed download (cut short included) is reported and `save` is not called.
+    void exportAll(std::function<void(const DownloadedFile& file, const QString& suggestedName)> save);
     // Empties the offline cache (the outbox kept), the attachment cache, reloads, refreshes the
     // conversation list, then reports. `done` runs at the very end (tests).
     void clearCache(std::function<void()> done = {});

@@ -1,6 +1,7 @@
 #include "api/ArenaEndpoints.h"
 
 #include "api/EndpointCall.h"
+#include "api/SpooledDownload.h"
 #include "arena/ArenaRead.h"
 #include "models/KeyedEncoder.h"
 
@@ -126,8 +127,8 @@ Call exportComparison(APIClient& client, const QString& id, ArenaExportFormat fo
     QueryItems query;
     query.insert(idKey, id);
     query.insert(QStringLiteral("format"), rawValue(format));
-    return client.download(HTTPMethod::Get, comparePath + QStringLiteral("/export"), query, std::nullopt,
-                           context, std::move(done));
+    return downloadSpooled(client, HTTPMethod::Get, comparePath + QStringLiteral("/export"), query,
+                           std::nullopt, context, std::move(done));
 }
 
 QList<ArenaHistoryItem> historyFromAnswer(const JSONValue& answer) {

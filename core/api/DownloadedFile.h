@@ -5,7 +5,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <optional>
+
+class QTemporaryFile;
 
 namespace parlane {
 
@@ -18,6 +21,9 @@ struct DownloadedFile {
     QString mime;
     // The file holding the body, for a download written straight to disk.
     std::optional<QString> path;
+    // For a download spooled to a temporary file (APIClient::downloadSpooled): that file, which `path`
+    // names and which is removed once the last copy of this result is gone.
+    std::shared_ptr<const QTemporaryFile> spool;
 
     // The file name of a content-disposition header: the extended UTF-8 form wins over a quoted
     // plain one; an unquoted plain name is not recognised.

@@ -1,6 +1,7 @@
 #include "api/MemoryEndpoints.h"
 
 #include "api/EndpointCall.h"
+#include "api/SpooledDownload.h"
 #include "models/KeyedEncoder.h"
 
 using namespace Qt::StringLiterals;
@@ -51,8 +52,8 @@ Call deleteMemory(APIClient& client, const QString& id, QObject* context, APICli
 
 Call exportMemories(APIClient& client, const QString& format, QObject* context,
                     APIClient::Done<DownloadedFile> done) {
-    return client.download(HTTPMethod::Get, u"/api/memories/export"_s, {{u"format"_s, format}}, std::nullopt,
-                           context, std::move(done));
+    return downloadSpooled(client, HTTPMethod::Get, u"/api/memories/export"_s, {{u"format"_s, format}},
+                           std::nullopt, context, std::move(done));
 }
 
 } // namespace parlane::MemoryEndpoints

@@ -1,6 +1,7 @@
 #include "api/OwnerEndpoints.h"
 
 #include "api/EndpointCall.h"
+#include "api/SpooledDownload.h"
 #include "models/KeyedEncoder.h"
 
 using namespace Qt::StringLiterals;
@@ -14,7 +15,8 @@ Call ownerSummary(APIClient& client, QObject* context, APIClient::Done<OwnerSumm
 }
 
 Call exportOwnerData(APIClient& client, QObject* context, APIClient::Done<DownloadedFile> done) {
-    return client.download(HTTPMethod::Get, u"/api/owner"_s, {}, std::nullopt, context, std::move(done));
+    return downloadSpooled(client, HTTPMethod::Get, u"/api/owner"_s, {}, std::nullopt, context,
+                           std::move(done));
 }
 
 Call deleteOwnerData(APIClient& client, bool alsoUsage, QObject* context, APIClient::Done<void> done) {

@@ -11,7 +11,7 @@ inline const QString deletionPhrase = QStringLiteral("SUPPRIMER TOUT");
 
 // GET /api/owner?summary=1 → {"summary": …}.
 Call ownerSummary(APIClient& client, QObject* context, APIClient::Done<OwnerSummary> done);
-// GET /api/owner as a download (no repeat after a re-authentication).
+// GET /api/owner as a download spooled to a temporary file (no repeat after a re-authentication).
 Call exportOwnerData(APIClient& client, QObject* context, APIClient::Done<DownloadedFile> done);
 // DELETE /api/owner {"confirm": "SUPPRIMER TOUT", "usage": alsoUsage}.
 Call deleteOwnerData(APIClient& client, bool alsoUsage, QObject* context, APIClient::Done<void> done);

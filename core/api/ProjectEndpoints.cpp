@@ -1,6 +1,7 @@
 #include "api/ProjectEndpoints.h"
 
 #include "api/EndpointCall.h"
+#include "api/SpooledDownload.h"
 #include "models/KeyedEncoder.h"
 
 using namespace Qt::StringLiterals;
@@ -62,7 +63,7 @@ Call exportProject(APIClient& client, const QString& id, const QString& format, 
     if (!path) {
         return EndpointCall::failed<DownloadedFile>(context, std::move(done), path.error());
     }
-    return client.download(HTTPMethod::Get, *path, {{u"format"_s, format}}, std::nullopt, context,
+    return downloadSpooled(client, HTTPMethod::Get, *path, {{u"format"_s, format}}, std::nullopt, context,
                            std::move(done));
 }
 

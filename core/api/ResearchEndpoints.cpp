@@ -1,6 +1,7 @@
 #include "api/ResearchEndpoints.h"
 
 #include "api/EndpointCall.h"
+#include "api/SpooledDownload.h"
 #include "models/KeyedEncoder.h"
 
 namespace parlane::ResearchEndpoints {
@@ -133,7 +134,7 @@ Call exportRun(APIClient& client, const QString& id, const QString& format, QObj
     }
     QueryItems query;
     query.insert(QStringLiteral("format"), format);
-    return client.download(HTTPMethod::Get, *path, query, std::nullopt, context, std::move(done));
+    return downloadSpooled(client, HTTPMethod::Get, *path, query, std::nullopt, context, std::move(done));
 }
 
 Result<APIRequest, APIError> deleteRequest(const QString& id) {

@@ -1,12 +1,14 @@
 #include "chat/ChatViewModel.h"
 
 #include "catalog/CatalogStore.h"
-#include "models/CharacterCut.h"
+#include "models/ConversationTitle.h"
 #include "shell/Preferences.h"
 
 #include <QUuid>
 
 namespace parlane {
+
+static_assert(ChatViewModel::maxTitleCharacters == ConversationTitle::maxCharacters);
 
 QString ChatViewModel::offlineText() {
     return QStringLiteral("Hors ligne : cette conversation n'est pas dans le cache local.");
@@ -39,9 +41,9 @@ void ChatViewModel::setConversationId(std::optional<QString> id) {
     assign(m_conversationId, std::move(id), &ChatViewModel::conversationIdChanged);
 }
 void ChatViewModel::setConversation(std::optional<Conversation> conversation) {
-    // A title is a line, not a document: one of a megabyte would hold every view that shows it.
-    if (conversation && hasAtLeastCharacters(conversation->title, maxTitleCharacters + 1)) {
-        conversation->title = leadingCharacters(conversation->title, maxTitleCharacters) + u'…';
+    // A streamed title or a rename reaches here without a decoding: capped as one would be.
+    if (conversation) {
+        conversation->title = ConversationTitle::capped(conversation->title);
     }
     assign(m_conversation, std::move(conversation), &ChatViewModel::conversationChanged);
 }

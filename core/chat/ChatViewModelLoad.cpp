@@ -6,11 +6,15 @@
 #include "api/ConversationEndpoints.h"
 #include "api/DraftEndpoints.h"
 #include "cache/CacheCall.h"
+#include "chat/AnswerCaps.h"
 #include "chat/ConversationStore.h"
 
 #include <QMetaObject>
 
 namespace parlane {
+
+static_assert(ChatViewModel::maxLiveCharacters == AnswerCaps::maxCharacters &&
+              ChatViewModel::maxLiveParts == AnswerCaps::maxParts);
 
 void ChatViewModel::start(std::optional<QString> launchText) {
     if (m_didLoad) {
@@ -178,7 +182,23 @@ void ChatViewModel::endLoad(bool answered) {
 
 // ---- applying a detail ----
 
-void ChatViewModel::applyDetail(const ConversationDetail& detail, bool fromCache) {
+void ChatViewModel::applyDetail(const ConversationDetail& received, bool fromCache) {
+    // An answer stored whole comes back within the caps it streamed under.
+    std::optional<ConversationDetail> capped;
+    bool visibleCut = false;
+    for (qsizetype index = 0; index < received.messages.size(); ++index) {
+        if (AnswerCaps::exceeded(received.messages.at(index))) {
+            if (!capped) {
+                capped = received;
+            }
+            AnswerCaps::cut(capped->messages[index]);
+            visibleCut = visibleCut || received.messages.at(index).active;
+        }
+    }
+    const ConversationDetail& detail = capped ? *capped : received;
+    if (visibleCut) {
+        setWarning(AnswerCaps::storedText());
+    }
     setDetail(detail);
     setConversation(detail.conversation);
     setIsFromCache(fromCache);

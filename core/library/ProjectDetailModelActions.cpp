@@ -117,7 +117,7 @@ void ProjectDetailModel::exportAs(const QString& format) {
             if (!answer.ok()) {
                 tell(report, answer.error().message, true);
             } else if (saveFile) {
-                saveFile(answer->data, ProjectTexts::exportFileName(answer->filename, savedName, format),
+                saveFile(*answer, ProjectTexts::exportFileName(answer->filename, savedName, format),
                          ProjectTexts::exportMimeType(format));
             }
             if (self) {

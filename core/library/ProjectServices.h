@@ -1,6 +1,5 @@
 #pragma once
 // What the projects screen, its detail and its creation sheet use of the application.
-#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -11,6 +10,7 @@ namespace parlane {
 
 class APIClient;
 class CatalogStore;
+struct DownloadedFile;
 class ConversationStore;
 class WindowModel;
 
@@ -23,9 +23,9 @@ struct ProjectServices {
     QObject* actionContext = nullptr;
     // Shows a toast (an error toast when `isError`).
     std::function<void(const QString& text, bool isError)> report;
-    // Offers to save exported bytes under `suggestedName`, showing files of `mimeType` (the save
+    // Offers to save an exported file under `suggestedName`, showing files of `mimeType` (the save
     // dialog, then the write and its own toast).
-    std::function<void(const QByteArray& data, const QString& suggestedName, const QString& mimeType)>
+    std::function<void(const DownloadedFile& file, const QString& suggestedName, const QString& mimeType)>
         saveFile;
 };
 

@@ -1,5 +1,6 @@
 #include "models/Conversation.h"
 
+#include "models/ConversationTitle.h"
 #include "models/KeyedDecoder.h"
 #include "models/KeyedEncoder.h"
 #include "models/KeyedMembers.h"
@@ -61,7 +62,8 @@ Result<Conversation> Conversation::decode(const JSONValue& value, const QDateTim
     Conversation c;
     c.id = *id;
     c.projectId = fields.string(kProjectId);
-    c.title = fields.string(kTitle).value_or(c.title);
+    // Capped whoever sent it: the list, a conversation's detail, the cache.
+    c.title = ConversationTitle::capped(fields.string(kTitle).value_or(c.title));
     c.modelId = fields.string(kModelId);
     c.settings = fields.value<JSONValue>(kSettings).value_or(c.settings);
     c.pinned = fields.boolean(kPinned).value_or(false);

@@ -205,7 +205,7 @@ TEST_F(ArenaEndpointsTest, ExportNamesItsFileSafely) {
         ASSERT_TRUE(file.ok());
         EXPECT_EQ(file->filename, c.filename);
         EXPECT_EQ(file->mime, u"text/markdown"_s);
-        EXPECT_TRUE(file->data.startsWith("# Comparaison Arena"));
+        EXPECT_TRUE(contents(*file).startsWith("# Comparaison Arena"));
     }
     server.compare().setExportDisposition(CompareArea::Disposition::hostile);
     const auto hostile = exported(ArenaExportFormat::json);
@@ -213,7 +213,7 @@ TEST_F(ArenaEndpointsTest, ExportNamesItsFileSafely) {
     EXPECT_FALSE(hostile->filename->contains(u'/'));
     EXPECT_FALSE(hostile->filename->startsWith(u'.'));
     EXPECT_EQ(hostile->mime, u"application/json"_s);
-    EXPECT_TRUE(JSONValue::parse(hostile->data).has_value());
+    EXPECT_TRUE(JSONValue::parse(contents(*hostile)).has_value());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "TurnFixture.h"
 
 #include "cache/DraftOutbox.h"
+#include "chat/AnswerCaps.h"
 #include "support/TestSupport.h"
 
 using namespace parlane;
@@ -375,7 +376,9 @@ TEST_F(ChatTurnEndTest, ALostTurnTheServerNeverStoredGivesTheTextBack) {
 }
 
 // An answer far past any real one (1.2 million characters, 2,100 parts, a title of a million
-// characters with markup) is held to the chat's caps while it streams, and says so.
+// characters with markup) is held to the chat's caps while it streams, and says so. The server keeps it
+// whole: the reload at the turn's end, the list's refresh and a chat opened later from the cache hold it
+// to the same caps.
 TEST_F(ChatTurnEndTest, AnAnswerPastTheCapsIsCutWithANotice) {
     ChatViewModel& chat = turnChat(std::nullopt);
     server.chat().setScript("flood");
@@ -383,10 +386,10 @@ TEST_F(ChatTurnEndTest, AnAnswerPastTheCapsIsCutWithANotice) {
     std::optional<Message> last;
     QObject watcher;
     rememberLive(chat, watcher, last);
-    std::optional<QString> warning;
+    QStringList warnings;
     QObject::connect(&chat, &ChatViewModel::warningChanged, &watcher, [&] {
         if (chat.warning()) {
-            warning = chat.warning();
+            warnings.append(*chat.warning());
         }
     });
     qsizetype longestTitle = 0;
@@ -408,8 +411,51 @@ TEST_F(ChatTurnEndTest, AnAnswerPastTheCapsIsCutWithANotice) {
     EXPECT_LE(characters, ChatViewModel::maxLiveCharacters);
     EXPECT_GT(characters, ChatViewModel::maxLiveCharacters - 100'000);
     EXPECT_LE(last->parts.size(), ChatViewModel::maxLiveParts);
-    EXPECT_EQ(warning, ChatViewModel::liveCapText());
+    EXPECT_EQ(warnings, (QStringList{ChatViewModel::liveCapText(), AnswerCaps::storedText()}));
     EXPECT_LE(longestTitle, ChatViewModel::maxTitleCharacters + 1);
     ASSERT_TRUE(chat.conversation().has_value());
     EXPECT_TRUE(chat.conversation()->title.endsWith(u'…'));
+
+    const QString id = chat.conversationId().value_or(QString());
+    ASSERT_EQ(serverDetail(id).messages.last().text.size(), 1'200'000) << "the server keeps it whole";
+    const auto withinCaps = [](const Message& answer) {
+        qsizetype held = 0;
+        for (const MessagePart& part : answer.parts) {
+            held += part.textValue().value_or(QString()).size();
+        }
+        EXPECT_LE(held, ChatViewModel::maxLiveCharacters);
+        EXPECT_GT(held, ChatViewModel::maxLiveCharacters - 100'000);
+        EXPECT_LE(answer.text.size(), ChatViewModel::maxLiveCharacters);
+        EXPECT_EQ(answer.parts.size(), ChatViewModel::maxLiveParts);
+    };
+    SCOPED_TRACE("reloaded");
+    withinCaps(chat.messages().last());
+    EXPECT_EQ(chat.warning(), AnswerCaps::storedText());
+    ASSERT_TRUE(chat.detail().has_value());
+    withinCaps(chat.detail()->messages.last());
+
+    refresh();
+    const std::optional<Conversation> listed = conversations->findConversation(id);
+    ASSERT_TRUE(listed.has_value());
+    EXPECT_EQ(listed->title.size(), ChatViewModel::maxTitleCharacters + 1);
+    EXPECT_TRUE(listed->title.endsWith(u'…'));
+    // A long title an earlier client wrote into the cache is cut when read.
+    Conversation written = conversation(QStringLiteral("conv_long_title"), 5);
+    written.title = QString(300'000, u'x');
+    cacheConversation(written);
+    const QList<Conversation> cached = cachedList(ConversationFilter::all);
+    ASSERT_TRUE(idsOf(cached).contains(written.id));
+    for (const Conversation& read : cached) {
+        EXPECT_LE(read.title.size(), ChatViewModel::maxTitleCharacters + 1) << read.id.toStdString();
+    }
+
+    SCOPED_TRACE("opened from the cache, offline");
+    server.state().script("/api/conversations/" + id.toStdString(), Fault::redirect("http://127.0.0.1:9/x"));
+    ChatViewModel& later = turnChat(id);
+    later.start();
+    ASSERT_TRUE(waitFor([&] { return !later.isLoading(); }));
+    ASSERT_TRUE(later.isFromCache());
+    withinCaps(later.messages().last());
+    EXPECT_EQ(later.warning(), AnswerCaps::storedText());
+    EXPECT_EQ(later.conversation()->title.size(), ChatViewModel::maxTitleCharacters + 1);
 }

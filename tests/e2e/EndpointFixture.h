@@ -4,6 +4,10 @@
 #include "DevData.h"
 #include "DevServerFixture.h"
 
+#include "api/DownloadedFile.h"
+
+#include <QFile>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -47,6 +51,14 @@ protected:
         return wait(outcome);
     }
 
+    // A download's body: held in memory, or read back from the file it went to.
+    static QByteArray contents(const DownloadedFile& file) {
+        if (!file.path) {
+            return file.data;
+        }
+        QFile written(*file.path);
+        return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+    }
     template <typename T> static std::optional<APIError> failure(const Result<T, APIError>& result) {
         return result.ok() ? std::nullopt : std::optional<APIError>(result.error());
     }

@@ -60,14 +60,14 @@ TEST_F(MemoryCurationTest, ApproveRejectWriteAndExport) {
     const auto markdown = run<DownloadedFile>(MemoryEndpoints::exportMemories, u"md"_s);
     ASSERT_TRUE(markdown.ok());
     EXPECT_EQ(markdown->filename, u"memoires.md"_s);
-    EXPECT_TRUE(markdown->data.contains("Aime le thé vert."));
-    EXPECT_FALSE(markdown->data.contains("AAAA-MM-JJ"));
+    EXPECT_TRUE(contents(*markdown).contains("Aime le thé vert."));
+    EXPECT_FALSE(contents(*markdown).contains("AAAA-MM-JJ"));
     server.memories().setExportNamed(false);
     const auto json = run<DownloadedFile>(MemoryEndpoints::exportMemories, u"json"_s);
     ASSERT_TRUE(json.ok());
     EXPECT_EQ(json->filename, std::nullopt);
     EXPECT_EQ(json->mime, u"application/json"_s);
-    EXPECT_TRUE(json->data.startsWith(R"({"memories":[{)"));
+    EXPECT_TRUE(contents(*json).startsWith(R"({"memories":[{)"));
 }
 
 TEST_F(MemoryCurationTest, TheSeedReadsAsTheServerSendsIt) {

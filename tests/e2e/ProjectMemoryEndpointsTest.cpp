@@ -97,7 +97,7 @@ TEST_F(ProjectMemoryEndpointsTest, DecodesTheAnswers) {
     const auto exported = run<DownloadedFile>(ProjectEndpoints::exportProject, u"proj_cuisine"_s, u"md"_s);
     ASSERT_TRUE(exported.ok());
     EXPECT_EQ(exported->filename, u"projet.md"_s);
-    EXPECT_TRUE(exported->data.startsWith("# Projet Cuisine"));
+    EXPECT_TRUE(contents(*exported).startsWith("# Projet Cuisine"));
 }
 
 TEST_F(ProjectMemoryEndpointsTest, FailsAListWithOneBadElementAndAnAnswerWithoutItsMember) {

@@ -49,8 +49,8 @@ protected:
                                [this](const QString& text, bool isError) {
                                    toasts.append({text, isError});
                                },
-                               [this](const QByteArray& data, const QString& name, const QString& mime) {
-                                   offers.push_back({data, name, mime});
+                               [this](const DownloadedFile& file, const QString& name, const QString& mime) {
+                                   offers.push_back({contents(file), name, mime});
                                }};
     }
 

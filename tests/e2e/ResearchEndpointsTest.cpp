@@ -135,7 +135,7 @@ TEST_F(ResearchEndpointsTest, ExportsAndDeletions) {
         run<DownloadedFile>(ResearchEndpoints::exportRun, u"rs_seed_complete"_s, u"md"_s);
     ASSERT_TRUE(markdown.ok());
     EXPECT_EQ(markdown->filename, u"recherche-rs_seed_complete.md");
-    EXPECT_EQ(markdown->data, QByteArray::fromStdString(devserver::ResearchScript::report()));
+    EXPECT_EQ(contents(*markdown), QByteArray::fromStdString(devserver::ResearchScript::report()));
     server.research().setExportName(ResearchArea::ExportName::unnamed);
     EXPECT_EQ(run<DownloadedFile>(ResearchEndpoints::exportRun, u"rs_seed_complete"_s, u"json"_s)->filename,
               std::nullopt);

@@ -1,12 +1,18 @@
 // The settings, usage, health and owner calls against the devserver.
 #include "EndpointFixture.h"
 
+#include "DevData.h"
 #include "api/DownloadedFile.h"
 #include "api/OwnerEndpoints.h"
 #include "api/SettingsEndpoints.h"
 #include "areas/SettingsArea.h"
 #include "areas/UsageArea.h"
 #include "models/KeyedEncoder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <limits>
@@ -18,6 +24,29 @@ using namespace Qt::StringLiterals;
 namespace {
 
 class SettingsEndpointsTest : public EndpointFixture {};
+
+// Points the process's temporary folder at `path` while it lives.
+class SpoolFolder {
+public:
+    explicit SpoolFolder(const QString& path)
+        : m_before(qgetenv("TMPDIR"))
+        , m_wasSet(qEnvironmentVariableIsSet("TMPDIR")) {
+        qputenv("TMPDIR", QFile::encodeName(path));
+    }
+    ~SpoolFolder() {
+        if (m_wasSet) {
+            qputenv("TMPDIR", m_before);
+        } else {
+            qunsetenv("TMPDIR");
+        }
+    }
+    SpoolFolder(const SpoolFolder&) = delete;
+    SpoolFolder& operator=(const SpoolFolder&) = delete;
+
+private:
+    QByteArray m_before;
+    bool m_wasSet;
+};
 
 QDateTime utc(int year, int month, int day) {
     return QDateTime(QDate(year, month, day), QTime(0, 0), Qt::UTC);
@@ -136,6 +165,39 @@ TEST_F(SettingsEndpointsTest, DecodesTheAnswers) {
     const auto exportRequest = server.state().requests().back();
     EXPECT_EQ(exportRequest.header("accept"), "*/*");
     EXPECT_EQ(exportRequest.header("content-type"), std::nullopt);
+}
+
+// The export of everything is written into a temporary file as it arrives, never held in memory, and
+// the file goes with the last copy of the result. An answer cut before its announced end is a failure
+// that leaves no file behind.
+TEST_F(SettingsEndpointsTest, TheOwnerExportIsSpooledToAFileThatGoesWithTheResult) {
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const SpoolFolder folder(temporary.path());
+    const auto spooled = [&] { return QDir(temporary.path()).entryList(QDir::Files | QDir::Hidden); };
+
+    QString path;
+    {
+        const auto exported = run<DownloadedFile>(OwnerEndpoints::exportOwnerData);
+        ASSERT_TRUE(exported.ok()) << exported.error().message.toStdString();
+        EXPECT_TRUE(exported->data.isEmpty());
+        ASSERT_TRUE(exported->path.has_value());
+        path = *exported->path;
+        EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(temporary.path()).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray::fromStdString(devserver::DevData::load("owner-export.json")));
+        EXPECT_EQ(QFileInfo(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                  QFileDevice::Permissions());
+        EXPECT_EQ(spooled().size(), 1);
+    }
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    server.state().script("/api/owner", devserver::Fault::drop("application/json", "{\"format\":\"parlane-"));
+    const auto cut = run<DownloadedFile>(OwnerEndpoints::exportOwnerData);
+    ASSERT_FALSE(cut.ok());
+    EXPECT_TRUE(cut.error().isNetwork());
+    EXPECT_EQ(spooled(), QStringList());
 }
 
 TEST_F(SettingsEndpointsTest, TheServerKeepsEachKeyAsWrittenAndTellsOtherSessions) {

@@ -9,12 +9,15 @@
 #include "chat/RegenerateSheet.h"
 #include "chat/TranscriptView.h"
 #include "design/IconButton.h"
+#include "models/ConversationDetail.h"
+#include "models/Format.h"
 #include "navigation/SidebarListModel.h"
 #include "navigation/SidebarView.h"
 #include "palette/CommandPalette.h"
 #include "panels/BranchNameDialog.h"
 #include "panels/ContextPanel.h"
 #include "panels/LensPanel.h"
+#include "panels/PanelRow.h"
 #include "picker/ModelPicker.h"
 #include "shell/CompletionNotifier.h"
 #include "shell/ParlaneApp.h"
@@ -168,6 +171,68 @@ TEST_F(ChatWindowTest, AConversationFromTheSidebarSendsStopsEditsRegeneratesAndB
     EXPECT_EQ(branched->chat()->conversationId(), branch);
     EXPECT_EQ(window->activeChat(), branched->chat());
     EXPECT_EQ(environment->toasts().current()->text, QStringLiteral("Branche créée"));
+}
+
+// The title bar adds up what the messages shown cost; the side panel tells what the conversation cost,
+// as the server bills it: after a regenerate the replaced answer is no longer shown but still billed,
+// so the panel counts it and the title does not.
+TEST_F(ChatWindowTest, AfterARegenerateTheTitleCountsTheShownAnswersAndThePanelEveryBilledOne) {
+    environment->preferences().setInspectorVisible(true);
+    MainWindow* window = openMain();
+    window->model().setPanelTab(PanelTab::inspector);
+    window->model().setDestination(Destination::chat(QStringLiteral("conv_beta")));
+    ChatScreen* screen = screenOf(*window);
+    ASSERT_NE(screen, nullptr);
+    ChatViewModel& chat = *screen->chat();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat.messages().size() == 2 && idle(chat); }, patience(20'000)));
+
+    server.chat().setScript("answer");
+    server.chat().setPace(5ms);
+    const Message replaced = chat.messages().last();
+    screen->messageActions().regenerate(replaced, std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requestsTo("/api/chat/regenerate") == 1; }, patience(20'000)));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return idle(chat) && !chat.live() && chat.messages().size() == 2 &&
+                   chat.messages().last().id != replaced.id;
+        },
+        patience(20'000)));
+
+    double shown = 0;
+    for (const Message& message : chat.messages()) {
+        shown += message.costUsd.value_or(0);
+    }
+    const std::optional<std::string> stored = server.state().conversations().detailJson("conv_beta");
+    ASSERT_TRUE(stored.has_value());
+    const Result<ConversationDetail> detail = ConversationDetail::decode(
+        JSONValue::parse(QByteArray::fromStdString(*stored)).value_or(JSONValue()));
+    ASSERT_TRUE(detail.ok());
+    double billed = 0;
+    bool replacedKept = false;
+    for (const Message& message : detail->messages) {
+        billed += message.costUsd.value_or(0);
+        replacedKept = replacedKept || (message.id == replaced.id && !message.active);
+    }
+    ASSERT_TRUE(replacedKept);
+    ASSERT_TRUE(replaced.costUsd.has_value());
+    EXPECT_NEAR(billed, shown + *replaced.costUsd, 1e-9) << "the replaced answer stays billed";
+
+    EXPECT_EQ(ChatScreen::subtitle(chat), QStringLiteral("2 messages · ") + Format::cost(shown, 4));
+    EXPECT_TRUE(window->windowTitle().endsWith(ChatScreen::subtitle(chat)))
+        << window->windowTitle().toStdString();
+    auto* side = window->findChild<ContextPanel*>();
+    ASSERT_NE(side, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return side->isVisible(); }, patience(5'000)));
+    const auto panelCost = [&] {
+        for (PanelRow* row : side->findChildren<PanelRow*>()) {
+            if (row->label() == QStringLiteral("Coût") && row->isVisibleTo(side)) {
+                return row->value();
+            }
+        }
+        return QString();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panelCost() == Format::cost(billed, 4); }, patience(20'000)))
+        << panelCost().toStdString() << " for " << billed;
 }
 
 TEST_F(ChatWindowTest, ANewChatKeepsItsScreenWhenTheServerNamesItsConversation) {

@@ -1,9 +1,9 @@
 // The README's tour, as a new owner takes it against the devserver started as scripts/run.sh starts it
 // (its demo data and demonstration account), in one window: the first sign-in with the setup code, a
-// demo conversation, a turn, a file attached through the composer and seen again after a reload, every
-// library screen, a model's page, an Arena run, a research run and the settings window's tabs. At every
-// step nothing failed (no error toast, no error or warning banner) and no screen shows an empty state
-// where the demo data has content: this is the product's smoke test.
+// demo conversation, a turn, a file chosen in the composer's attach dialog and seen again after a
+// reload, every library screen, a model's page, an Arena run, a research run and the settings window's
+// tabs. At every step nothing failed (no error toast, no error or warning banner) and no screen shows an
+// empty state where the demo data has content: this is the product's smoke test.
 #include "WindowsFixture.h"
 
 #include "arena/ArenaColumnView.h"
@@ -13,7 +13,7 @@
 #include "catalog/ModelsScreen.h"
 #include "chat/ArtifactSheet.h"
 #include "chat/ChatScreen.h"
-#include "chat/ComposerTextView.h"
+#include "chat/ComposerAttachButton.h"
 #include "chat/ComposerView.h"
 #include "constellation/ConstellationScreen.h"
 #include "design/Banner.h"
@@ -54,9 +54,9 @@
 #include "usage/UsageScreen.h"
 #include "usage/UsageViewModel.h"
 
-#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -240,19 +240,31 @@ TEST_F(TourTest, TheReadmesTourRunsWithoutAFailureOrAnEmptyScreen) {
     dismissTheDemoRetry(chat);
     expectNothingFailed(*window, "turn");
 
-    // ---- a file pasted into the composer, sent, and seen again after a reload ----
+    // ---- a file chosen in the composer's attach dialog, sent, and seen again after a reload ----
     QTemporaryDir folder;
-    const QString path = folder.filePath(u"horaires.csv"_s);
-    QFile csv(path);
+    QFile csv(folder.filePath(u"horaires.csv"_s));
     ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
     csv.write("jour;départ\nsamedi;9 h\n");
     csv.close();
-    auto* copied = new QMimeData;
-    copied->setUrls({QUrl::fromLocalFile(path)});
-    QApplication::clipboard()->setMimeData(copied);
-    ComposerTextView* composer = screen->composer()->textView();
-    composer->setFocus();
-    QTest::keyClick(composer, Qt::Key_V, Qt::ControlModifier);
+    ComposerAttachButton* attach = screen->composer()->attachButton();
+    ASSERT_NE(attach, nullptr);
+    QTest::mouseClick(attach, Qt::LeftButton);
+    QFileDialog* dialog = attach->importer();
+    ASSERT_NE(dialog, nullptr);
+    // Qt's own dialog, as where the desktop offers none: the owner types the name and presses "Ouvrir".
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setDirectory(folder.path());
+    auto* typed = dialog->findChild<QLineEdit*>(u"fileNameEdit"_s);
+    ASSERT_NE(typed, nullptr);
+    ASSERT_TRUE(typed->isVisible());
+    typed->setText(u"horaires.csv"_s);
+    auto* buttons = dialog->findChild<QDialogButtonBox*>(u"buttonBox"_s);
+    ASSERT_NE(buttons, nullptr);
+    QPushButton* open = buttons->button(QDialogButtonBox::Open);
+    ASSERT_NE(open, nullptr);
+    ASSERT_TRUE(within([&] { return open->isEnabled(); }));
+    QTest::mouseClick(open, Qt::LeftButton);
+    ASSERT_TRUE(within([&] { return attach->importer() == nullptr; }));
     ASSERT_TRUE(within([&] { return chat.pending().size() == 1 && chat.pending().first().isReady(); }));
     chat.setDraft(u"Voici les horaires."_s);
     screen->composer()->sendIfAllowed();

@@ -6,6 +6,7 @@
 #include "support/TestSupport.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -51,7 +52,8 @@ protected:
         ArenaEndpoints::exportComparison(*client, u"cmp_seed_quebec"_s, format, &context,
                                          [&file](Result<DownloadedFile, APIError> answer) { file = answer; });
         EXPECT_TRUE(QTest::qWaitFor([&] { return file.has_value(); }, patience(20'000)));
-        return file && *file ? (*file)->data : QByteArray();
+        QFile spooled(file && *file ? (*file)->path.value_or(QString()) : QString());
+        return spooled.open(QIODevice::ReadOnly) ? spooled.readAll() : QByteArray();
     }
     QString toastText() const { return toasts->current() ? toasts->current()->text : QString(); }
 
@@ -117,10 +119,13 @@ TEST_F(CompareFollowUpTest, ExportIsSavedUnderTheServersNameAndReadsBack) {
         const QString path = folder.filePath(suggested);
         emit dialog->fileSelected(path);
         dialog->reject();
+        // Copied from the downloaded file on a worker, then told.
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return toastText() == u"Enregistré : "_s + suggested; }, patience(20'000)))
+            << toastText().toStdString();
         QFile written(path);
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
         EXPECT_EQ(written.readAll(), serverExport(format));
-        EXPECT_EQ(toastText(), u"Enregistré : "_s + suggested);
     }
 }
 
@@ -138,7 +143,8 @@ TEST_F(CompareFollowUpTest, ExportWithoutANameProposesOneAndReportsFailures) {
             ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
             blocker.close();
             emit dialog->fileSelected(folder.filePath(u"un-fichier/arene.md"_s));
-            EXPECT_TRUE(toastText().startsWith(u"Enregistrement impossible : "_s))
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return toastText().startsWith(u"Enregistrement impossible : "_s); }, patience(20'000)))
                 << toastText().toStdString();
             EXPECT_TRUE(toasts->current()->isError);
         }

@@ -19,6 +19,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -448,8 +449,12 @@ TEST_F(MemoryScreenTest, ExportsUnderTheServersNameOrADatedOne) {
         QString mime;
     };
     QList<Offer> offers;
-    model().setSaveOffer([&](const QByteArray& data, const QString& name, const QString& mime) {
-        offers.append({data, name, mime});
+    // The export arrives in a file of its own, read here as it is offered.
+    model().setSaveOffer([&](const DownloadedFile& file, const QString& name, const QString& mime) {
+        QFile spooled(file.path.value_or(QString()));
+        EXPECT_TRUE(file.data.isEmpty());
+        EXPECT_TRUE(spooled.open(QIODevice::ReadOnly));
+        offers.append({spooled.readAll(), name, mime});
     });
     QMenu* menu = memoryScreen().exportButton()->menu();
     ASSERT_EQ(menu->actions().size(), 2);

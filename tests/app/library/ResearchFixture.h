@@ -11,6 +11,7 @@
 #include "support/ManualClock.h"
 #include "support/TestSupport.h"
 
+#include <QFile>
 #include <QSignalSpy>
 
 #include <algorithm>
@@ -53,8 +54,10 @@ protected:
         lastLive.reset();
         waitsStarted = 0;
         model = std::make_unique<ResearchViewModel>(ResearchViewModel::Services{*client, *toasts, clock});
-        model->setSaveOffer([this](const QByteArray& data, const QString& name, const QString& mime) {
-            saved.push_back({data, name, mime});
+        model->setSaveOffer([this](const DownloadedFile& file, const QString& name, const QString& mime) {
+            QFile spooled(file.path.value_or(QString()));
+            saved.push_back(
+                {spooled.open(QIODevice::ReadOnly) ? spooled.readAll() : QByteArray(), name, mime});
         });
         QObject::connect(model.get(), &ResearchViewModel::liveChanged, &context,
                          [this](ResearchViewModel::LiveChange change) {

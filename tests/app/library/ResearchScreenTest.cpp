@@ -22,6 +22,7 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -95,8 +96,8 @@ protected:
 // run open: the form, its controls and the run's card show whole or scroll; two screens over the same
 // runs lay out the same.
 TEST_F(ResearchScreenTest, FitsTheWindowAtItsSizes) {
-    const std::string run =
-        runJSON("r_done", "complete", "Quel est l'effet du froid sur l'autonomie des voitures électriques ?", true);
+    const std::string run = runJSON(
+        "r_done", "complete", "Quel est l'effet du froid sur l'autonomie des voitures électriques ?", true);
     scriptRuns({run, runJSON("r_err", "interrupted", "Historique des prix du cuivre depuis 2000")});
     scriptRun("r_done", run);
     const auto openStored = [&]() -> ResearchScreen& {
@@ -148,8 +149,9 @@ TEST_F(ResearchScreenTest, ExportingOffersTheDownloadForSaving) {
     scriptRun("r_exp", runJSON("r_exp", "complete", "Q", true));
     open();
     QStringList offers;
-    model().setSaveOffer([&](const QByteArray& data, const QString& name, const QString& mime) {
-        offers.append(name + u" "_s + mime + u" "_s + QString::number(data.size()));
+    model().setSaveOffer([&](const DownloadedFile& file, const QString& name, const QString& mime) {
+        offers.append(name + u" "_s + mime + u" "_s +
+                      QString::number(QFileInfo(file.path.value_or(QString())).size()));
     });
     clickRow(0);
     ASSERT_TRUE(waitFor([&] { return research().runArea() == ResearchScreen::RunArea::stored; }));

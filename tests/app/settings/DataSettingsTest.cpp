@@ -5,6 +5,7 @@
 // be sent.
 #include "SettingsFixture.h"
 
+#include "DevData.h"
 #include "api/PasskeyError.h"
 #include "api/Pending.h"
 #include "areas/MemoriesArea.h"
@@ -124,18 +125,25 @@ TEST_F(DataSettingsTest, TheExportSuggestsTheServersNameMadeSafeOrTheDefaultOne)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.suggested);
         server.owner().setExportName(row.name);
-        std::optional<std::pair<QByteArray, QString>> saved;
-        model.exportAll([&](const QByteArray& data, const QString& name) { saved.emplace(data, name); });
+        std::optional<std::pair<DownloadedFile, QString>> saved;
+        model.exportAll([&](const DownloadedFile& file, const QString& name) { saved.emplace(file, name); });
         ASSERT_TRUE(waitFor([&] { return saved.has_value(); }));
         EXPECT_EQ(saved->second, QString::fromUtf8(row.suggested));
-        EXPECT_TRUE(saved->first.startsWith("{\"format\":\"parlane-export\""));
+        QFile spooled(saved->first.path.value_or(QString()));
+        ASSERT_TRUE(spooled.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(spooled.readAll().startsWith("{\"format\":\"parlane-export\""));
     }
-    // A failed download says why and offers nothing to save.
-    server.state().script("/api/owner", devserver::Fault::serverError(500, "req-owner"));
-    bool offered = false;
-    model.exportAll([&](const QByteArray&, const QString&) { offered = true; });
-    ASSERT_TRUE(waitFor([&] { return !toasts.isEmpty(); }));
-    EXPECT_FALSE(offered);
+    // A failed download, an error status or an answer cut before its announced end, says why and offers
+    // nothing to save.
+    for (const devserver::Fault& fault : {devserver::Fault::serverError(500, "req-owner"),
+                                          devserver::Fault::drop("application/json", "{\"f")}) {
+        toasts.clear();
+        server.state().script("/api/owner", fault);
+        bool offered = false;
+        model.exportAll([&](const DownloadedFile&, const QString&) { offered = true; });
+        ASSERT_TRUE(waitFor([&] { return !toasts.isEmpty(); }));
+        EXPECT_FALSE(offered);
+    }
 }
 
 TEST_F(DataSettingsTest, TheButtonOpensTheSaveDialogOnTheSuggestedName) {
@@ -152,7 +160,15 @@ TEST_F(DataSettingsTest, TheButtonOpensTheSaveDialogOnTheSuggestedName) {
     ASSERT_TRUE(waitFor([&] { return toasts.contains(QStringLiteral("Enregistré : parlane-export.json")); }));
     QFile saved(folder.filePath(QStringLiteral("parlane-export.json")));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(saved.readAll().startsWith("{\"format\""));
+    EXPECT_EQ(saved.readAll(), QByteArray::fromStdString(devserver::DevData::load("owner-export.json")));
+
+    // An export cut short is an error, never a save.
+    toasts.clear();
+    server.state().script("/api/owner", devserver::Fault::drop("application/json", "{\"format\""));
+    QTest::mouseClick(pane.exportButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !toasts.isEmpty(); }));
+    EXPECT_EQ(pane.saveDialog(), nullptr);
+    EXPECT_FALSE(toasts.first().startsWith(QStringLiteral("Enregistré")));
 }
 
 TEST_F(DataSettingsTest, OnlyTheExactPhraseDeletesAnything) {

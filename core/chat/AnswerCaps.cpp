@@ -1,0 +1,82 @@
+#include "chat/AnswerCaps.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace parlane::AnswerCaps {
+
+namespace {
+
+QString* textOf(MessagePart& part) {
+    if (auto* text = part.asMutable<MessagePart::Text>()) {
+        return &text->text;
+    }
+    if (auto* reasoning = part.asMutable<MessagePart::Reasoning>()) {
+        return &reasoning->text;
+    }
+    return nullptr;
+}
+
+const QString* textOf(const MessagePart& part) {
+    if (const auto* text = part.as<MessagePart::Text>()) {
+        return &text->text;
+    }
+    if (const auto* reasoning = part.as<MessagePart::Reasoning>()) {
+        return &reasoning->text;
+    }
+    return nullptr;
+}
+
+// The first `count` code units of `text`, a surrogate pair never split.
+QString leadingUnits(const QString& text, qsizetype count) {
+    if (text.size() <= count) {
+        return text;
+    }
+    return text.left(count > 0 && text.at(count - 1).isHighSurrogate() ? count - 1 : count);
+}
+
+} // namespace
+
+QString storedText() {
+    return QStringLiteral("Réponse trop longue : la fin n'est pas affichée.");
+}
+
+bool exceeded(const Message& message) {
+    if (message.parts.size() > maxParts || message.text.size() > maxCharacters) {
+        return true;
+    }
+    qsizetype characters = 0;
+    for (const MessagePart& part : message.parts) {
+        if (const QString* text = textOf(part)) {
+            characters += text->size();
+        }
+    }
+    return characters > maxCharacters;
+}
+
+void cut(Message& message) {
+    QList<MessagePart> kept;
+    kept.reserve(std::min(message.parts.size(), maxParts));
+    qsizetype budget = maxCharacters;
+    for (const MessagePart& part : std::as_const(message.parts)) {
+        if (kept.size() == maxParts) {
+            break;
+        }
+        const QString* text = textOf(part);
+        if (text == nullptr) {
+            kept.append(part);
+        } else if (text->size() <= budget) {
+            budget -= text->size();
+            kept.append(part);
+        } else if (budget > 0) {
+            MessagePart shortened = part;
+            *textOf(shortened) = leadingUnits(*text, budget);
+            budget = 0;
+            kept.append(std::move(shortened));
+        }
+    }
+    message.parts = std::move(kept);
+    message.text = leadingUnits(message.text, maxCharacters);
+}
+
+} // namespace parlane::AnswerCaps
