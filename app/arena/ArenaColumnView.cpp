@@ -139,6 +139,8 @@ ArenaColumnView::ArenaColumnView(const ArenaColumn& column, const State& state, 
     updateMetrics();
     applyTokens();
     connect(&DesignTokens::shared(), &DesignTokens::changed, this, &ArenaColumnView::applyTokens);
+    // The model's name and route follow the catalogue, which may arrive after the column.
+    connect(&m_services.catalog, &CatalogStore::catalogChanged, this, &ArenaColumnView::updateHeader);
 }
 
 QWidget* ArenaColumnView::buildHeader() {

@@ -123,6 +123,8 @@ public:
     // As tall as the header, the figures and the actions need at the column's width, with the answer
     // at its least height: a shorter column would cut them, the answer scrolls.
     QSize minimumSizeHint() const override;
+    // A column takes the height its row gives it, whatever its width: its answer scrolls inside it.
+    bool hasHeightForWidth() const override { return false; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -142,8 +142,9 @@ void ArenaColumns::updateStates() {
 }
 
 QSize ArenaColumns::minimumSizeHint() const {
-    const int bar =
-        horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ? 0 : horizontalScrollBar()->sizeHint().height();
+    const int bar = horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                        ? 0
+                        : horizontalScrollBar()->sizeHint().height();
     const int columns = m_views.isEmpty() ? 0 : m_row->minimumSizeHint().height() + bar;
     return QSize(QScrollArea::minimumSizeHint().width(), std::max(ArenaColumnLayout::minimumHeight, columns));
 }
@@ -156,8 +157,10 @@ bool ArenaColumns::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ArenaColumns::resizeEvent(QResizeEvent* event) {
-    QScrollArea::resizeEvent(event);
+    // The columns take their new width first, so that the row is sized and laid out at once for it,
+    // not one pass of the event loop later.
     applyLayout();
+    QScrollArea::resizeEvent(event);
 }
 
 void ArenaColumns::applyLayout() {

@@ -206,7 +206,10 @@ void ArenaViewModel::publishColumns(const QList<ArenaColumn>& next, const QList<
     emit columnsChanged(change);
 }
 
-QSet<QString> ArenaViewModel::selectableIds() const {
+std::optional<QSet<QString>> ArenaViewModel::selectableIds() const {
+    if (!m_services.catalog.loaded()) {
+        return std::nullopt; // unknown yet: the defaults keep the selectable ones once it is loaded
+    }
     QSet<QString> ids;
     for (const AIModel& model : m_services.catalog.selectableModels()) {
         ids.insert(model.id);

@@ -260,7 +260,8 @@ private:
     void runIdentified(RunFollower* follower, const QString& runId);
     void letUnnamedRunGo(RunFollower* follower);
     void sendCancel(const QString& runId);
-    QSet<QString> selectableIds() const;
+    // The ids the catalogue offers for a comparison; none while it is not loaded.
+    std::optional<QSet<QString>> selectableIds() const;
     QString modelName(const QString& modelId) const;
 
     ArenaServices m_services;

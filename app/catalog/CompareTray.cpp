@@ -3,6 +3,7 @@
 #include "catalog/CatalogIdentity.h"
 #include "catalog/ExplorerModel.h"
 #include "design/DesignTokens.h"
+#include "design/FlowLayout.h"
 #include "design/FormControls.h"
 #include "design/Hairline.h"
 #include "design/IconButton.h"
@@ -106,24 +107,39 @@ CompareTray::CompareTray(ExplorerModel& model, CatalogStore& catalog, std::funct
     , m_catalog(catalog) {
     setObjectName(QStringLiteral("explorer-compare-tray"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_row = new QHBoxLayout(this);
-    m_row->setContentsMargins(insetX, 0, insetX, 0);
-    m_row->setSpacing(spacing);
-    m_row->setSizeConstraint(QLayout::SetFixedSize);
+    // Resting 16 px above the screen's bottom edge, its shadow reaches below it and is cut there.
+    setProperty("clippedOnPurpose", true);
+    // Two groups side by side on one 46-pixel line; when the screen is narrower than that line, the
+    // actions go under the chips and the chips wrap (fitTo).
+    m_groups = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    m_groups->setContentsMargins(insetX, (trayHeight - chipHeight) / 2, insetX,
+                                 (trayHeight - chipHeight) / 2);
+    m_groups->setSpacing(spacing);
+    auto* chips = new QWidget(this);
+    m_chipRow = new FlowLayout(spacing, chips);
+    m_groups->addWidget(chips, 1, Qt::AlignVCenter);
 
-    m_title = new QLabel(QStringLiteral("COMPARER"), this);
+    m_title = new QLabel(QStringLiteral("COMPARER"), chips);
     m_title->setTextFormat(Qt::PlainText);
     m_title->setFont(titleFont());
-    m_title->setFixedHeight(trayHeight);
-    m_row->addWidget(m_title);
+    m_title->setFixedHeight(chipHeight);
+    m_chipRow->addWidget(m_title);
 
-    m_hint = new QLabel(QStringLiteral("Choisis au moins 2 modèles"), this);
+    m_hint = new QLabel(QStringLiteral("Choisis au moins 2 modèles"), chips);
     m_hint->setTextFormat(Qt::PlainText);
     m_hint->setFont(DesignTokens::font(FontRole::label));
-    m_row->addWidget(m_hint);
-    m_row->addWidget(new Hairline(Qt::Vertical, 18, this));
+    m_hint->setFixedHeight(chipHeight);
+    m_chipRow->addWidget(m_hint);
 
-    m_table = new QPushButton(QStringLiteral("Tableau comparatif"), this);
+    auto* actions = new QWidget(this);
+    auto* actionRow = new QHBoxLayout(actions);
+    actionRow->setContentsMargins(0, 0, 0, 0);
+    actionRow->setSpacing(spacing);
+    m_groups->addWidget(actions, 0, Qt::AlignVCenter);
+    m_rule = new Hairline(Qt::Vertical, 18, actions);
+    actionRow->addWidget(m_rule, 0, Qt::AlignVCenter);
+
+    m_table = new QPushButton(QStringLiteral("Tableau comparatif"), actions);
     m_table->setObjectName(QStringLiteral("explorer-compare"));
     FormControls::stylePrimaryButton(m_table, kButtonHeight);
     m_table->setFont(DesignTokens::font(FontRole::label));
@@ -132,9 +148,9 @@ CompareTray::CompareTray(ExplorerModel& model, CatalogStore& catalog, std::funct
             open();
         }
     });
-    m_row->addWidget(m_table);
+    actionRow->addWidget(m_table, 0, Qt::AlignVCenter);
 
-    m_arena = new QPushButton(QStringLiteral("Ouvrir dans l'Arena"), this);
+    m_arena = new QPushButton(QStringLiteral("Ouvrir dans l'Arena"), actions);
     m_arena->setObjectName(QStringLiteral("explorer-arena"));
     FormControls::styleSecondaryButton(m_arena, kButtonHeight);
     m_arena->setFont(DesignTokens::font(FontRole::label));
@@ -143,12 +159,13 @@ CompareTray::CompareTray(ExplorerModel& model, CatalogStore& catalog, std::funct
             arena();
         }
     });
-    m_row->addWidget(m_arena);
+    actionRow->addWidget(m_arena, 0, Qt::AlignVCenter);
 
     m_clear = new IconButton(QStringLiteral("xmark.circle"), QStringLiteral("Vider la comparaison"),
                              IconButton::Role::none, [this] { m_model.setCompare({}); });
-    m_clear->setParent(this);
-    m_row->addWidget(m_clear);
+    m_clear->setParent(actions);
+    actionRow->addWidget(m_clear, 0, Qt::AlignVCenter);
+    actionRow->addStretch(1);
 
     const auto applyTokens = [this] {
         for (QLabel* label : {m_title, m_hint}) {
@@ -174,25 +191,53 @@ QList<QAbstractButton*> CompareTray::removeButtons() const {
 
 void CompareTray::rebuild() {
     for (QWidget* chip : std::as_const(m_chips)) {
-        m_row->removeWidget(chip);
+        m_chipRow->removeWidget(chip);
         chip->hide();
         chip->deleteLater();
     }
     m_chips.clear();
+    // The chips go between the title and the hint: the hint is taken out and put back after them.
+    m_chipRow->removeWidget(m_hint);
     const QStringList& ids = m_model.compare();
     for (qsizetype i = 0; i < ids.size(); ++i) {
         const QString id = ids[i];
         const ModelIdentity shortIdentity = CatalogIdentity::identity(m_catalog, id, true);
         const QString fullName = CatalogIdentity::identity(m_catalog, id, false).name;
         auto* chip = new TrayChip(
-            shortIdentity, fullName, [this, id] { m_model.toggleCompare(id); }, this);
-        m_row->insertWidget(int(1 + i), chip);
+            shortIdentity, fullName, [this, id] { m_model.toggleCompare(id); }, m_title->parentWidget());
+        m_chipRow->addWidget(chip);
+        chip->show();
         m_chips.append(chip);
     }
+    m_chipRow->addWidget(m_hint);
     const bool enough = ids.size() >= 2;
     m_hint->setVisible(!enough);
     m_table->setEnabled(enough);
     m_arena->setEnabled(enough);
+}
+
+QSize CompareTray::fitTo(int available) {
+    setStacked(false);
+    const QSize line = sizeHint();
+    if (line.width() <= available) {
+        return line;
+    }
+    setStacked(true);
+    return {available, heightForWidth(available)};
+}
+
+bool CompareTray::isStacked() const {
+    return m_groups->direction() == QBoxLayout::TopToBottom;
+}
+
+void CompareTray::setStacked(bool stacked) {
+    if (stacked == isStacked()) {
+        return;
+    }
+    m_groups->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    // Under the chips, the actions start at the left edge without the rule that parts them.
+    m_rule->setVisible(!stacked);
+    m_groups->activate();
 }
 
 } // namespace parlane

@@ -2,7 +2,8 @@
 // The floating tray of the models chosen for comparison: "COMPARER", one removable chip per chosen
 // model in the order chosen (its short name; an id the catalogue no longer holds is named from the
 // id), a hint while fewer than two are chosen, then "Tableau comparatif" and "Ouvrir dans l'Arena"
-// (both need two) and a button that empties the comparison. A 46-pixel capsule on a floating surface.
+// (both need two) and a button that empties the comparison. A 46-pixel capsule on a floating surface;
+// on a screen too narrow for that line, the actions go under the chips.
 // Reads and changes only the explorer's comparison; what the two buttons lead to is the screen's.
 #include "design/FloatSurface.h"
 
@@ -13,7 +14,7 @@
 #include <functional>
 
 class QAbstractButton;
-class QHBoxLayout;
+class QBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -21,6 +22,7 @@ namespace parlane {
 
 class CatalogStore;
 class ExplorerModel;
+class FlowLayout;
 class IconButton;
 
 class CompareTray : public FloatSurface {
@@ -46,12 +48,21 @@ public:
     const QList<QWidget*>& chips() const { return m_chips; }
     QList<QAbstractButton*> removeButtons() const;
 
+    // Lays the tray out for a screen `available` pixels wide and returns the size it then takes: one
+    // line at its natural size when that fits, else `available` wide with the actions under the
+    // chips, the chips wrapping as they need.
+    QSize fitTo(int available);
+    bool isStacked() const;
+
 private:
     void rebuild();
+    void setStacked(bool stacked);
 
     ExplorerModel& m_model;
     CatalogStore& m_catalog;
-    QHBoxLayout* m_row = nullptr;
+    QBoxLayout* m_groups = nullptr;
+    FlowLayout* m_chipRow = nullptr;
+    QWidget* m_rule = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_hint = nullptr;
     QPushButton* m_table = nullptr;

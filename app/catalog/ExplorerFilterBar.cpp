@@ -202,6 +202,9 @@ ExplorerFilterBar::ExplorerFilterBar(ExplorerModel& model, QWidget* parent)
     m_scroller->viewport()->setAutoFillBackground(false);
     m_scroller->setWidget(m_chipRow);
     m_chipRow->setAutoFillBackground(false);
+    // The chips scroll without indicators (the wheel, and focus bringing a chip into view): a row
+    // wider than the bar is cut on purpose.
+    m_chipRow->setProperty("clippedOnPurpose", true);
     m_scroller->viewport()->installEventFilter(this);
 
     m_trailing = new QWidget(this);

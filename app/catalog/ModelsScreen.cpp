@@ -433,7 +433,7 @@ void ModelsScreen::updateTray() {
     }
     if (Motion::animate(this, "trayReveal", shown ? 1.0 : 0.0, springSmooth) == nullptr && shown) {
         // Already in place: a chip came or went, and the tray glides to its new centre.
-        m_tray->adjustSize();
+        fitTray();
         Motion::animate(m_tray, "pos", trayGeometry(1).topLeft(), springSnappy);
     }
 }
@@ -446,8 +446,19 @@ void ModelsScreen::setTrayReveal(qreal reveal) {
     }
 }
 
+void ModelsScreen::fitTray() {
+    m_tray->resize(m_tray->fitTo(width()));
+    // The footnote keeps clear of a tray that stacks its actions under its chips.
+    if (!m_explorer->compare().isEmpty()) {
+        const QMargins shadow = FloatSurface::shadowMargins(true);
+        const int surface = m_tray->height() - shadow.top() - shadow.bottom();
+        const int gap = footnoteBottomWithTray - CompareTray::trayHeight;
+        m_table->delegate()->setFootnoteBottom(std::max(footnoteBottomWithTray, surface + gap));
+    }
+}
+
 QRect ModelsScreen::trayGeometry(qreal reveal) const {
-    const QSize size = m_tray->sizeHint();
+    const QSize size = m_tray->size();
     const QMargins shadow = FloatSurface::shadowMargins(true);
     const int restingY = height() - trayBottom - (size.height() - shadow.bottom());
     // Hidden, the tray waits just below the bottom edge.
@@ -460,7 +471,7 @@ void ModelsScreen::placeTray() {
     if (m_tray->isHidden()) {
         return;
     }
-    m_tray->adjustSize();
+    fitTray();
     m_tray->setGeometry(trayGeometry(m_trayReveal));
     auto* fade = static_cast<QGraphicsOpacityEffect*>(m_tray->graphicsEffect());
     fade->setEnabled(m_trayReveal < 1);

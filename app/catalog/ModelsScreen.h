@@ -125,6 +125,7 @@ private:
     void updateRows();
     void updateTray();
     void placeTray();
+    void fitTray();
     QRect trayGeometry(qreal reveal) const;
     void presentDetail();
     void presentComparison();

@@ -28,6 +28,7 @@
 #include <QHideEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -299,13 +300,21 @@ QWidget* ChatScreen::page(Content content) {
         return m_unavailablePage;
     case Content::welcome:
         if (!m_welcomePage) {
+            // The welcome ends above the composer and scrolls in a window too short for it.
             m_welcomePage = new QWidget(m_stack);
             m_welcomePage->setObjectName(QStringLiteral("chat-welcome"));
-            auto* layout = new QVBoxLayout(m_welcomePage);
-            layout->setContentsMargins(0, 0, 0, welcomeBottomPadding);
-            m_welcome =
-                new WelcomeView(*m_chat, m_environment.catalog(), WelcomeView::starterIdeas(), m_welcomePage);
-            layout->addWidget(m_welcome);
+            m_welcomeRoom = new QVBoxLayout(m_welcomePage);
+            m_welcomeRoom->setContentsMargins(0, 0, 0, welcomeBottom());
+            auto* scroll = new QScrollArea(m_welcomePage);
+            scroll->setObjectName(QStringLiteral("chat-welcome-scroll"));
+            scroll->setFrameShape(QFrame::NoFrame);
+            scroll->setWidgetResizable(true);
+            scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            m_welcome = new WelcomeView(*m_chat, m_environment.catalog(), WelcomeView::starterIdeas());
+            scroll->setWidget(m_welcome);
+            scroll->viewport()->setAutoFillBackground(false);
+            m_welcome->setAutoFillBackground(false); // setWidget turns it on: the screen's background shows
+            m_welcomeRoom->addWidget(scroll);
             m_stack->addWidget(m_welcomePage);
         }
         return m_welcomePage;
@@ -430,6 +439,10 @@ void ChatScreen::applyInspectorVisible() {
 
 // ---- the floating composer ----
 
+int ChatScreen::welcomeBottom() const {
+    return std::max(welcomeBottomPadding, m_composerHeight);
+}
+
 void ChatScreen::placeComposer() {
     const int width = std::max(0, m_column->width() - 2 * composerSidePadding);
     const int height =
@@ -442,6 +455,9 @@ void ChatScreen::placeComposer() {
         m_composerHeight = padded;
         if (m_transcriptRoom != nullptr) {
             m_transcriptRoom->setContentsMargins(0, 0, 0, m_composerHeight);
+        }
+        if (m_welcomeRoom != nullptr) {
+            m_welcomeRoom->setContentsMargins(0, 0, 0, welcomeBottom());
         }
     }
 }

@@ -142,6 +142,8 @@ private:
     void applyFontSize();
     void applyInspectorVisible();
     void placeComposer();
+    // The room the welcome leaves at its foot: what the composer covers, at least its own padding.
+    int welcomeBottom() const;
     void retryLoad();
     void showContent(Content content);
     QWidget* page(Content content);
@@ -164,6 +166,7 @@ private:
     QWidget* m_loadingPage = nullptr;
     QWidget* m_unavailablePage = nullptr;
     QWidget* m_welcomePage = nullptr;
+    QVBoxLayout* m_welcomeRoom = nullptr;
     WelcomeView* m_welcome = nullptr;
     QWidget* m_transcriptPage = nullptr;
     // The transcript page's layout, whose bottom margin is the composer's room.

@@ -22,7 +22,7 @@ namespace parlane {
 
 namespace {
 
-constexpr int cellPadding = 6;
+constexpr int cellPadding = FilesRowDelegate::cellPadding;
 constexpr int symbolFrame = 18;
 constexpr int symbolSide = 14;
 

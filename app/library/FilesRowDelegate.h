@@ -22,6 +22,8 @@ public:
     static constexpr int buttonSpacing = 2;
     static constexpr int actionsWidth = 118;
     static constexpr int rowHeight = 30;
+    // The room left on each side of a cell's content.
+    static constexpr int cellPadding = 6;
 
     FilesRowDelegate(const FilesViewModel& files, QObject* parent = nullptr);
 

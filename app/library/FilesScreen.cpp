@@ -20,6 +20,7 @@
 #include "shell/LibraryScreen.h"
 
 #include <QDragEnterEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
@@ -30,6 +31,8 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace parlane {
 
@@ -140,9 +143,13 @@ QWidget* FilesScreen::buildContent() {
     columns->setHighlightSections(false);
     columns->setSectionsClickable(false);
     // Least, ideal and greatest widths, in the model's column order; below the least widths the
-    // table scrolls sideways.
+    // table scrolls sideways. The type column keeps room for its longest label written here.
+    const int longestType =
+        QFontMetrics(DesignTokens::font(FontRole::body)).horizontalAdvance(QStringLiteral("Image générée")) +
+        2 * FilesRowDelegate::cellPadding;
+    const int typeMinimum = std::clamp(longestType, 60, 130);
     new TableColumns(m_table, {{180, 260, 0},
-                               {60, 90, 130},
+                               {typeMinimum, std::max(typeMinimum, 90), 130},
                                {50, 70, 90},
                                {40, 50, 60},
                                {110, 170, 0},

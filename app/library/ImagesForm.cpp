@@ -4,6 +4,7 @@
 #include "design/ActivityIndicator.h"
 #include "design/Banner.h"
 #include "design/DesignTokens.h"
+#include "design/FlowLayout.h"
 #include "design/IconTable.h"
 #include "design/SegmentedControl.h"
 #include "library/ImagesViewModel.h"
@@ -32,7 +33,8 @@ ImagesForm::ImagesForm(ImagesViewModel& images, QWidget* parent)
 
     m_prompt = new QPlainTextEdit(this);
     m_prompt->setObjectName(QStringLiteral("images-prompt"));
-    m_prompt->setPlaceholderText(QStringLiteral("Décris l'image\u00A0: sujet, style, composition, éclairage…"));
+    m_prompt->setPlaceholderText(
+        QStringLiteral("Décris l'image\u00A0: sujet, style, composition, éclairage…"));
     m_prompt->setAccessibleName(QStringLiteral("Description de l'image"));
     m_prompt->setFrameShape(QFrame::NoFrame);
     m_prompt->setTabChangesFocus(true);
@@ -43,9 +45,11 @@ ImagesForm::ImagesForm(ImagesViewModel& images, QWidget* parent)
             .arg(DesignTokens::shared().color(ColorRole::surface2).name(QColor::HexArgb)));
     m_column->addWidget(m_prompt);
 
-    auto* controls = new QHBoxLayout;
-    controls->setSpacing(12);
-    m_size = new QComboBox(this);
+    // One row when the column has room; in a narrow column the row wraps, the counter and the button
+    // keeping to the right edge.
+    auto* controlsRow = new QWidget(this);
+    auto* controls = new FlowLayout(12, controlsRow);
+    m_size = new QComboBox(controlsRow);
     m_size->setObjectName(QStringLiteral("images-size"));
     m_size->setAccessibleName(QStringLiteral("Taille"));
     m_size->setMaximumWidth(260);
@@ -53,15 +57,15 @@ ImagesForm::ImagesForm(ImagesViewModel& images, QWidget* parent)
         m_size->addItem(option.label, option.value);
     }
     controls->addWidget(m_size);
-    m_quality = new SegmentedControl(QStringLiteral("Qualité"), this);
+    m_quality = new SegmentedControl(QStringLiteral("Qualité"), controlsRow);
     m_quality->setObjectName(QStringLiteral("images-quality"));
     m_quality->setMaximumWidth(300);
     for (const ImagesViewModel::Option& option : ImagesViewModel::qualityOptions()) {
         m_quality->addSegment(option.value, option.label);
     }
     controls->addWidget(m_quality);
-    controls->addStretch(1);
-    m_counter = new QLabel(this);
+    controls->addStretch();
+    m_counter = new QLabel(controlsRow);
     m_counter->setTextFormat(Qt::PlainText);
     m_counter->setObjectName(QStringLiteral("images-counter"));
     m_counter->setFont(DesignTokens::font(FontRole::label));
@@ -69,14 +73,14 @@ ImagesForm::ImagesForm(ImagesViewModel& images, QWidget* parent)
     danger.setColor(QPalette::WindowText, DesignTokens::shared().color(ColorRole::danger));
     m_counter->setPalette(danger);
     controls->addWidget(m_counter);
-    m_generate = new QPushButton(this);
+    m_generate = new QPushButton(controlsRow);
     m_generate->setObjectName(QStringLiteral("images-generate"));
     m_generate->setDefault(true);
     m_generate->setIcon(IconTable::pixmap(QStringLiteral("wand.and.stars"), 16,
                                           DesignTokens::shared().color(ColorRole::accent),
                                           devicePixelRatioF()));
     controls->addWidget(m_generate);
-    m_column->addLayout(controls);
+    m_column->addWidget(controlsRow);
 
     m_progress = new QWidget(this);
     m_progress->setObjectName(QStringLiteral("images-progress"));
@@ -93,25 +97,24 @@ ImagesForm::ImagesForm(ImagesViewModel& images, QWidget* parent)
 
     m_last = new QWidget(this);
     m_last->setObjectName(QStringLiteral("images-last"));
-    auto* lastRow = new QHBoxLayout(m_last);
-    lastRow->setContentsMargins(0, 0, 0, 0);
-    lastRow->setSpacing(12);
-    lastRow->setAlignment(Qt::AlignTop);
+    // The caption beside the picture, or under it in a narrow column.
+    auto* lastRow = new FlowLayout(12, m_last);
     m_lastImage = new AttachmentImage(&m_images.services().files, QString(),
                                       QStringLiteral("Dernière image générée"), 320, m_last);
-    lastRow->addWidget(m_lastImage, 0, Qt::AlignTop);
-    auto* sparkles = new QLabel(m_last);
+    lastRow->addWidget(m_lastImage);
+    auto* captionBox = new QWidget(m_last);
+    auto* sparkles = new QLabel(captionBox);
     sparkles->setPixmap(IconTable::pixmap(
         QStringLiteral("sparkles"), 12, DesignTokens::shared().color(ColorRole::text2), devicePixelRatioF()));
-    auto* caption = new QHBoxLayout;
+    auto* caption = new QHBoxLayout(captionBox);
+    caption->setContentsMargins(0, 0, 0, 0);
     caption->setSpacing(4);
     caption->addWidget(sparkles, 0, Qt::AlignVCenter);
-    auto* lastLabel = new QLabel(QStringLiteral("Dernière image générée"), m_last);
+    auto* lastLabel = new QLabel(QStringLiteral("Dernière image générée"), captionBox);
     lastLabel->setFont(DesignTokens::font(FontRole::label));
     lastLabel->setForegroundRole(QPalette::PlaceholderText);
-    caption->addWidget(lastLabel, 1);
-    lastRow->addLayout(caption, 1);
-    caption->setAlignment(Qt::AlignTop);
+    caption->addWidget(lastLabel);
+    lastRow->addWidget(captionBox);
     m_column->addWidget(m_last);
 
     auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);

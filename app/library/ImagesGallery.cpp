@@ -23,6 +23,8 @@ ImagesGallery::ImagesGallery(ImagesViewModel& images, QWidget* parent)
     , m_thumbnails(new ImageThumbnails(images.services().files, this))
     , m_model(new QStandardItemModel(this)) {
     setObjectName(QStringLiteral("images-grid"));
+    // As tall as its cards at its width: the page scrolls, not the grid.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setViewMode(QListView::IconMode);
     setMovement(QListView::Static);
     setResizeMode(QListView::Fixed);
@@ -67,13 +69,19 @@ void ImagesGallery::relayout() {
     m_cards->setCardWidth(cell);
     const int height = ImageCardDelegate::cardHeight(cell);
     setGridSize(QSize(cell + gap, height + gap));
-    const int rows = int((m_model->rowCount() + columns - 1) / columns);
-    setFixedHeight(std::max(0, rows * (height + gap)));
+    // The page lays the grid out at its height for its width (heightForWidth).
+    updateGeometry();
     doItemsLayout();
 }
 
+int ImagesGallery::heightForWidth(int width) const {
+    const auto [columns, cell] = gridFor(width);
+    const int rows = int((m_model->rowCount() + columns - 1) / columns);
+    return std::max(0, rows * (ImageCardDelegate::cardHeight(cell) + gap));
+}
+
 QSize ImagesGallery::sizeHint() const {
-    return QSize(QListView::sizeHint().width(), height());
+    return QSize(QListView::sizeHint().width(), heightForWidth(width()));
 }
 
 void ImagesGallery::resizeEvent(QResizeEvent* event) {

@@ -37,6 +37,9 @@ public:
     static std::pair<int, int> gridFor(int width);
 
     QSize sizeHint() const override;
+    // The grid's height at `width`: the page above it lays out for it before the gallery is resized.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

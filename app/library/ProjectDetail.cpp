@@ -18,9 +18,12 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace parlane {
 
@@ -74,6 +77,14 @@ ProjectDetail::ProjectDetail(const Project& project, const ProjectServices& serv
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidget(m_form);
     column->addWidget(m_scroll, 1);
+    // Narrower than its header with both buttons reduced to their symbol, or than the form, the
+    // detail is not laid out: the screen scrolls sideways instead.
+    for (int iconOnly = 0; iconOnly <= 2; ++iconOnly) {
+        m_headerWidths.append(headerWidth(iconOnly));
+    }
+    fitHeader();
+    setMinimumWidth(std::max(m_headerWidths.last(), m_form->minimumSizeHint().width() +
+                                                        m_scroll->verticalScrollBar()->sizeHint().width()));
 
     auto* save = new QShortcut(QKeySequence::Save, this);
     save->setContext(Qt::WidgetWithChildrenShortcut);
@@ -92,6 +103,7 @@ ProjectDetail::ProjectDetail(const Project& project, const ProjectServices& serv
 QWidget* ProjectDetail::buildHeader() {
     auto* header = new QWidget(this);
     auto* row = new QHBoxLayout(header);
+    m_headerRow = row;
     row->setContentsMargins(16, 10, 16, 10);
     row->setSpacing(10);
 
@@ -112,6 +124,7 @@ QWidget* ProjectDetail::buildHeader() {
     m_newConversation = new QToolButton(header);
     m_newConversation->setObjectName(QStringLiteral("project-new-conversation"));
     m_newConversation->setText(QStringLiteral("Nouvelle conversation dans ce projet"));
+    m_newConversation->setToolTip(m_newConversation->text());
     m_newConversation->setIcon(symbol(QStringLiteral("square.and.pencil")));
     m_newConversation->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_newConversation->setAutoRaise(true);
@@ -121,6 +134,7 @@ QWidget* ProjectDetail::buildHeader() {
     m_export = new QToolButton(header);
     m_export->setObjectName(QStringLiteral("project-export"));
     m_export->setText(QStringLiteral("Exporter"));
+    m_export->setToolTip(m_export->text());
     m_export->setIcon(symbol(QStringLiteral("square.and.arrow.up")));
     m_export->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_export->setPopupMode(QToolButton::InstantPopup);
@@ -146,6 +160,35 @@ QWidget* ProjectDetail::buildHeader() {
     connect(m_save, &QPushButton::clicked, m_model, &ProjectDetailModel::requestSave);
     row->addWidget(m_save);
     return header;
+}
+
+int ProjectDetail::headerWidth(int iconOnly) {
+    m_newConversation->setToolButtonStyle(iconOnly >= 1 ? Qt::ToolButtonIconOnly
+                                                        : Qt::ToolButtonTextBesideIcon);
+    m_export->setToolButtonStyle(iconOnly >= 2 ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+    m_headerRow->invalidate();
+    return m_headerRow->minimumSize().width();
+}
+
+void ProjectDetail::fitHeader() {
+    int iconOnly = 0;
+    while (iconOnly < 2 && width() < m_headerWidths[iconOnly]) {
+        ++iconOnly;
+    }
+    const auto style = [](bool reduced) {
+        return reduced ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon;
+    };
+    if (m_newConversation->toolButtonStyle() != style(iconOnly >= 1)) {
+        m_newConversation->setToolButtonStyle(style(iconOnly >= 1));
+    }
+    if (m_export->toolButtonStyle() != style(iconOnly >= 2)) {
+        m_export->setToolButtonStyle(style(iconOnly >= 2));
+    }
+}
+
+void ProjectDetail::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitHeader();
 }
 
 void ProjectDetail::setProject(const Project& project) {

@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+class QHBoxLayout;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
@@ -43,10 +44,16 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* buildHeader();
     void updateHeader();
+    // The header row's least width with `iconOnly` of its labelled buttons showing their symbol alone
+    // (the new conversation first, then the export).
+    int headerWidth(int iconOnly);
+    // Shows as many button labels as the width allows.
+    void fitHeader();
 
     ProjectDetailModel* m_model;
     bool m_loadStarted = false;
@@ -59,6 +66,9 @@ private:
     QPushButton* m_save = nullptr;
     QScrollArea* m_scroll = nullptr;
     ProjectDetailForm* m_form = nullptr;
+    QHBoxLayout* m_headerRow = nullptr;
+    // The header's least widths with 0, 1 and 2 buttons showing their symbol alone.
+    QList<int> m_headerWidths;
 };
 
 } // namespace parlane

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -31,16 +32,26 @@ ProjectsScreen::ProjectsScreen(ProjectServices services, WindowModel& window, QW
     , m_services(std::move(services))
     , m_window(window)
     , m_model(new ProjectsModel(m_services, this)) {
-    auto* row = new QHBoxLayout(this);
+    // The list and the detail side by side; a screen narrower than both at their least widths
+    // scrolls sideways.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("projects-scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* content = new QWidget;
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+    auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(buildListColumn());
-    auto* divider = new Hairline(Qt::Vertical, 1, this);
+    row->addWidget(buildListColumn(content));
+    auto* divider = new Hairline(Qt::Vertical, 1, content);
     divider->setMaximumHeight(QWIDGETSIZE_MAX);
     divider->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     row->addWidget(divider);
 
-    m_detailPane = new QStackedWidget(this);
+    m_detailPane = new QStackedWidget(content);
     m_detailPane->setObjectName(QStringLiteral("project-detail-pane"));
     m_nothing = new QWidget(m_detailPane);
     m_choose =
@@ -53,6 +64,9 @@ ProjectsScreen::ProjectsScreen(ProjectServices services, WindowModel& window, QW
     m_detailPane->addWidget(m_choose);
     m_detailPane->addWidget(m_createFirst);
     row->addWidget(m_detailPane, 1);
+    scroll->setWidget(content);
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false); // setWidget turns it on: the screen's background shows through
 
     connect(m_model, &ProjectsModel::listChanged, this, &ProjectsScreen::showList);
     connect(m_model, &ProjectsModel::selectionChanged, this, &ProjectsScreen::showSelection);
@@ -83,8 +97,8 @@ ProjectServices ProjectsScreen::servicesOf(AppEnvironment& environment) {
                            }};
 }
 
-QWidget* ProjectsScreen::buildListColumn() {
-    auto* column = new QWidget(this);
+QWidget* ProjectsScreen::buildListColumn(QWidget* parent) {
+    auto* column = new QWidget(parent);
     column->setFixedWidth(listWidth);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -53,7 +53,7 @@ public:
     ProjectCreateSheet* createSheet() const { return m_sheet; }
 
 private:
-    QWidget* buildListColumn();
+    QWidget* buildListColumn(QWidget* parent);
     QWidget* buildCreateFirst();
     void showList();
     void showSelection();

@@ -106,7 +106,7 @@ void SecuritySettings::addPasskeysSection() {
         QStringLiteral(
             "Ajouter, renommer ou révoquer une clé demande une vérification récente (code de clé d'accès "
             "ou clé de sécurité). La dernière clé ne peut pas être révoquée."));
-    section->addWidget(rowsBox(m_passkeyRows));
+    section->addWidget(rowsBox(m_passkeyRows), {});
     auto* add = new QWidget;
     auto* line = new QHBoxLayout(add);
     line->setContentsMargins(0, 0, 0, 0);
@@ -145,7 +145,7 @@ void SecuritySettings::addRecoverySection() {
 
 void SecuritySettings::addDevicesSection() {
     SettingsSection* section = addSection(QStringLiteral("Appareils connectés"));
-    section->addWidget(rowsBox(m_sessionRows));
+    section->addWidget(rowsBox(m_sessionRows), {});
     auto* actions = new QWidget;
     auto* line = new QHBoxLayout(actions);
     line->setContentsMargins(0, 0, 0, 0);
@@ -163,7 +163,7 @@ void SecuritySettings::addDevicesSection() {
 
 void SecuritySettings::addJournalSection() {
     SettingsSection* section = addSection(QStringLiteral("Journal de sécurité"));
-    section->addWidget(rowsBox(m_journalRows));
+    section->addWidget(rowsBox(m_journalRows), {});
 }
 
 void SecuritySettings::openRename(const Passkey& passkey) {

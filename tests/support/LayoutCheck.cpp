@@ -591,6 +591,9 @@ QStringList layoutFaults(QWidget& root) {
 }
 
 QStringList layoutRecord(QWidget& root) {
+    // As laid out once the requests already posted have run, like the check.
+    QApplication::sendPostedEvents();
+    QApplication::processEvents();
     QStringList record;
     QHash<const QWidget*, QString> paths;
     paths.insert(&root, pathStep(&root));

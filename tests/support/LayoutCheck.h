@@ -29,8 +29,8 @@ namespace parlane::test {
 // The faults of the tree under `root` as it is laid out now, one line each; empty when sound.
 QStringList layoutFaults(QWidget& root);
 
-// One line per visible widget of the tree under `root`: its path, geometry relative to `root`, and
-// its text when it shows one.
+// One line per visible widget of the tree under `root`, once posted layout requests have run: its
+// path, geometry relative to `root`, and its text when it shows one.
 QStringList layoutRecord(QWidget& root);
 
 // Passes when `layoutFaults(root)` is empty; the message lists the faults.

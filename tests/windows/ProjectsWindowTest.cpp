@@ -262,7 +262,7 @@ TEST_F(ProjectsWindowTest, TheScreenAndTheSheetInBothAppearances) {
         for (const QSize size : checkedWindowSizes()) {
             window->resize(size);
             QApplication::processEvents();
-            // Not held to the layout check yet: the detail header is wider than the pane beside the list.
+            EXPECT_TRUE(soundLayout(*window));
         }
         window->resize(defaultWindowSize());
         QApplication::processEvents();

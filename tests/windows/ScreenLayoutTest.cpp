@@ -10,8 +10,11 @@
 #include "library/FilesScreen.h"
 #include "library/ResearchScreen.h"
 #include "library/ResearchViewModel.h"
+#include "settings/DataSettings.h"
 #include "settings/ProvidersModel.h"
 #include "settings/ProvidersSettings.h"
+#include "settings/SecurityModel.h"
+#include "settings/SecuritySettings.h"
 #include "settings/SessionGate.h"
 #include "settings/SettingsView.h"
 #include "shell/LibraryScreen.h"
@@ -105,7 +108,7 @@ TEST_F(ScreenLayoutTest, ResearchInTheMainWindow) {
     });
 }
 
-TEST_F(ScreenLayoutTest, DISABLED_ArenaWithAVerdictInTheMainWindow) {
+TEST_F(ScreenLayoutTest, ArenaWithAVerdictInTheMainWindow) {
     checkInWindow(u"layout-arena-verdict"_s, [](MainWindow& window) {
         window.model().setArenaComparisonId(u"cmp_seed_quebec"_s);
         window.model().setDestination(Destination::library(LibrarySection::compare));
@@ -129,7 +132,7 @@ TEST_F(ScreenLayoutTest, ALongConversationInTheMainWindow) {
 }
 
 // The settings window on its tabs, each pane loaded, in both appearances.
-TEST_F(ScreenLayoutTest, DISABLED_SettingsWindowOnEachTab) {
+TEST_F(ScreenLayoutTest, SettingsWindowOnEachTab) {
     for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
         DesignTokens::shared().setColorScheme(scheme);
         SettingsView view(*environment);
@@ -147,9 +150,24 @@ TEST_F(ScreenLayoutTest, DISABLED_SettingsWindowOnEachTab) {
                     [&] { return providers->model() && providers->model()->overview() && providers->pane(); },
                     patience(20'000)));
             }
+            if (tab == SettingsTab::data) {
+                auto* gate = qobject_cast<SessionGate*>(view.page(tab));
+                ASSERT_NE(gate, nullptr);
+                auto* data = qobject_cast<DataSettings*>(gate->content());
+                ASSERT_NE(data, nullptr);
+                ASSERT_TRUE(QTest::qWaitFor([&] { return data->showsSummary(); }, 20'000));
+            }
+            if (tab == SettingsTab::security) {
+                auto* gate = qobject_cast<SessionGate*>(view.page(tab));
+                ASSERT_NE(gate, nullptr);
+                auto* security = qobject_cast<SecuritySettings*>(gate->content());
+                ASSERT_NE(security, nullptr);
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !security->model().sessions().isEmpty(); }, 20'000));
+            }
             QApplication::processEvents();
             EXPECT_TRUE(soundLayout(view));
-            if (tab == SettingsTab::general || tab == SettingsTab::providers) {
+            if (tab == SettingsTab::general || tab == SettingsTab::providers ||
+                tab == SettingsTab::security) {
                 save(view, u"layout-settings-"_s + rawValue(tab));
             }
         }

@@ -31,7 +31,7 @@ protected:
     void save(const QString& name) {
         QTest::qWait(600); // the figures' roll-in
         QApplication::processEvents();
-        // Not held to the layout check yet: a column's figures and actions are cut with a verdict shown.
+        EXPECT_TRUE(soundLayout(*screen)) << name.toStdString();
         const QImage image = screen->grab().toImage();
         ASSERT_FALSE(image.isNull()) << name.toStdString();
         QDir().mkpath(QStringLiteral(PARLANE_GALLERY_DIR));

@@ -114,7 +114,7 @@ protected:
     QImage withPopover(ModelsScreen& explorer, FilterChip* chip) {
         chip->setOpen(true);
         QApplication::processEvents();
-        // Not held to the layout check yet: the compare tray is wider than the screen with three models.
+        EXPECT_TRUE(soundLayout(explorer));
         QImage image = explorer.grab().toImage();
         QWidget* popover = chip->popover();
         if (popover != nullptr) {
@@ -147,6 +147,7 @@ TEST_P(ExplorerGallery, TableWithFiltersAndTheTray) {
     explorer.explorer().toggleCompare(u"gpt-5"_s);
     explorer.explorer().toggleCompare(u"or:deepseek/deepseek-r1"_s);
     settle(explorer);
+    EXPECT_TRUE(soundAtWindowSizes(explorer, detailColumnSize));
     saveExplorerImage(explorer.grab().toImage(), u"explorer-table"_s, GetParam());
 
     explorer.explorer().toggleRoute(u"direct"_s);
@@ -156,6 +157,7 @@ TEST_P(ExplorerGallery, TableWithFiltersAndTheTray) {
     query.text = u"g"_s;
     explorer.explorer().setQuery(query);
     settle(explorer);
+    EXPECT_TRUE(soundLayout(explorer));
     saveExplorerImage(explorer.grab().toImage(), u"explorer-filters"_s, GetParam());
 }
 
@@ -174,6 +176,7 @@ TEST_P(ExplorerGallery, NarrowWithOneComparedModel) {
     ModelsScreen& explorer = openScreen(QSize(760, 620));
     explorer.explorer().toggleCompare(u"gpt-5"_s);
     settle(explorer);
+    EXPECT_TRUE(soundLayout(explorer));
     saveExplorerImage(explorer.grab().toImage(), u"explorer-narrow"_s, GetParam());
 }
 

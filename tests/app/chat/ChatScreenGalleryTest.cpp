@@ -51,7 +51,7 @@ TEST_P(ChatScreenGallery, Welcome) {
     ChatScreen& shown = openScreen(chat, defaultDetailSize());
     shown.start();
     ASSERT_EQ(shown.content(), ChatScreen::Content::welcome);
-    // Not held to the layout check yet: at the smallest window the welcome page runs under the composer.
+    EXPECT_TRUE(soundAtWindowSizes(*screenHost, detailColumnSize));
     save(*screenHost, QStringLiteral("welcome"));
 
     BrandMark mark(92);

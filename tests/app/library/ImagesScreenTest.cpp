@@ -278,7 +278,7 @@ TEST_F(ImagesScreenTest, Screenshots) {
             return !images().gallery()->thumbnails().isLoading(model().images().first().id) &&
                    !images().gallery()->thumbnails().picture(model().images().first().id).isNull();
         }));
-        // Not held to the layout check yet: at the smallest window the form is cut on the right.
+        EXPECT_TRUE(soundAtWindowSizes(images(), detailColumnSize));
         QWidget* page = images().scrollArea()->widget();
         images().resize(images().width(), page->sizeHint().height() + 8);
         QApplication::processEvents();

@@ -5,6 +5,10 @@
 #include "support/LayoutCheck.h"
 
 #include "design/ToastOverlay.h"
+#include "settings/DataSettings.h"
+#include "settings/SecurityModel.h"
+#include "settings/SecuritySettings.h"
+#include "settings/ServerSettingsPane.h"
 #include "settings/SessionGate.h"
 #include "settings/SettingsView.h"
 #include "settings/SignedOutNotice.h"
@@ -21,6 +25,11 @@ namespace {
 class SettingsViewTest : public SettingsFixture {
 protected:
     SettingsView& open() { return show(new SettingsView(*environment), SettingsView::windowSize); }
+    // The pane of `tab`, inside its session gate when it has one.
+    static QWidget* content(SettingsView& view, SettingsTab tab) {
+        auto* shown = qobject_cast<SessionGate*>(view.page(tab));
+        return shown != nullptr ? shown->content() : view.page(tab);
+    }
     static SessionGate* gate(SettingsView& view, SettingsTab tab) {
         return qobject_cast<SessionGate*>(view.page(tab));
     }
@@ -138,7 +147,15 @@ TEST_F(SettingsViewTest, EveryTabShowsAndTakesItsClick) {
             SCOPED_TRACE(rawValue(tab).toStdString());
             click(view, tab);
             EXPECT_EQ(view.shownTab(), tab);
-            // Not held to the layout check yet: the server, security and data cards squeeze their rows.
+            // Checked once the pane shows what it loads.
+            if (auto* server = qobject_cast<ServerSettingsPane*>(content(view, tab))) {
+                ASSERT_TRUE(waitFor([&] { return server->showsSpent(); }));
+            } else if (auto* data = qobject_cast<DataSettings*>(content(view, tab))) {
+                ASSERT_TRUE(waitFor([&] { return data->showsSummary(); }));
+            } else if (auto* security = qobject_cast<SecuritySettings*>(content(view, tab))) {
+                ASSERT_TRUE(waitFor([&] { return !security->model().sessions().isEmpty(); }));
+            }
+            EXPECT_TRUE(soundLayout(view));
         }
     }
     DesignTokens::shared().setColorScheme(ColorScheme::light);
