@@ -3,8 +3,9 @@
 // signed in against a devserver running in another process (this program started again with
 // "--serve"), which holds conversations of 2,000 messages whose answers are all different
 // (support/VariedAnswers.h): one conversation per open, so no cache of an earlier one helps.
-// Every event the GUI thread handles is timed (TimedApplication::notify), so a "stretch" is the time
-// the GUI thread spent on one event without returning to its loop.
+// Every event the GUI thread handles is timed (TimedApplication::notify, which lets the other threads'
+// events through untouched), so a "stretch" is the time the GUI thread spent on one event without
+// returning to its loop.
 // - BM_OpenConversation: MainWindow::showConversation → the first transcript row painted and sent to
 //   the display (HTTP, JSON, decode, apply, rows, paint): first paint (goal under 150 ms), the longest
 //   stretch up to it and in the 1.5 s after it (goal 50 ms at most), and resident memory.
@@ -37,6 +38,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -86,6 +88,11 @@ public:
     using QApplication::QApplication;
 
     bool notify(QObject* receiver, QEvent* event) override {
+        // Qt calls notify() for the events of every thread with an event loop (the network's, the
+        // cache's, D-Bus's): only the GUI thread's are timed, as nothing here is guarded for another.
+        if (QThread::currentThread() != m_guiThread) {
+            return QApplication::notify(receiver, event);
+        }
         if (event->type() == QEvent::Paint && m_watched) {
             notePaint(receiver, static_cast<QPaintEvent*>(event));
         }
@@ -158,6 +165,7 @@ private:
         }
     }
 
+    QThread* const m_guiThread = QThread::currentThread();
     QElapsedTimer m_clock = [] {
         QElapsedTimer timer;
         timer.start();

@@ -30,7 +30,10 @@ std::string bigSvg() {
 std::string fiftyOverTwoHundred() {
     std::string json = "[";
     for (int index = 0; index < 250; ++index) {
-        json += (index > 0 ? "," : "") + std::to_string(index);
+        if (index > 0) {
+            json += ',';
+        }
+        json += std::to_string(index);
     }
     return json + "]";
 }

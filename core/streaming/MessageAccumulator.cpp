@@ -184,11 +184,20 @@ bool MessageAccumulator::applyToolResult(Message& message, const ChatEvent::Tool
 
 void MessageAccumulator::applyArtifacts(Message& message, const QList<Artifact>& announced,
                                         const QDateTime& now) {
-    for (Artifact artifact : announced) {
-        if (m_artifactIds.contains(artifact.id)) {
+    // One event may announce thousands: room for all of them at once, growing geometrically still.
+    const auto makeRoom = [](auto& list, qsizetype more) {
+        if (list.capacity() < list.size() + more) {
+            list.reserve(std::max(list.size() + more, 2 * list.capacity()));
+        }
+    };
+    makeRoom(m_artifacts, announced.size());
+    makeRoom(message.parts, announced.size());
+    for (const Artifact& known : announced) {
+        if (m_artifactIds.contains(known.id)) {
             continue;
         }
-        m_artifactIds.insert(artifact.id);
+        m_artifactIds.insert(known.id);
+        Artifact artifact = known;
         artifact.messageId = message.id;
         artifact.createdAt = now;
         appendPart(message, MessagePart(MessagePart::ArtifactRef{artifact.id, artifact.title, artifact.type,
