@@ -155,14 +155,14 @@ TEST_F(ScreenLayoutTest, SettingsWindowOnEachTab) {
                 ASSERT_NE(gate, nullptr);
                 auto* data = qobject_cast<DataSettings*>(gate->content());
                 ASSERT_NE(data, nullptr);
-                ASSERT_TRUE(QTest::qWaitFor([&] { return data->showsSummary(); }, 20'000));
+                ASSERT_TRUE(QTest::qWaitFor([&] { return data->showsSummary(); }, patience(20'000)));
             }
             if (tab == SettingsTab::security) {
                 auto* gate = qobject_cast<SessionGate*>(view.page(tab));
                 ASSERT_NE(gate, nullptr);
                 auto* security = qobject_cast<SecuritySettings*>(gate->content());
                 ASSERT_NE(security, nullptr);
-                ASSERT_TRUE(QTest::qWaitFor([&] { return !security->model().sessions().isEmpty(); }, 20'000));
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !security->model().sessions().isEmpty(); }, patience(20'000)));
             }
             QApplication::processEvents();
             EXPECT_TRUE(soundLayout(view));
