@@ -16,7 +16,7 @@
 #include "panels/ContextPanel.h"
 #include "panels/LensPanel.h"
 #include "picker/ModelPicker.h"
-#include "shell/CompletionNotifier.h"
+#include "services/CompletionNotifier.h"
 #include "shell/ParlaneApp.h"
 #include "shell/Preferences.h"
 #include "shell/WindowModel.h"

@@ -10,11 +10,11 @@
 #include "library/FilesScreen.h"
 #include "library/ResearchScreen.h"
 #include "library/ResearchViewModel.h"
+#include "services/LibraryScreen.h"
 #include "settings/ProvidersModel.h"
 #include "settings/ProvidersSettings.h"
 #include "settings/SessionGate.h"
 #include "settings/SettingsView.h"
-#include "shell/LibraryScreen.h"
 #include "shell/ParlaneApp.h"
 #include "support/LayoutCheck.h"
 

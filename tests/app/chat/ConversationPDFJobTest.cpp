@@ -2,10 +2,10 @@
 // goes up to its end, a cancel that stops the job without another word, and a page with no room that
 // ends it unwritten. Writes the first pages of the devserver's long demo conversation to
 // <build>/gallery/export-pdf-demo-*.png.
+#include "chat/ConversationPDFJob.h"
 #include "DevConversations.h"
 #include "chat/ConversationPDF.h"
-#include "chat/ConversationPDFJob.h"
-#include "chat/RichText.h"
+#include "rendering/RichText.h"
 
 #include <QBuffer>
 #include <QDir>
