@@ -1,7 +1,7 @@
 // Preparing a 12-megapixel photo for upload (decode, shrink to 2048 px, flatten, JPEG at 85): the
 // worker's time, and the longest gap between two 1 ms ticks of the GUI thread while it runs. Goal:
 // the GUI thread is never held over 16 ms.
-#include "chat/AttachmentService.h"
+#include "services/AttachmentService.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -8,8 +8,8 @@
 #include "panels/BranchesModel.h"
 #include "panels/BranchesPanel.h"
 #include "panels/VariantGroupList.h"
-#include "shell/AppEnvironment.h"
-#include "shell/NotificationEndpoint.h"
+#include "services/AppEnvironment.h"
+#include "services/NotificationEndpoint.h"
 #include "shell/WindowModel.h"
 #include "support/WidgetBenchMain.h"
 

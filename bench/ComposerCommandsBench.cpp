@@ -9,8 +9,8 @@
 #include "chat/ChatViewModel.h"
 #include "chat/ComposerCommands.h"
 #include "design/DesignTokens.h"
-#include "shell/AppEnvironment.h"
-#include "shell/NotificationEndpoint.h"
+#include "services/AppEnvironment.h"
+#include "services/NotificationEndpoint.h"
 #include "support/WidgetBenchMain.h"
 
 #include <QApplication>

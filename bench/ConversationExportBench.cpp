@@ -12,7 +12,7 @@
 #include "chat/ConversationExporter.h"
 #include "chat/ConversationPDF.h"
 #include "chat/ConversationPDFJob.h"
-#include "chat/RichText.h"
+#include "rendering/RichText.h"
 #include "support/LongAnswer.h"
 #include "support/WidgetBenchMain.h"
 #include "text/MarkdownParser.h"

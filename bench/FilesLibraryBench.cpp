@@ -5,7 +5,6 @@
 #include "api/AttachmentEndpoints.h"
 #include "api/InMemorySecretStore.h"
 #include "api/URLSessionTransport.h"
-#include "chat/AttachmentService.h"
 #include "design/DesignTokens.h"
 #include "design/ToastCenter.h"
 #include "library/FilesTableModel.h"
@@ -13,6 +12,7 @@
 #include "library/ImageThumbnails.h"
 #include "library/ImagesGallery.h"
 #include "library/ImagesViewModel.h"
+#include "services/AttachmentService.h"
 #include "support/WidgetBenchMain.h"
 
 #include <QApplication>

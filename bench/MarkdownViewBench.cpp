@@ -3,9 +3,9 @@
 // text, in the platform's default font and in the view's own typeface (Inter costs HarfBuzz about four
 // times what the default sans does, and shaping is most of laying text out); the streaming tick (a
 // step of 1/1500 of the answer) at 5 KB and at 50 KB; the memory the view holds.
-#include "chat/CodeHighlighting.h"
-#include "chat/MarkdownView.h"
 #include "design/DesignTokens.h"
+#include "rendering/CodeHighlighting.h"
+#include "rendering/MarkdownView.h"
 #include "support/LongAnswer.h"
 
 #include <QApplication>

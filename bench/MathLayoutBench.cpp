@@ -1,7 +1,7 @@
 // Parse + layout of typical formulas (the corpus of the tests), of the whole public corpus of formulas
 // with and without drawing, the worst case allowed by the source limit, and HarfBuzz shaping the same
 // characters as one run (the floor any layout pays).
-#include "chat/MathRenderer.h"
+#include "rendering/MathRenderer.h"
 #include "support/MathCorpus.h"
 #include "text/math/MathTypesetter.h"
 

@@ -1,7 +1,7 @@
 // Formula images on the corpus of the tests: parse + layout + drawing per formula (median, p99), the
 // drawing alone, a cache hit, a tinted copy as a view makes it, and the 4,000-grapheme worst case.
-#include "chat/MathPainter.h"
-#include "chat/MathRenderer.h"
+#include "rendering/MathPainter.h"
+#include "rendering/MathRenderer.h"
 #include "text/math/MathImageGeometry.h"
 #include "text/math/MathTypesetter.h"
 

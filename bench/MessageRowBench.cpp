@@ -6,9 +6,9 @@
 #include "api/InMemorySecretStore.h"
 #include "api/ServerConfiguration.h"
 #include "catalog/CatalogStore.h"
-#include "chat/MarkdownView.h"
 #include "chat/MessageRow.h"
 #include "design/ToastCenter.h"
+#include "rendering/MarkdownView.h"
 #include "support/LongAnswer.h"
 
 #include <QApplication>

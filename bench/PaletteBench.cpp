@@ -12,8 +12,8 @@
 #include "design/DesignTokens.h"
 #include "palette/PaletteActions.h"
 #include "palette/PaletteSources.h"
-#include "shell/AppEnvironment.h"
-#include "shell/NotificationEndpoint.h"
+#include "services/AppEnvironment.h"
+#include "services/NotificationEndpoint.h"
 #include "shell/WindowModel.h"
 #include "support/WidgetBenchMain.h"
 

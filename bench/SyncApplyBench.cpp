@@ -4,10 +4,10 @@
 // iterations, untimed. Goal: under 5 ms.
 #include "DevServer.h"
 
-#include "shell/AppEnvironment.h"
-#include "shell/NotificationEndpoint.h"
+#include "services/AppEnvironment.h"
+#include "services/NotificationEndpoint.h"
+#include "services/SyncCoordinator.h"
 #include "support/ManualClock.h"
-#include "sync/SyncCoordinator.h"
 
 #include <QApplication>
 #include <QDir>

@@ -11,11 +11,11 @@
 #include "DevConversations.h"
 
 #include "BenchPercentiles.h"
-#include "chat/TranscriptFontSizeKey.h"
 #include "chat/TranscriptView.h"
 #include "design/DesignTokens.h"
-#include "shell/AppEnvironment.h"
-#include "shell/NotificationEndpoint.h"
+#include "rendering/TranscriptFontSizeKey.h"
+#include "services/AppEnvironment.h"
+#include "services/NotificationEndpoint.h"
 #include "support/LongAnswer.h"
 #include "support/ManualClock.h"
 

@@ -4,7 +4,6 @@
 #include "arena/ArenaSymbols.h"
 #include "catalog/CatalogIdentity.h"
 #include "catalog/CatalogStore.h"
-#include "chat/MarkdownView.h"
 #include "design/DesignTokens.h"
 #include "design/ElidedLabel.h"
 #include "design/Hairline.h"
@@ -15,6 +14,7 @@
 #include "design/SourcedFigure.h"
 #include "design/StatusPill.h"
 #include "models/Provider.h"
+#include "rendering/MarkdownView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "arena/ArenaServices.h"
 
-#include "shell/AppEnvironment.h"
+#include "services/AppEnvironment.h"
 
 namespace parlane {
 

@@ -2,7 +2,6 @@
 
 #include "catalog/CatalogIdentity.h"
 #include "catalog/CatalogStore.h"
-#include "chat/MarkdownView.h"
 #include "design/ChipLabel.h"
 #include "design/DesignTokens.h"
 #include "design/ElidedLabel.h"
@@ -13,6 +12,7 @@
 #include "design/TextButton.h"
 #include "design/TokenLabel.h"
 #include "models/Format.h"
+#include "rendering/MarkdownView.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

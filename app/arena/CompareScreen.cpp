@@ -13,8 +13,8 @@
 #include "design/ElidedLabel.h"
 #include "design/EmptyStateView.h"
 #include "design/LumenLine.h"
-#include "shell/AppEnvironment.h"
-#include "shell/LibraryScreen.h"
+#include "services/AppEnvironment.h"
+#include "services/LibraryScreen.h"
 #include "shell/WindowModel.h"
 
 #include <QEvent>

@@ -3,7 +3,7 @@
 #include "catalog/ModelCompareView.h"
 #include "catalog/ModelDetailView.h"
 #include "catalog/ModelsScreen.h"
-#include "shell/AppEnvironment.h"
+#include "services/AppEnvironment.h"
 
 #include <QDialog>
 #include <QPointer>

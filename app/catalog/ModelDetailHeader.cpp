@@ -14,7 +14,7 @@
 #include "design/Tag.h"
 #include "design/ToastCenter.h"
 #include "design/TokenLabel.h"
-#include "shell/AppEnvironment.h"
+#include "services/AppEnvironment.h"
 #include "shell/WindowModel.h"
 
 #include <QClipboard>

@@ -20,7 +20,7 @@
 #include "design/PlainText.h"
 #include "design/TokenLabel.h"
 #include "models/BenchmarkLabels.h"
-#include "shell/AppEnvironment.h"
+#include "services/AppEnvironment.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -15,8 +15,8 @@
 #include "design/Motion.h"
 #include "design/PlainText.h"
 #include "design/TextButton.h"
-#include "shell/AppEnvironment.h"
-#include "shell/LibraryScreen.h"
+#include "services/AppEnvironment.h"
+#include "services/LibraryScreen.h"
 #include "shell/WindowModel.h"
 
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #include "catalog/StartConversation.h"
 
-#include "shell/AppEnvironment.h"
+#include "services/AppEnvironment.h"
 #include "shell/WindowModel.h"
 
 namespace parlane {

@@ -3,12 +3,12 @@
 #include "chat/DelimitedTableView.h"
 #include "chat/FittedImage.h"
 #include "chat/JSONOutlineModel.h"
-#include "chat/MarkdownView.h"
 #include "design/CardFrame.h"
 #include "design/DesignTokens.h"
 #include "design/IconTable.h"
 #include "design/SectionCaption.h"
 #include "models/JSONValue.h"
+#include "rendering/MarkdownView.h"
 #include "text/DelimitedTable.h"
 
 #include <QHBoxLayout>

@@ -3,8 +3,6 @@
 #include "api/APIError.h"
 #include "api/ArtifactEndpoints.h"
 #include "chat/ArtifactPreview.h"
-#include "chat/AttachmentService.h"
-#include "chat/CodeBlockView.h"
 #include "chat/SaveData.h"
 #include "design/ActivityIndicator.h"
 #include "design/DesignTokens.h"
@@ -13,7 +11,9 @@
 #include "design/PlainText.h"
 #include "platform/ConfinedPath.h"
 #include "platform/OwnedFolder.h"
-#include "shell/AppEnvironment.h"
+#include "rendering/CodeBlockView.h"
+#include "services/AppEnvironment.h"
+#include "services/AttachmentService.h"
 #include "text/ArtifactFiles.h"
 
 #include <QClipboard>

@@ -5,11 +5,9 @@
 #include "chat/ArtifactCard.h"
 #include "chat/AssistantActionBar.h"
 #include "chat/AssistantHeader.h"
-#include "chat/AttachmentService.h"
 #include "chat/AttachmentStrip.h"
 #include "chat/CopyMessageText.h"
 #include "chat/FollowUpChips.h"
-#include "chat/MarkdownView.h"
 #include "chat/ReasoningView.h"
 #include "chat/SegmentLayout.h"
 #include "chat/SourceCards.h"
@@ -18,6 +16,8 @@
 #include "design/DesignTokens.h"
 #include "design/TokenLabel.h"
 #include "design/WidgetVisibility.h"
+#include "rendering/MarkdownView.h"
+#include "services/AttachmentService.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>

@@ -1,10 +1,10 @@
 #include "chat/AttachmentImage.h"
 
-#include "chat/AttachmentService.h"
 #include "design/ActivityIndicator.h"
 #include "design/DesignTokens.h"
 #include "design/IconTable.h"
 #include "design/PlainText.h"
+#include "services/AttachmentService.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,7 +1,6 @@
 #include "chat/AttachmentPreview.h"
 
 #include "api/FileValidator.h"
-#include "chat/AttachmentService.h"
 #include "chat/FittedImage.h"
 #include "chat/SaveData.h"
 #include "design/ActivityIndicator.h"
@@ -10,7 +9,8 @@
 #include "design/PlainText.h"
 #include "models/Format.h"
 #include "modules/PdfModule.h"
-#include "shell/AppEnvironment.h"
+#include "services/AppEnvironment.h"
+#include "services/AttachmentService.h"
 
 #include <QFile>
 #include <QFileInfo>

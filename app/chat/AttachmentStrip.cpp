@@ -1,9 +1,9 @@
 #include "chat/AttachmentStrip.h"
 
 #include "chat/AttachmentImage.h"
-#include "chat/AttachmentService.h"
 #include "chat/FileCard.h"
 #include "models/Format.h"
+#include "services/AttachmentService.h"
 
 #include <QHBoxLayout>
 

@@ -3,9 +3,9 @@
 #include "chat/ConversationExporter.h"
 #include "chat/ConversationPDF.h"
 #include "chat/ConversationPDFJob.h"
-#include "chat/RichText.h"
 #include "chat/SaveData.h"
 #include "design/ToastCenter.h"
+#include "rendering/RichText.h"
 
 #include <QApplication>
 #include <QClipboard>

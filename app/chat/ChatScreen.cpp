@@ -8,7 +8,6 @@
 #include "chat/LoadDroppedFileURLs.h"
 #include "chat/RegenerateSheet.h"
 #include "chat/SpeechPlayer.h"
-#include "chat/TranscriptFontSizeKey.h"
 #include "chat/TranscriptView.h"
 #include "chat/WelcomeView.h"
 #include "design/ActivityIndicator.h"
@@ -18,7 +17,8 @@
 #include "design/TokenLabel.h"
 #include "models/Format.h"
 #include "panels/ContextPanel.h"
-#include "shell/AppEnvironment.h"
+#include "rendering/TranscriptFontSizeKey.h"
+#include "services/AppEnvironment.h"
 #include "shell/Preferences.h"
 #include "shell/WindowModel.h"
 

@@ -8,7 +8,7 @@
 #include "chat/RegenerateSheet.h"
 #include "chat/SpeechPlayer.h"
 #include "panels/BranchNameDialog.h"
-#include "shell/AppEnvironment.h"
+#include "services/AppEnvironment.h"
 #include "shell/WindowModel.h"
 
 namespace parlane {

@@ -6,8 +6,8 @@
 #include "design/IconTable.h"
 #include "design/PlainText.h"
 #include "panels/PanelTabBar.h"
-#include "shell/AppEnvironment.h"
-#include "shell/AppShortcuts.h"
+#include "services/AppEnvironment.h"
+#include "services/AppShortcuts.h"
 #include "shell/Preferences.h"
 #include "shell/WindowModel.h"
 

@@ -4,7 +4,7 @@
 #include "design/IconButton.h"
 #include "design/IconTable.h"
 #include "design/PlainText.h"
-#include "shell/AppShortcuts.h"
+#include "services/AppShortcuts.h"
 
 #include <QFileDialog>
 #include <QMenu>

@@ -7,7 +7,7 @@
 #include "design/PlainText.h"
 #include "design/TokenLabel.h"
 #include "design/WidgetVisibility.h"
-#include "shell/AppShortcuts.h"
+#include "services/AppShortcuts.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -4,7 +4,7 @@
 #include "design/IconTable.h"
 #include "design/Motion.h"
 #include "design/PlainText.h"
-#include "shell/AppShortcuts.h"
+#include "services/AppShortcuts.h"
 
 #include <QPainter>
 

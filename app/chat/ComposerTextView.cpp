@@ -2,7 +2,7 @@
 
 #include "chat/LoadDroppedFileURLs.h"
 #include "design/DesignTokens.h"
-#include "shell/AppShortcuts.h"
+#include "services/AppShortcuts.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>

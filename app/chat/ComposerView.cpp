@@ -21,8 +21,8 @@
 #include "design/WidgetVisibility.h"
 #include "picker/FavoritesDock.h"
 #include "picker/ModelPicker.h"
-#include "shell/AppEnvironment.h"
-#include "shell/AppShortcuts.h"
+#include "services/AppEnvironment.h"
+#include "services/AppShortcuts.h"
 #include "shell/Preferences.h"
 #include "shell/WindowModel.h"
 

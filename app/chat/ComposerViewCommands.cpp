@@ -5,7 +5,7 @@
 #include "chat/ComposerCommands.h"
 #include "chat/ComposerView.h"
 #include "chat/PromptFillSheet.h"
-#include "shell/AppEnvironment.h"
+#include "services/AppEnvironment.h"
 
 namespace parlane {
 

@@ -14,7 +14,7 @@
 #include "design/ActivityIndicator.h"
 #include "design/PlainText.h"
 #include "design/WidgetVisibility.h"
-#include "shell/AppEnvironment.h"
+#include "services/AppEnvironment.h"
 #include "text/PromptTemplate.h"
 
 #include <QHBoxLayout>

@@ -7,7 +7,7 @@
 #include "chat/ComposerModelButton.h"
 #include "chat/ComposerView.h"
 #include "picker/ModelPicker.h"
-#include "shell/AppEnvironment.h"
+#include "services/AppEnvironment.h"
 
 #include <QGuiApplication>
 #include <QScreen>

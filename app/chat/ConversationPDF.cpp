@@ -1,7 +1,7 @@
 #include "chat/ConversationPDF.h"
 
-#include "chat/InlineFormulaObject.h"
-#include "chat/RichTextStyles.h"
+#include "rendering/InlineFormulaObject.h"
+#include "rendering/RichTextStyles.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>

@@ -1,6 +1,6 @@
 #include "chat/ConversationPDFJob.h"
 
-#include "chat/RichText.h"
+#include "rendering/RichText.h"
 
 #include <QElapsedTimer>
 #include <QTextCursor>

@@ -1,7 +1,7 @@
 #include "chat/CopyMessageText.h"
 
 #include "chat/CopyRichText.h"
-#include "chat/RichText.h"
+#include "rendering/RichText.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,10 +1,10 @@
 #include "chat/MessageRow.h"
 
 #include "chat/AssistantMessageView.h"
-#include "chat/TranscriptFontSizeKey.h"
 #include "chat/UserMessageView.h"
 #include "design/DesignTokens.h"
 #include "design/Motion.h"
+#include "rendering/TranscriptFontSizeKey.h"
 
 #include <QPainter>
 #include <QPainterPath>

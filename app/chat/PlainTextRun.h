@@ -4,8 +4,8 @@
 // model's reasoning. Wraps, selectable and copyable like an answer's text, in a token colour that
 // follows the appearance. Its height ends with its last line (the spacing stands only between lines).
 // Main thread only.
-#include "chat/InlineTextView.h"
 #include "design/DesignTokens.h"
+#include "rendering/InlineTextView.h"
 
 #include <QTextCharFormat>
 

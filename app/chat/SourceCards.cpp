@@ -1,6 +1,5 @@
 #include "chat/SourceCards.h"
 
-#include "chat/LinkOpener.h"
 #include "design/DesignTokens.h"
 #include "design/ElidedLabel.h"
 #include "design/FigureText.h"
@@ -8,6 +7,7 @@
 #include "design/PlainText.h"
 #include "design/TokenLabel.h"
 #include "models/CharacterCut.h"
+#include "rendering/LinkOpener.h"
 
 #include <QApplication>
 #include <QClipboard>

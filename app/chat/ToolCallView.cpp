@@ -1,6 +1,5 @@
 #include "chat/ToolCallView.h"
 
-#include "chat/CodeBlockView.h"
 #include "chat/ToolCallText.h"
 #include "design/CardFrame.h"
 #include "design/DesignTokens.h"
@@ -10,6 +9,7 @@
 #include "design/TokenLabel.h"
 #include "design/WidgetVisibility.h"
 #include "navigation/StreamingDot.h"
+#include "rendering/CodeBlockView.h"
 
 #include <QAbstractButton>
 #include <QFontMetricsF>

@@ -4,10 +4,10 @@
 #include "chat/ChatViewModel.h"
 #include "chat/JumpToBottomButton.h"
 #include "chat/MessageRow.h"
-#include "chat/TranscriptFontSizeKey.h"
 #include "chat/TranscriptStatusRow.h"
 #include "design/DesignTokens.h"
-#include "shell/AppEnvironment.h"
+#include "rendering/TranscriptFontSizeKey.h"
+#include "services/AppEnvironment.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -4,7 +4,7 @@
 #include "chat/MessageRow.h"
 #include "chat/TranscriptStatusRow.h"
 #include "chat/TranscriptView.h"
-#include "shell/AppEnvironment.h"
+#include "services/AppEnvironment.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -1,6 +1,5 @@
 #include "chat/UserMessageView.h"
 
-#include "chat/AttachmentService.h"
 #include "chat/AttachmentStrip.h"
 #include "chat/CopyMessageText.h"
 #include "chat/FadingBar.h"
@@ -10,6 +9,7 @@
 #include "chat/VersionSwitcher.h"
 #include "design/IconButton.h"
 #include "design/WidgetVisibility.h"
+#include "services/AttachmentService.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>

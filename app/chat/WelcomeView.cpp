@@ -2,6 +2,7 @@
 
 #include "catalog/CatalogStore.h"
 #include "chat/ChatViewModel.h"
+#include "design/BrandMark.h"
 #include "design/ChipStyle.h"
 #include "design/DesignTokens.h"
 #include "design/ModelChip.h"
@@ -9,7 +10,6 @@
 #include "design/PlainText.h"
 #include "design/TokenLabel.h"
 #include "design/WidgetVisibility.h"
-#include "shell/BrandMark.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -16,8 +16,8 @@
 #include "design/PlainText.h"
 #include "design/TokenLabel.h"
 #include "design/WidgetVisibility.h"
-#include "shell/AppEnvironment.h"
-#include "shell/LibraryScreen.h"
+#include "services/AppEnvironment.h"
+#include "services/LibraryScreen.h"
 #include "shell/WindowModel.h"
 
 #include <QComboBox>

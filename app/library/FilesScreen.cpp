@@ -16,8 +16,8 @@
 #include "library/FilesTexts.h"
 #include "library/FilesUploadRows.h"
 #include "library/FilesViewModel.h"
-#include "shell/AppEnvironment.h"
-#include "shell/LibraryScreen.h"
+#include "services/AppEnvironment.h"
+#include "services/LibraryScreen.h"
 
 #include <QDragEnterEvent>
 #include <QFontMetrics>

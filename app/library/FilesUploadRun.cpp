@@ -2,10 +2,10 @@
 
 #include "api/AttachmentEndpoints.h"
 #include "catalog/CatalogStore.h"
-#include "chat/AttachmentService.h"
 #include "design/ToastCenter.h"
 #include "library/FilesTexts.h"
 #include "library/FilesViewModel.h"
+#include "services/AttachmentService.h"
 
 #include <QFileInfo>
 

@@ -2,12 +2,12 @@
 
 #include "api/AttachmentEndpoints.h"
 #include "catalog/CatalogStore.h"
-#include "chat/AttachmentService.h"
 #include "chat/SaveData.h"
 #include "design/ToastCenter.h"
 #include "library/FilesTexts.h"
 #include "library/FilesUploadRun.h"
 #include "library/KeyedLoad.h"
+#include "services/AttachmentService.h"
 #include "shell/Preferences.h"
 
 #include <QPointer>

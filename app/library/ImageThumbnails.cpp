@@ -1,6 +1,6 @@
 #include "library/ImageThumbnails.h"
 
-#include "chat/AttachmentService.h"
+#include "services/AttachmentService.h"
 
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>

@@ -10,8 +10,8 @@
 #include "library/ImagesForm.h"
 #include "library/ImagesGallery.h"
 #include "library/ImagesViewModel.h"
-#include "shell/AppEnvironment.h"
-#include "shell/LibraryScreen.h"
+#include "services/AppEnvironment.h"
+#include "services/LibraryScreen.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

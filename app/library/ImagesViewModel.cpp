@@ -2,11 +2,11 @@
 
 #include "api/FileValidator.h"
 #include "api/ImageEndpoints.h"
-#include "chat/AttachmentService.h"
 #include "chat/SaveData.h"
 #include "design/ToastCenter.h"
 #include "models/CharacterCut.h"
 #include "models/Clock.h"
+#include "services/AttachmentService.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -15,9 +15,9 @@
 #include "library/MemoryEditorSheet.h"
 #include "library/MemoryRow.h"
 #include "library/MemoryTexts.h"
-#include "shell/AppEnvironment.h"
-#include "shell/LibraryScreen.h"
-#include "sync/SyncCoordinator.h"
+#include "services/AppEnvironment.h"
+#include "services/LibraryScreen.h"
+#include "services/SyncCoordinator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -7,8 +7,8 @@
 #include "design/ToastCenter.h"
 #include "library/KeyedLoad.h"
 #include "library/MemoryTexts.h"
-#include "shell/AppEnvironment.h"
-#include "sync/SyncCoordinator.h"
+#include "services/AppEnvironment.h"
+#include "services/SyncCoordinator.h"
 
 #include <QPointer>
 

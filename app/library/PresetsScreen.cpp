@@ -13,9 +13,9 @@
 #include "library/LibraryListPane.h"
 #include "library/PresetEditorSheet.h"
 #include "library/PresetRow.h"
-#include "shell/AppEnvironment.h"
-#include "shell/LibraryScreen.h"
-#include "sync/SyncCoordinator.h"
+#include "services/AppEnvironment.h"
+#include "services/LibraryScreen.h"
+#include "services/SyncCoordinator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

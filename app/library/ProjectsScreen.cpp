@@ -14,8 +14,8 @@
 #include "library/ProjectDetail.h"
 #include "library/ProjectListModel.h"
 #include "library/ProjectRowDelegate.h"
-#include "shell/AppEnvironment.h"
-#include "shell/LibraryScreen.h"
+#include "services/AppEnvironment.h"
+#include "services/LibraryScreen.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

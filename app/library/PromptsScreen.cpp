@@ -14,9 +14,9 @@
 #include "library/PromptEditorSheet.h"
 #include "library/PromptRow.h"
 #include "library/TagChip.h"
-#include "shell/AppEnvironment.h"
-#include "shell/LibraryScreen.h"
-#include "sync/SyncCoordinator.h"
+#include "services/AppEnvironment.h"
+#include "services/LibraryScreen.h"
+#include "services/SyncCoordinator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

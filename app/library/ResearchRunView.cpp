@@ -1,7 +1,6 @@
 #include "library/ResearchRunView.h"
 
 #include "catalog/CatalogStore.h"
-#include "chat/MarkdownView.h"
 #include "design/ActivityIndicator.h"
 #include "design/Banner.h"
 #include "design/CardFrame.h"
@@ -19,6 +18,7 @@
 #include "library/ResearchStatusColor.h"
 #include "models/Format.h"
 #include "models/ResearchStatus.h"
+#include "rendering/MarkdownView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -14,8 +14,8 @@
 #include "library/ResearchRunListModel.h"
 #include "library/ResearchRunRow.h"
 #include "library/ResearchViewModel.h"
-#include "shell/AppEnvironment.h"
-#include "shell/LibraryScreen.h"
+#include "services/AppEnvironment.h"
+#include "services/LibraryScreen.h"
 
 #include <QHBoxLayout>
 #include <QHideEvent>

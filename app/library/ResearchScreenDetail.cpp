@@ -14,7 +14,7 @@
 #include "library/ResearchRunListModel.h"
 #include "library/ResearchViewModel.h"
 #include "models/Provider.h"
-#include "shell/AppEnvironment.h"
+#include "services/AppEnvironment.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,9 +1,9 @@
 #include "library/ResearchSourceRow.h"
 
-#include "chat/LinkOpener.h"
 #include "design/FigureText.h"
 #include "design/PlainText.h"
 #include "design/StatusPill.h"
+#include "rendering/LinkOpener.h"
 
 #include <QFontMetricsF>
 #include <QHelpEvent>

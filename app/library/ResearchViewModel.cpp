@@ -7,7 +7,7 @@
 #include "chat/SaveData.h"
 #include "design/ToastCenter.h"
 #include "models/CharacterCut.h"
-#include "shell/AppEnvironment.h"
+#include "services/AppEnvironment.h"
 #include "streaming/RunFollower.h"
 
 namespace parlane {

@@ -4,7 +4,7 @@
 #include "api/SearchEndpoints.h"
 #include "cache/SearchText.h"
 #include "models/CharacterCut.h"
-#include "shell/AppEnvironment.h"
+#include "services/AppEnvironment.h"
 
 #include <QSet>
 

@@ -11,7 +11,7 @@
 #include "navigation/SidebarSearchBar.h"
 #include "navigation/StreamingDot.h"
 #include "picker/ToastOnFailure.h"
-#include "shell/AppEnvironment.h"
+#include "services/AppEnvironment.h"
 #include "shell/WindowModel.h"
 
 #include <QHeaderView>

@@ -5,7 +5,7 @@
 #include "design/DesignTokens.h"
 #include "design/PlainText.h"
 #include "navigation/RenameDialog.h"
-#include "shell/AppEnvironment.h"
+#include "services/AppEnvironment.h"
 #include "shell/WindowModel.h"
 
 #include <QMenu>

@@ -12,7 +12,7 @@
 #include "palette/PaletteDelegate.h"
 #include "palette/PaletteListModel.h"
 #include "palette/PaletteSources.h"
-#include "shell/AppEnvironment.h"
+#include "services/AppEnvironment.h"
 #include "shell/Preferences.h"
 #include "shell/WindowModel.h"
 

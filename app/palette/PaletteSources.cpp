@@ -10,8 +10,8 @@
 #include "design/ModelTexts.h"
 #include "models/Format.h"
 #include "palette/PaletteActions.h"
-#include "shell/AppEnvironment.h"
-#include "shell/AppShortcuts.h"
+#include "services/AppEnvironment.h"
+#include "services/AppShortcuts.h"
 #include "shell/WindowModel.h"
 #include "text/PromptTemplate.h"
 

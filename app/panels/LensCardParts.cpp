@@ -2,11 +2,11 @@
 
 #include "catalog/CatalogIdentity.h"
 #include "catalog/CatalogStore.h"
-#include "chat/TranscriptFontSizeKey.h"
 #include "design/DesignTokens.h"
 #include "design/ElidedLabel.h"
 #include "design/IconTable.h"
 #include "design/ModelChip.h"
+#include "rendering/TranscriptFontSizeKey.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

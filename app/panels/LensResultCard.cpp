@@ -1,6 +1,5 @@
 #include "panels/LensResultCard.h"
 
-#include "chat/MarkdownView.h"
 #include "design/DesignTokens.h"
 #include "design/ElidedLabel.h"
 #include "design/FigureText.h"
@@ -8,6 +7,7 @@
 #include "panels/LensCardParts.h"
 #include "panels/LensSources.h"
 #include "panels/LensTexts.h"
+#include "rendering/MarkdownView.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,6 +1,5 @@
 #include "panels/LensRunCard.h"
 
-#include "chat/MarkdownView.h"
 #include "design/ChipStyle.h"
 #include "design/DesignTokens.h"
 #include "design/ElidedLabel.h"
@@ -9,6 +8,7 @@
 #include "panels/LensSources.h"
 #include "panels/LensSteps.h"
 #include "panels/PanelLoadingLine.h"
+#include "rendering/MarkdownView.h"
 
 #include <QResizeEvent>
 #include <QVBoxLayout>

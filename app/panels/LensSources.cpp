@@ -1,10 +1,10 @@
 #include "panels/LensSources.h"
 
-#include "chat/LinkOpener.h"
 #include "design/DesignTokens.h"
 #include "design/ElidedLabel.h"
 #include "design/PlainText.h"
 #include "panels/LensTexts.h"
+#include "rendering/LinkOpener.h"
 
 #include <QPainter>
 #include <QPainterPath>

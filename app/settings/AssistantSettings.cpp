@@ -6,9 +6,9 @@
 #include "design/FormControls.h"
 #include "design/SwitchButton.h"
 #include "models/CharacterCut.h"
+#include "services/AppEnvironment.h"
 #include "settings/AssistantSettingsModel.h"
 #include "settings/SettingsSection.h"
-#include "shell/AppEnvironment.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>

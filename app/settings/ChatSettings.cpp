@@ -2,8 +2,8 @@
 
 #include "catalog/CatalogStore.h"
 #include "design/SwitchButton.h"
+#include "services/AppEnvironment.h"
 #include "settings/SettingsSection.h"
-#include "shell/AppEnvironment.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>

@@ -3,11 +3,11 @@
 #include "api/OwnerEndpoints.h"
 #include "api/PasskeyError.h"
 #include "cache/DraftOutbox.h"
-#include "chat/AttachmentService.h"
 #include "chat/ConversationStore.h"
 #include "design/ToastCenter.h"
 #include "models/Format.h"
-#include "shell/AppEnvironment.h"
+#include "services/AppEnvironment.h"
+#include "services/AttachmentService.h"
 
 #include <memory>
 

@@ -5,9 +5,9 @@
 #include "design/SegmentedControl.h"
 #include "design/SwitchButton.h"
 #include "design/TokenLabel.h"
+#include "services/AppEnvironment.h"
 #include "settings/AppBuildInfo.h"
 #include "settings/SettingsSection.h"
-#include "shell/AppEnvironment.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

@@ -6,9 +6,9 @@
 #include "design/FormControls.h"
 #include "design/ModelMark.h"
 #include "design/PlainText.h"
+#include "services/SecretField.h"
 #include "settings/PaneText.h"
 #include "settings/ProvidersModel.h"
-#include "shell/SecretField.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

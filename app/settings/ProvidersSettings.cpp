@@ -2,10 +2,10 @@
 
 #include "design/ActivityIndicator.h"
 #include "design/PlainText.h"
+#include "services/AppEnvironment.h"
 #include "settings/ProviderKeySheet.h"
 #include "settings/ProvidersModel.h"
 #include "settings/ProvidersPane.h"
-#include "shell/AppEnvironment.h"
 
 #include <QLabel>
 #include <QMessageBox>

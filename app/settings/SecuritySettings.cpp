@@ -3,10 +3,10 @@
 #include "design/DesignTokens.h"
 #include "design/PlainText.h"
 #include "models/Format.h"
+#include "services/AppEnvironment.h"
 #include "settings/PaneText.h"
 #include "settings/SecurityModel.h"
 #include "settings/SettingsSection.h"
-#include "shell/AppEnvironment.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -6,9 +6,9 @@
 #include "design/SwitchButton.h"
 #include "design/TokenLabel.h"
 #include "models/Provider.h"
+#include "services/AppEnvironment.h"
 #include "settings/ServerSettingsPaneModel.h"
 #include "settings/SettingsSection.h"
-#include "shell/AppEnvironment.h"
 #include "usage/AlertThresholdSlider.h"
 #include "usage/SpendingLimitField.h"
 

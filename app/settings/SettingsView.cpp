@@ -3,9 +3,9 @@
 #include "design/DesignTokens.h"
 #include "design/IconTable.h"
 #include "design/ToastOverlay.h"
+#include "services/AppEnvironment.h"
 #include "settings/SessionGate.h"
 #include "settings/SettingsPanes.h"
-#include "shell/AppEnvironment.h"
 
 #include <QIcon>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #include "shell/AppCommandTable.h"
 
 #include "api/ServerConfiguration.h"
-#include "shell/AppShortcuts.h"
+#include "services/AppShortcuts.h"
 #include "shell/Preferences.h"
 
 #include <algorithm>

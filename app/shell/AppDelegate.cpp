@@ -1,6 +1,6 @@
 #include "shell/AppDelegate.h"
 
-#include "shell/AppEnvironment.h"
+#include "services/AppEnvironment.h"
 #include "shell/GlobalHotKey.h"
 #include "shell/HotKeyConnection.h"
 #include "shell/LaunchOptions.h"

@@ -2,12 +2,12 @@
 
 #include "api/ServerConfiguration.h"
 #include "design/Banner.h"
+#include "design/BrandMark.h"
 #include "design/DesignTokens.h"
 #include "design/FormControls.h"
 #include "design/IconTable.h"
-#include "shell/BrandMark.h"
+#include "services/SecretField.h"
 #include "shell/Connectivity.h"
-#include "shell/SecretField.h"
 #include "shell/SessionStore.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "shell/QuickChatPanel.h"
 
 #include "design/DesignTokens.h"
-#include "shell/AppShortcuts.h"
+#include "services/AppShortcuts.h"
 #include "shell/QuickChatView.h"
 
 #include <QAction>

@@ -3,15 +3,15 @@
 #include "catalog/CatalogStore.h"
 #include "chat/ChatViewModel.h"
 #include "chat/ComposerView.h"
-#include "chat/TranscriptFontSizeKey.h"
 #include "chat/TranscriptView.h"
 #include "design/Banner.h"
+#include "design/BrandMark.h"
 #include "design/DesignTokens.h"
 #include "design/EmptyStateView.h"
 #include "design/FormControls.h"
 #include "design/IconButton.h"
-#include "shell/AppEnvironment.h"
-#include "shell/BrandMark.h"
+#include "rendering/TranscriptFontSizeKey.h"
+#include "services/AppEnvironment.h"
 #include "shell/Preferences.h"
 
 #include <QHBoxLayout>

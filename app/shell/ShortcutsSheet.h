@@ -2,7 +2,7 @@
 // The keyboard shortcuts sheet: a read-only list of what each shortcut does, one line per key, the
 // keys drawn as keycaps; closed by "Fermer" (the default button, so Return closes it too). On a
 // screen too short for the whole list, the rows scroll between the title and the button.
-#include "shell/AppShortcuts.h"
+#include "services/AppShortcuts.h"
 
 #include <QDialog>
 #include <QList>

@@ -1,9 +1,9 @@
 #include "shell/TrayMenu.h"
 
 #include "design/ActivityIndicator.h"
+#include "design/BrandMark.h"
 #include "design/DesignTokens.h"
 #include "design/IconTable.h"
-#include "shell/BrandMark.h"
 
 #include <QAction>
 #include <QFontMetrics>

@@ -19,7 +19,7 @@
 #include "panels/LensPanel.h"
 #include "panels/PanelRow.h"
 #include "picker/ModelPicker.h"
-#include "shell/CompletionNotifier.h"
+#include "services/CompletionNotifier.h"
 #include "shell/ParlaneApp.h"
 #include "shell/Preferences.h"
 #include "shell/WindowModel.h"

@@ -6,7 +6,7 @@
 #include "constellation/ConstellationCanvas.h"
 #include "constellation/ConstellationScreen.h"
 #include "constellation/ConstellationViewModel.h"
-#include "shell/LibraryScreen.h"
+#include "services/LibraryScreen.h"
 #include "shell/WindowModel.h"
 
 #include "areas/ConstellationArea.h"

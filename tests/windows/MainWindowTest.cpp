@@ -2,7 +2,7 @@
 // destination and geometry survive a relaunch, and the library host shows each section.
 #include "WindowsFixture.h"
 
-#include "shell/LibraryScreen.h"
+#include "services/LibraryScreen.h"
 #include "shell/Preferences.h"
 #include "shell/ShortcutsSheet.h"
 #include "shell/WindowModel.h"

@@ -12,7 +12,7 @@
 #include "catalog/ModelsScreen.h"
 #include "design/FigureLabel.h"
 #include "design/ToastCenter.h"
-#include "shell/LibraryScreen.h"
+#include "services/LibraryScreen.h"
 #include "shell/ParlaneApp.h"
 #include "shell/WindowModel.h"
 

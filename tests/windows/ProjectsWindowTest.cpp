@@ -18,7 +18,7 @@
 #include "library/ProjectFileList.h"
 #include "library/ProjectsScreen.h"
 #include "library/ValidationBanner.h"
-#include "shell/LibraryScreen.h"
+#include "services/LibraryScreen.h"
 #include "shell/ParlaneApp.h"
 #include "shell/WindowModel.h"
 #include "support/LayoutCheck.h"

@@ -7,10 +7,10 @@
 
 #include "chat/ComposerTextView.h"
 #include "chat/ComposerView.h"
-#include "chat/TranscriptFontSizeKey.h"
 #include "chat/TranscriptView.h"
 #include "design/DesignTokens.h"
 #include "design/IconButton.h"
+#include "rendering/TranscriptFontSizeKey.h"
 #include "shell/AppDelegate.h"
 #include "shell/GlobalHotKey.h"
 #include "shell/HotKeyConnection.h"

@@ -10,6 +10,7 @@
 #include "library/FilesScreen.h"
 #include "library/ResearchScreen.h"
 #include "library/ResearchViewModel.h"
+#include "services/LibraryScreen.h"
 #include "settings/DataSettings.h"
 #include "settings/ProvidersModel.h"
 #include "settings/ProvidersSettings.h"
@@ -17,7 +18,6 @@
 #include "settings/SecuritySettings.h"
 #include "settings/SessionGate.h"
 #include "settings/SettingsView.h"
-#include "shell/LibraryScreen.h"
 #include "shell/ParlaneApp.h"
 #include "support/LayoutCheck.h"
 

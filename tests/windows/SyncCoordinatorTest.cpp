@@ -5,10 +5,10 @@
 
 #include "api/DraftEndpoints.h"
 #include "areas/SyncArea.h"
+#include "services/SyncCoordinator.h"
 #include "shell/ParlaneApp.h"
 #include "support/ManualClock.h"
 #include "support/TestSupport.h"
-#include "sync/SyncCoordinator.h"
 
 #include <QGuiApplication>
 #include <QUrlQuery>

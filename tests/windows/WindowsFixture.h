@@ -5,9 +5,9 @@
 #include "e2e/DevServerFixture.h"
 
 #include "auth/SystemPasskeyAuthenticator.h"
-#include "shell/AppEnvironment.h"
+#include "services/AppEnvironment.h"
+#include "services/NotificationEndpoint.h"
 #include "shell/MainWindow.h"
-#include "shell/NotificationEndpoint.h"
 #include "shell/WindowCommandBus.h"
 #include "support/PasskeyDoubles.h"
 #include "support/TestSupport.h"

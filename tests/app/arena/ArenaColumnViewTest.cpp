@@ -3,13 +3,13 @@
 #include "ArenaFixture.h"
 
 #include "arena/ArenaColumnView.h"
-#include "chat/MarkdownView.h"
 #include "design/ElidedLabel.h"
 #include "design/IconButton.h"
 #include "design/LumenLine.h"
 #include "design/ModelChip.h"
 #include "design/PlainText.h"
 #include "design/SourcedFigure.h"
+#include "rendering/MarkdownView.h"
 
 #include <QAbstractButton>
 #include <QClipboard>

@@ -5,13 +5,13 @@
 #include "arena/ArenaJudgeCard.h"
 #include "arena/ArenaJudgePanel.h"
 #include "arena/ArenaVerdictView.h"
-#include "chat/MarkdownView.h"
 #include "design/ElidedLabel.h"
 #include "design/FigureLabel.h"
 #include "design/LumenLine.h"
 #include "design/ModelChip.h"
 #include "design/TextButton.h"
 #include "design/TokenLabel.h"
+#include "rendering/MarkdownView.h"
 #include "support/TestSupport.h"
 
 #include <QMenu>

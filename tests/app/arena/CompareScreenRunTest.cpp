@@ -4,8 +4,8 @@
 #include "CompareScreenFixture.h"
 
 #include "arena/ArenaColumnView.h"
-#include "chat/MarkdownView.h"
 #include "design/Banner.h"
+#include "rendering/MarkdownView.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>

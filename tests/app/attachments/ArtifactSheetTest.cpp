@@ -6,11 +6,11 @@
 
 #include "chat/ArtifactPreview.h"
 #include "chat/ArtifactSheet.h"
-#include "chat/CodeBlockView.h"
 #include "chat/DelimitedTableView.h"
 #include "chat/JSONOutlineModel.h"
 #include "design/EmptyStateView.h"
 #include "design/PlainText.h"
+#include "rendering/CodeBlockView.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -3,7 +3,7 @@
 // service, files to attach written in a temporary folder, and a record of the error toasts.
 #include "app/composer/ComposerFixture.h"
 
-#include "chat/AttachmentService.h"
+#include "services/AttachmentService.h"
 
 #include <QBuffer>
 #include <QFile>

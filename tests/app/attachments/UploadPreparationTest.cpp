@@ -1,7 +1,7 @@
 // Getting a file ready to upload: names, types, the size limit and the re-encoding of large photos,
 // on generated images.
-#include "chat/AttachmentService.h"
 #include "modules/HeifModule.h"
+#include "services/AttachmentService.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -7,8 +7,8 @@
 #include "areas/CatalogArea.h"
 #include "catalog/ExplorerListModel.h"
 #include "catalog/ModelsScreen.h"
-#include "shell/AppEnvironment.h"
-#include "shell/NotificationEndpoint.h"
+#include "services/AppEnvironment.h"
+#include "services/NotificationEndpoint.h"
 #include "shell/WindowModel.h"
 #include "support/TestSupport.h"
 

@@ -7,7 +7,6 @@
 #include "chat/AssistantHeader.h"
 #include "chat/AttachmentStrip.h"
 #include "chat/FollowUpChips.h"
-#include "chat/MarkdownView.h"
 #include "chat/ReasoningView.h"
 #include "chat/ToolCallGroup.h"
 #include "chat/ToolCallView.h"
@@ -15,6 +14,7 @@
 #include "design/StatusPill.h"
 #include "design/TokenLabel.h"
 #include "models/ServerSettings.h"
+#include "rendering/MarkdownView.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>

@@ -4,9 +4,9 @@
 #include "ChatScreenFixture.h"
 
 #include "chat/RegenerateSheet.h"
+#include "design/BrandMark.h"
 #include "design/DesignTokens.h"
 #include "panels/BranchNameDialog.h"
-#include "shell/BrandMark.h"
 #include "support/LayoutCheck.h"
 
 #include <QDir>

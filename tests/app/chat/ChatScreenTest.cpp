@@ -2,13 +2,13 @@
 // title and subtitle, the floating composer, the side panel, drops and the new conversation's arrival.
 #include "ChatScreenFixture.h"
 
-#include "chat/TranscriptFontSizeKey.h"
 #include "chat/TranscriptHeights.h"
 #include "chat/TranscriptView.h"
 #include "design/Banner.h"
 #include "design/EmptyStateView.h"
 #include "design/IconButton.h"
 #include "models/Format.h"
+#include "rendering/TranscriptFontSizeKey.h"
 #include "shell/Preferences.h"
 
 #include <QLabel>

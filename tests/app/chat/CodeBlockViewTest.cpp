@@ -1,8 +1,8 @@
 // Code blocks: header texts, copying exactly the code with the timed "Copié" state, the wrap switch,
 // the colour cache's keys and its guard against colliding keys.
-#include "chat/CodeBlockView.h"
-#include "chat/CodeHighlighting.h"
-#include "chat/CodeTextView.h"
+#include "rendering/CodeBlockView.h"
+#include "rendering/CodeHighlighting.h"
+#include "rendering/CodeTextView.h"
 #include "support/ManualClock.h"
 
 #include <QApplication>

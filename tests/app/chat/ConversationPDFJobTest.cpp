@@ -5,7 +5,7 @@
 #include "chat/ConversationPDFJob.h"
 #include "DevConversations.h"
 #include "chat/ConversationPDF.h"
-#include "chat/RichText.h"
+#include "rendering/RichText.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 // Copying an answer: plain text always, HTML with its formulas inlined as PNG data when the document
 // converts, and never an image read from a file.
 #include "chat/CopyRichText.h"
-#include "chat/MathRenderer.h"
+#include "rendering/MathRenderer.h"
 #include "text/math/MathTypesetter.h"
 
 #include <QApplication>

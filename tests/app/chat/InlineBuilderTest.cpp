@@ -1,10 +1,10 @@
 // The inline builder over real documents: styles, links through the policy, images as text, code
 // spans, formulas and breaks, and the baseline of a drawn formula.
-#include "chat/InlineBuilder.h"
+#include "rendering/InlineBuilder.h"
 #include "MarkdownTestSupport.h"
-#include "chat/InlineFormulaObject.h"
-#include "chat/MathRenderer.h"
 #include "design/DesignTokens.h"
+#include "rendering/InlineFormulaObject.h"
+#include "rendering/MathRenderer.h"
 #include "text/math/MathTypesetter.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -1,10 +1,10 @@
 // Renders answers with every block kind in light and dark, whole and halfway through streaming, to
 // the build tree's gallery (and screens) folder, so a person can look at them. It fails when a view
 // cannot render, not on pixel differences.
-#include "chat/MarkdownView.h"
 #include "design/DesignTokens.h"
-#include "support/TestSupport.h"
+#include "rendering/MarkdownView.h"
 #include "support/LayoutCheck.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QDir>

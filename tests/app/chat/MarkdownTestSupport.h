@@ -1,7 +1,7 @@
 #pragma once
 // Helpers for the Markdown view tests: parsing a snippet, finding built widgets and the formats of
 // the runs of a built text.
-#include "chat/ListMarkerObject.h"
+#include "rendering/ListMarkerObject.h"
 #include "text/MDBlock.h"
 #include "text/MarkdownParser.h"
 

@@ -1,18 +1,18 @@
 // The Markdown view over built widgets: block kinds and their sizes and spacing, list markers, links
 // opened only through the policy, hostile text shown literally with no resource requested, copies,
 // and streaming that rebuilds only the chunk that changed.
-#include "chat/MarkdownView.h"
+#include "rendering/MarkdownView.h"
 #include "MarkdownTestSupport.h"
-#include "chat/BlockSlot.h"
-#include "chat/ChunkView.h"
-#include "chat/CodeBlockView.h"
-#include "chat/FlowBuilder.h"
-#include "chat/FlowDecoration.h"
-#include "chat/InlineTextView.h"
-#include "chat/ListMarker.h"
-#include "chat/MathBlockView.h"
-#include "chat/TableBlockView.h"
 #include "design/DesignTokens.h"
+#include "rendering/BlockSlot.h"
+#include "rendering/ChunkView.h"
+#include "rendering/CodeBlockView.h"
+#include "rendering/FlowBuilder.h"
+#include "rendering/FlowDecoration.h"
+#include "rendering/InlineTextView.h"
+#include "rendering/ListMarker.h"
+#include "rendering/MathBlockView.h"
+#include "rendering/TableBlockView.h"
 #include "support/PaintedFrame.h"
 #include "support/TestSupport.h"
 

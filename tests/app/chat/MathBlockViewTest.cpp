@@ -1,9 +1,9 @@
 // The display-formula block: its size, centring and sideways scrolling, its menu and accessible
 // label, its fallback to the source, and the transcript font size it is built with.
-#include "chat/MathBlockView.h"
-#include "chat/MathRenderer.h"
-#include "chat/TranscriptFontSizeKey.h"
+#include "rendering/MathBlockView.h"
 #include "design/DesignTokens.h"
+#include "rendering/MathRenderer.h"
+#include "rendering/TranscriptFontSizeKey.h"
 #include "text/math/MathTypesetter.h"
 
 #include <QAction>

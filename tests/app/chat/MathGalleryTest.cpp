@@ -1,11 +1,11 @@
 // Renders formulas in light and dark into the build tree's gallery folder, so a person can look at
 // them: display blocks (centred, scrolling, failed), inline formulas on a text baseline, and the whole
 // corpus. It fails when a formula cannot be drawn, not on pixel differences.
-#include "chat/MathBlockView.h"
-#include "chat/MathRenderer.h"
 #include "design/DesignTokens.h"
-#include "text/math/MathTypesetter.h"
+#include "rendering/MathBlockView.h"
+#include "rendering/MathRenderer.h"
 #include "support/LayoutCheck.h"
+#include "text/math/MathTypesetter.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 // The formula images: cache keys, what is cached (failures too), the source and size bounds, and
 // where the drawing puts the baseline, rules and glyphs in the image.
-#include "chat/MathRenderer.h"
+#include "rendering/MathRenderer.h"
 #include "text/math/MathTypesetter.h"
 
 #include <QFile>

@@ -3,11 +3,11 @@
 #include "RowFixture.h"
 #include "chat/AssistantMessageView.h"
 #include "chat/BubbleWidth.h"
-#include "chat/MarkdownView.h"
 #include "chat/MessageEditor.h"
-#include "chat/TranscriptFontSizeKey.h"
 #include "chat/UserMessageView.h"
 #include "design/DesignTokens.h"
+#include "rendering/MarkdownView.h"
+#include "rendering/TranscriptFontSizeKey.h"
 
 #include <QApplication>
 

@@ -3,9 +3,9 @@
 // grid ruled as the transcript's, nested quotes, links through the link policy, formulas as the
 // document's own images or their TeX, centred when on their own, and a document that never asks for a
 // resource. Then the conversation document with its notes.
-#include "chat/RichText.h"
-#include "chat/MathRenderer.h"
-#include "chat/RichTextStyles.h"
+#include "rendering/RichText.h"
+#include "rendering/MathRenderer.h"
+#include "rendering/RichTextStyles.h"
 #include "text/MarkdownParser.h"
 #include "text/math/MathTypesetter.h"
 

@@ -1,8 +1,8 @@
 // Tables: the column count and empty trailing cells, alignments, striping, cell widths, the
 // accessible label, and the tab-separated copy with its escaping of tabs and line breaks.
-#include "chat/TableBlockView.h"
+#include "rendering/TableBlockView.h"
 #include "MarkdownTestSupport.h"
-#include "chat/TableGrid.h"
+#include "rendering/TableGrid.h"
 
 #include <QApplication>
 #include <QClipboard>

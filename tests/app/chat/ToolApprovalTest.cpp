@@ -7,8 +7,8 @@
 #include "chat/ChatViewModel.h"
 #include "chat/ToolCallView.h"
 #include "design/ToastCenter.h"
-#include "shell/AppEnvironment.h"
-#include "shell/NotificationEndpoint.h"
+#include "services/AppEnvironment.h"
+#include "services/NotificationEndpoint.h"
 #include "support/ManualClock.h"
 #include "support/TestSupport.h"
 

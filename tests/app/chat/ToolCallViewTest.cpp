@@ -3,7 +3,6 @@
 #include "RowFixture.h"
 
 #include "chat/AssistantMessageView.h"
-#include "chat/CodeBlockView.h"
 #include "chat/ReasoningView.h"
 #include "chat/ToolCallGroup.h"
 #include "chat/ToolCallText.h"
@@ -11,6 +10,7 @@
 #include "design/DesignTokens.h"
 #include "design/TokenLabel.h"
 #include "navigation/StreamingDot.h"
+#include "rendering/CodeBlockView.h"
 
 #include <QPushButton>
 

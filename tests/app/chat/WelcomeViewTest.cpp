@@ -4,10 +4,10 @@
 
 #include "catalog/CatalogStore.h"
 #include "chat/WelcomeView.h"
+#include "design/BubbleGlyph.h"
 #include "design/ChipStyle.h"
 #include "design/ModelChip.h"
 #include "design/TokenLabel.h"
-#include "shell/BubbleGlyph.h"
 
 #include <QSignalSpy>
 

@@ -6,8 +6,8 @@
 #include "areas/ChatArea.h"
 #include "chat/ChatViewModel.h"
 #include "chat/ComposerView.h"
-#include "shell/AppEnvironment.h"
-#include "shell/NotificationEndpoint.h"
+#include "services/AppEnvironment.h"
+#include "services/NotificationEndpoint.h"
 #include "shell/WindowModel.h"
 #include "support/TestSupport.h"
 

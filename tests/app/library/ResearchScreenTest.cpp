@@ -17,7 +17,7 @@
 #include "library/ResearchRunView.h"
 #include "library/ResearchScreen.h"
 #include "library/ResearchViewModel.h"
-#include "shell/AppEnvironment.h"
+#include "services/AppEnvironment.h"
 #include "support/LayoutCheck.h"
 
 #include <QClipboard>

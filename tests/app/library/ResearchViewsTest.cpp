@@ -5,7 +5,6 @@
 #include "LibraryFixture.h"
 #include "ResearchTestValues.h"
 
-#include "chat/MarkdownView.h"
 #include "design/Banner.h"
 #include "design/CardFrame.h"
 #include "design/FigureLabel.h"
@@ -23,6 +22,7 @@
 #include "library/ResearchScreen.h"
 #include "library/ResearchSourceList.h"
 #include "library/ResearchSourceRow.h"
+#include "rendering/MarkdownView.h"
 #include "support/PaintedFrame.h"
 
 #include <QAbstractButton>

@@ -6,8 +6,8 @@
 
 #include "api/URLSessionTransport.h"
 #include "navigation/SearchModel.h"
-#include "shell/AppEnvironment.h"
-#include "shell/NotificationEndpoint.h"
+#include "services/AppEnvironment.h"
+#include "services/NotificationEndpoint.h"
 #include "shell/WindowModel.h"
 #include "support/ManualClock.h"
 #include "support/RecordingTransport.h"

@@ -9,7 +9,7 @@
 #include "palette/PaletteActions.h"
 #include "palette/PaletteAvailability.h"
 #include "panels/ContextPanel.h"
-#include "shell/AppShortcuts.h"
+#include "services/AppShortcuts.h"
 #include "support/TestSupport.h"
 
 #include <QSignalSpy>

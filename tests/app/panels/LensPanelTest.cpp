@@ -6,7 +6,6 @@
 
 #include "Fault.h"
 #include "areas/LensArea.h"
-#include "chat/MarkdownView.h"
 #include "design/ChipStyle.h"
 #include "design/DesignTokens.h"
 #include "design/ElidedLabel.h"
@@ -30,6 +29,7 @@
 #include "panels/PanelStores.h"
 #include "panels/SavedLenses.h"
 #include "panels/StateDot.h"
+#include "rendering/MarkdownView.h"
 #include "support/TestSupport.h"
 
 #include <QClipboard>

@@ -11,10 +11,10 @@
 #include "auth/SystemPasskeyAuthenticator.h"
 #include "design/DesignTokens.h"
 #include "design/ToastCenter.h"
-#include "shell/AppEnvironment.h"
-#include "shell/NotificationEndpoint.h"
-#include "support/ManualClock.h"
+#include "services/AppEnvironment.h"
+#include "services/NotificationEndpoint.h"
 #include "support/LayoutCheck.h"
+#include "support/ManualClock.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>

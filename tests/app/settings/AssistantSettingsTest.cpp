@@ -7,9 +7,9 @@
 #include "design/ActivityIndicator.h"
 #include "design/FigureLabel.h"
 #include "design/SwitchButton.h"
+#include "services/SyncCoordinator.h"
 #include "settings/AssistantSettings.h"
 #include "settings/AssistantSettingsModel.h"
-#include "sync/SyncCoordinator.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

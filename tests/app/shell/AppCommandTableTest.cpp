@@ -2,7 +2,7 @@
 // model items' labels, the text size steps and the last answer.
 #include "shell/AppCommandTable.h"
 
-#include "shell/AppShortcuts.h"
+#include "services/AppShortcuts.h"
 
 #include <QSet>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The root object graph: its construction order, its in-memory and test variants, the one-shot
 // requests that go to one window, completion notifications and the sign-out handler.
-#include "shell/AppEnvironment.h"
+#include "services/AppEnvironment.h"
 
 #include "api/APIClient.h"
 #include "api/InMemorySecretStore.h"

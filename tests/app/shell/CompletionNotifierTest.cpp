@@ -1,7 +1,7 @@
 // Completion notifications recorded through a fake notification daemon: one notification per
 // conversation, escaping for markup daemons, and actions believed only from the issuing daemon for
 // notifications this process issued.
-#include "shell/CompletionNotifier.h"
+#include "services/CompletionNotifier.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

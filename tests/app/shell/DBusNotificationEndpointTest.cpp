@@ -1,9 +1,9 @@
 // The D-Bus endpoint and the notifier against a private bus with a stand-in notification daemon:
 // what goes over the wire, and that another peer on the bus cannot open a conversation by sending
 // the daemon's signal itself. Skipped where no dbus-daemon is installed.
-#include "shell/DBusNotificationEndpoint.h"
+#include "services/DBusNotificationEndpoint.h"
+#include "services/CompletionNotifier.h"
 #include "settings/NotificationServiceCheck.h"
-#include "shell/CompletionNotifier.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,10 +1,10 @@
 // The passkey-code and security-key dialogs on the offscreen platform.
-#include "shell/AppEnvironment.h"
+#include "services/AppEnvironment.h"
+#include "services/NotificationEndpoint.h"
+#include "services/PasskeyCodeDialog.h"
+#include "services/SecretField.h"
+#include "services/SecurityKeyDialog.h"
 #include "shell/LoginView.h"
-#include "shell/NotificationEndpoint.h"
-#include "shell/PasskeyCodeDialog.h"
-#include "shell/SecretField.h"
-#include "shell/SecurityKeyDialog.h"
 
 #include "design/DesignTokens.h"
 #include "support/LayoutCheck.h"

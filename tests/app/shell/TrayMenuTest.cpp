@@ -3,7 +3,7 @@
 // with an empty list, and the icon shown only where the desktop has a tray.
 #include "shell/TrayMenu.h"
 
-#include "shell/BrandMark.h"
+#include "design/BrandMark.h"
 
 #include <QAction>
 #include <QLabel>

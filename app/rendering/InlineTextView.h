@@ -1,0 +1,81 @@
+#pragma once
+// A read-only, selectable text of a run of Markdown blocks (paragraphs, headings, lists, quotes, raw
+// HTML, rules), as tall as its text at the width it is given. It paints its own document rather than
+// hosting a text editor, and lays it out only once it knows its width, so a long answer costs a few
+// light widgets and one layout. It draws the rules its blocks carry and tells where their quote bars go
+// (`FlowDecoration`); list markers and formulas are objects inside the text. Links open only through
+// `LinkOpener`; every resource the document could ask for is refused, so no image is ever fetched,
+// local or remote. Main thread only.
+#include "rendering/FlowDecoration.h"
+
+#include <QTextCursor>
+#include <QWidget>
+
+class QPainter;
+class QTextDocument;
+
+namespace parlane {
+
+class InlineTextView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit InlineTextView(QWidget* parent = nullptr);
+
+    QTextDocument* document() const { return m_document; }
+    // The text as a copy gives it: formulas as "$TeX$", list markers as "7. " or "• ".
+    QString toPlainText() const;
+    QString selectedText() const;
+
+    // Space kept above the text (the document leaves out its first block's top margin).
+    void setTopPadding(int pixels);
+    int topPadding() const { return m_topPadding; }
+
+    // Where the bars of the quotes its blocks stand in go, block after block.
+    QList<BarSpan> quoteBarSpans() const;
+
+    // Where the text position `position` is drawn, in the view's coordinates.
+    QRect cursorRect(int position) const;
+    // Where the block holding `position` begins (its space above included), in the view's coordinates.
+    int blockTop(int position) const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return {0, 0}; }
+
+signals:
+    // A link of the text was clicked; the view opens it through the link policy.
+    void anchorClicked(const QUrl& link);
+    // The document asked for a resource (refused).
+    void resourceRequested(const QUrl& name);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    // Lays the text out at the view's own width when a probe of another width left it elsewhere.
+    void fitToWidth() const;
+    // Repaints what the layout says changed, given in the document's coordinates.
+    void repaintDocumentRect(const QRectF& changed);
+    void paintRules(QPainter& painter, const QRectF& exposed) const;
+    QString textBetween(int from, int to) const;
+    QPointF toDocument(const QPointF& point) const;
+    int positionAt(const QPointF& point) const;
+    QString anchorAt(const QPointF& point) const;
+    void copySelection() const;
+
+    QTextDocument* m_document;
+    QTextCursor m_selection;
+    QString m_pressedAnchor;
+    int m_topPadding = 0;
+};
+
+} // namespace parlane
