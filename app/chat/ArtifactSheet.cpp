@@ -11,6 +11,7 @@
 #include "design/EmptyStateView.h"
 #include "design/Hairline.h"
 #include "design/PlainText.h"
+#include "design/TokenPalette.h"
 #include "platform/ConfinedPath.h"
 #include "platform/OwnedFolder.h"
 #include "shell/AppEnvironment.h"
@@ -134,9 +135,7 @@ void ArtifactSheet::buildHeader(QVBoxLayout* column) {
     m_subtitle = new QLabel(this);
     m_subtitle->setTextFormat(Qt::PlainText);
     m_subtitle->setFont(DesignTokens::font(FontRole::caption2));
-    QPalette palette = m_subtitle->palette();
-    palette.setColor(QPalette::WindowText, DesignTokens::shared().color(ColorRole::text2));
-    m_subtitle->setPalette(palette);
+    TokenPalette::tint(m_subtitle, QPalette::WindowText, ColorRole::text2);
     titles->addWidget(m_title);
     titles->addWidget(m_subtitle);
     header->addLayout(titles, 1);

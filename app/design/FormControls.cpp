@@ -1,5 +1,7 @@
 #include "design/FormControls.h"
 
+#include "design/TokenPalette.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,9 +29,8 @@ QString role(ColorRole colorRole, ColorScheme scheme, qreal opacity = 1) {
 
 // Applies `sheet` now and again whenever the appearance changes, for as long as `widget` lives.
 void follow(QWidget* widget, std::function<QString(ColorScheme)> sheet) {
-    widget->setStyleSheet(sheet(DesignTokens::shared().colorScheme()));
-    QObject::connect(&DesignTokens::shared(), &DesignTokens::colorSchemeChanged, widget,
-                     [widget, sheet] { widget->setStyleSheet(sheet(DesignTokens::shared().colorScheme())); });
+    TokenPalette::followStyleSheet(
+        widget, [sheet = std::move(sheet)] { return sheet(DesignTokens::shared().colorScheme()); });
 }
 
 } // namespace
@@ -96,13 +97,7 @@ QLabel* FormControls::fieldLabel(const QString& text, QWidget* field, QWidget* p
     label->setText(text);
     label->setFont(DesignTokens::font(FontRole::label));
     label->setBuddy(field);
-    auto paint = [label] {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, DesignTokens::shared().color(ColorRole::text2));
-        label->setPalette(palette);
-    };
-    paint();
-    QObject::connect(&DesignTokens::shared(), &DesignTokens::colorSchemeChanged, label, paint);
+    TokenPalette::tint(label, QPalette::WindowText, ColorRole::text2);
     return label;
 }
 

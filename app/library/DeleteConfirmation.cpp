@@ -2,6 +2,7 @@
 
 #include "design/DesignTokens.h"
 #include "design/PlainText.h"
+#include "design/TokenPalette.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -29,9 +30,7 @@ QMessageBox* DeleteConfirmation::open(QWidget* parent, const QString& title, con
     cancel->setObjectName(QStringLiteral("delete-cancel"));
     box->setDefaultButton(cancel);
     box->setEscapeButton(cancel);
-    QPalette danger = confirm->palette();
-    danger.setColor(QPalette::ButtonText, DesignTokens::shared().color(ColorRole::danger));
-    confirm->setPalette(danger);
+    TokenPalette::tint(confirm, QPalette::ButtonText, ColorRole::danger);
     QObject::connect(box, &QMessageBox::buttonClicked, box,
                      [confirm, onConfirm = std::move(onConfirm)](QAbstractButton* button) {
                          if (button == confirm && onConfirm) {

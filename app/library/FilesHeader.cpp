@@ -4,6 +4,7 @@
 #include "design/DesignTokens.h"
 #include "design/IconButton.h"
 #include "design/IconTable.h"
+#include "design/TokenPalette.h"
 #include "library/FilesTexts.h"
 #include "library/FilesViewModel.h"
 
@@ -58,10 +59,11 @@ FilesHeader::FilesHeader(FilesViewModel& files, CatalogStore& catalog, QWidget* 
         [this] { m_files.setQuery({}); }, searchBox);
     m_clear->hide();
     searchRow->addWidget(m_clear);
-    searchBox->setStyleSheet(
-        QStringLiteral("#files-search-box { background: %1; border-radius: 8px; } "
-                       "#files-search { background: transparent; }")
-            .arg(DesignTokens::shared().color(ColorRole::surface2).name(QColor::HexArgb)));
+    TokenPalette::followStyleSheet(searchBox, [] {
+        return QStringLiteral("#files-search-box { background: %1; border-radius: 8px; } "
+                              "#files-search { background: transparent; }")
+            .arg(DesignTokens::shared().color(ColorRole::surface2).name(QColor::HexArgb));
+    });
     toolbar->addWidget(searchBox, 1);
 
     m_projects = new QComboBox(this);
@@ -187,10 +189,8 @@ void FilesHeader::updateSummary() {
     if (gauge) {
         m_gauge->setValue(gauge->perMille());
         m_gauge->setAccessibleDescription(gauge->spokenValue);
-        QPalette palette = m_gauge->palette();
-        palette.setColor(QPalette::Highlight,
-                         DesignTokens::shared().color(gauge->danger ? ColorRole::danger : ColorRole::accent));
-        m_gauge->setPalette(palette);
+        TokenPalette::tint(m_gauge, QPalette::Highlight,
+                           gauge->danger ? ColorRole::danger : ColorRole::accent);
         m_gauge->setProperty("danger", gauge->danger);
     }
 }

@@ -6,6 +6,7 @@
 #include "design/DesignTokens.h"
 #include "design/IconTable.h"
 #include "design/SegmentedControl.h"
+#include "design/TokenPalette.h"
 #include "library/ImagesViewModel.h"
 
 #include <QComboBox>
@@ -32,15 +33,17 @@ ImagesForm::ImagesForm(ImagesViewModel& images, QWidget* parent)
 
     m_prompt = new QPlainTextEdit(this);
     m_prompt->setObjectName(QStringLiteral("images-prompt"));
-    m_prompt->setPlaceholderText(QStringLiteral("Décris l'image\u00A0: sujet, style, composition, éclairage…"));
+    m_prompt->setPlaceholderText(
+        QStringLiteral("Décris l'image\u00A0: sujet, style, composition, éclairage…"));
     m_prompt->setAccessibleName(QStringLiteral("Description de l'image"));
     m_prompt->setFrameShape(QFrame::NoFrame);
     m_prompt->setTabChangesFocus(true);
     m_prompt->installEventFilter(this);
     m_prompt->document()->setDocumentMargin(10);
-    m_prompt->setStyleSheet(
-        QStringLiteral("QPlainTextEdit { background: %1; border-radius: 8px; }")
-            .arg(DesignTokens::shared().color(ColorRole::surface2).name(QColor::HexArgb)));
+    TokenPalette::followStyleSheet(m_prompt, [] {
+        return QStringLiteral("QPlainTextEdit { background: %1; border-radius: 8px; }")
+            .arg(DesignTokens::shared().color(ColorRole::surface2).name(QColor::HexArgb));
+    });
     m_column->addWidget(m_prompt);
 
     auto* controls = new QHBoxLayout;
@@ -65,9 +68,7 @@ ImagesForm::ImagesForm(ImagesViewModel& images, QWidget* parent)
     m_counter->setTextFormat(Qt::PlainText);
     m_counter->setObjectName(QStringLiteral("images-counter"));
     m_counter->setFont(DesignTokens::font(FontRole::label));
-    QPalette danger = m_counter->palette();
-    danger.setColor(QPalette::WindowText, DesignTokens::shared().color(ColorRole::danger));
-    m_counter->setPalette(danger);
+    TokenPalette::tint(m_counter, QPalette::WindowText, ColorRole::danger);
     controls->addWidget(m_counter);
     m_generate = new QPushButton(this);
     m_generate->setObjectName(QStringLiteral("images-generate"));

@@ -8,6 +8,7 @@
 #include "design/IconTable.h"
 #include "design/PlainText.h"
 #include "design/StatusPill.h"
+#include "design/TokenPalette.h"
 #include "library/MemoryTexts.h"
 #include "models/Format.h"
 
@@ -37,9 +38,7 @@ void call(const std::function<void()>& action) {
 }
 
 void tint(QLabel* label, ColorRole role) {
-    QPalette tones = label->palette();
-    tones.setColor(QPalette::WindowText, DesignTokens::shared().color(role));
-    label->setPalette(tones);
+    TokenPalette::tint(label, QPalette::WindowText, role);
 }
 
 // A symbol and a title side by side, in the header's caption style.
@@ -234,9 +233,7 @@ QWidget* MemoryRow::buildActions() {
         m_approve = new QPushButton(u"Approuver"_s, m_actionsLine);
         m_approve->setObjectName(u"memory-approve"_s);
         m_approve->setIcon(symbolIcon(u"checkmark"_s, ColorRole::ok, this));
-        QPalette tones = m_approve->palette();
-        tones.setColor(QPalette::ButtonText, DesignTokens::shared().color(ColorRole::ok));
-        m_approve->setPalette(tones);
+        TokenPalette::tint(m_approve, QPalette::ButtonText, ColorRole::ok);
         connect(m_approve, &QPushButton::clicked, this, [this] { call(m_actions.onApprove); });
         m_reject = new QPushButton(u"Rejeter"_s, m_actionsLine);
         m_reject->setObjectName(u"memory-reject"_s);

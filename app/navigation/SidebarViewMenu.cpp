@@ -4,6 +4,7 @@
 #include "cache/SearchText.h"
 #include "design/DesignTokens.h"
 #include "design/PlainText.h"
+#include "design/TokenPalette.h"
 #include "navigation/RenameDialog.h"
 #include "shell/AppEnvironment.h"
 #include "shell/WindowModel.h"
@@ -127,9 +128,7 @@ QMessageBox* SidebarView::confirmDelete(const Conversation& conversation) {
     cancel->setObjectName(QStringLiteral("delete-cancel"));
     box->setDefaultButton(cancel);
     // The destructive button in the danger colour.
-    QPalette danger = confirm->palette();
-    danger.setColor(QPalette::ButtonText, DesignTokens::shared().color(ColorRole::danger));
-    confirm->setPalette(danger);
+    TokenPalette::tint(confirm, QPalette::ButtonText, ColorRole::danger);
     connect(box, &QMessageBox::buttonClicked, this, [this, confirm, conversation](QAbstractButton* button) {
         if (button == confirm) {
             commitDelete(conversation);
