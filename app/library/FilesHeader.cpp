@@ -45,8 +45,7 @@ FilesHeader::FilesHeader(FilesViewModel& files, CatalogStore& catalog, QWidget* 
     searchRow->setContentsMargins(8, 5, 8, 5);
     searchRow->setSpacing(6);
     auto* glass = new QLabel(searchBox);
-    glass->setPixmap(IconTable::pixmap(QStringLiteral("magnifyingglass"), 14,
-                                       DesignTokens::shared().color(ColorRole::text2), devicePixelRatioF()));
+    TokenPalette::symbol(glass, QStringLiteral("magnifyingglass"), 14, ColorRole::text2);
     searchRow->addWidget(glass);
     m_search = new QLineEdit(searchBox);
     m_search->setObjectName(QStringLiteral("files-search"));
@@ -75,8 +74,11 @@ FilesHeader::FilesHeader(FilesViewModel& files, CatalogStore& catalog, QWidget* 
     m_upload = new QToolButton(this);
     m_upload->setObjectName(QStringLiteral("files-upload"));
     m_upload->setText(QStringLiteral("Téléverser…"));
-    m_upload->setIcon(IconTable::pixmap(QStringLiteral("square.and.arrow.up"), 16,
-                                        DesignTokens::shared().color(ColorRole::text2), devicePixelRatioF()));
+    TokenPalette::follow(m_upload, [this] {
+        m_upload->setIcon(IconTable::pixmap(QStringLiteral("square.and.arrow.up"), 16,
+                                            DesignTokens::shared().color(ColorRole::text2),
+                                            devicePixelRatioF()));
+    });
     m_upload->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_upload->setPopupMode(QToolButton::InstantPopup);
     m_upload->setToolTip(QStringLiteral("Ajouter des fichiers à la base de connaissances d'un projet"));

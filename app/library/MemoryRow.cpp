@@ -56,8 +56,7 @@ QWidget* symbolAndTitle(const QString& symbol, QWidget* title, QWidget* parent) 
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     auto* glyph = new QLabel(box);
-    glyph->setPixmap(IconTable::pixmap(symbol, 11, DesignTokens::shared().color(ColorRole::text2),
-                                       parent->devicePixelRatioF()));
+    TokenPalette::symbol(glyph, symbol, 11, ColorRole::text2);
     glyph->setFixedSize(11, 11);
     row->addWidget(glyph);
     title->setParent(box);
@@ -232,12 +231,14 @@ QWidget* MemoryRow::buildActions() {
     if (status == u"candidate"_s) {
         m_approve = new QPushButton(u"Approuver"_s, m_actionsLine);
         m_approve->setObjectName(u"memory-approve"_s);
-        m_approve->setIcon(symbolIcon(u"checkmark"_s, ColorRole::ok, this));
+        TokenPalette::follow(m_approve,
+                             [this] { m_approve->setIcon(symbolIcon(u"checkmark"_s, ColorRole::ok, this)); });
         TokenPalette::tint(m_approve, QPalette::ButtonText, ColorRole::ok);
         connect(m_approve, &QPushButton::clicked, this, [this] { call(m_actions.onApprove); });
         m_reject = new QPushButton(u"Rejeter"_s, m_actionsLine);
         m_reject->setObjectName(u"memory-reject"_s);
-        m_reject->setIcon(symbolIcon(u"xmark"_s, ColorRole::text2, this));
+        TokenPalette::follow(m_reject,
+                             [this] { m_reject->setIcon(symbolIcon(u"xmark"_s, ColorRole::text2, this)); });
         connect(m_reject, &QPushButton::clicked, this, [this] { call(m_actions.onDelete); });
         for (QPushButton* button : {m_approve, m_reject}) {
             button->setFont(font);

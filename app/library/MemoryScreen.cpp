@@ -132,8 +132,11 @@ QWidget* MemoryScreen::buildHeader() {
     m_export = new QToolButton(header);
     m_export->setObjectName(u"memory-export"_s);
     m_export->setText(u"Exporter"_s);
-    m_export->setIcon(IconTable::pixmap(u"square.and.arrow.up"_s, 16,
-                                        DesignTokens::shared().color(ColorRole::text2), devicePixelRatioF()));
+    TokenPalette::follow(m_export, [this] {
+        m_export->setIcon(IconTable::pixmap(u"square.and.arrow.up"_s, 16,
+                                            DesignTokens::shared().color(ColorRole::text2),
+                                            devicePixelRatioF()));
+    });
     m_export->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_export->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(m_export);

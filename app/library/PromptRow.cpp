@@ -28,8 +28,7 @@ namespace {
 
 QLabel* symbolLabel(const QString& name, int size, ColorRole color, QWidget* parent) {
     auto* label = new QLabel(parent);
-    label->setPixmap(
-        IconTable::pixmap(name, size, DesignTokens::shared().color(color), parent->devicePixelRatioF()));
+    TokenPalette::symbol(label, name, size, color);
     label->setFixedSize(size, size);
     return label;
 }

@@ -9,6 +9,7 @@
 #include "design/SegmentedControl.h"
 #include "design/SystemAppearance.h"
 #include "library/FilesScreen.h"
+#include "library/FilesViewModel.h"
 #include "library/MemoryScreen.h"
 #include "library/PromptsScreen.h"
 #include "library/ResearchScreen.h"
@@ -25,6 +26,9 @@
 #include "support/ThemeLook.h"
 
 #include <QAbstractButton>
+#include <QDir>
+
+#include <algorithm>
 
 #include <functional>
 
@@ -102,6 +106,8 @@ public:
     }
     // The model picker with its title, routing menu and explorer entries, as a window of its own.
     QWidget* modelPicker() {
+        // No window asks for the catalogue here: the picker's test loads it.
+        environment->catalog().loadOnce();
         EXPECT_TRUE(QTest::qWaitFor([&] { return environment->catalog().loaded(); }, 20'000));
         ModelPicker::Options options;
         options.title = u"Modèle"_s;
@@ -151,6 +157,11 @@ TEST_P(ThemeSwitchTest, ALiveSwitchLooksLikeAFreshBuild) {
         ASSERT_NE(fresh, nullptr);
         const QImage built = settledLook(*fresh);
         EXPECT_TRUE(sameLook(switched, built, *fresh)) << GetParam().name;
+        // The switched screen, for a person to look at beside the gallery.
+        QDir().mkpath(QStringLiteral(PARLANE_GALLERY_DIR));
+        switched.save(
+            QStringLiteral(PARLANE_GALLERY_DIR "/theme-switch-%1-to-%2.png")
+                .arg(QString::fromUtf8(GetParam().name), to == ColorScheme::dark ? u"dark"_s : u"light"_s));
         delete fresh;
     }
 }
@@ -179,8 +190,12 @@ const ThemedScreen screens[] = {
      }},
     {"Files",
      [](ThemeSwitchTest& test) -> QWidget* {
+         // The demo's last file finishes indexing while the screen polls: both pictures wait for it.
          return test.librarySection<FilesScreen>(LibrarySection::files, [](FilesScreen& screen) {
-             return screen.content() == FilesScreen::Content::table;
+             const QList<Attachment>& files = screen.model().files();
+             return screen.content() == FilesScreen::Content::table &&
+                    std::none_of(files.cbegin(), files.cend(),
+                                 [](const Attachment& file) { return file.indexStatus == u"pending"_s; });
          });
      }},
     {"Research",
