@@ -27,6 +27,13 @@ QString role(ColorRole colorRole, ColorScheme scheme, qreal opacity = 1) {
     return css(color);
 }
 
+// The chevron of a button that opens a menu, beside the label at the right end instead of in the
+// bottom corner (the application style draws it).
+QString menuIndicatorRule() {
+    return QStringLiteral("QPushButton::menu-indicator { subcontrol-origin: padding;"
+                          " subcontrol-position: right center; right: 8px; width: 8px; height: 8px; }");
+}
+
 // Applies `sheet` now and again whenever the appearance changes, for as long as `widget` lives.
 void follow(QWidget* widget, std::function<QString(ColorScheme)> sheet) {
     TokenPalette::followStyleSheet(
@@ -54,23 +61,25 @@ QString FormControls::primaryButtonStyleSheet(ColorScheme scheme, int height) {
     const QColor accent = DesignTokens::color(ColorRole::accent, scheme);
     const QColor hovered = scheme == ColorScheme::dark ? accent.lighter(110) : accent.darker(108);
     const QColor pressed = scheme == ColorScheme::dark ? accent.darker(110) : accent.darker(118);
-    return QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: %3px;"
-                          " padding: 0 18px; min-height: %4px; max-height: %4px; }"
-                          "QPushButton:hover { background: %5; }"
-                          "QPushButton:pressed { background: %6; }"
-                          "QPushButton:disabled { background: %7; color: %8; }")
+    return (QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: %3px;"
+                           " padding: 0 18px; min-height: %4px; max-height: %4px; }"
+                           "QPushButton:hover { background: %5; }"
+                           "QPushButton:pressed { background: %6; }"
+                           "QPushButton:disabled { background: %7; color: %8; }") +
+            menuIndicatorRule())
         .arg(css(accent), role(ColorRole::bg, scheme), QString::number(buttonRadius), QString::number(height),
              css(hovered), css(pressed), role(ColorRole::accentSoft, scheme),
              role(ColorRole::accent, scheme, 0.6));
 }
 
 QString FormControls::secondaryButtonStyleSheet(ColorScheme scheme, int height) {
-    return QStringLiteral(
-               "QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: %4px;"
-               " padding: 0 16px; min-height: %5px; max-height: %5px; }"
-               "QPushButton:hover { background: %6; }"
-               "QPushButton:pressed { background: %7; }"
-               "QPushButton:disabled { color: %8; }")
+    return (QStringLiteral(
+                "QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: %4px;"
+                " padding: 0 16px; min-height: %5px; max-height: %5px; }"
+                "QPushButton:hover { background: %6; }"
+                "QPushButton:pressed { background: %7; }"
+                "QPushButton:disabled { color: %8; }") +
+            menuIndicatorRule())
         .arg(role(ColorRole::surface, scheme), role(ColorRole::text, scheme),
              role(ColorRole::borderStrong, scheme), QString::number(buttonRadius),
              QString::number(height - 2), role(ColorRole::surface2, scheme), role(ColorRole::border, scheme),
