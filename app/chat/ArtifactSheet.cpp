@@ -7,6 +7,7 @@
 #include "chat/CodeBlockView.h"
 #include "chat/SaveData.h"
 #include "design/ActivityIndicator.h"
+#include "design/AlertDialog.h"
 #include "design/DesignTokens.h"
 #include "design/EmptyStateView.h"
 #include "design/Hairline.h"
@@ -41,9 +42,11 @@ constexpr qreal sourceFontSize = 14;
 void fillDefaults(ArtifactSheet::Services& services) {
     if (!services.confirm) {
         services.confirm = [](QWidget* parent, const QString& question) {
-            return QMessageBox::question(parent, QStringLiteral("Ouvrir dans le navigateur"), question,
-                                         QMessageBox::Open | QMessageBox::Cancel,
-                                         QMessageBox::Cancel) == QMessageBox::Open;
+            AlertDialog dialog(QStringLiteral("Ouvrir dans le navigateur"), question, parent);
+            QPushButton* open = dialog.addButton(QStringLiteral("Ouvrir"), QMessageBox::AcceptRole);
+            dialog.setDefaultButton(dialog.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole));
+            dialog.exec();
+            return dialog.clickedButton() == open;
         };
     }
     if (!services.openFile) {
