@@ -257,7 +257,8 @@ TEST_F(LensPanelTest, DeletingAsksFirstAndARefusalKeepsTheLens) {
     ASSERT_NE(lens()->deleteBox(), nullptr);
     EXPECT_EQ(lens()->pendingDelete(), first);
     EXPECT_EQ(lens()->deleteBox()->windowTitle(), "Supprimer cette lens ?");
-    EXPECT_EQ(lens()->deleteBox()->text(),
+    EXPECT_EQ(lens()->deleteBox()->text(), "Supprimer cette lens ?");
+    EXPECT_EQ(lens()->deleteBox()->informativeText(),
               "«\u00A0Expliquer\u00A0» sera retirée du serveur. Cette action est définitive.");
     lens()->deleteBox()->reject();
     EXPECT_FALSE(lens()->pendingDelete());
