@@ -208,7 +208,7 @@ void ControlPainter::paintMenuPanel(QPainter& painter, const QRect& rect) {
 }
 
 void ControlPainter::paintMenuHighlight(QPainter& painter, const QRect& itemRect) {
-    roundedBox(painter, itemRect.adjusted(4, 1, -4, -1), 6, token(ColorRole::surface2), Qt::transparent);
+    roundedBox(painter, itemRect.adjusted(4, 1, -4, -1), 6, token(ColorRole::accentSoft), Qt::transparent);
 }
 
 void ControlPainter::paintMenuSeparator(QPainter& painter, const QRect& itemRect) {

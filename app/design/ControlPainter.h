@@ -76,7 +76,8 @@ public:
     static void paintTab(QPainter& painter, const QRect& rect, TabState state);
     static QColor tabTextColor(bool selected);
 
-    // The menu's surface and outline, and the rounded highlight of its current item.
+    // The menu's surface and outline, and the rounded highlight of its current item (the soft accent,
+    // which stands out from the floating surface in both appearances).
     static void paintMenuPanel(QPainter& painter, const QRect& rect);
     static void paintMenuHighlight(QPainter& painter, const QRect& itemRect);
     static void paintMenuSeparator(QPainter& painter, const QRect& itemRect);

@@ -326,7 +326,7 @@ TEST_P(ControlGallery, MenusAreAFloatingSurfaceWithARoundedHighlight) {
     const QRect highlighted = menu.actionGeometry(first);
     const QRect plain = menu.actionGeometry(second);
     EXPECT_TRUE(near(pixel(picture, {highlighted.left() + 6, highlighted.center().y()}),
-                     token(ColorRole::surface2), "highlight"));
+                     token(ColorRole::accentSoft), "highlight"));
     EXPECT_TRUE(near(pixel(picture, {plain.left() + 6, plain.center().y()}), token(ColorRole::floatSolid),
                      "surface"));
     EXPECT_TRUE(near(pixel(picture, {menu.width() / 2, 0}), token(ColorRole::border), "outline"));
