@@ -13,6 +13,7 @@
 #include "design/PlainText.h"
 #include "design/SourcedFigure.h"
 #include "design/StatusPill.h"
+#include "design/TokenPalette.h"
 #include "models/Provider.h"
 #include "rendering/MarkdownView.h"
 
@@ -391,9 +392,7 @@ void ArenaColumnView::updateReasoningTitle() {
 void ArenaColumnView::applyTokens() {
     const DesignTokens& tokens = DesignTokens::shared();
     m_reasoningToggle->setIcon(ArenaSymbols::icon(u"brain"_s, 14, tokens.color(ColorRole::muted)));
-    QPalette reasoningPalette = m_reasoningText->palette();
-    reasoningPalette.setColor(QPalette::WindowText, tokens.color(ColorRole::text2));
-    m_reasoningText->setPalette(reasoningPalette);
+    TokenPalette::tint(m_reasoningText, QPalette::WindowText, ColorRole::text2);
     m_adopt->setIcon(ArenaSymbols::icon(u"arrow.turn.down.right"_s, 14, tokens.color(ColorRole::text2)));
     m_preferIconKey.clear();
     updateActions();

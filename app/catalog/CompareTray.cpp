@@ -9,6 +9,7 @@
 #include "design/IconButton.h"
 #include "design/IconTable.h"
 #include "design/ModelChip.h"
+#include "design/TokenPalette.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -167,15 +168,9 @@ CompareTray::CompareTray(ExplorerModel& model, CatalogStore& catalog, std::funct
     actionRow->addWidget(m_clear, 0, Qt::AlignVCenter);
     actionRow->addStretch(1);
 
-    const auto applyTokens = [this] {
-        for (QLabel* label : {m_title, m_hint}) {
-            QPalette muted = label->palette();
-            muted.setColor(QPalette::WindowText, DesignTokens::shared().color(ColorRole::muted));
-            label->setPalette(muted);
-        }
-    };
-    applyTokens();
-    connect(&DesignTokens::shared(), &DesignTokens::changed, this, applyTokens);
+    for (QLabel* label : {m_title, m_hint}) {
+        TokenPalette::tint(label, QPalette::WindowText, ColorRole::muted);
+    }
     connect(&m_model, &ExplorerModel::compareChanged, this, &CompareTray::rebuild);
     connect(&m_catalog, &CatalogStore::catalogChanged, this, &CompareTray::rebuild);
     rebuild();

@@ -11,6 +11,7 @@
 #include "design/LocaleFormat.h"
 #include "design/PlainText.h"
 #include "design/SwitchButton.h"
+#include "design/TokenPalette.h"
 
 #include <QActionGroup>
 #include <QHBoxLayout>
@@ -201,21 +202,14 @@ void ExplorerHeader::followCatalog() {
 }
 
 void ExplorerHeader::applyTokens() {
-    const DesignTokens& tokens = DesignTokens::shared();
-    QPalette text = m_title->palette();
-    text.setColor(QPalette::WindowText, tokens.color(ColorRole::text));
-    m_title->setPalette(text);
+    TokenPalette::tint(m_title, QPalette::WindowText, ColorRole::text);
     for (QLabel* label : m_progress->findChildren<QLabel*>()) {
-        QPalette muted = label->palette();
-        muted.setColor(QPalette::WindowText, tokens.color(ColorRole::muted));
-        label->setPalette(muted);
+        TokenPalette::tint(label, QPalette::WindowText, ColorRole::muted);
     }
     const qreal ratio = devicePixelRatioF();
     m_refresh->setIcon(symbolIcon(QStringLiteral("arrow.triangle.2.circlepath"), ColorRole::text, ratio));
     m_sort->setIcon(symbolIcon(QStringLiteral("arrow.up.arrow.down"), ColorRole::text2, ratio));
-    QPalette sortColours = m_sort->palette();
-    sortColours.setColor(QPalette::ButtonText, tokens.color(ColorRole::text2));
-    m_sort->setPalette(sortColours);
+    TokenPalette::tint(m_sort, QPalette::ButtonText, ColorRole::text2);
     update();
 }
 

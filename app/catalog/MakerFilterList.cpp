@@ -6,6 +6,7 @@
 #include "design/IconTable.h"
 #include "design/PlainText.h"
 #include "design/TextButton.h"
+#include "design/TokenPalette.h"
 
 #include <QAbstractListModel>
 #include <QHBoxLayout>
@@ -202,9 +203,7 @@ MakerFilterList::MakerFilterList(ExplorerModel& model, QWidget* parent)
     m_empty->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_empty->setContentsMargins(0, 14, 0, 14);
     m_empty->setFont(DesignTokens::font(FontRole::label));
-    QPalette muted = m_empty->palette();
-    muted.setColor(QPalette::WindowText, tokens.color(ColorRole::muted));
-    m_empty->setPalette(muted);
+    TokenPalette::tint(m_empty, QPalette::WindowText, ColorRole::muted);
     pages->addWidget(m_empty);
     layout->addWidget(stack);
 

@@ -14,6 +14,7 @@
 #include "design/Tag.h"
 #include "design/ToastCenter.h"
 #include "design/TokenLabel.h"
+#include "design/TokenPalette.h"
 #include "services/AppEnvironment.h"
 #include "shell/WindowModel.h"
 
@@ -54,7 +55,9 @@ QIcon symbolIcon(const QString& symbol, ColorRole color) {
 QPushButton* actionButton(const QString& text, const QString& symbol, bool prominent, QWidget* parent) {
     // A thin space keeps the symbol off the first letter.
     auto* button = new QPushButton(QStringLiteral("\u2009") + PlainText::menuText(text), parent);
-    button->setIcon(symbolIcon(symbol, prominent ? ColorRole::bg : ColorRole::text2));
+    TokenPalette::follow(button, [button, symbol, prominent] {
+        button->setIcon(symbolIcon(symbol, prominent ? ColorRole::bg : ColorRole::text2));
+    });
     button->setIconSize(QSize(14, 14));
     if (prominent) {
         FormControls::stylePrimaryButton(button, kButtonHeight);
@@ -127,8 +130,7 @@ void ModelDetailHeader::buildIdentity(const AIModel& model, const AIModel& live,
     statusRow->addWidget(dot);
     const ModelStatusLabel status = modelStatusLabel(model);
     auto* statusIcon = new QLabel(this);
-    statusIcon->setPixmap(IconTable::pixmap(status.symbol, 12, DesignTokens::shared().color(status.color),
-                                            devicePixelRatioF()));
+    TokenPalette::symbol(statusIcon, status.symbol, 12, status.color);
     statusRow->addWidget(statusIcon);
     auto* statusText = new TokenLabel(status.color, DesignTokens::font(FontRole::label), this);
     statusText->setPlainText(status.text);
@@ -222,7 +224,8 @@ void ModelDetailHeader::buildActions(const AIModel& model, const AIModel& live) 
 
     m_more = new QToolButton(this);
     m_more->setObjectName(QStringLiteral("detail-more"));
-    m_more->setIcon(symbolIcon(QStringLiteral("ellipsis.circle"), ColorRole::text2));
+    TokenPalette::follow(
+        m_more, [this] { m_more->setIcon(symbolIcon(QStringLiteral("ellipsis.circle"), ColorRole::text2)); });
     m_more->setIconSize(QSize(18, 18));
     m_more->setAutoRaise(true);
     m_more->setPopupMode(QToolButton::InstantPopup);

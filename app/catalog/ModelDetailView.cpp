@@ -19,6 +19,7 @@
 #include "design/IconTable.h"
 #include "design/PlainText.h"
 #include "design/TokenLabel.h"
+#include "design/TokenPalette.h"
 #include "models/BenchmarkLabels.h"
 #include "services/AppEnvironment.h"
 
@@ -154,9 +155,7 @@ QWidget* ModelDetailView::buildTopBar() {
 void ModelDetailView::updateTopBar() {
     const DesignTokens& tokens = DesignTokens::shared();
     if (QWidget* bar = findChild<QWidget*>(QStringLiteral("detail-top-bar"))) {
-        QPalette palette = bar->palette();
-        palette.setColor(QPalette::Window, tokens.color(ColorRole::bgElev));
-        bar->setPalette(palette);
+        TokenPalette::tint(bar, QPalette::Window, ColorRole::bgElev);
     }
     const bool canGoBack = m_history.size() >= 2;
     m_back->setVisible(canGoBack);

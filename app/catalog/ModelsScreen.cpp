@@ -15,6 +15,7 @@
 #include "design/Motion.h"
 #include "design/PlainText.h"
 #include "design/TextButton.h"
+#include "design/TokenPalette.h"
 #include "services/AppEnvironment.h"
 #include "services/LibraryScreen.h"
 #include "shell/WindowModel.h"
@@ -158,13 +159,7 @@ QWidget* ModelsScreen::buildLoadingPage() {
     column->addWidget(label);
     column->addStretch(1);
     page->setAccessibleName(label->text());
-    const auto applyTokens = [label] {
-        QPalette muted = label->palette();
-        muted.setColor(QPalette::WindowText, DesignTokens::shared().color(ColorRole::muted));
-        label->setPalette(muted);
-    };
-    applyTokens();
-    connect(&DesignTokens::shared(), &DesignTokens::changed, label, applyTokens);
+    TokenPalette::tint(label, QPalette::WindowText, ColorRole::muted);
     return page;
 }
 

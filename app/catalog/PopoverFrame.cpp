@@ -1,6 +1,7 @@
 #include "catalog/PopoverFrame.h"
 
 #include "design/DesignTokens.h"
+#include "design/TokenPalette.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -26,9 +27,7 @@ PopoverFrame::PopoverFrame(QWidget* anchor, QWidget* content)
     layout->setSizeConstraint(QLayout::SetFixedSize);
     content->setParent(this);
     layout->addWidget(content);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, DesignTokens::shared().color(ColorRole::bgElev));
-    setPalette(colours);
+    TokenPalette::tint(this, QPalette::Window, ColorRole::bgElev);
     setAutoFillBackground(true);
 }
 

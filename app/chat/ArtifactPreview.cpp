@@ -7,6 +7,7 @@
 #include "design/DesignTokens.h"
 #include "design/IconTable.h"
 #include "design/SectionCaption.h"
+#include "design/TokenPalette.h"
 #include "models/JSONValue.h"
 #include "rendering/MarkdownView.h"
 #include "text/DelimitedTable.h"
@@ -100,17 +101,13 @@ QWidget* noticeLabel(QWidget* parent) {
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    const QColor color = DesignTokens::shared().color(ColorRole::text2);
     auto* icon = new QLabel(box);
-    icon->setPixmap(
-        IconTable::pixmap(QStringLiteral("info.circle"), noticeIconSide, color, box->devicePixelRatioF()));
+    TokenPalette::symbol(icon, QStringLiteral("info.circle"), noticeIconSide, ColorRole::text2);
     row->addWidget(icon, 0, Qt::AlignTop);
     auto* text = new QLabel(noticeText(), box);
     text->setWordWrap(true);
     text->setFont(DesignTokens::uiFont(11.5, QFont::Medium));
-    QPalette palette = text->palette();
-    palette.setColor(QPalette::WindowText, color);
-    text->setPalette(palette);
+    TokenPalette::tint(text, QPalette::WindowText, ColorRole::text2);
     row->addWidget(text, 1);
     return box;
 }

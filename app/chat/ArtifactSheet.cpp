@@ -5,10 +5,12 @@
 #include "chat/ArtifactPreview.h"
 #include "chat/SaveData.h"
 #include "design/ActivityIndicator.h"
+#include "design/AlertDialog.h"
 #include "design/DesignTokens.h"
 #include "design/EmptyStateView.h"
 #include "design/Hairline.h"
 #include "design/PlainText.h"
+#include "design/TokenPalette.h"
 #include "platform/ConfinedPath.h"
 #include "platform/OwnedFolder.h"
 #include "rendering/CodeBlockView.h"
@@ -40,9 +42,11 @@ constexpr qreal sourceFontSize = 14;
 void fillDefaults(ArtifactSheet::Services& services) {
     if (!services.confirm) {
         services.confirm = [](QWidget* parent, const QString& question) {
-            return QMessageBox::question(parent, QStringLiteral("Ouvrir dans le navigateur"), question,
-                                         QMessageBox::Open | QMessageBox::Cancel,
-                                         QMessageBox::Cancel) == QMessageBox::Open;
+            AlertDialog dialog(QStringLiteral("Ouvrir dans le navigateur"), question, parent);
+            QPushButton* open = dialog.addButton(QStringLiteral("Ouvrir"), QMessageBox::AcceptRole);
+            dialog.setDefaultButton(dialog.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole));
+            dialog.exec();
+            return dialog.clickedButton() == open;
         };
     }
     if (!services.openFile) {
@@ -134,9 +138,7 @@ void ArtifactSheet::buildHeader(QVBoxLayout* column) {
     m_subtitle = new QLabel(this);
     m_subtitle->setTextFormat(Qt::PlainText);
     m_subtitle->setFont(DesignTokens::font(FontRole::caption2));
-    QPalette palette = m_subtitle->palette();
-    palette.setColor(QPalette::WindowText, DesignTokens::shared().color(ColorRole::text2));
-    m_subtitle->setPalette(palette);
+    TokenPalette::tint(m_subtitle, QPalette::WindowText, ColorRole::text2);
     titles->addWidget(m_title);
     titles->addWidget(m_subtitle);
     header->addLayout(titles, 1);

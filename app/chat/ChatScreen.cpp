@@ -15,6 +15,7 @@
 #include "design/DesignTokens.h"
 #include "design/EmptyStateView.h"
 #include "design/TokenLabel.h"
+#include "design/TokenPalette.h"
 #include "models/Format.h"
 #include "panels/ContextPanel.h"
 #include "rendering/TranscriptFontSizeKey.h"
@@ -164,18 +165,11 @@ void ChatScreen::buildInspector() {
     m_inspector->setObjectName(QStringLiteral("chat-inspector"));
     m_inspector->setMinimumWidth(inspectorMinimumWidth);
     m_inspector->setAutoFillBackground(true);
-    QPalette palette = m_inspector->palette();
-    palette.setColor(QPalette::Window, DesignTokens::shared().color(ColorRole::bgElev));
-    m_inspector->setPalette(palette);
+    TokenPalette::tint(m_inspector, QPalette::Window, ColorRole::bgElev);
     auto* layout = new QVBoxLayout(m_inspector);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new ContextPanel(*m_chat, *m_window, m_inspector, &m_environment.toasts()));
     m_splitter->addWidget(m_inspector);
-    connect(&DesignTokens::shared(), &DesignTokens::changed, m_inspector, [this] {
-        QPalette tinted = m_inspector->palette();
-        tinted.setColor(QPalette::Window, DesignTokens::shared().color(ColorRole::bgElev));
-        m_inspector->setPalette(tinted);
-    });
     // Dragging the pane shut turns the preference off, for every chat window and the next launch.
     connect(m_splitter, &QSplitter::splitterMoved, this, [this] {
         if (m_splitter->sizes().value(1) == 0 && !m_inspector->isHidden()) {

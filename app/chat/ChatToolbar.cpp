@@ -5,6 +5,7 @@
 #include "design/DesignTokens.h"
 #include "design/IconTable.h"
 #include "design/PlainText.h"
+#include "design/TokenPalette.h"
 #include "panels/PanelTabBar.h"
 #include "services/AppEnvironment.h"
 #include "services/AppShortcuts.h"
@@ -56,13 +57,15 @@ ChatToolbar::ChatToolbar(ChatViewModel& chat, WindowModel& window, AppEnvironmen
     connect(&environment.preferences(), &Preferences::inspectorVisibleChanged, this,
             &ChatToolbar::updatePanelMenu);
     connect(&window, &WindowModel::panelTabChanged, this, &ChatToolbar::updatePanelMenu);
+    connect(&DesignTokens::shared(), &DesignTokens::colorSchemeChanged, this, &ChatToolbar::updatePanelMenu);
     updateExportMenu();
     updatePanelMenu();
 }
 
 QToolButton* ChatToolbar::buildExportMenu() {
     QToolButton* button = menuButton(u"export-menu"_s, u"Exporter"_s, this);
-    button->setIcon(symbolIcon(u"square.and.arrow.up"_s, this));
+    TokenPalette::follow(button,
+                         [this, button] { button->setIcon(symbolIcon(u"square.and.arrow.up"_s, this)); });
     button->setToolTip(u"Exporter la conversation"_s);
     button->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(button);

@@ -1,6 +1,7 @@
 #include "chat/DelimitedTableView.h"
 
 #include "design/DesignTokens.h"
+#include "design/TokenPalette.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -59,9 +60,7 @@ DelimitedTableView::DelimitedTableView(const DelimitedTable& table, QWidget* par
                                   QStringLiteral(" premières lignes."),
                               this);
         m_notice->setFont(DesignTokens::uiFont(10.5));
-        QPalette palette = m_notice->palette();
-        palette.setColor(QPalette::WindowText, DesignTokens::shared().color(ColorRole::muted));
-        m_notice->setPalette(palette);
+        TokenPalette::tint(m_notice, QPalette::WindowText, ColorRole::muted);
         column->addWidget(m_notice);
     }
 }

@@ -1,6 +1,7 @@
 #include "chat/MessageEditor.h"
 
 #include "design/DesignTokens.h"
+#include "design/TokenPalette.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -123,9 +124,7 @@ void MessageEditor::applyTokens() {
                        " padding: 4px 12px; }"
                        "QPushButton:disabled { background: %3; }")
             .arg(accent.name(), onAccent.name(), disabled.name(QColor::HexArgb)));
-    QPalette palette = m_text->palette();
-    palette.setColor(QPalette::Text, tokens.color(ColorRole::text));
-    m_text->setPalette(palette);
+    TokenPalette::tint(m_text, QPalette::Text, ColorRole::text);
     update();
 }
 

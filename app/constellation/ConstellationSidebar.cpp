@@ -14,6 +14,7 @@
 #include "design/IconTable.h"
 #include "design/ModelChip.h"
 #include "design/SectionCaption.h"
+#include "design/TokenPalette.h"
 #include "design/WidgetVisibility.h"
 
 #include <QHBoxLayout>
@@ -153,10 +154,8 @@ void ConstellationSidebar::applyTokens() {
     const DesignTokens& tokens = DesignTokens::shared();
     m_filterIcon->setPixmap(IconTable::pixmap(QStringLiteral("line.3.horizontal.decrease"), kFilterIconSize,
                                               tokens.color(ColorRole::muted), devicePixelRatioF()));
-    QPalette palette = m_filter->palette();
-    palette.setColor(QPalette::Text, tokens.color(ColorRole::text));
-    palette.setColor(QPalette::PlaceholderText, tokens.color(ColorRole::muted));
-    m_filter->setPalette(palette);
+    TokenPalette::tint(m_filter,
+                       {{QPalette::Text, ColorRole::text}, {QPalette::PlaceholderText, ColorRole::muted}});
     m_open->setIcon(QIcon(IconTable::pixmap(QStringLiteral("arrow.up.forward.app"), 14,
                                             tokens.color(ColorRole::bg), devicePixelRatioF())));
     m_open->setIconSize(QSize(14, 14));

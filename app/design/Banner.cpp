@@ -3,6 +3,7 @@
 #include "design/IconButton.h"
 #include "design/IconTable.h"
 #include "design/PlainText.h"
+#include "design/TokenPalette.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>
@@ -96,9 +97,7 @@ void Banner::applyTokens() {
     const QColor tone = color(m_kind);
     m_symbol->setPixmap(IconTable::pixmap(symbolName(m_kind), kSymbolSize, tone, devicePixelRatioF()));
     m_text->setFont(DesignTokens::font(FontRole::callout));
-    QPalette textPalette = m_text->palette();
-    textPalette.setColor(QPalette::WindowText, DesignTokens::shared().color(ColorRole::text));
-    m_text->setPalette(textPalette);
+    TokenPalette::tint(m_text, QPalette::WindowText, ColorRole::text);
     update();
 }
 

@@ -1,12 +1,23 @@
 #include "design/DesignStyle.h"
 
+#include "design/ControlPainter.h"
 #include "design/DesignTokens.h"
+#include "design/FormControls.h"
 #include "design/IconTable.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
 #include <QFontMetricsF>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTabBar>
+#include <QTextEdit>
 
 #include <algorithm>
 
@@ -25,6 +36,44 @@ const QStyleOptionToolButton* menuToolButton(const QStyleOption* option) {
     const bool laidOutInLine = tool->toolButtonStyle == Qt::ToolButtonTextOnly ||
                                tool->toolButtonStyle == Qt::ToolButtonTextBesideIcon;
     return laidOutInLine ? tool : nullptr;
+}
+
+bool isTextEdit(const QWidget* widget) {
+    return qobject_cast<const QTextEdit*>(widget) != nullptr ||
+           qobject_cast<const QPlainTextEdit*>(widget) != nullptr;
+}
+
+// A text edit with a frame: drawn as a text field, its text inset like a line edit's.
+bool isFramedTextEdit(const QWidget* widget) {
+    return isTextEdit(widget) && static_cast<const QFrame*>(widget)->frameShape() != QFrame::NoFrame;
+}
+
+// The line edit of a combo box or spin box: the outer control draws the field.
+bool isInnerField(const QWidget* widget) {
+    const QWidget* parent = widget != nullptr ? widget->parentWidget() : nullptr;
+    return qobject_cast<const QComboBox*>(parent) != nullptr ||
+           qobject_cast<const QAbstractSpinBox*>(parent) != nullptr;
+}
+
+// A line edit drawn with its frame, as a field of its own.
+bool isFramedLineEdit(const QStyleOption* option, const QWidget* widget) {
+    const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+    return frame != nullptr && frame->lineWidth > 0 && !isInnerField(widget);
+}
+
+ControlPainter::ButtonState buttonState(const QStyleOptionButton& button, const QWidget* widget) {
+    ControlPainter::ButtonState state;
+    state.kind = ControlPainter::buttonKind(widget);
+    state.enabled = button.state.testFlag(QStyle::State_Enabled);
+    state.hovered = button.state.testFlag(QStyle::State_MouseOver);
+    state.pressed = button.state.testFlag(QStyle::State_Sunken) || button.state.testFlag(QStyle::State_On);
+    state.flat = button.features.testFlag(QStyleOptionButton::Flat);
+    state.keyboardFocus = ControlPainter::keyboardFocus(button, widget);
+    return state;
+}
+
+QColor tokenColor(ColorRole role) {
+    return DesignTokens::shared().color(role);
 }
 
 struct ScrollBarGeometry {
@@ -70,13 +119,47 @@ int DesignStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, con
     case PM_SplitterWidth:
         // A one-pixel divider; the splitter still gives its handle a few pixels to grab.
         return 1;
+    case PM_DefaultFrameWidth:
+        // Room for the rounded outline, the text inset like a line edit's.
+        if (isFramedTextEdit(widget)) {
+            return fieldTextInset - 4;
+        }
+        break;
+    case PM_MenuButtonIndicator:
+        if (qobject_cast<const QPushButton*>(widget) != nullptr) {
+            return chevronGap + chevronSize;
+        }
+        break;
+    case PM_MenuHMargin:
+    case PM_MenuVMargin:
+        return 4;
+    case PM_MenuPanelWidth:
+        return 1;
+    case PM_ButtonShiftHorizontal:
+    case PM_ButtonShiftVertical:
+    case PM_TabBarTabShiftHorizontal:
+    case PM_TabBarTabShiftVertical:
+        return 0;
     default:
-        return QProxyStyle::pixelMetric(metric, option, widget);
+        break;
     }
+    return QProxyStyle::pixelMetric(metric, option, widget);
+}
+
+int DesignStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                           QStyleHintReturn* returnData) const {
+    if (hint == SH_DialogButtonBox_ButtonsHaveIcons) {
+        return 0;
+    }
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
 
 QRect DesignStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option,
                                   SubControl subControl, const QWidget* widget) const {
+    if (control == CC_ComboBox && qstyleoption_cast<const QStyleOptionComboBox*>(option)) {
+        const QRect rect = comboSubControlRect(option, subControl);
+        return rect.isNull() ? QProxyStyle::subControlRect(control, option, subControl, widget) : rect;
+    }
     const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
     if (control != CC_ScrollBar || !bar) {
         return QProxyStyle::subControlRect(control, option, subControl, widget);
@@ -120,23 +203,230 @@ void DesignStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
         drawMenuToolButton(option, painter, widget);
         return;
     }
+    if (control == CC_ComboBox && qstyleoption_cast<const QStyleOptionComboBox*>(option)) {
+        drawComboBox(option, painter, widget);
+        return;
+    }
     QProxyStyle::drawComplexControl(control, option, painter, widget);
 }
 
 void DesignStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                               const QWidget* widget) const {
-    if (element == CE_Splitter) {
+    switch (element) {
+    case CE_Splitter:
         painter->fillRect(option->rect, DesignTokens::shared().color(ColorRole::border));
         return;
+    case CE_PushButtonBevel:
+        if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+            button && !button->features.testFlag(QStyleOptionButton::CommandLinkButton)) {
+            ControlPainter::paintButton(*painter, button->rect, buttonState(*button, widget));
+            return;
+        }
+        break;
+    case CE_PushButtonLabel:
+        if (qstyleoption_cast<const QStyleOptionButton*>(option)) {
+            drawPushButtonLabel(option, painter, widget);
+            return;
+        }
+        break;
+    case CE_MenuItem:
+        if (qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+            drawMenuItem(option, painter, widget);
+            return;
+        }
+        break;
+    case CE_MenuEmptyArea:
+        painter->fillRect(option->rect, tokenColor(ColorRole::floatSolid));
+        return;
+    case CE_TabBarTabShape:
+    case CE_TabBarTabLabel:
+        if (qstyleoption_cast<const QStyleOptionTab*>(option)) {
+            drawTab(element, option, painter, widget);
+            return;
+        }
+        break;
+    default:
+        break;
     }
     QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+void DesignStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                                const QWidget* widget) const {
+    switch (element) {
+    case PE_FrameFocusRect:
+        // Nothing shows a ring after a click. Tabs, and buttons this style draws, have their ring
+        // drawn with their shape; a button drawn through a style sheet gets it round its outline.
+        if (!ControlPainter::keyboardFocus(*option, widget) || qobject_cast<const QTabBar*>(widget)) {
+            return;
+        }
+        if (qobject_cast<const QPushButton*>(widget) != nullptr) {
+            if (widget->style() != this) {
+                ControlPainter::paintFocusRing(*painter, widget->rect(), FormControls::buttonRadius);
+            }
+            return;
+        }
+        ControlPainter::paintFocusRing(*painter, option->rect, 6);
+        return;
+    case PE_PanelLineEdit:
+        if (isFramedLineEdit(option, widget)) {
+            ControlPainter::paintField(
+                *painter, option->rect,
+                {option->state.testFlag(State_Enabled), option->state.testFlag(State_HasFocus), false});
+            return;
+        }
+        break;
+    case PE_Frame:
+        if (isFramedTextEdit(widget)) {
+            ControlPainter::paintField(*painter, option->rect,
+                                       {option->state.testFlag(State_Enabled), widget->hasFocus(), false});
+            return;
+        }
+        break;
+    case PE_IndicatorArrowDown:
+        // The menu indicator of a push button drawn through a style sheet: the chevron.
+        if (qobject_cast<const QPushButton*>(widget) != nullptr) {
+            QRectF chevron(0, 0, chevronSize, chevronSize);
+            chevron.moveCenter(QRectF(option->rect).center());
+            const QPalette::ColorGroup group =
+                option->state.testFlag(State_Enabled) ? QPalette::Active : QPalette::Disabled;
+            IconTable::paint(*painter, chevron, QStringLiteral("chevron.down"),
+                             option->palette.color(group, QPalette::ButtonText));
+            return;
+        }
+        break;
+    case PE_PanelMenu:
+        ControlPainter::paintMenuPanel(*painter, option->rect);
+        return;
+    case PE_FrameMenu:
+        painter->setPen(QPen(tokenColor(ColorRole::border), 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+        return;
+    case PE_FrameTabBarBase:
+        painter->fillRect(QRect(option->rect.left(), option->rect.bottom(), option->rect.width(), 1),
+                          tokenColor(ColorRole::border));
+        return;
+    case PE_FrameTabWidget:
+        painter->fillRect(QRect(option->rect.left(), option->rect.top(), option->rect.width(), 1),
+                          tokenColor(ColorRole::border));
+        return;
+    default:
+        break;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+QRect DesignStyle::subElementRect(SubElement element, const QStyleOption* option,
+                                  const QWidget* widget) const {
+    if (element == SE_LineEditContents && isFramedLineEdit(option, widget)) {
+        // The line edit adds two pixels of its own before the text.
+        return visualRect(option->direction, option->rect,
+                          option->rect.adjusted(fieldTextInset - 2, 1, -(fieldTextInset - 2), -1));
+    }
+    return QProxyStyle::subElementRect(element, option, widget);
+}
+
+void DesignStyle::polish(QWidget* widget) {
+    QProxyStyle::polish(widget);
+    if (qobject_cast<QTabBar*>(widget) != nullptr || qobject_cast<QComboBox*>(widget) != nullptr) {
+        widget->setAttribute(Qt::WA_Hover);
+    }
+    if (isTextEdit(widget)) {
+        // The frame was measured while the widget was still being built, before it was a text edit.
+        auto* frame = static_cast<QFrame*>(widget);
+        frame->setFrameStyle(frame->frameStyle());
+        widget->installEventFilter(this);
+    }
+}
+
+void DesignStyle::unpolish(QWidget* widget) {
+    if (isTextEdit(widget)) {
+        widget->removeEventFilter(this);
+    }
+    QProxyStyle::unpolish(widget);
+}
+
+void DesignStyle::polish(QApplication* application) {
+    QProxyStyle::polish(application);
+    application->installEventFilter(this);
+}
+
+void DesignStyle::unpolish(QApplication* application) {
+    application->removeEventFilter(this);
+    QProxyStyle::unpolish(application);
+}
+
+bool DesignStyle::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // Qt keeps a window's keyboard navigation mark until the next Tab; a click ends it here.
+        if (event->spontaneous() && watched->isWidgetType()) {
+            QWidget* window = static_cast<QWidget*>(watched)->window();
+            if (window->testAttribute(Qt::WA_KeyboardFocusChange)) {
+                window->setAttribute(Qt::WA_KeyboardFocusChange, false);
+                if (QWidget* focus = window->focusWidget()) {
+                    focus->update();
+                }
+            }
+        }
+        break;
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        // A text edit's outline shows its focus.
+        if (watched->isWidgetType() && isFramedTextEdit(static_cast<QWidget*>(watched))) {
+            static_cast<QWidget*>(watched)->update();
+        }
+        break;
+    default:
+        break;
+    }
+    return QProxyStyle::eventFilter(watched, event);
 }
 
 QSize DesignStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
                                     const QWidget* widget) const {
     QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
-    if (type == CT_ToolButton && menuToolButton(option)) {
-        result.rwidth() += chevronGap + chevronSize;
+    switch (type) {
+    case CT_ToolButton:
+        if (menuToolButton(option)) {
+            result.rwidth() += chevronGap + chevronSize;
+        }
+        break;
+    case CT_PushButton:
+        if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
+            // The button measures its icon with a four-pixel gap before the text.
+            int width = size.width() + 2 * buttonPadding;
+            if (!button->icon.isNull() && !button->text.isEmpty()) {
+                width += iconTextGap - 4;
+            }
+            // The height stays Fusion's: screens size their button rows from it.
+            result.setWidth(std::max(result.width(), width));
+        }
+        break;
+    case CT_LineEdit:
+        if (isFramedLineEdit(option, widget)) {
+            result = QSize(result.width() + 2 * (fieldTextInset - 4),
+                           std::max(result.height(), FormControls::fieldHeight));
+        }
+        break;
+    case CT_ComboBox:
+        result = QSize(size.width() + fieldTextInset + comboArrowWidth + 2,
+                       std::max(size.height() + 8, controlHeight));
+        break;
+    case CT_TabBarTab:
+        result = QSize(result.width() + 8, std::max(result.height(), controlHeight));
+        break;
+    case CT_MenuItem:
+        if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+            result = item->menuItemType == QStyleOptionMenuItem::Separator
+                         ? QSize(result.width(), 9)
+                         : QSize(result.width() + 8, std::max(result.height(), 28));
+        }
+        break;
+    default:
+        break;
     }
     return result;
 }
@@ -212,6 +502,101 @@ void DesignStyle::drawMenuToolButton(const QStyleOptionComplex* option, QPainter
     const QPalette::ColorGroup group = tool.state & State_Enabled ? QPalette::Active : QPalette::Disabled;
     IconTable::paint(*painter, chevron.translated(shift), QStringLiteral("chevron.down"),
                      tool.palette.color(group, QPalette::ButtonText));
+}
+
+QRect DesignStyle::comboSubControlRect(const QStyleOptionComplex* option, SubControl subControl) const {
+    const QRect rect = option->rect;
+    QRect result;
+    switch (subControl) {
+    case SC_ComboBoxFrame:
+    case SC_ComboBoxListBoxPopup:
+        return rect;
+    case SC_ComboBoxArrow:
+        result = QRect(rect.right() - comboArrowWidth + 1, rect.top(), comboArrowWidth, rect.height());
+        break;
+    case SC_ComboBoxEditField:
+        result = rect.adjusted(fieldTextInset, 2, -comboArrowWidth, -2);
+        break;
+    default:
+        return {};
+    }
+    return visualRect(option->direction, rect, result);
+}
+
+void DesignStyle::drawComboBox(const QStyleOptionComplex* option, QPainter* painter,
+                               const QWidget* widget) const {
+    const auto& combo = *qstyleoption_cast<const QStyleOptionComboBox*>(option);
+    const bool enabled = combo.state.testFlag(State_Enabled);
+    if (combo.frame) {
+        // Open, typed into or reached with the keyboard: the accent outline of a focused field.
+        const bool focused = combo.state.testFlag(State_On) ||
+                             (combo.editable && combo.state.testFlag(State_HasFocus)) ||
+                             ControlPainter::keyboardFocus(combo, widget);
+        ControlPainter::paintField(*painter, combo.rect,
+                                   {enabled, focused, combo.state.testFlag(State_MouseOver)});
+    }
+    if (combo.subControls.testFlag(SC_ComboBoxArrow)) {
+        QRectF chevron(0, 0, chevronSize + 2, chevronSize + 2);
+        chevron.moveCenter(QRectF(comboSubControlRect(option, SC_ComboBoxArrow)).center() - QPointF(2, 0));
+        IconTable::paint(*painter, chevron, QStringLiteral("chevron.down"),
+                         tokenColor(enabled ? ColorRole::text2 : ColorRole::muted));
+    }
+}
+
+void DesignStyle::drawPushButtonLabel(const QStyleOption* option, QPainter* painter,
+                                      const QWidget* widget) const {
+    const auto& button = *qstyleoption_cast<const QStyleOptionButton*>(option);
+    ControlPainter::ButtonLabel label;
+    label.icon = button.icon;
+    label.iconSize = button.iconSize;
+    label.text = button.text;
+    label.font = painter->font();
+    label.showMnemonic = proxy()->styleHint(SH_UnderlineShortcut, &button, widget) != 0;
+    label.menu = button.features.testFlag(QStyleOptionButton::HasMenu);
+    const ControlPainter::ButtonState state = buttonState(button, widget);
+    // An outlined button keeps a label colour its screen gave it (an approval in `ok`).
+    label.color = state.kind == ControlPainter::ButtonKind::secondary
+                      ? button.palette.color(state.enabled ? QPalette::Active : QPalette::Disabled,
+                                             QPalette::ButtonText)
+                      : ControlPainter::buttonTextColor(state);
+    label.enabled = button.state.testFlag(State_Enabled);
+    ControlPainter::paintButtonLabel(*painter, button.rect, label);
+}
+
+void DesignStyle::drawMenuItem(const QStyleOption* option, QPainter* painter, const QWidget* widget) const {
+    const auto& item = *qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    if (item.menuItemType == QStyleOptionMenuItem::Separator) {
+        ControlPainter::paintMenuSeparator(*painter, item.rect);
+        return;
+    }
+    // The design's rounded highlight, then Fusion's item (check, icon, text, shortcut, submenu
+    // arrow) drawn as if it were not selected, in the ordinary text colour.
+    QStyleOptionMenuItem plain = item;
+    if (item.state.testFlag(State_Selected) && item.state.testFlag(State_Enabled)) {
+        ControlPainter::paintMenuHighlight(*painter, item.rect);
+    }
+    plain.state &= ~State_Selected;
+    QProxyStyle::drawControl(CE_MenuItem, &plain, painter, widget);
+}
+
+void DesignStyle::drawTab(ControlElement element, const QStyleOption* option, QPainter* painter,
+                          const QWidget* widget) const {
+    const auto& tab = *qstyleoption_cast<const QStyleOptionTab*>(option);
+    const bool selected = tab.state.testFlag(State_Selected);
+    if (element == CE_TabBarTabShape) {
+        ControlPainter::paintTab(*painter, tab.rect,
+                                 {selected,
+                                  tab.state.testFlag(State_MouseOver) && tab.state.testFlag(State_Enabled),
+                                  ControlPainter::keyboardFocus(tab, widget)});
+        return;
+    }
+    QStyleOptionTab label = tab;
+    // The ring goes round the whole pill, drawn with the shape.
+    label.state &= ~State_HasFocus;
+    const QColor color = ControlPainter::tabTextColor(selected);
+    label.palette.setColor(QPalette::WindowText, color);
+    label.palette.setColor(QPalette::ButtonText, color);
+    QProxyStyle::drawControl(CE_TabBarTabLabel, &label, painter, widget);
 }
 
 } // namespace parlane

@@ -3,6 +3,7 @@
 #include "design/DesignTokens.h"
 #include "design/IconTable.h"
 #include "design/PlainText.h"
+#include "design/TokenPalette.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -12,9 +13,7 @@ namespace parlane {
 namespace {
 
 void setForeground(QLabel* label, ColorRole role) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, DesignTokens::shared().color(role));
-    label->setPalette(palette);
+    TokenPalette::tint(label, QPalette::WindowText, role);
 }
 
 } // namespace

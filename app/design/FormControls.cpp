@@ -1,5 +1,7 @@
 #include "design/FormControls.h"
 
+#include "design/TokenPalette.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,11 +27,17 @@ QString role(ColorRole colorRole, ColorScheme scheme, qreal opacity = 1) {
     return css(color);
 }
 
+// The chevron of a button that opens a menu, beside the label at the right end instead of in the
+// bottom corner (the application style draws it).
+QString menuIndicatorRule() {
+    return QStringLiteral("QPushButton::menu-indicator { subcontrol-origin: padding;"
+                          " subcontrol-position: right center; right: 8px; width: 8px; height: 8px; }");
+}
+
 // Applies `sheet` now and again whenever the appearance changes, for as long as `widget` lives.
 void follow(QWidget* widget, std::function<QString(ColorScheme)> sheet) {
-    widget->setStyleSheet(sheet(DesignTokens::shared().colorScheme()));
-    QObject::connect(&DesignTokens::shared(), &DesignTokens::colorSchemeChanged, widget,
-                     [widget, sheet] { widget->setStyleSheet(sheet(DesignTokens::shared().colorScheme())); });
+    TokenPalette::followStyleSheet(
+        widget, [sheet = std::move(sheet)] { return sheet(DesignTokens::shared().colorScheme()); });
 }
 
 } // namespace
@@ -53,23 +61,25 @@ QString FormControls::primaryButtonStyleSheet(ColorScheme scheme, int height) {
     const QColor accent = DesignTokens::color(ColorRole::accent, scheme);
     const QColor hovered = scheme == ColorScheme::dark ? accent.lighter(110) : accent.darker(108);
     const QColor pressed = scheme == ColorScheme::dark ? accent.darker(110) : accent.darker(118);
-    return QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: %3px;"
-                          " padding: 0 18px; min-height: %4px; max-height: %4px; }"
-                          "QPushButton:hover { background: %5; }"
-                          "QPushButton:pressed { background: %6; }"
-                          "QPushButton:disabled { background: %7; color: %8; }")
+    return (QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: %3px;"
+                           " padding: 0 18px; min-height: %4px; max-height: %4px; }"
+                           "QPushButton:hover { background: %5; }"
+                           "QPushButton:pressed { background: %6; }"
+                           "QPushButton:disabled { background: %7; color: %8; }") +
+            menuIndicatorRule())
         .arg(css(accent), role(ColorRole::bg, scheme), QString::number(buttonRadius), QString::number(height),
              css(hovered), css(pressed), role(ColorRole::accentSoft, scheme),
              role(ColorRole::accent, scheme, 0.6));
 }
 
 QString FormControls::secondaryButtonStyleSheet(ColorScheme scheme, int height) {
-    return QStringLiteral(
-               "QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: %4px;"
-               " padding: 0 16px; min-height: %5px; max-height: %5px; }"
-               "QPushButton:hover { background: %6; }"
-               "QPushButton:pressed { background: %7; }"
-               "QPushButton:disabled { color: %8; }")
+    return (QStringLiteral(
+                "QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: %4px;"
+                " padding: 0 16px; min-height: %5px; max-height: %5px; }"
+                "QPushButton:hover { background: %6; }"
+                "QPushButton:pressed { background: %7; }"
+                "QPushButton:disabled { color: %8; }") +
+            menuIndicatorRule())
         .arg(role(ColorRole::surface, scheme), role(ColorRole::text, scheme),
              role(ColorRole::borderStrong, scheme), QString::number(buttonRadius),
              QString::number(height - 2), role(ColorRole::surface2, scheme), role(ColorRole::border, scheme),
@@ -96,13 +106,7 @@ QLabel* FormControls::fieldLabel(const QString& text, QWidget* field, QWidget* p
     label->setText(text);
     label->setFont(DesignTokens::font(FontRole::label));
     label->setBuddy(field);
-    auto paint = [label] {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, DesignTokens::shared().color(ColorRole::text2));
-        label->setPalette(palette);
-    };
-    paint();
-    QObject::connect(&DesignTokens::shared(), &DesignTokens::colorSchemeChanged, label, paint);
+    TokenPalette::tint(label, QPalette::WindowText, ColorRole::text2);
     return label;
 }
 

@@ -4,6 +4,7 @@
 #include "design/ModelChip.h"
 #include "design/ModelMark.h"
 #include "design/PlainText.h"
+#include "design/TokenPalette.h"
 #include "models/Provider.h"
 
 #include <QHBoxLayout>
@@ -37,13 +38,7 @@ ModelBadge::ModelBadge(const QString& name, const std::optional<QString>& provid
     auto* label = new QLabel(this);
     PlainText::setLabelText(label, name);
     label->setFont(DesignTokens::font(FontRole::label));
-    const auto applyTextColor = [label] {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, DesignTokens::shared().color(ColorRole::text));
-        label->setPalette(palette);
-    };
-    applyTextColor();
-    connect(&DesignTokens::shared(), &DesignTokens::changed, label, applyTextColor);
+    TokenPalette::tint(label, QPalette::WindowText, ColorRole::text);
     row->addWidget(label, 1, Qt::AlignVCenter);
     setAccessibleName(QStringLiteral("Modèle ") + name + QStringLiteral(", ") + providerName);
 }

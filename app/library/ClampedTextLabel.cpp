@@ -1,6 +1,7 @@
 #include "library/ClampedTextLabel.h"
 
 #include "design/ElidedLabel.h"
+#include "design/TokenPalette.h"
 
 #include <QFontMetrics>
 #include <QResizeEvent>
@@ -16,9 +17,7 @@ ClampedTextLabel::ClampedTextLabel(const QString& text, int maxLines, const QFon
     setFont(font);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QPalette tones = palette();
-    tones.setColor(QPalette::WindowText, DesignTokens::shared().color(color));
-    setPalette(tones);
+    TokenPalette::tint(this, QPalette::WindowText, color);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QLabel::setText(text);
 }

@@ -1,9 +1,8 @@
 #include "library/DeleteConfirmation.h"
 
-#include "design/DesignTokens.h"
+#include "design/AlertDialog.h"
 #include "design/PlainText.h"
 
-#include <QMessageBox>
 #include <QPushButton>
 
 namespace parlane {
@@ -14,24 +13,16 @@ QString DeleteConfirmation::title(const QString& lead, const QString& name) {
 
 QMessageBox* DeleteConfirmation::open(QWidget* parent, const QString& title, const QString& message,
                                       const QString& confirmTitle, std::function<void()> onConfirm) {
-    auto* box = new QMessageBox(parent);
+    auto* box = new AlertDialog(title, message, parent);
     box->setObjectName(QStringLiteral("delete-dialog"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
-    box->setIcon(QMessageBox::Warning);
-    box->setTextFormat(Qt::PlainText);
-    box->setWindowTitle(title);
-    box->setText(title);
-    box->setInformativeText(message);
     QPushButton* confirm = box->addButton(PlainText::menuText(confirmTitle), QMessageBox::DestructiveRole);
     confirm->setObjectName(QStringLiteral("delete-confirm"));
     QPushButton* cancel = box->addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole);
     cancel->setObjectName(QStringLiteral("delete-cancel"));
     box->setDefaultButton(cancel);
     box->setEscapeButton(cancel);
-    QPalette danger = confirm->palette();
-    danger.setColor(QPalette::ButtonText, DesignTokens::shared().color(ColorRole::danger));
-    confirm->setPalette(danger);
     QObject::connect(box, &QMessageBox::buttonClicked, box,
                      [confirm, onConfirm = std::move(onConfirm)](QAbstractButton* button) {
                          if (button == confirm && onConfirm) {

@@ -1,5 +1,5 @@
 #pragma once
-// The confirmation asked before a library item is deleted: a window-modal message box whose title
+// The confirmation asked before a library item is deleted: a window-modal `AlertDialog` whose title
 // names the item between guillemets ("Supprimer le projet « Thèse » ?"), shown in the box itself as
 // well as in its title bar, a message, a destructive confirm button in the danger colour and
 // "Annuler" (the default, and what Escape or closing the box means).

@@ -1,6 +1,7 @@
 #include "library/EditorFormLabels.h"
 
 #include "design/DesignTokens.h"
+#include "design/TokenPalette.h"
 
 #include <QLabel>
 
@@ -18,9 +19,7 @@ QLabel* EditorFormLabels::caption(const QString& text, QWidget* parent) {
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFont(DesignTokens::font(FontRole::caption2));
-    QPalette tones = label->palette();
-    tones.setColor(QPalette::WindowText, DesignTokens::shared().color(ColorRole::text2));
-    label->setPalette(tones);
+    TokenPalette::tint(label, QPalette::WindowText, ColorRole::text2);
     return label;
 }
 

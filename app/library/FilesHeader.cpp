@@ -4,6 +4,7 @@
 #include "design/DesignTokens.h"
 #include "design/IconButton.h"
 #include "design/IconTable.h"
+#include "design/TokenPalette.h"
 #include "library/FilesTexts.h"
 #include "library/FilesViewModel.h"
 
@@ -44,8 +45,7 @@ FilesHeader::FilesHeader(FilesViewModel& files, CatalogStore& catalog, QWidget* 
     searchRow->setContentsMargins(8, 5, 8, 5);
     searchRow->setSpacing(6);
     auto* glass = new QLabel(searchBox);
-    glass->setPixmap(IconTable::pixmap(QStringLiteral("magnifyingglass"), 14,
-                                       DesignTokens::shared().color(ColorRole::text2), devicePixelRatioF()));
+    TokenPalette::symbol(glass, QStringLiteral("magnifyingglass"), 14, ColorRole::text2);
     searchRow->addWidget(glass);
     m_search = new QLineEdit(searchBox);
     m_search->setObjectName(QStringLiteral("files-search"));
@@ -58,10 +58,11 @@ FilesHeader::FilesHeader(FilesViewModel& files, CatalogStore& catalog, QWidget* 
         [this] { m_files.setQuery({}); }, searchBox);
     m_clear->hide();
     searchRow->addWidget(m_clear);
-    searchBox->setStyleSheet(
-        QStringLiteral("#files-search-box { background: %1; border-radius: 8px; } "
-                       "#files-search { background: transparent; }")
-            .arg(DesignTokens::shared().color(ColorRole::surface2).name(QColor::HexArgb)));
+    TokenPalette::followStyleSheet(searchBox, [] {
+        return QStringLiteral("#files-search-box { background: %1; border-radius: 8px; } "
+                              "#files-search { background: transparent; }")
+            .arg(DesignTokens::shared().color(ColorRole::surface2).name(QColor::HexArgb));
+    });
     toolbar->addWidget(searchBox, 1);
 
     m_projects = new QComboBox(this);
@@ -73,8 +74,11 @@ FilesHeader::FilesHeader(FilesViewModel& files, CatalogStore& catalog, QWidget* 
     m_upload = new QToolButton(this);
     m_upload->setObjectName(QStringLiteral("files-upload"));
     m_upload->setText(QStringLiteral("Téléverser…"));
-    m_upload->setIcon(IconTable::pixmap(QStringLiteral("square.and.arrow.up"), 16,
-                                        DesignTokens::shared().color(ColorRole::text2), devicePixelRatioF()));
+    TokenPalette::follow(m_upload, [this] {
+        m_upload->setIcon(IconTable::pixmap(QStringLiteral("square.and.arrow.up"), 16,
+                                            DesignTokens::shared().color(ColorRole::text2),
+                                            devicePixelRatioF()));
+    });
     m_upload->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_upload->setPopupMode(QToolButton::InstantPopup);
     m_upload->setToolTip(QStringLiteral("Ajouter des fichiers à la base de connaissances d'un projet"));
@@ -187,10 +191,8 @@ void FilesHeader::updateSummary() {
     if (gauge) {
         m_gauge->setValue(gauge->perMille());
         m_gauge->setAccessibleDescription(gauge->spokenValue);
-        QPalette palette = m_gauge->palette();
-        palette.setColor(QPalette::Highlight,
-                         DesignTokens::shared().color(gauge->danger ? ColorRole::danger : ColorRole::accent));
-        m_gauge->setPalette(palette);
+        TokenPalette::tint(m_gauge, QPalette::Highlight,
+                           gauge->danger ? ColorRole::danger : ColorRole::accent);
         m_gauge->setProperty("danger", gauge->danger);
     }
 }

@@ -5,6 +5,7 @@
 #include "chat/DropHighlight.h"
 #include "chat/OpenFilesDialog.h"
 #include "design/ActivityIndicator.h"
+#include "design/AlertDialog.h"
 #include "design/DesignTokens.h"
 #include "design/EmptyStateView.h"
 #include "design/Hairline.h"
@@ -286,12 +287,10 @@ void FilesScreen::showDeleteDialog() {
     if (!file || m_deleteDialog) {
         return;
     }
-    auto* dialog = new QMessageBox(QMessageBox::Warning, QStringLiteral("Supprimer ce fichier ?"),
-                                   QStringLiteral("Supprimer ce fichier ?"), QMessageBox::NoButton, this);
+    auto* dialog =
+        new AlertDialog(QStringLiteral("Supprimer ce fichier ?"), FilesTexts::deleteMessage(*file), this);
     dialog->setObjectName(QStringLiteral("files-delete-dialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setTextFormat(Qt::PlainText);
-    dialog->setInformativeText(FilesTexts::deleteMessage(*file));
     QPushButton* confirm = dialog->addButton(QStringLiteral("Supprimer"), QMessageBox::DestructiveRole);
     confirm->setObjectName(QStringLiteral("confirm"));
     dialog->addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole);
@@ -326,13 +325,10 @@ void FilesScreen::showDropDialog() {
         showDropList();
         return;
     }
-    auto* dialog = new QMessageBox(
-        QMessageBox::Question, QStringLiteral("Dans quel projet ajouter ces fichiers ?"),
-        QStringLiteral("Dans quel projet ajouter ces fichiers ?"), QMessageBox::NoButton, this);
+    auto* dialog = new AlertDialog(QStringLiteral("Dans quel projet ajouter ces fichiers ?"),
+                                   FilesTexts::dropQuestion(m_model->dropped().size()), this);
     dialog->setObjectName(QStringLiteral("files-drop-dialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setTextFormat(Qt::PlainText);
-    dialog->setInformativeText(FilesTexts::dropQuestion(m_model->dropped().size()));
     QMap<QAbstractButton*, QString> choices;
     for (const Project& project : m_environment.catalog().projects()) {
         QPushButton* button = dialog->addButton(menuText(project.name), QMessageBox::AcceptRole);

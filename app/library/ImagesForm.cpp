@@ -7,6 +7,7 @@
 #include "design/FlowLayout.h"
 #include "design/IconTable.h"
 #include "design/SegmentedControl.h"
+#include "design/TokenPalette.h"
 #include "library/ImagesViewModel.h"
 
 #include <QComboBox>
@@ -40,9 +41,10 @@ ImagesForm::ImagesForm(ImagesViewModel& images, QWidget* parent)
     m_prompt->setTabChangesFocus(true);
     m_prompt->installEventFilter(this);
     m_prompt->document()->setDocumentMargin(10);
-    m_prompt->setStyleSheet(
-        QStringLiteral("QPlainTextEdit { background: %1; border-radius: 8px; }")
-            .arg(DesignTokens::shared().color(ColorRole::surface2).name(QColor::HexArgb)));
+    TokenPalette::followStyleSheet(m_prompt, [] {
+        return QStringLiteral("QPlainTextEdit { background: %1; border-radius: 8px; }")
+            .arg(DesignTokens::shared().color(ColorRole::surface2).name(QColor::HexArgb));
+    });
     m_column->addWidget(m_prompt);
 
     // One row when the column has room; in a narrow column the row wraps, the counter and the button
@@ -69,9 +71,7 @@ ImagesForm::ImagesForm(ImagesViewModel& images, QWidget* parent)
     m_counter->setTextFormat(Qt::PlainText);
     m_counter->setObjectName(QStringLiteral("images-counter"));
     m_counter->setFont(DesignTokens::font(FontRole::label));
-    QPalette danger = m_counter->palette();
-    danger.setColor(QPalette::WindowText, DesignTokens::shared().color(ColorRole::danger));
-    m_counter->setPalette(danger);
+    TokenPalette::tint(m_counter, QPalette::WindowText, ColorRole::danger);
     controls->addWidget(m_counter);
     m_generate = new QPushButton(controlsRow);
     m_generate->setObjectName(QStringLiteral("images-generate"));

@@ -4,6 +4,7 @@
 #include "design/FigureLabel.h"
 #include "design/Hairline.h"
 #include "design/PlainText.h"
+#include "design/TokenPalette.h"
 #include "library/EditorSheetBar.h"
 #include "library/MemoryTexts.h"
 
@@ -25,9 +26,7 @@ QLabel* textLabel(const QString& text, FontRole font, ColorRole color, QWidget* 
     PlainText::setLabelText(label, text);
     label->setWordWrap(true);
     label->setFont(DesignTokens::font(font));
-    QPalette tones = label->palette();
-    tones.setColor(QPalette::WindowText, DesignTokens::shared().color(color));
-    label->setPalette(tones);
+    TokenPalette::tint(label, QPalette::WindowText, color);
     return label;
 }
 

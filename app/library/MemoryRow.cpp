@@ -8,6 +8,7 @@
 #include "design/IconTable.h"
 #include "design/PlainText.h"
 #include "design/StatusPill.h"
+#include "design/TokenPalette.h"
 #include "library/MemoryTexts.h"
 #include "models/Format.h"
 
@@ -37,9 +38,7 @@ void call(const std::function<void()>& action) {
 }
 
 void tint(QLabel* label, ColorRole role) {
-    QPalette tones = label->palette();
-    tones.setColor(QPalette::WindowText, DesignTokens::shared().color(role));
-    label->setPalette(tones);
+    TokenPalette::tint(label, QPalette::WindowText, role);
 }
 
 // A symbol and a title side by side, in the header's caption style.
@@ -57,8 +56,7 @@ QWidget* symbolAndTitle(const QString& symbol, QWidget* title, QWidget* parent) 
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     auto* glyph = new QLabel(box);
-    glyph->setPixmap(IconTable::pixmap(symbol, 11, DesignTokens::shared().color(ColorRole::text2),
-                                       parent->devicePixelRatioF()));
+    TokenPalette::symbol(glyph, symbol, 11, ColorRole::text2);
     glyph->setFixedSize(11, 11);
     row->addWidget(glyph);
     title->setParent(box);
@@ -233,14 +231,14 @@ QWidget* MemoryRow::buildActions() {
     if (status == u"candidate"_s) {
         m_approve = new QPushButton(u"Approuver"_s, m_actionsLine);
         m_approve->setObjectName(u"memory-approve"_s);
-        m_approve->setIcon(symbolIcon(u"checkmark"_s, ColorRole::ok, this));
-        QPalette tones = m_approve->palette();
-        tones.setColor(QPalette::ButtonText, DesignTokens::shared().color(ColorRole::ok));
-        m_approve->setPalette(tones);
+        TokenPalette::follow(m_approve,
+                             [this] { m_approve->setIcon(symbolIcon(u"checkmark"_s, ColorRole::ok, this)); });
+        TokenPalette::tint(m_approve, QPalette::ButtonText, ColorRole::ok);
         connect(m_approve, &QPushButton::clicked, this, [this] { call(m_actions.onApprove); });
         m_reject = new QPushButton(u"Rejeter"_s, m_actionsLine);
         m_reject->setObjectName(u"memory-reject"_s);
-        m_reject->setIcon(symbolIcon(u"xmark"_s, ColorRole::text2, this));
+        TokenPalette::follow(m_reject,
+                             [this] { m_reject->setIcon(symbolIcon(u"xmark"_s, ColorRole::text2, this)); });
         connect(m_reject, &QPushButton::clicked, this, [this] { call(m_actions.onDelete); });
         for (QPushButton* button : {m_approve, m_reject}) {
             button->setFont(font);

@@ -10,6 +10,7 @@
 #include "design/IconTable.h"
 #include "design/SegmentedControl.h"
 #include "design/TokenLabel.h"
+#include "design/TokenPalette.h"
 #include "library/DeleteConfirmation.h"
 #include "library/LazyCardList.h"
 #include "library/MemoryEditorSheet.h"
@@ -103,15 +104,15 @@ QWidget* MemoryScreen::buildHeader() {
 
     auto* field = new QFrame(header);
     field->setObjectName(u"memory-search-field"_s);
-    QColor fill = DesignTokens::shared().color(ColorRole::surface2);
-    field->setStyleSheet(
-        u"#memory-search-field { background: %1; border-radius: 8px; }"_s.arg(fill.name(QColor::HexArgb)));
+    TokenPalette::followStyleSheet(field, [] {
+        return u"#memory-search-field { background: %1; border-radius: 8px; }"_s.arg(
+            DesignTokens::shared().color(ColorRole::surface2).name(QColor::HexArgb));
+    });
     auto* fieldRow = new QHBoxLayout(field);
     fieldRow->setContentsMargins(8, 5, 8, 5);
     fieldRow->setSpacing(6);
     auto* glass = new QLabel(field);
-    glass->setPixmap(IconTable::pixmap(u"magnifyingglass"_s, 13,
-                                       DesignTokens::shared().color(ColorRole::text2), devicePixelRatioF()));
+    TokenPalette::symbol(glass, u"magnifyingglass"_s, 13, ColorRole::text2);
     fieldRow->addWidget(glass);
     m_search = new QLineEdit(field);
     m_search->setObjectName(u"memory-search"_s);
@@ -131,8 +132,11 @@ QWidget* MemoryScreen::buildHeader() {
     m_export = new QToolButton(header);
     m_export->setObjectName(u"memory-export"_s);
     m_export->setText(u"Exporter"_s);
-    m_export->setIcon(IconTable::pixmap(u"square.and.arrow.up"_s, 16,
-                                        DesignTokens::shared().color(ColorRole::text2), devicePixelRatioF()));
+    TokenPalette::follow(m_export, [this] {
+        m_export->setIcon(IconTable::pixmap(u"square.and.arrow.up"_s, 16,
+                                            DesignTokens::shared().color(ColorRole::text2),
+                                            devicePixelRatioF()));
+    });
     m_export->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_export->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(m_export);

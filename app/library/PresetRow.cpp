@@ -6,6 +6,7 @@
 #include "design/IconButton.h"
 #include "design/IconTable.h"
 #include "design/StatusPill.h"
+#include "design/TokenPalette.h"
 #include "library/PresetSummary.h"
 
 #include <QContextMenuEvent>
@@ -49,8 +50,7 @@ PresetRow::PresetRow(Preset preset, std::optional<QString> modelName, std::funct
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     auto* symbol = new QLabel(content);
-    symbol->setPixmap(IconTable::pixmap(
-        u"slider.horizontal.3"_s, 20, DesignTokens::shared().color(ColorRole::accent), devicePixelRatioF()));
+    TokenPalette::symbol(symbol, u"slider.horizontal.3"_s, 20, ColorRole::accent);
     symbol->setFixedWidth(26);
     symbol->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     row->addWidget(symbol, 0, Qt::AlignTop);

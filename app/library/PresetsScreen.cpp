@@ -8,6 +8,7 @@
 #include "design/Hairline.h"
 #include "design/IconButton.h"
 #include "design/IconTable.h"
+#include "design/TokenPalette.h"
 #include "library/DeleteConfirmation.h"
 #include "library/LazyCardList.h"
 #include "library/LibraryListPane.h"
@@ -73,9 +74,7 @@ QWidget* PresetsScreen::buildHeader() {
     intro->setObjectName(u"presets-intro"_s);
     intro->setWordWrap(true);
     intro->setFont(DesignTokens::font(FontRole::callout));
-    QPalette tones = intro->palette();
-    tones.setColor(QPalette::WindowText, DesignTokens::shared().color(ColorRole::text2));
-    intro->setPalette(tones);
+    TokenPalette::tint(intro, QPalette::WindowText, ColorRole::text2);
     row->addWidget(intro, 1);
     row->addWidget(new IconButton(
         u"arrow.clockwise"_s, u"Actualiser les profils"_s, IconButton::Role::none,

@@ -9,6 +9,7 @@
 #include "design/IconButton.h"
 #include "design/IconTable.h"
 #include "design/ToastCenter.h"
+#include "design/TokenPalette.h"
 #include "library/LibraryListPane.h"
 #include "library/ProjectCreateSheet.h"
 #include "library/ProjectDetail.h"
@@ -116,9 +117,11 @@ QWidget* ProjectsScreen::buildListColumn(QWidget* parent) {
         [this] { m_model->load(); }, header);
     m_refresh->setObjectName(QStringLiteral("projects-refresh"));
     headerRow->addWidget(m_refresh);
-    m_create = new QPushButton(QIcon(IconTable::pixmap(QStringLiteral("plus"), 14,
-                                                       DesignTokens::shared().color(ColorRole::text2), 2.0)),
-                               QStringLiteral("Nouveau"), header);
+    m_create = new QPushButton(QStringLiteral("Nouveau"), header);
+    TokenPalette::follow(m_create, [this] {
+        m_create->setIcon(QIcon(IconTable::pixmap(QStringLiteral("plus"), 14,
+                                                  DesignTokens::shared().color(ColorRole::text2), 2.0)));
+    });
     m_create->setObjectName(QStringLiteral("project-create"));
     m_create->setToolTip(QStringLiteral("Créer un projet"));
     FormControls::styleSecondaryButton(m_create, 26);

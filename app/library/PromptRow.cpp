@@ -7,6 +7,7 @@
 #include "design/IconTable.h"
 #include "design/PlainText.h"
 #include "design/Tag.h"
+#include "design/TokenPalette.h"
 #include "library/ClampedTextLabel.h"
 #include "library/PromptRowText.h"
 #include "library/PromptTags.h"
@@ -27,8 +28,7 @@ namespace {
 
 QLabel* symbolLabel(const QString& name, int size, ColorRole color, QWidget* parent) {
     auto* label = new QLabel(parent);
-    label->setPixmap(
-        IconTable::pixmap(name, size, DesignTokens::shared().color(color), parent->devicePixelRatioF()));
+    TokenPalette::symbol(label, name, size, color);
     label->setFixedSize(size, size);
     return label;
 }
@@ -157,9 +157,7 @@ QWidget* PromptRow::buildFooter(const QDateTime& now) {
     m_usage->setObjectName(u"prompt-usage"_s);
     PlainText::setLabelText(m_usage, PromptRowText::usageText(m_prompt, now));
     m_usage->setFont(DesignTokens::font(FontRole::caption2));
-    QPalette tones = m_usage->palette();
-    tones.setColor(QPalette::WindowText, DesignTokens::shared().color(ColorRole::muted));
-    m_usage->setPalette(tones);
+    TokenPalette::tint(m_usage, QPalette::WindowText, ColorRole::muted);
     row->addWidget(m_usage);
     return footer;
 }

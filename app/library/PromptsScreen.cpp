@@ -8,6 +8,7 @@
 #include "design/Hairline.h"
 #include "design/IconButton.h"
 #include "design/IconTable.h"
+#include "design/TokenPalette.h"
 #include "library/DeleteConfirmation.h"
 #include "library/LazyCardList.h"
 #include "library/LibraryListPane.h"
@@ -105,16 +106,16 @@ QWidget* PromptsScreen::buildHeader() {
     auto* field = new QFrame(header);
     field->setObjectName(u"prompts-search-field"_s);
     field->setMaximumWidth(searchMaximumWidth);
-    field->setStyleSheet(
-        u"#prompts-search-field { background: %1; border: 1px solid %2; border-radius: 8px; }"_s.arg(
+    TokenPalette::followStyleSheet(field, [] {
+        return u"#prompts-search-field { background: %1; border: 1px solid %2; border-radius: 8px; }"_s.arg(
             DesignTokens::shared().color(ColorRole::surface2).name(),
-            DesignTokens::shared().color(ColorRole::border).name()));
+            DesignTokens::shared().color(ColorRole::border).name());
+    });
     auto* fieldRow = new QHBoxLayout(field);
     fieldRow->setContentsMargins(8, 5, 8, 5);
     fieldRow->setSpacing(6);
     auto* glass = new QLabel(field);
-    glass->setPixmap(IconTable::pixmap(u"magnifyingglass"_s, 13,
-                                       DesignTokens::shared().color(ColorRole::text2), devicePixelRatioF()));
+    TokenPalette::symbol(glass, u"magnifyingglass"_s, 13, ColorRole::text2);
     fieldRow->addWidget(glass);
     m_search = new QLineEdit(field);
     m_search->setObjectName(u"prompts-search"_s);

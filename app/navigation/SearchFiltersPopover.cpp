@@ -6,6 +6,7 @@
 #include "design/SegmentedControl.h"
 #include "design/TextButton.h"
 #include "design/TokenLabel.h"
+#include "design/TokenPalette.h"
 #include "models/Provider.h"
 #include "navigation/SearchModel.h"
 
@@ -52,9 +53,7 @@ QCheckBox* checkBox(const QString& text, bool secondary, QWidget* parent) {
     auto* box = new QCheckBox(text, parent);
     box->setFont(DesignTokens::uiFont(13));
     if (secondary) {
-        QPalette colours = box->palette();
-        colours.setColor(QPalette::WindowText, DesignTokens::shared().color(ColorRole::text2));
-        box->setPalette(colours);
+        TokenPalette::tint(box, QPalette::WindowText, ColorRole::text2);
     }
     return box;
 }

@@ -4,6 +4,7 @@
 #include "design/DesignTokens.h"
 #include "design/IconButton.h"
 #include "design/IconTable.h"
+#include "design/TokenPalette.h"
 #include "shell/Connectivity.h"
 
 #include <QComboBox>
@@ -24,7 +25,6 @@ SidebarFooter::SidebarFooter(ConversationStore& conversations, Connectivity& con
     , m_refresh(new IconButton(QStringLiteral("arrow.clockwise"), QStringLiteral("Actualiser la liste"),
                                IconButton::Role::none, {}, this)) {
     setObjectName(QStringLiteral("sidebar-footer"));
-    const DesignTokens& tokens = DesignTokens::shared();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
@@ -33,9 +33,7 @@ SidebarFooter::SidebarFooter(ConversationStore& conversations, Connectivity& con
     divider->setObjectName(QStringLiteral("sidebar-footer-divider"));
     divider->setFixedHeight(1);
     divider->setAutoFillBackground(true);
-    QPalette dividerPalette = divider->palette();
-    dividerPalette.setColor(QPalette::Window, tokens.color(ColorRole::border));
-    divider->setPalette(dividerPalette);
+    TokenPalette::tint(divider, QPalette::Window, ColorRole::border);
     layout->addWidget(divider);
 
     // The offline indicator: a warning-coloured symbol and caption, full width.
@@ -44,14 +42,11 @@ SidebarFooter::SidebarFooter(ConversationStore& conversations, Connectivity& con
     offlineLayout->setContentsMargins(12, 0, 12, 0);
     offlineLayout->setSpacing(5);
     auto* symbol = new QLabel(m_offline);
-    symbol->setPixmap(IconTable::pixmap(QStringLiteral("wifi.slash"), 11, tokens.color(ColorRole::warn),
-                                        devicePixelRatioF()));
+    TokenPalette::symbol(symbol, QStringLiteral("wifi.slash"), 11, ColorRole::warn);
     offlineLayout->addWidget(symbol);
     m_offlineLabel->setTextFormat(Qt::PlainText);
     m_offlineLabel->setFont(DesignTokens::uiFont(11));
-    QPalette warn = m_offlineLabel->palette();
-    warn.setColor(QPalette::WindowText, tokens.color(ColorRole::warn));
-    m_offlineLabel->setPalette(warn);
+    TokenPalette::tint(m_offlineLabel, QPalette::WindowText, ColorRole::warn);
     offlineLayout->addWidget(m_offlineLabel, 1);
     layout->addWidget(m_offline);
 

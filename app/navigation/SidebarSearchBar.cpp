@@ -3,6 +3,7 @@
 #include "design/DesignTokens.h"
 #include "design/IconButton.h"
 #include "design/IconTable.h"
+#include "design/TokenPalette.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -38,9 +39,7 @@ SidebarSearchBar::SidebarSearchBar(QWidget* parent)
     auto* magnifier = new QLabel(this);
     magnifier->setObjectName(QStringLiteral("sidebar-search-symbol"));
     magnifier->setFixedSize(symbolSize, symbolSize);
-    magnifier->setPixmap(IconTable::pixmap(QStringLiteral("magnifyingglass"), symbolSize,
-                                           DesignTokens::shared().color(ColorRole::text2),
-                                           devicePixelRatioF()));
+    TokenPalette::symbol(magnifier, QStringLiteral("magnifyingglass"), symbolSize, ColorRole::text2);
     layout->addWidget(magnifier);
 
     m_field->setObjectName(QStringLiteral("sidebar-search"));

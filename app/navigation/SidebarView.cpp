@@ -3,6 +3,7 @@
 #include "catalog/PopoverFrame.h"
 #include "design/DesignTokens.h"
 #include "design/IconButton.h"
+#include "design/TokenPalette.h"
 #include "navigation/SearchFiltersPopover.h"
 #include "navigation/SearchModel.h"
 #include "navigation/SidebarDelegate.h"
@@ -118,10 +119,8 @@ void SidebarView::buildList() {
     palette.setColor(QPalette::Highlight, Qt::transparent);
     m_list->setPalette(palette);
     // A quiet scroll bar on the column's own background.
-    QPalette bar = m_list->verticalScrollBar()->palette();
-    bar.setColor(QPalette::Window, DesignTokens::shared().color(ColorRole::bgElev));
-    bar.setColor(QPalette::Base, DesignTokens::shared().color(ColorRole::bgElev));
-    m_list->verticalScrollBar()->setPalette(bar);
+    TokenPalette::tint(m_list->verticalScrollBar(),
+                       {{QPalette::Window, ColorRole::bgElev}, {QPalette::Base, ColorRole::bgElev}});
     m_delegate = new SidebarDelegate(m_environment.catalog(), m_list);
     m_list->setItemDelegate(m_delegate);
     m_list->setModel(m_model);

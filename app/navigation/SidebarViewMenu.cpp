@@ -2,8 +2,10 @@
 #include "navigation/SidebarView.h"
 
 #include "cache/SearchText.h"
+#include "design/AlertDialog.h"
 #include "design/DesignTokens.h"
 #include "design/PlainText.h"
+#include "design/TokenPalette.h"
 #include "navigation/RenameDialog.h"
 #include "services/AppEnvironment.h"
 #include "shell/WindowModel.h"
@@ -109,27 +111,21 @@ void SidebarView::commitRename(const Conversation& conversation, const QString& 
 }
 
 QMessageBox* SidebarView::confirmDelete(const Conversation& conversation) {
-    auto* box = new QMessageBox(this);
+    const QString title = QStringLiteral("Supprimer « ") + conversation.title + QStringLiteral(" » ?");
+    auto* box =
+        new AlertDialog(title,
+                        QStringLiteral("Les messages, fichiers et vecteurs de cette conversation seront "
+                                       "effacés du serveur. Cette action est irréversible."),
+                        this);
     box->setObjectName(QStringLiteral("delete-dialog"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
-    box->setIcon(QMessageBox::Warning);
-    box->setTextFormat(Qt::PlainText);
-    const QString title = QStringLiteral("Supprimer « ") + conversation.title + QStringLiteral(" » ?");
-    box->setWindowTitle(title);
-    box->setText(title);
-    box->setInformativeText(QStringLiteral("Les messages, fichiers et vecteurs de cette conversation seront "
-                                           "effacés du serveur. Cette action est irréversible."));
     QPushButton* confirm =
         box->addButton(QStringLiteral("Supprimer définitivement"), QMessageBox::DestructiveRole);
     confirm->setObjectName(QStringLiteral("delete-confirm"));
     QPushButton* cancel = box->addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole);
     cancel->setObjectName(QStringLiteral("delete-cancel"));
     box->setDefaultButton(cancel);
-    // The destructive button in the danger colour.
-    QPalette danger = confirm->palette();
-    danger.setColor(QPalette::ButtonText, DesignTokens::shared().color(ColorRole::danger));
-    confirm->setPalette(danger);
     connect(box, &QMessageBox::buttonClicked, this, [this, confirm, conversation](QAbstractButton* button) {
         if (button == confirm) {
             commitDelete(conversation);

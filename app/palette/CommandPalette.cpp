@@ -8,6 +8,7 @@
 #include "design/DesignTokens.h"
 #include "design/Hairline.h"
 #include "design/IconTable.h"
+#include "design/TokenPalette.h"
 #include "palette/PaletteContext.h"
 #include "palette/PaletteDelegate.h"
 #include "palette/PaletteListModel.h"
@@ -108,9 +109,7 @@ CommandPalette::CommandPalette(WindowModel& window, AppEnvironment& environment,
     m_empty->setWordWrap(true);
     m_empty->setContentsMargins(30, 30, 30, 30);
     m_empty->setFont(DesignTokens::font(FontRole::body));
-    QPalette muted = m_empty->palette();
-    muted.setColor(QPalette::WindowText, DesignTokens::shared().color(ColorRole::muted));
-    m_empty->setPalette(muted);
+    TokenPalette::tint(m_empty, QPalette::WindowText, ColorRole::muted);
     m_empty->hide();
     layout->addWidget(m_empty, 1);
 

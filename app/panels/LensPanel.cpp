@@ -2,6 +2,7 @@
 
 #include "catalog/CatalogStore.h"
 #include "chat/ChatViewModel.h"
+#include "design/AlertDialog.h"
 #include "design/TextButton.h"
 #include "design/ToastCenter.h"
 #include "panels/ExaminedAnswer.h"
@@ -267,10 +268,8 @@ void LensPanel::refreshLoading() {
 void LensPanel::askDelete(const StoredLens& lens) {
     delete m_deleteBox;
     m_pendingDelete = lens;
-    auto* box =
-        new QMessageBox(QMessageBox::Warning, QStringLiteral("Supprimer cette lens ?"),
-                        LensTexts::deleteMessage(m_model.label(lens.lens)), QMessageBox::NoButton, this);
-    box->setTextFormat(Qt::PlainText);
+    auto* box = new AlertDialog(QStringLiteral("Supprimer cette lens ?"),
+                                LensTexts::deleteMessage(m_model.label(lens.lens)), this);
     box->setObjectName(QStringLiteral("lens-delete-box"));
     QPushButton* remove = box->addButton(QStringLiteral("Supprimer"), QMessageBox::DestructiveRole);
     remove->setObjectName(QStringLiteral("lens-delete-confirm"));

@@ -3,6 +3,7 @@
 #include "design/DesignTokens.h"
 #include "design/IconTable.h"
 #include "design/PlainText.h"
+#include "design/TokenPalette.h"
 #include "rendering/CodeHighlighting.h"
 #include "rendering/CodeTextView.h"
 
@@ -26,10 +27,7 @@ QIcon tintedIcon(const QString& symbol, ColorRole role, qreal pixelRatio) {
 }
 
 void setTextColor(QWidget* widget, ColorRole role) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::ButtonText, DesignTokens::shared().color(role));
-    palette.setColor(QPalette::WindowText, DesignTokens::shared().color(role));
-    widget->setPalette(palette);
+    TokenPalette::tint(widget, {{QPalette::ButtonText, role}, {QPalette::WindowText, role}});
 }
 
 } // namespace

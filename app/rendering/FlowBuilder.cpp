@@ -1,6 +1,7 @@
 #include "rendering/FlowBuilder.h"
 
 #include "design/DesignTokens.h"
+#include "design/TokenPalette.h"
 #include "rendering/BlockSlot.h"
 #include "rendering/CodeBlockView.h"
 #include "rendering/InlineBuilder.h"
@@ -217,11 +218,8 @@ void FlowBuilder::openTextBlock(QTextBlockFormat format) {
 InlineTextView* FlowBuilder::newRun() {
     auto* run = new InlineTextView(m_parent);
     run->setObjectName(QStringLiteral("markdown-text"));
-    const DesignTokens& tokens = DesignTokens::shared();
-    QPalette palette = run->palette();
-    palette.setColor(QPalette::Text, tokens.color(ColorRole::text));
-    palette.setColor(QPalette::Highlight, tokens.color(ColorRole::accentSoft));
-    run->setPalette(palette);
+    TokenPalette::tint(run,
+                       {{QPalette::Text, ColorRole::text}, {QPalette::Highlight, ColorRole::accentSoft}});
     run->document()->setDefaultFont(DesignTokens::uiFont(m_context.fontSize));
     m_segments.append(run);
     return run;

@@ -1,6 +1,7 @@
 #include "rendering/MathBlockView.h"
 
 #include "design/DesignTokens.h"
+#include "design/TokenPalette.h"
 #include "rendering/MathRenderer.h"
 
 #include <QAction>
@@ -121,10 +122,8 @@ void MathBlockView::build() {
 
 void MathBlockView::applyColors() {
     if (m_source != nullptr) {
-        QPalette palette = m_source->palette();
-        palette.setColor(QPalette::WindowText, DesignTokens::shared().color(ColorRole::text2));
-        palette.setColor(QPalette::Text, DesignTokens::shared().color(ColorRole::text2));
-        m_source->setPalette(palette);
+        TokenPalette::tint(m_source,
+                           {{QPalette::WindowText, ColorRole::text2}, {QPalette::Text, ColorRole::text2}});
     }
     if (m_canvas != nullptr) {
         m_canvas->update();

@@ -2,6 +2,7 @@
 
 #include "design/DesignTokens.h"
 #include "design/FormControls.h"
+#include "design/TokenPalette.h"
 #include "services/SecretField.h"
 
 #include <QDialog>
@@ -34,9 +35,7 @@ QLabel* textLabel(const QString& text, const QFont& font, ColorRole role, QWidge
     label->setText(text);
     label->setWordWrap(true);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, DesignTokens::shared().color(role));
-    label->setPalette(palette);
+    TokenPalette::tint(label, QPalette::WindowText, role);
     return label;
 }
 

@@ -3,6 +3,7 @@
 #include "design/DesignTokens.h"
 #include "design/FormControls.h"
 #include "design/PlainText.h"
+#include "design/TokenPalette.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -49,9 +50,7 @@ DataWipeDialog::DataWipeDialog(QWidget* parent)
     buttons->addStretch(1);
     m_cancel->setObjectName(QStringLiteral("settings-wipe-cancel"));
     m_delete->setObjectName(QStringLiteral("settings-wipe-delete"));
-    QPalette danger = m_delete->palette();
-    danger.setColor(QPalette::ButtonText, DesignTokens::shared().color(ColorRole::danger));
-    m_delete->setPalette(danger);
+    TokenPalette::tint(m_delete, QPalette::ButtonText, ColorRole::danger);
     m_cancel->setDefault(true);
     m_delete->setAutoDefault(false);
     buttons->addWidget(m_cancel);

@@ -6,6 +6,7 @@
 #include "design/DesignTokens.h"
 #include "design/IconTable.h"
 #include "design/PlainText.h"
+#include "design/TokenPalette.h"
 #include "settings/PaneText.h"
 #include "settings/ProviderCard.h"
 #include "settings/ProvidersModel.h"
@@ -89,9 +90,7 @@ void ProvidersPane::scheduleRebuild() {
 }
 
 void ProvidersPane::rebuild() {
-    QPalette palette = widget()->palette();
-    palette.setColor(QPalette::Window, DesignTokens::shared().color(ColorRole::bg));
-    widget()->setPalette(palette);
+    TokenPalette::tint(widget(), QPalette::Window, ColorRole::bg);
     if (m_body != nullptr) {
         m_body->hide();
         m_body->deleteLater();

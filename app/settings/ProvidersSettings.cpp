@@ -1,6 +1,7 @@
 #include "settings/ProvidersSettings.h"
 
 #include "design/ActivityIndicator.h"
+#include "design/AlertDialog.h"
 #include "design/PlainText.h"
 #include "services/AppEnvironment.h"
 #include "settings/ProviderKeySheet.h"
@@ -100,16 +101,9 @@ void ProvidersSettings::confirmRevocation(const ProviderInfo& provider) {
     if (m_model == nullptr) {
         return;
     }
-    auto* box = new QMessageBox(QMessageBox::Warning, PlainText::menuText(revocationTitle(provider)),
-                                QString(), QMessageBox::NoButton, this);
+    // The provider's name comes from the server: the dialog shows both texts as plain text.
+    auto* box = new AlertDialog(revocationTitle(provider), revocationMessage(provider), this);
     box->setObjectName(QStringLiteral("provider-revoke-confirmation"));
-    box->setTextFormat(Qt::PlainText);
-    box->setText(revocationTitle(provider));
-    box->setInformativeText(revocationMessage(provider));
-    // The provider's name comes from the server: never read as markup.
-    if (auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
-        informative->setTextFormat(Qt::PlainText);
-    }
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
     QPushButton* revoke = box->addButton(QStringLiteral("Révoquer la clé"), QMessageBox::DestructiveRole);

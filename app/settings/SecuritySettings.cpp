@@ -1,5 +1,6 @@
 #include "settings/SecuritySettings.h"
 
+#include "design/AlertDialog.h"
 #include "design/DesignTokens.h"
 #include "design/PlainText.h"
 #include "models/Format.h"
@@ -197,12 +198,9 @@ void SecuritySettings::openRename(const Passkey& passkey) {
 }
 
 void SecuritySettings::confirmRevocation(const Passkey& passkey) {
-    auto* box = new QMessageBox(QMessageBox::Warning, PlainText::menuText(revocationTitle(passkey)),
-                                QString(), QMessageBox::NoButton, this);
+    auto* box = new AlertDialog(revocationTitle(passkey),
+                                QStringLiteral("Les sessions ouvertes avec cette clé seront fermées."), this);
     box->setObjectName(QStringLiteral("security-revoke-confirmation"));
-    box->setTextFormat(Qt::PlainText);
-    box->setText(revocationTitle(passkey));
-    box->setInformativeText(QStringLiteral("Les sessions ouvertes avec cette clé seront fermées."));
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
     QPushButton* revoke = box->addButton(QStringLiteral("Révoquer la clé"), QMessageBox::DestructiveRole);

@@ -4,6 +4,7 @@
 #include "design/DesignTokens.h"
 #include "design/IconTable.h"
 #include "design/StatusPill.h"
+#include "design/TokenPalette.h"
 #include "settings/PaneText.h"
 #include "settings/SecurityModel.h"
 #include "settings/SettingsSection.h"
@@ -33,8 +34,7 @@ QLabel* symbol(const QString& name, QWidget* parent) {
     label->setObjectName(name);
     label->setFixedWidth(20);
     label->setAlignment(Qt::AlignCenter);
-    label->setPixmap(IconTable::pixmap(name, 16, DesignTokens::shared().color(ColorRole::text2),
-                                       parent->devicePixelRatioF()));
+    TokenPalette::symbol(label, name, 16, ColorRole::text2);
     return label;
 }
 

@@ -5,6 +5,7 @@
 #include "design/IconTable.h"
 #include "design/PlainText.h"
 #include "design/ToastOverlay.h"
+#include "design/TokenPalette.h"
 #include "services/AppEnvironment.h"
 #include "services/AppShortcuts.h"
 #include "services/LibraryScreen.h"
@@ -124,9 +125,7 @@ QWidget* MainWindow::buildSplitView() {
     sidebar->setMaximumWidth(sidebarMaxWidth);
     // The sidebar column reads as a raised pane beside the detail.
     sidebar->setAutoFillBackground(true);
-    QPalette sidebarPalette = sidebar->palette();
-    sidebarPalette.setColor(QPalette::Window, DesignTokens::shared().color(ColorRole::bgElev));
-    sidebar->setPalette(sidebarPalette);
+    TokenPalette::tint(sidebar, QPalette::Window, ColorRole::bgElev);
     auto* sidebarLayout = new QVBoxLayout(sidebar);
     sidebarLayout->setContentsMargins(10, 10, 10, 10);
     auto* newConversation = new QToolButton(sidebar);
@@ -134,8 +133,10 @@ QWidget* MainWindow::buildSplitView() {
     newConversation->setText(QStringLiteral("Nouvelle conversation"));
     newConversation->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     newConversation->setAutoRaise(true);
-    newConversation->setIcon(QIcon(IconTable::pixmap(QStringLiteral("square.and.pencil"), 16,
-                                                     DesignTokens::shared().color(ColorRole::accent), 2.0)));
+    TokenPalette::follow(newConversation, [newConversation] {
+        newConversation->setIcon(QIcon(IconTable::pixmap(
+            QStringLiteral("square.and.pencil"), 16, DesignTokens::shared().color(ColorRole::accent), 2.0)));
+    });
     PlainText::setToolTip(
         newConversation, QStringLiteral("Nouvelle conversation (%1)")
                              .arg(AppShortcuts::keyText(AppShortcuts::key(ShortcutAction::newConversation))));

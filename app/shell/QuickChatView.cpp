@@ -10,6 +10,7 @@
 #include "design/EmptyStateView.h"
 #include "design/FormControls.h"
 #include "design/IconButton.h"
+#include "design/TokenPalette.h"
 #include "rendering/TranscriptFontSizeKey.h"
 #include "services/AppEnvironment.h"
 #include "shell/Preferences.h"
@@ -55,13 +56,7 @@ QuickChatView::QuickChatView(AppEnvironment& environment, Actions actions, QWidg
     m_welcome->setAlignment(Qt::AlignCenter);
     m_welcome->setWordWrap(true);
     m_welcome->setFont(DesignTokens::font(FontRole::callout));
-    const auto tintWelcome = [this] {
-        QPalette palette = m_welcome->palette();
-        palette.setColor(QPalette::WindowText, DesignTokens::shared().color(ColorRole::text2));
-        m_welcome->setPalette(palette);
-    };
-    tintWelcome();
-    connect(&DesignTokens::shared(), &DesignTokens::colorSchemeChanged, m_welcome, tintWelcome);
+    TokenPalette::tint(m_welcome, QPalette::WindowText, ColorRole::text2);
     m_content->addWidget(m_welcome);
     m_chatLayout->addWidget(m_content, 1);
     m_pages->addWidget(m_chatPage);

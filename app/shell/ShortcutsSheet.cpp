@@ -3,6 +3,7 @@
 #include "design/DesignTokens.h"
 #include "design/FormControls.h"
 #include "design/KeyCaps.h"
+#include "design/TokenPalette.h"
 
 #include <QFontMetricsF>
 #include <QGridLayout>
@@ -31,9 +32,7 @@ QLabel* plainLabel(const QString& text, const QFont& font, ColorRole role, QWidg
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, DesignTokens::shared().color(role));
-    label->setPalette(palette);
+    TokenPalette::tint(label, QPalette::WindowText, role);
     return label;
 }
 

@@ -4,6 +4,8 @@
 #include "WindowsFixture.h"
 
 #include "chat/ChatViewModel.h"
+#include "design/AlertDialog.h"
+#include "design/ControlPainter.h"
 #include "design/DesignTokens.h"
 #include "design/ElidedLabel.h"
 #include "design/ToastCenter.h"
@@ -33,6 +35,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -177,11 +180,25 @@ TEST_F(ProjectsWindowTest, APersonCreatesEditsExportsUsesAndDeletesAProject) {
     ASSERT_NE(screen, nullptr);
     screen->listView()->setCurrentIndex(screen->listView()->model()->index(3, 0));
     ASSERT_EQ(screen->detail()->model().project().id, u"proj_1"_s);
+    // The deletion asks through the design's dialog: no stock warning symbol, the confirm button
+    // in the danger colour. Its Cancel keeps the project.
     screen->detail()->confirmDelete();
-    QMessageBox* box = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (box = window->findChild<QMessageBox*>()) != nullptr; },
+    QPointer<AlertDialog> box;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (box = window->findChild<AlertDialog*>()) != nullptr; },
                                 patience(5000)));
     EXPECT_EQ(box->text(), u"Supprimer le projet « Mémoire final » ?"_s);
+    EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+    EXPECT_EQ(ControlPainter::buttonKind(box->findChild<QPushButton*>(u"delete-confirm"_s)),
+              ControlPainter::ButtonKind::destructive);
+    QTest::mouseClick(box->findChild<QPushButton*>(u"delete-cancel"_s), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box.isNull(); }, patience(5000)));
+    EXPECT_EQ(screen->listView()->model()->rowCount(), 4);
+    EXPECT_EQ(screen->detail()->model().project().id, u"proj_1"_s);
+    EXPECT_TRUE(requestsTo("DELETE", "/api/projects/proj_1").empty());
+
+    screen->detail()->confirmDelete();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (box = window->findChild<AlertDialog*>()) != nullptr; },
+                                patience(5000)));
     box->findChild<QPushButton*>(u"delete-confirm"_s)->click();
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return screen->listView()->model()->rowCount() == 3; }, patience(20'000)));

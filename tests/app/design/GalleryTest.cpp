@@ -1,5 +1,7 @@
 // Renders every design-system component in light and dark into the build tree's gallery folder, so a
-// person can look at them. It fails when a component cannot render, not on pixel differences.
+// person can look at them, each page held to the layout check.
+#include "GalleryPage.h"
+
 #include "design/Banner.h"
 #include "design/CapabilityGlyphs.h"
 #include "design/CardFrame.h"
@@ -25,8 +27,8 @@
 #include "design/StatusPill.h"
 #include "design/ToastCenter.h"
 #include "design/ToastOverlay.h"
-#include "support/ManualClock.h"
 #include "support/LayoutCheck.h"
+#include "support/ManualClock.h"
 
 #include <QApplication>
 #include <QDir>
@@ -40,43 +42,10 @@
 #include <functional>
 
 using namespace parlane;
+using parlane::test::renderPage;
+using parlane::test::schemeName;
 
 namespace {
-
-// A window-like page in the token background, holding `content`.
-class Page : public QWidget {
-public:
-    Page() { setAutoFillBackground(false); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), DesignTokens::shared().color(ColorRole::bg));
-    }
-};
-
-QString schemeName(ColorScheme scheme) {
-    return scheme == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light");
-}
-
-// Builds a page with `fill`, lays it out at `size`, and saves its grab as <name>-<scheme>.png.
-void renderPage(const QString& name, ColorScheme scheme, QSize size,
-                const std::function<void(QWidget*)>& fill) {
-    DesignTokens::shared().applyToApplication();
-    DesignTokens::shared().setColorScheme(scheme);
-    Page page;
-    fill(&page);
-    page.resize(size.expandedTo(page.minimumSizeHint()));
-    page.show();
-    QApplication::processEvents();
-    EXPECT_TRUE(test::soundLayout(page)) << name.toStdString();
-    const QImage image = page.grab().toImage();
-    ASSERT_FALSE(image.isNull()) << name.toStdString();
-    ASSERT_FALSE(image.size().isEmpty()) << name.toStdString();
-    QDir().mkpath(QStringLiteral(PARLANE_GALLERY_DIR));
-    const QString path = QStringLiteral(PARLANE_GALLERY_DIR "/%1-%2.png").arg(name, schemeName(scheme));
-    ASSERT_TRUE(image.save(path)) << path.toStdString();
-}
 
 class Gallery : public ::testing::TestWithParam<ColorScheme> {
 protected:

@@ -257,7 +257,8 @@ TEST_F(LensPanelTest, DeletingAsksFirstAndARefusalKeepsTheLens) {
     ASSERT_NE(lens()->deleteBox(), nullptr);
     EXPECT_EQ(lens()->pendingDelete(), first);
     EXPECT_EQ(lens()->deleteBox()->windowTitle(), "Supprimer cette lens ?");
-    EXPECT_EQ(lens()->deleteBox()->text(),
+    EXPECT_EQ(lens()->deleteBox()->text(), "Supprimer cette lens ?");
+    EXPECT_EQ(lens()->deleteBox()->informativeText(),
               "«\u00A0Expliquer\u00A0» sera retirée du serveur. Cette action est définitive.");
     lens()->deleteBox()->reject();
     EXPECT_FALSE(lens()->pendingDelete());
@@ -294,9 +295,10 @@ TEST_F(LensPanelTest, TheModelMenuChoosesTheNextLensModel) {
     EXPECT_EQ(entries[0]->text(), "Par défaut du serveur");
     EXPECT_TRUE(entries[0]->isChecked());
     EXPECT_TRUE(entries[1]->isSeparator());
-    QAction* chosen = entries[2];
-    chosen->trigger();
-    EXPECT_EQ(model().modelId(), chosen->data().toString());
+    // Refilling the menu makes new entries: keep the chosen id, not its entry.
+    const QString chosen = entries[2]->data().toString();
+    entries[2]->trigger();
+    EXPECT_EQ(model().modelId(), chosen);
     EXPECT_NE(launcher->modelButton()->findChild<ModelChip*>(), nullptr);
     launcher->fillModelMenu();
     entries = launcher->modelButton()->menu()->actions();
@@ -305,7 +307,7 @@ TEST_F(LensPanelTest, TheModelMenuChoosesTheNextLensModel) {
     // The chosen model goes with the next lens.
     // A lens stored earlier may already show its card: wait for the request itself, not for a card.
     QTest::mouseClick(kind(QStringLiteral("summary")), Qt::LeftButton);
-    const std::string modelMember = "\"modelId\":\"" + chosen->data().toString().toStdString() + "\"";
+    const std::string modelMember = "\"modelId\":\"" + chosen.toStdString() + "\"";
     EXPECT_TRUE(waitFor([&] {
         for (const auto& request : server.state().requestsTo("/api/lens")) {
             if (request.method == "POST" && request.body.find(modelMember) != std::string::npos) {
