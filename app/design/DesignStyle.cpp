@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QIcon>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -144,6 +145,21 @@ int DesignStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, con
         break;
     }
     return QProxyStyle::pixelMetric(metric, option, widget);
+}
+
+QIcon DesignStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption* option,
+                                const QWidget* widget) const {
+    // Every main window's menu bar asks for its extension button's symbol as it is made, before the
+    // first frame. Fusion reads it from a PNG, and reading any picture file makes Qt load every
+    // image-format plugin and its codecs, a large share of start-up; the design's chevron is drawn
+    // from its own SVG.
+    if (standardIcon == SP_ToolBarHorizontalExtensionButton || standardIcon == SP_ToolBarVerticalExtensionButton) {
+        const QString symbol = standardIcon == SP_ToolBarHorizontalExtensionButton ? QStringLiteral("chevron.right")
+                                                                                   : QStringLiteral("chevron.down");
+        const qreal ratio = widget != nullptr ? widget->devicePixelRatioF() : qApp->devicePixelRatio();
+        return QIcon(IconTable::pixmap(symbol, 16, DesignTokens::shared().color(ColorRole::text2), ratio));
+    }
+    return QProxyStyle::standardIcon(standardIcon, option, widget);
 }
 
 int DesignStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
