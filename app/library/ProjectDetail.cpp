@@ -124,7 +124,7 @@ QWidget* ProjectDetail::buildHeader() {
     m_newConversation = new QToolButton(header);
     m_newConversation->setObjectName(QStringLiteral("project-new-conversation"));
     m_newConversation->setText(QStringLiteral("Nouvelle conversation dans ce projet"));
-    m_newConversation->setToolTip(m_newConversation->text());
+    m_newConversation->setToolTip(QStringLiteral("Nouvelle conversation dans ce projet"));
     m_newConversation->setIcon(symbol(QStringLiteral("square.and.pencil")));
     m_newConversation->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_newConversation->setAutoRaise(true);
@@ -134,7 +134,7 @@ QWidget* ProjectDetail::buildHeader() {
     m_export = new QToolButton(header);
     m_export->setObjectName(QStringLiteral("project-export"));
     m_export->setText(QStringLiteral("Exporter"));
-    m_export->setToolTip(m_export->text());
+    m_export->setToolTip(QStringLiteral("Exporter"));
     m_export->setIcon(symbol(QStringLiteral("square.and.arrow.up")));
     m_export->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_export->setPopupMode(QToolButton::InstantPopup);
