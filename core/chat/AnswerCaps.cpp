@@ -1,5 +1,7 @@
 #include "chat/AnswerCaps.h"
 
+#include "models/CharacterCut.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -25,14 +27,6 @@ const QString* textOf(const MessagePart& part) {
         return &reasoning->text;
     }
     return nullptr;
-}
-
-// The first `count` code units of `text`, a surrogate pair never split.
-QString leadingUnits(const QString& text, qsizetype count) {
-    if (text.size() <= count) {
-        return text;
-    }
-    return text.left(count > 0 && text.at(count - 1).isHighSurrogate() ? count - 1 : count);
 }
 
 } // namespace
@@ -70,13 +64,13 @@ void cut(Message& message) {
             kept.append(part);
         } else if (budget > 0) {
             MessagePart shortened = part;
-            *textOf(shortened) = leadingUnits(*text, budget);
+            *textOf(shortened) = leadingCodeUnits(*text, budget).toString();
             budget = 0;
             kept.append(std::move(shortened));
         }
     }
     message.parts = std::move(kept);
-    message.text = leadingUnits(message.text, maxCharacters);
+    message.text = leadingCodeUnits(message.text, maxCharacters).toString();
 }
 
 } // namespace parlane::AnswerCaps

@@ -3,6 +3,7 @@
 #include "chat/ChatViewModel.h"
 
 #include "chat/ConversationStore.h"
+#include "models/ConversationTitle.h"
 
 namespace parlane {
 
@@ -249,10 +250,8 @@ void ChatViewModel::renameConversation(const QString& title) {
         return;
     }
     Conversation renamed = *m_conversation;
-    renamed.title = title;
+    renamed.title = ConversationTitle::capped(title); // the chat and the list keep it cut alike
     setConversation(renamed);
-    // The list gets the title as the chat keeps it, cut to its length.
-    renamed.title = m_conversation->title;
     // The list orders by activity: the renamed conversation moves up as it speaks.
     renamed.lastMessageAt = QDateTime::currentDateTimeUtc();
     upsertListed(renamed);

@@ -30,4 +30,11 @@ qsizetype characterCount(const QString& text) {
     return characters;
 }
 
+QStringView leadingCodeUnits(QStringView text, qsizetype units) {
+    if (units >= text.size()) {
+        return text;
+    }
+    return text.first(units > 0 && text[units - 1].isHighSurrogate() ? units - 1 : std::max<qsizetype>(units, 0));
+}
+
 } // namespace parlane

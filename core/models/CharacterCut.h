@@ -11,5 +11,7 @@ QString leadingCharacters(const QString& text, qsizetype count);
 bool hasAtLeastCharacters(const QString& text, qsizetype count);
 // The number of characters of `text`.
 qsizetype characterCount(const QString& text);
+// The first `units` UTF-16 code units of `text`, one fewer where the cut would split a surrogate pair.
+QStringView leadingCodeUnits(QStringView text, qsizetype units);
 
 } // namespace parlane

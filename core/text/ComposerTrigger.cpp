@@ -1,5 +1,7 @@
 #include "text/ComposerTrigger.h"
 
+#include "models/CharacterCut.h"
+
 #include <QStringView>
 #include <QTextBoundaryFinder>
 
@@ -8,14 +10,6 @@
 namespace parlane {
 
 namespace {
-
-// The first `length` code units of `text`, shortened so that no surrogate pair is cut.
-QStringView wholeCodePoints(QStringView text, qsizetype length) {
-    if (length >= text.size()) {
-        return text;
-    }
-    return text.first(text[length - 1].isHighSurrogate() ? length - 1 : length);
-}
 
 // The number of boundaries strictly inside `text`, stopping once it passes `limit`. Grapheme rules
 // look back and at the next code point only, so for a window of whole code points these are exactly
@@ -40,7 +34,7 @@ bool hasAtMostCharacters(QStringView text, qsizetype limit) {
         return true;
     }
     for (qsizetype length = limit + 1;; length *= 2) {
-        const QStringView window = wholeCodePoints(text, length);
+        const QStringView window = leadingCodeUnits(text, length);
         if (window.size() == text.size()) {
             return innerBoundaries(text, limit) + 1 <= limit;
         }
@@ -59,7 +53,7 @@ bool startsWithSlash(const QString& text) {
     if (text.size() == 1) {
         return true;
     }
-    const QStringView start = wholeCodePoints(text, 3);
+    const QStringView start = leadingCodeUnits(text, 3);
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, start.data(), start.size());
     finder.setPosition(1);
     return finder.isAtBoundary();

@@ -78,7 +78,7 @@ public:
     MainWindow* mainWindow(const std::function<void(MainWindow&)>& show) {
         MainWindow* window = openWindow(u"windows/theme"_s);
         window->resize(defaultWindowSize());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return environment->catalog().loaded(); }, 20'000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return environment->catalog().loaded(); }, patience(20'000)));
         show(*window);
         return window;
     }
@@ -93,7 +93,7 @@ public:
             window.model().setDestination(Destination::library(section));
             Screen* screen = screenOf<Screen>(window);
             ASSERT_NE(screen, nullptr);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return ready(*screen); }, 20'000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return ready(*screen); }, patience(20'000)));
         });
     }
 
@@ -108,7 +108,7 @@ public:
     QWidget* modelPicker() {
         // No window asks for the catalogue here: the picker's test loads it.
         environment->catalog().loadOnce();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return environment->catalog().loaded(); }, 20'000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return environment->catalog().loaded(); }, patience(20'000)));
         ModelPicker::Options options;
         options.title = u"Modèle"_s;
         options.routing = RoutingMode::manual;
@@ -177,7 +177,7 @@ const ThemedScreen screens[] = {
                  [&] {
                      return chat->detail() && !chat->isLoading() && chat->phase() == GenerationPhase::Idle;
                  },
-                 20'000));
+                 patience(20'000)));
          });
      }},
     {"CommandPalette",
@@ -185,7 +185,7 @@ const ThemedScreen screens[] = {
          return test.mainWindow([](MainWindow& window) {
              window.model().setShowPalette(true);
              ASSERT_TRUE(
-                 QTest::qWaitFor([&] { return window.findChild<CommandPalette*>() != nullptr; }, 5000));
+                 QTest::qWaitFor([&] { return window.findChild<CommandPalette*>() != nullptr; }, patience(5000)));
          });
      }},
     {"Files",

@@ -3,6 +3,7 @@
 // its ring, and a click after keyboard navigation ends it.
 #include "design/DesignTokens.h"
 #include "design/FormControls.h"
+#include "support/TestSupport.h"
 #include "support/ThemeLook.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <functional>
 
 using namespace parlane;
+using parlane::test::patience;
 
 namespace {
 
@@ -53,7 +55,7 @@ TEST_P(FocusRing, ShowsForTheKeyboardOnlyNeverAfterAClick) {
     QTest::mouseClick(first, Qt::LeftButton, {}, first->rect().center());
     ASSERT_TRUE(first->hasFocus());
     QTest::mouseMove(elsewhere);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return test::sameLook(look(first), firstAtRest, *first); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return test::sameLook(look(first), firstAtRest, *first); }, patience(5000)))
         << test::sameLook(look(first), firstAtRest, *first).message();
 
     // Tab and back: the same control, reached with the keyboard, shows its ring.
@@ -67,7 +69,7 @@ TEST_P(FocusRing, ShowsForTheKeyboardOnlyNeverAfterAClick) {
     QTest::mouseClick(second, Qt::LeftButton, {}, second->rect().center());
     ASSERT_TRUE(second->hasFocus());
     QTest::mouseMove(elsewhere);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return test::sameLook(look(second), secondAtRest, *second); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return test::sameLook(look(second), secondAtRest, *second); }, patience(5000)))
         << test::sameLook(look(second), secondAtRest, *second).message();
     EXPECT_TRUE(test::sameLook(look(first), firstAtRest, *first));
 }
