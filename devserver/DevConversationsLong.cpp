@@ -9,7 +9,7 @@ namespace devserver {
 
 namespace {
 
-using TimePoint = std::chrono::system_clock::time_point;
+using DevConversationsLongTimePoint = std::chrono::system_clock::time_point;
 
 long long countOf(const JsonNode& node, const std::string& key, long long fallback) {
     const JsonNode* member = node.member(key);
@@ -49,7 +49,7 @@ std::string toolCallPart(long long n) {
 
 } // namespace
 
-void DevConversations::seedLong(const JsonNode& spec, TimePoint now) {
+void DevConversations::seedLong(const JsonNode& spec, DevConversationsLongTimePoint now) {
     DevConversation conversation;
     conversation.id = spec.string("id").value_or("conv_long");
     conversation.title = spec.string("title").value_or("Longue conversation");

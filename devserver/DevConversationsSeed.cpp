@@ -14,7 +14,7 @@ namespace devserver {
 
 namespace {
 
-using TimePoint = std::chrono::system_clock::time_point;
+using DevConversationsSeedTimePoint = std::chrono::system_clock::time_point;
 
 long long numberOf(const JsonNode& node, const std::string& key, long long fallback) {
     const JsonNode* member = node.member(key);
@@ -34,7 +34,7 @@ std::optional<std::string> numberText(const JsonNode& node, const std::string& k
     return member->text;
 }
 
-std::string ago(TimePoint now, long long minutes) {
+std::string ago(DevConversationsSeedTimePoint now, long long minutes) {
     return ChangeFeed::timeText(now - std::chrono::minutes(minutes));
 }
 
@@ -63,7 +63,7 @@ void readFigures(DevMessage& message, const JsonNode& node) {
     message.provider = node.string("provider");
 }
 
-DevMessage seedMessage(const JsonNode& node, TimePoint now, const DevFiles* files) {
+DevMessage seedMessage(const JsonNode& node, DevConversationsSeedTimePoint now, const DevFiles* files) {
     DevMessage message;
     message.id = node.string("id").value_or("");
     message.parentId = node.string("parent_id");
@@ -100,7 +100,7 @@ DevConversations::DevConversations(const DevFiles* files, const DevArtifacts* ar
         std::cerr << "devserver: conversations/seed.json is missing or not JSON\n";
         return;
     }
-    const TimePoint now = std::chrono::system_clock::now();
+    const DevConversationsSeedTimePoint now = std::chrono::system_clock::now();
     seed(*document, now);
     if (const std::optional<JsonNode> longSeed = readJson(DevData::load("conversations/long.json"))) {
         seedLong(*longSeed, now);
@@ -111,7 +111,7 @@ DevConversations::DevConversations(const DevFiles* files, const DevArtifacts* ar
     recordSeededAnswers();
 }
 
-void DevConversations::seed(const JsonNode& document, TimePoint now) {
+void DevConversations::seed(const JsonNode& document, DevConversationsSeedTimePoint now) {
     if (const JsonNode* projects = document.member("projects")) {
         for (const auto& [id, project] : projects->members) {
             m_projects[id] = {project.string("name").value_or(""), project.string("color").value_or("")};
@@ -156,7 +156,7 @@ void DevConversations::seed(const JsonNode& document, TimePoint now) {
     }
 }
 
-void DevConversations::seedSeries(const JsonNode& series, TimePoint now) {
+void DevConversations::seedSeries(const JsonNode& series, DevConversationsSeedTimePoint now) {
     const long long count = numberOf(series, "count", 0);
     const std::string prefix = series.string("id_prefix").value_or("conv_s");
     const long long first = numberOf(series, "first_age_minutes", 0);

@@ -15,13 +15,14 @@ namespace devserver {
 
 namespace {
 
-std::string lowered(std::string text) {
+std::string devFilesLowered(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
     return text;
 }
 
-void optionalText(JsonObject& object, const std::string& key, const std::optional<std::string>& value) {
+void devFilesOptionalText(JsonObject& object, const std::string& key,
+                          const std::optional<std::string>& value) {
     if (value) {
         object.text(key, *value);
     }
@@ -33,7 +34,7 @@ void optionalNumber(JsonObject& object, const std::string& key, const std::optio
     }
 }
 
-std::optional<long long> numberOf(const JsonNode& node, const std::string& key) {
+std::optional<long long> devFilesNumberOf(const JsonNode& node, const std::string& key) {
     const JsonNode* member = node.member(key);
     if (member == nullptr || member->kind != JsonNode::Kind::Number) {
         return std::nullopt;
@@ -52,16 +53,16 @@ DevFile seeded(const JsonNode& node, std::chrono::system_clock::time_point now) 
         std::cerr << "devserver: the bytes of " << file.id << " are missing from data/files\n";
     }
     file.kind = node.string("kind");
-    file.pageCount = numberOf(node, "page_count");
+    file.pageCount = devFilesNumberOf(node, "page_count");
     file.conversationId = node.string("conversation_id");
     file.projectId = node.string("project_id");
     file.messageId = node.string("message_id");
     file.indexStatus = node.string("index_status");
     file.indexError = node.string("index_error");
-    file.chunkCount = numberOf(node, "chunk_count");
-    file.chars = numberOf(node, "chars");
+    file.chunkCount = devFilesNumberOf(node, "chunk_count");
+    file.chars = devFilesNumberOf(node, "chars");
     file.createdAt =
-        ChangeFeed::timeText(now - std::chrono::minutes(numberOf(node, "age_minutes").value_or(0)));
+        ChangeFeed::timeText(now - std::chrono::minutes(devFilesNumberOf(node, "age_minutes").value_or(0)));
     return file;
 }
 
@@ -71,26 +72,26 @@ std::string DevFile::recordJson(const std::optional<std::string>& conversationTi
     JsonObject object;
     object.text("id", id).text("filename", filename).text("mime", mime);
     object.number("size_bytes", static_cast<long long>(bytes.size()));
-    optionalText(object, "kind", kind);
+    devFilesOptionalText(object, "kind", kind);
     optionalNumber(object, "page_count", pageCount);
-    optionalText(object, "message_id", messageId);
-    optionalText(object, "index_status", indexStatus);
-    optionalText(object, "index_error", indexError);
+    devFilesOptionalText(object, "message_id", messageId);
+    devFilesOptionalText(object, "index_status", indexStatus);
+    devFilesOptionalText(object, "index_error", indexError);
     optionalNumber(object, "chunk_count", chunkCount);
     optionalNumber(object, "chars", chars);
-    optionalText(object, "conversation_id", conversationId);
-    optionalText(object, "project_id", projectId);
-    optionalText(object, "conversation_title", conversationTitle);
+    devFilesOptionalText(object, "conversation_id", conversationId);
+    devFilesOptionalText(object, "project_id", projectId);
+    devFilesOptionalText(object, "conversation_title", conversationTitle);
     object.text("created_at", createdAt);
     return object.str();
 }
 
 std::string DevFile::galleryJson() const {
     JsonObject meta;
-    optionalText(meta, "prompt", prompt);
-    optionalText(meta, "model", model);
-    optionalText(meta, "size", size);
-    optionalText(meta, "quality", quality);
+    devFilesOptionalText(meta, "prompt", prompt);
+    devFilesOptionalText(meta, "model", model);
+    devFilesOptionalText(meta, "size", size);
+    devFilesOptionalText(meta, "quality", quality);
     return JsonObject()
         .text("id", id)
         .text("filename", filename)
@@ -130,8 +131,8 @@ DevFiles::DevFiles() {
     for (const JsonNode& node : images ? images->elements : std::vector<JsonNode>()) {
         DevFile image = picture(node.string("prompt").value_or(""), node.string("size").value_or("auto"),
                                 node.string("quality").value_or("auto"), node.string("model").value_or(""));
-        image.createdAt =
-            ChangeFeed::timeText(now - std::chrono::minutes(numberOf(node, "age_minutes").value_or(0)));
+        image.createdAt = ChangeFeed::timeText(
+            now - std::chrono::minutes(devFilesNumberOf(node, "age_minutes").value_or(0)));
         addGenerated(std::move(image));
     }
 }
@@ -188,13 +189,14 @@ std::optional<DevFile> DevFiles::find(const std::string& id) const {
 
 std::vector<DevFile> DevFiles::list(const Query& query) {
     const std::lock_guard lock(m_lock);
-    const std::optional<std::string> text = query.text ? std::optional(lowered(*query.text)) : std::nullopt;
+    const std::optional<std::string> text =
+        query.text ? std::optional(devFilesLowered(*query.text)) : std::nullopt;
     std::vector<DevFile> listed;
     for (const std::string& id : m_order) {
         DevFile& file = m_files[id];
         if ((query.project && file.projectId != query.project) ||
             (query.conversation && file.conversationId != query.conversation) ||
-            (text && lowered(file.filename).find(*text) == std::string::npos)) {
+            (text && devFilesLowered(file.filename).find(*text) == std::string::npos)) {
             continue;
         }
         if (file.indexStatus == "pending" && ++m_pendingListings[id] > 3) {

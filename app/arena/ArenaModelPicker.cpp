@@ -28,7 +28,7 @@ namespace {
 constexpr int searchHeight = 34;
 constexpr qreal searchRadius = 10;
 
-const QFont& smallFont() {
+const QFont& arenaModelPickerSmallFont() {
     static const QFont font = DesignTokens::uiFont(11.5, QFont::Medium);
     return font;
 }
@@ -108,7 +108,7 @@ ArenaModelPicker::ArenaModelPicker(ArenaViewModel& model, CatalogStore& catalog,
     listLayout->addWidget(m_empty, 1);
     layout->addWidget(listArea);
 
-    m_limitNote = new TokenLabel(ColorRole::muted, smallFont(), this);
+    m_limitNote = new TokenLabel(ColorRole::muted, arenaModelPickerSmallFont(), this);
     m_limitNote->setObjectName(QStringLiteral("arena-model-limit"));
     m_limitNote->setWordWrap(true);
     m_limitNote->setPlainText(
@@ -154,7 +154,7 @@ QWidget* ArenaModelPicker::buildSearchRow() {
     connect(m_search, &QLineEdit::textChanged, this, &ArenaModelPicker::refreshList);
     connect(m_search, &QLineEdit::returnPressed, this, &ArenaModelPicker::submit);
     row->addWidget(m_search, 1);
-    m_counter = new FigureLabel(smallFont(), ColorRole::muted, box);
+    m_counter = new FigureLabel(arenaModelPickerSmallFont(), ColorRole::muted, box);
     m_counter->setObjectName(QStringLiteral("arena-model-count"));
     row->addWidget(m_counter);
     return box;

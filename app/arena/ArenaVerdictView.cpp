@@ -26,7 +26,7 @@ namespace parlane {
 
 namespace {
 
-const QFont& smallFont() {
+const QFont& arenaVerdictViewSmallFont() {
     static const QFont font = DesignTokens::uiFont(11.5, QFont::Medium);
     return font;
 }
@@ -70,18 +70,19 @@ QWidget* ArenaVerdictView::buildHeader() {
     row->setSpacing(12);
     m_chip = new ModelChip(CatalogIdentity::identity(m_catalog, std::nullopt), judgeChipOptions(), header);
     row->addWidget(m_chip);
-    m_cost = new FigureLabel(smallFont(), ColorRole::muted, header);
+    m_cost = new FigureLabel(arenaVerdictViewSmallFont(), ColorRole::muted, header);
     m_cost->setObjectName(QStringLiteral("arena-verdict-cost"));
     m_cost->setToolTip(QStringLiteral("Coût de l'évaluation\u00A0: jetons × prix catalogue"));
     row->addWidget(m_cost);
     m_mapping = new ElidedLabel(QString(), 1, header);
     m_mapping->setObjectName(QStringLiteral("arena-verdict-mapping"));
-    m_mapping->setFont(smallFont());
+    m_mapping->setFont(arenaVerdictViewSmallFont());
     m_mapping->setColorRole(ColorRole::text2);
     m_mapping->setElideMode(Qt::ElideMiddle);
     m_mapping->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     row->addWidget(m_mapping, 1);
-    m_fold = new TextButton(QStringLiteral("Replier l'avis"), smallFont(), ColorRole::accent, header);
+    m_fold = new TextButton(QStringLiteral("Replier l'avis"), arenaVerdictViewSmallFont(), ColorRole::accent,
+                            header);
     m_fold->setObjectName(QStringLiteral("arena-verdict-fold"));
     connect(m_fold, &QAbstractButton::clicked, this, &ArenaVerdictView::foldToggled);
     row->addWidget(m_fold);
@@ -94,10 +95,10 @@ QWidget* ArenaVerdictView::buildDisclaimer() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     auto* symbol = new ChipLabel(QStringLiteral("exclamationmark.triangle"), QString(), false, line);
-    symbol->setTextFont(smallFont());
+    symbol->setTextFont(arenaVerdictViewSmallFont());
     symbol->setSymbolColor(ColorRole::muted);
     row->addWidget(symbol, 0, Qt::AlignTop);
-    m_disclaimer = new TokenLabel(ColorRole::muted, smallFont(), line);
+    m_disclaimer = new TokenLabel(ColorRole::muted, arenaVerdictViewSmallFont(), line);
     m_disclaimer->setObjectName(QStringLiteral("arena-verdict-disclaimer"));
     m_disclaimer->setWordWrap(true);
     row->addWidget(m_disclaimer, 1);
@@ -107,7 +108,7 @@ QWidget* ArenaVerdictView::buildDisclaimer() {
 ModelChip::Options ArenaVerdictView::judgeChipOptions() {
     ModelChip::Options options;
     options.markSize = 14;
-    options.font = smallFont();
+    options.font = arenaVerdictViewSmallFont();
     options.showRoute = true;
     options.showCatalogNotice = false;
     return options;

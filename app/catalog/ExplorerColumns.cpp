@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::array<qreal, ExplorerColumns::columnCount> kWidths = {0, 92, 62, 74, 74, 78};
 
-const QFont& titleFont() {
+const QFont& explorerColumnsTitleFont() {
     static const QFont font = [] {
         QFont caption = DesignTokens::font(FontRole::micro);
         caption.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
@@ -92,10 +92,10 @@ void ExplorerColumns::paintEvent(QPaintEvent*) {
         QRectF box = frame;
         if (align & Qt::AlignRight) {
             // StaticTextCache aligns left or centre: right-align by hand.
-            const qreal width = StaticTextCache::size(text, titleFont()).width();
+            const qreal width = StaticTextCache::size(text, explorerColumnsTitleFont()).width();
             box.setLeft(frame.right() - width);
         }
-        StaticTextCache::draw(painter, box, text, titleFont());
+        StaticTextCache::draw(painter, box, text, explorerColumnsTitleFont());
     }
 }
 

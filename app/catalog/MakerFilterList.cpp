@@ -26,17 +26,17 @@ namespace {
 constexpr int kRowSpacing = 1;
 constexpr int kListInset = 6;
 
-bool isHorizontalSpace(QChar character) {
+bool makerFilterListIsHorizontalSpace(QChar character) {
     return character == u'\t' || character.category() == QChar::Separator_Space;
 }
 
 QString trimmedHorizontally(const QString& text) {
     qsizetype start = 0;
     qsizetype end = text.size();
-    while (start < end && isHorizontalSpace(text.at(start))) {
+    while (start < end && makerFilterListIsHorizontalSpace(text.at(start))) {
         ++start;
     }
-    while (end > start && isHorizontalSpace(text.at(end - 1))) {
+    while (end > start && makerFilterListIsHorizontalSpace(text.at(end - 1))) {
         --end;
     }
     return text.mid(start, end - start);

@@ -32,7 +32,7 @@ namespace parlane {
 
 namespace {
 
-constexpr int kButtonHeight = 28;
+constexpr int kModelDetailHeaderButtonHeight = 28;
 
 // Reports only a refusal, as an error toast; the toast centre outlives the page.
 CatalogStore::Done reportFailure(ToastCenter& toasts, std::optional<QString> success = std::nullopt) {
@@ -48,7 +48,7 @@ CatalogStore::Done reportFailure(ToastCenter& toasts, std::optional<QString> suc
     };
 }
 
-QIcon symbolIcon(const QString& symbol, ColorRole color) {
+QIcon modelDetailHeaderSymbolIcon(const QString& symbol, ColorRole color) {
     return QIcon(IconTable::pixmap(symbol, 14, DesignTokens::shared().color(color), 2));
 }
 
@@ -56,13 +56,13 @@ QPushButton* actionButton(const QString& text, const QString& symbol, bool promi
     // A thin space keeps the symbol off the first letter.
     auto* button = new QPushButton(QStringLiteral("\u2009") + PlainText::menuText(text), parent);
     TokenPalette::follow(button, [button, symbol, prominent] {
-        button->setIcon(symbolIcon(symbol, prominent ? ColorRole::bg : ColorRole::text2));
+        button->setIcon(modelDetailHeaderSymbolIcon(symbol, prominent ? ColorRole::bg : ColorRole::text2));
     });
     button->setIconSize(QSize(14, 14));
     if (prominent) {
-        FormControls::stylePrimaryButton(button, kButtonHeight);
+        FormControls::stylePrimaryButton(button, kModelDetailHeaderButtonHeight);
     } else {
-        FormControls::styleSecondaryButton(button, kButtonHeight);
+        FormControls::styleSecondaryButton(button, kModelDetailHeaderButtonHeight);
     }
     button->setFont(DesignTokens::font(FontRole::label));
     button->setCursor(Qt::PointingHandCursor);
@@ -224,8 +224,9 @@ void ModelDetailHeader::buildActions(const AIModel& model, const AIModel& live) 
 
     m_more = new QToolButton(this);
     m_more->setObjectName(QStringLiteral("detail-more"));
-    TokenPalette::follow(
-        m_more, [this] { m_more->setIcon(symbolIcon(QStringLiteral("ellipsis.circle"), ColorRole::text2)); });
+    TokenPalette::follow(m_more, [this] {
+        m_more->setIcon(modelDetailHeaderSymbolIcon(QStringLiteral("ellipsis.circle"), ColorRole::text2));
+    });
     m_more->setIconSize(QSize(18, 18));
     m_more->setAutoRaise(true);
     m_more->setPopupMode(QToolButton::InstantPopup);

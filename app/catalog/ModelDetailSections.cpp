@@ -17,7 +17,7 @@ namespace parlane::ModelDetailSections {
 
 namespace {
 
-QVBoxLayout* stack(QWidget* owner, int spacing) {
+QVBoxLayout* modelDetailSectionsStack(QWidget* owner, int spacing) {
     auto* column = new QVBoxLayout(owner);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(spacing);
@@ -54,7 +54,7 @@ QString categoryToolTip(const QString& category, const QMap<QString, QString>* e
 QWidget* factsBody(const QList<Fact>& rows, const QStringList& capabilities, const AIModel& model,
                    const QMap<QString, QString>* explorerRules, const QMap<QString, QString>& pageRules) {
     auto* body = new QWidget;
-    QVBoxLayout* column = stack(body, 14);
+    QVBoxLayout* column = modelDetailSectionsStack(body, 14);
     column->addWidget(new FactGrid(rows, 2, body));
     if (!capabilities.isEmpty()) {
         QList<QWidget*> chips;
@@ -93,7 +93,7 @@ QWidget* factsBody(const QList<Fact>& rows, const QStringList& capabilities, con
 
 QWidget* pricesBody(const PriceInputs& inputs) {
     auto* body = new QWidget;
-    QVBoxLayout* column = stack(body, 12);
+    QVBoxLayout* column = modelDetailSectionsStack(body, 12);
     if (!inputs.unitKeys.isEmpty()) {
         QList<QWidget*> figures;
         for (const QString& key : inputs.unitKeys) {
@@ -118,7 +118,7 @@ QWidget* pricesBody(const PriceInputs& inputs) {
     }
     if (!inputs.catalogPrices.isEmpty()) {
         auto* block = new QWidget(body);
-        QVBoxLayout* prices = stack(block, 6);
+        QVBoxLayout* prices = modelDetailSectionsStack(block, 6);
         prices->addWidget(paragraph(
             ColorRole::muted, DesignTokens::font(FontRole::label),
             QStringLiteral("Prix unitaires du catalogue (USD par unité, tels que publiés)"), block));
@@ -142,7 +142,7 @@ QWidget* parametersSection(const ModelDetail::Params& params) {
         return nullptr;
     }
     auto* body = new QWidget;
-    QVBoxLayout* column = stack(body, 8);
+    QVBoxLayout* column = modelDetailSectionsStack(body, 8);
     column->addWidget(new FactGrid(parameterRows(params), 2, body));
     for (const QString& note : parameterNotes(params)) {
         column->addWidget(paragraph(ColorRole::muted, DesignTokens::font(FontRole::label), note, body));

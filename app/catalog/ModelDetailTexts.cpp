@@ -16,7 +16,7 @@ const QString kMinPrompt = QStringLiteral("minPromptTokens");
 const QString kInput = QStringLiteral("input");
 const QString kOutput = QStringLiteral("output");
 
-QString yesNo(bool value) {
+QString modelDetailTextsYesNo(bool value) {
     return value ? QStringLiteral("oui") : QStringLiteral("non");
 }
 
@@ -160,10 +160,11 @@ QList<Fact> parameterRows(const ModelDetail::Params& params) {
         rows.append({QStringLiteral("Équivalences d'effort"), pairs.join(QStringLiteral(", "))});
     }
     if (params.temperature) {
-        rows.append({QStringLiteral("Température réglable"), yesNo(*params.temperature)});
+        rows.append({QStringLiteral("Température réglable"), modelDetailTextsYesNo(*params.temperature)});
     }
     if (params.reasoningSummary) {
-        rows.append({QStringLiteral("Résumé du raisonnement"), yesNo(*params.reasoningSummary)});
+        rows.append(
+            {QStringLiteral("Résumé du raisonnement"), modelDetailTextsYesNo(*params.reasoningSummary)});
     }
     return rows;
 }

@@ -33,12 +33,12 @@ namespace parlane {
 
 namespace {
 
-ModelsScreen::DetailSheet& detailSheet() {
+ModelsScreen::DetailSheet& modelsScreenDetailSheet() {
     static ModelsScreen::DetailSheet sheet;
     return sheet;
 }
 
-ModelsScreen::CompareSheet& compareSheet() {
+ModelsScreen::CompareSheet& modelsScreenCompareSheet() {
     static ModelsScreen::CompareSheet sheet;
     return sheet;
 }
@@ -68,11 +68,11 @@ CatalogStore::Done reportTo(ToastCenter& toasts, QString success) {
 } // namespace
 
 void ModelsScreen::setDetailSheet(DetailSheet sheet) {
-    detailSheet() = std::move(sheet);
+    modelsScreenDetailSheet() = std::move(sheet);
 }
 
 void ModelsScreen::setCompareSheet(CompareSheet sheet) {
-    compareSheet() = std::move(sheet);
+    modelsScreenCompareSheet() = std::move(sheet);
 }
 
 void ModelsScreen::install(AppEnvironment& environment) {
@@ -215,7 +215,7 @@ void ModelsScreen::syncCatalogue() {
 void ModelsScreen::takeDetailRequest() {
     const std::optional<QString> requested = m_window.explorerModelId();
     // Without a detail screen the request waits for one.
-    if (!requested || !detailSheet()) {
+    if (!requested || !modelsScreenDetailSheet()) {
         return;
     }
     m_window.setExplorerModelId(std::nullopt);
@@ -272,7 +272,7 @@ void ModelsScreen::updateRows() {
 }
 
 void ModelsScreen::openDetail(const QString& modelId) {
-    if (!detailSheet()) {
+    if (!modelsScreenDetailSheet()) {
         return;
     }
     const DetailTarget target{modelId};
@@ -300,7 +300,7 @@ void ModelsScreen::presentDetail() {
         m_detailSheet->close();
         m_detailSheet->deleteLater();
     }
-    QDialog* sheet = detailSheet()(*this, m_detail->id);
+    QDialog* sheet = modelsScreenDetailSheet()(*this, m_detail->id);
     if (sheet == nullptr) {
         m_detail.reset();
         emit detailChanged();
@@ -317,10 +317,10 @@ void ModelsScreen::presentDetail() {
 }
 
 void ModelsScreen::openComparison() {
-    if (!compareSheet() || m_showCompare) {
+    if (!modelsScreenCompareSheet() || m_showCompare) {
         return;
     }
-    QDialog* sheet = compareSheet()(*this);
+    QDialog* sheet = modelsScreenCompareSheet()(*this);
     if (sheet == nullptr) {
         return;
     }

@@ -18,7 +18,7 @@ constexpr qreal kTitleGap = 1;
 constexpr qreal kMarkSymbol = 14;
 constexpr qreal kSymbol = 12;
 
-const QFont& titleFont() {
+const QFont& optionRowTitleFont() {
     return DesignTokens::font(FontRole::bodyMedium);
 }
 
@@ -78,7 +78,7 @@ qreal OptionRow::textLeft() const {
 }
 
 int OptionRow::heightForWidth(int width) const {
-    qreal height = QFontMetricsF(titleFont()).height();
+    qreal height = QFontMetricsF(optionRowTitleFont()).height();
     if (m_spec.subtitle) {
         height += kTitleGap + subtitleHeight(*m_spec.subtitle, width - textLeft() - insetX);
     }
@@ -90,7 +90,7 @@ QSize OptionRow::sizeHint() const {
     if (maximumWidth() < QWIDGETSIZE_MAX) {
         return QSize(maximumWidth(), heightForWidth(maximumWidth()));
     }
-    const QFontMetricsF metrics(titleFont());
+    const QFontMetricsF metrics(optionRowTitleFont());
     const int width = int(std::ceil(textLeft() + metrics.horizontalAdvance(m_spec.title) + insetX));
     return QSize(width, heightForWidth(width));
 }
@@ -110,7 +110,7 @@ void OptionRow::paintEvent(QPaintEvent*) {
         painter.fillPath(shape, tokens.color(ColorRole::surface2));
     }
     // Mark and symbol stand on the first line of the title.
-    const qreal lineHeight = QFontMetricsF(titleFont()).height();
+    const qreal lineHeight = QFontMetricsF(optionRowTitleFont()).height();
     const qreal firstLineCentre = insetY + lineHeight / 2;
     qreal x = insetX;
     IconTable::paint(painter,
@@ -126,10 +126,10 @@ void OptionRow::paintEvent(QPaintEvent*) {
         x += markWidth + spacing;
     }
     const qreal textWidth = bounds.width() - x - insetX;
-    painter.setFont(titleFont());
+    painter.setFont(optionRowTitleFont());
     painter.setPen(tokens.color(ColorRole::text));
     painter.drawText(QRectF(x, insetY, textWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(titleFont()).elidedText(m_spec.title, Qt::ElideRight, textWidth));
+                     QFontMetricsF(optionRowTitleFont()).elidedText(m_spec.title, Qt::ElideRight, textWidth));
     if (m_spec.subtitle) {
         painter.setFont(subtitleFont());
         painter.setPen(tokens.color(ColorRole::muted));

@@ -22,7 +22,7 @@ constexpr int kSymbolSize = 16;
 constexpr int kChevronSize = 10;
 constexpr int kLineSpacing = 1;
 
-QFont titleFont() {
+QFont artifactCardTitleFont() {
     static const QFont font = DesignTokens::uiFont(13, QFont::Medium);
     return font;
 }
@@ -40,7 +40,7 @@ public:
     }
 
     QSize sizeHint() const override {
-        const QFontMetricsF title(titleFont());
+        const QFontMetricsF title(artifactCardTitleFont());
         const QFontMetricsF subtitle(DesignTokens::font(FontRole::label));
         const qreal textWidth = std::max(title.horizontalAdvance(artifact.title),
                                          subtitle.horizontalAdvance(ArtifactCard::subtitle(artifact)));
@@ -66,11 +66,11 @@ protected:
         const qreal textX = kPaddingX + kSymbolFrame + kSpacing;
         const qreal chevronX = width() - kPaddingX - kChevronSize;
         const qreal textWidth = std::max<qreal>(0, chevronX - kSpacing - textX);
-        const QFontMetricsF titleMetrics(titleFont());
+        const QFontMetricsF titleMetrics(artifactCardTitleFont());
         const QFont& subtitleFont = DesignTokens::font(FontRole::label);
         const QFontMetricsF subtitleMetrics(subtitleFont);
         const qreal top = middle - (titleMetrics.height() + kLineSpacing + subtitleMetrics.height()) / 2;
-        painter.setFont(titleFont());
+        painter.setFont(artifactCardTitleFont());
         painter.setPen(tokens.color(ColorRole::text));
         painter.drawText(QRectF(textX, top, textWidth, titleMetrics.height()),
                          Qt::AlignLeft | Qt::AlignVCenter,

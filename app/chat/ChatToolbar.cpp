@@ -22,7 +22,7 @@ namespace parlane {
 
 namespace {
 
-QIcon symbolIcon(const QString& symbol, const QWidget* widget) {
+QIcon chatToolbarSymbolIcon(const QString& symbol, const QWidget* widget) {
     return QIcon(IconTable::pixmap(symbol, 16, DesignTokens::shared().color(ColorRole::text2),
                                    widget->devicePixelRatioF()));
 }
@@ -64,8 +64,8 @@ ChatToolbar::ChatToolbar(ChatViewModel& chat, WindowModel& window, AppEnvironmen
 
 QToolButton* ChatToolbar::buildExportMenu() {
     QToolButton* button = menuButton(u"export-menu"_s, u"Exporter"_s, this);
-    TokenPalette::follow(button,
-                         [this, button] { button->setIcon(symbolIcon(u"square.and.arrow.up"_s, this)); });
+    TokenPalette::follow(
+        button, [this, button] { button->setIcon(chatToolbarSymbolIcon(u"square.and.arrow.up"_s, this)); });
     button->setToolTip(u"Exporter la conversation"_s);
     button->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(button);
@@ -98,8 +98,8 @@ QToolButton* ChatToolbar::buildPanelMenu() {
     auto* menu = new QMenu(button);
     menu->setObjectName(u"panel-menu-items"_s);
     for (const PanelTab tab : allPanelTabs()) {
-        QAction* action = menu->addAction(symbolIcon(PanelTabBar::symbol(tab), this), PanelTabBar::title(tab),
-                                          this, [this, tab] { chooseTab(tab); });
+        QAction* action = menu->addAction(chatToolbarSymbolIcon(PanelTabBar::symbol(tab), this),
+                                          PanelTabBar::title(tab), this, [this, tab] { chooseTab(tab); });
         action->setObjectName(u"panel-"_s + rawValue(tab));
     }
     button->setMenu(menu);
@@ -113,7 +113,7 @@ void ChatToolbar::updateExportMenu() {
 void ChatToolbar::updatePanelMenu() {
     const bool visible = m_environment.preferences().inspectorVisible();
     const QString symbol = visible ? PanelTabBar::symbol(m_window.panelTab()) : u"sidebar.trailing"_s;
-    m_panel->setIcon(symbolIcon(symbol, this));
+    m_panel->setIcon(chatToolbarSymbolIcon(symbol, this));
     m_panel->setProperty("symbol", symbol);
 }
 

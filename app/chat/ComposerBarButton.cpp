@@ -11,9 +11,9 @@ namespace parlane {
 namespace {
 
 constexpr int figureSpacing = 4;
-constexpr int paddingX = 6;
+constexpr int composerBarButtonPaddingX = 6;
 
-QFont figureFont() {
+QFont composerBarButtonFigureFont() {
     return DesignTokens::uiFont(10.5, QFont::DemiBold);
 }
 
@@ -71,8 +71,8 @@ QSize ComposerBarButton::sizeHint() const {
     if (m_figure.isEmpty()) {
         return QSize(side, side);
     }
-    const int width = int(
-        std::ceil(2 * paddingX + m_symbolSize + figureSpacing + FigureText::width(m_figure, figureFont())));
+    const int width = int(std::ceil(2 * composerBarButtonPaddingX + m_symbolSize + figureSpacing +
+                                    FigureText::width(m_figure, composerBarButtonFigureFont())));
     return QSize(std::max(width, side), side);
 }
 
@@ -87,13 +87,13 @@ void ComposerBarButton::paintEvent(QPaintEvent*) {
     }
     painter.setOpacity(opacity * pulseOpacity());
     const QColor colour = DesignTokens::shared().color(m_role);
-    const qreal left = m_figure.isEmpty() ? (width() - m_symbolSize) / 2 : paddingX;
+    const qreal left = m_figure.isEmpty() ? (width() - m_symbolSize) / 2 : composerBarButtonPaddingX;
     const QRectF symbol(left, (height() - m_symbolSize) / 2, m_symbolSize, m_symbolSize);
     IconTable::paint(painter, symbol, m_symbol, colour);
     if (!m_figure.isEmpty()) {
         painter.setPen(colour);
         FigureText::draw(painter, QRectF(symbol.right() + figureSpacing, 0, width(), height()), m_figure,
-                         figureFont(), Qt::AlignLeft | Qt::AlignVCenter);
+                         composerBarButtonFigureFont(), Qt::AlignLeft | Qt::AlignVCenter);
     }
     if (hasFocus()) {
         painter.setOpacity(1);

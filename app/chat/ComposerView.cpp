@@ -44,7 +44,7 @@ namespace parlane {
 namespace {
 
 // Inside the card, around its rows.
-constexpr QMargins cardPadding(14, 12, 14, 9);
+constexpr QMargins composerViewCardPadding(14, 12, 14, 9);
 // The light line is drawn this far above the card's top edge.
 constexpr qreal lumenRaise = 2.5;
 constexpr int chipSpacing = 6;
@@ -256,7 +256,7 @@ void ComposerView::buildCard() {
     m_card->installEventFilter(this);
     auto* rows = new QVBoxLayout(m_card);
     // The surface keeps the shadow's room as its own contents margins.
-    rows->setContentsMargins(cardPadding);
+    rows->setContentsMargins(composerViewCardPadding);
     rows->setSpacing(0);
 
     // The pending attachments: one chip each, scrolling sideways without scroll bars.

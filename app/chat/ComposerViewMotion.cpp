@@ -18,7 +18,7 @@ namespace parlane {
 
 namespace {
 
-constexpr int stripBottomPadding = 8;
+constexpr int composerViewMotionStripBottomPadding = 8;
 
 // A chip fades in growing from 90 % about its centre, and goes the same way.
 constexpr Transition chipTransition{springSmooth, QPointF(), 0.9};
@@ -109,7 +109,7 @@ void ComposerView::refreshPending() {
         chipHeight = std::max(chipHeight, chip->sizeHint().height());
     }
     // The strip keeps its own padding below the chips, and opens and closes with a spring.
-    const qreal height = m_chips.isEmpty() ? 0 : chipHeight + stripBottomPadding;
+    const qreal height = m_chips.isEmpty() ? 0 : chipHeight + composerViewMotionStripBottomPadding;
     const bool opening = m_pendingStrip->isHidden() && !m_chips.isEmpty();
     if (opening) {
         setStripHeight(0);

@@ -14,9 +14,9 @@ namespace parlane {
 
 namespace {
 
-constexpr int kSpacing = 8;
+constexpr int kDetailsButtonSpacing = 8;
 
-const QFont& figureFont() {
+const QFont& detailsButtonFigureFont() {
     static const QFont font = DesignTokens::uiFont(10.5);
     return font;
 }
@@ -78,9 +78,9 @@ void DetailsButton::openDetails() {
 QSize DetailsButton::sizeHint() const {
     qreal width = 0;
     for (const QString& text : m_texts) {
-        width += FigureText::width(text, figureFont());
+        width += FigureText::width(text, detailsButtonFigureFont());
     }
-    width += kSpacing * std::max<qsizetype>(0, m_texts.size() - 1);
+    width += kDetailsButtonSpacing * std::max<qsizetype>(0, m_texts.size() - 1);
     return QSize(int(std::ceil(width)) + 4, 22);
 }
 
@@ -96,10 +96,10 @@ void DetailsButton::paintEvent(QPaintEvent*) {
     painter.setPen(tokens.color(ColorRole::muted));
     qreal x = 2;
     for (const QString& text : m_texts) {
-        const qreal width = FigureText::width(text, figureFont());
-        FigureText::draw(painter, QRectF(x, 0, width, height()), text, figureFont(),
+        const qreal width = FigureText::width(text, detailsButtonFigureFont());
+        FigureText::draw(painter, QRectF(x, 0, width, height()), text, detailsButtonFigureFont(),
                          Qt::AlignLeft | Qt::AlignVCenter);
-        x += width + kSpacing;
+        x += width + kDetailsButtonSpacing;
     }
     if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
         painter.setPen(QPen(tokens.color(ColorRole::accent), 1.5));

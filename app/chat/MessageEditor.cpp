@@ -19,7 +19,7 @@ namespace parlane {
 
 namespace {
 
-bool isBlank(const QString& text) {
+bool messageEditorIsBlank(const QString& text) {
     return text.trimmed().isEmpty();
 }
 
@@ -90,7 +90,7 @@ void MessageEditor::setBusy(bool busy) {
 }
 
 bool MessageEditor::canSend() const {
-    return !m_busy && !isBlank(text());
+    return !m_busy && !messageEditorIsBlank(text());
 }
 
 void MessageEditor::updateSendButton() {

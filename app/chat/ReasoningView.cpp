@@ -18,10 +18,10 @@ namespace parlane {
 namespace {
 
 constexpr int kBrainSize = 11;
-constexpr int kChevronSize = 8;
+constexpr int kReasoningViewChevronSize = 8;
 constexpr int kItemSpacing = 6;
 constexpr int kHeaderPaddingY = 2;
-constexpr qreal kLineSpacing = 3;
+constexpr qreal kReasoningViewLineSpacing = 3;
 
 } // namespace
 
@@ -39,7 +39,7 @@ public:
     QSize sizeHint() const override {
         const QFontMetricsF metrics(DesignTokens::font(FontRole::label));
         const qreal width = kBrainSize + kItemSpacing + metrics.horizontalAdvance(m_owner->headerText()) +
-                            kItemSpacing + kChevronSize + 2;
+                            kItemSpacing + kReasoningViewChevronSize + 2;
         return QSize(int(std::ceil(width)), int(std::ceil(metrics.height())) + 2 * kHeaderPaddingY);
     }
 
@@ -62,10 +62,12 @@ protected:
         painter.setPen(color);
         painter.drawText(QRectF(wordsX, 0, wordsWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter,
                          words);
-        const QPointF chevronCentre(wordsX + wordsWidth + kItemSpacing + kChevronSize / 2.0, middle);
+        const QPointF chevronCentre(wordsX + wordsWidth + kItemSpacing + kReasoningViewChevronSize / 2.0,
+                                    middle);
         painter.translate(chevronCentre);
         painter.rotate(90 * m_owner->reveal());
-        const QRectF chevron(-kChevronSize / 2.0, -kChevronSize / 2.0, kChevronSize, kChevronSize);
+        const QRectF chevron(-kReasoningViewChevronSize / 2.0, -kReasoningViewChevronSize / 2.0,
+                             kReasoningViewChevronSize, kReasoningViewChevronSize);
         IconTable::paint(painter, chevron, QStringLiteral("chevron.right"), color);
         if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
             painter.resetTransform();
@@ -84,7 +86,8 @@ ReasoningView::ReasoningView(const QString& text, bool streaming, qreal fontSize
     , m_streaming(streaming)
     , m_fontSize(fontSize)
     , m_header(new Header(this))
-    , m_body(new PlainTextRun(ColorRole::text2, DesignTokens::uiFont(fontSize * 0.92), kLineSpacing, this)) {
+    , m_body(new PlainTextRun(ColorRole::text2, DesignTokens::uiFont(fontSize * 0.92),
+                              kReasoningViewLineSpacing, this)) {
     setObjectName(QStringLiteral("reasoning"));
     m_body->setText(text);
     m_body->hide();
@@ -130,7 +133,7 @@ void ReasoningView::setStreaming(bool streaming) {
 
 void ReasoningView::setFontSize(qreal fontSize) {
     m_fontSize = fontSize;
-    m_body->setTextFont(DesignTokens::uiFont(fontSize * 0.92), kLineSpacing);
+    m_body->setTextFont(DesignTokens::uiFont(fontSize * 0.92), kReasoningViewLineSpacing);
     updateGeometry();
     placeChildren();
 }

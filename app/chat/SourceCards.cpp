@@ -27,17 +27,17 @@ namespace parlane {
 
 namespace {
 
-constexpr int kPaddingX = 10;
-constexpr int kPaddingY = 8;
-constexpr int kLineSpacing = 4;
+constexpr int kSourceCardsPaddingX = 10;
+constexpr int kSourceCardsPaddingY = 8;
+constexpr int kSourceCardsLineSpacing = 4;
 constexpr int kBadge = 15;
 constexpr int kBadgeSpacing = 5;
 
-const QFont& badgeFont() {
+const QFont& sourceCardsBadgeFont() {
     static const QFont font = DesignTokens::uiFont(9.5, QFont::Bold);
     return font;
 }
-const QFont& titleFont() {
+const QFont& sourceCardsTitleFont() {
     static const QFont font = DesignTokens::uiFont(12, QFont::Medium);
     return font;
 }
@@ -83,8 +83,9 @@ void SourceCard::copyLink() const {
 
 QSize SourceCard::sizeHint() const {
     const qreal first = std::max<qreal>(kBadge, QFontMetricsF(DesignTokens::font(FontRole::label)).height());
-    const qreal title = 2 * QFontMetricsF(titleFont()).lineSpacing();
-    return QSize(cardWidth, int(std::ceil(first + kLineSpacing + title)) + 2 * kPaddingY);
+    const qreal title = 2 * QFontMetricsF(sourceCardsTitleFont()).lineSpacing();
+    return QSize(cardWidth,
+                 int(std::ceil(first + kSourceCardsLineSpacing + title)) + 2 * kSourceCardsPaddingY);
 }
 
 void SourceCard::paintEvent(QPaintEvent*) {
@@ -98,30 +99,32 @@ void SourceCard::paintEvent(QPaintEvent*) {
 
     const QFont& hostFont = DesignTokens::font(FontRole::label);
     const qreal firstHeight = std::max<qreal>(kBadge, QFontMetricsF(hostFont).height());
-    const qreal innerWidth = width() - 2 * kPaddingX;
+    const qreal innerWidth = width() - 2 * kSourceCardsPaddingX;
     const QString number = QString::number(m_index);
-    const qreal badgeWidth = std::max<qreal>(kBadge, FigureText::width(number, badgeFont()) + 6);
-    const QRectF badge(kPaddingX, kPaddingY + (firstHeight - kBadge) / 2, badgeWidth, kBadge);
+    const qreal badgeWidth = std::max<qreal>(kBadge, FigureText::width(number, sourceCardsBadgeFont()) + 6);
+    const QRectF badge(kSourceCardsPaddingX, kSourceCardsPaddingY + (firstHeight - kBadge) / 2, badgeWidth,
+                       kBadge);
     painter.setPen(Qt::NoPen);
     painter.setBrush(tokens.color(ColorRole::accentSoft));
     painter.drawRoundedRect(badge, 4, 4);
     painter.setPen(tokens.color(ColorRole::accent));
-    FigureText::draw(painter, badge, number, badgeFont(), Qt::AlignCenter);
+    FigureText::draw(painter, badge, number, sourceCardsBadgeFont(), Qt::AlignCenter);
 
     const qreal hostX = badge.right() + kBadgeSpacing;
-    const qreal hostWidth = std::max<qreal>(0, kPaddingX + innerWidth - hostX);
+    const qreal hostWidth = std::max<qreal>(0, kSourceCardsPaddingX + innerWidth - hostX);
     painter.setFont(hostFont);
     painter.setPen(tokens.color(ColorRole::muted));
-    painter.drawText(QRectF(hostX, kPaddingY, hostWidth, firstHeight), Qt::AlignLeft | Qt::AlignVCenter,
+    painter.drawText(QRectF(hostX, kSourceCardsPaddingY, hostWidth, firstHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetricsF(hostFont).elidedText(m_citation.host(), Qt::ElideRight, hostWidth));
 
-    painter.setFont(titleFont());
+    painter.setFont(sourceCardsTitleFont());
     painter.setPen(tokens.color(ColorRole::text));
-    const QFontMetricsF metrics(titleFont());
-    const QStringList lines = ElidedLabel::wrappedLines(shownTitle(), titleFont(), innerWidth, 2);
-    qreal y = kPaddingY + firstHeight + kLineSpacing;
+    const QFontMetricsF metrics(sourceCardsTitleFont());
+    const QStringList lines = ElidedLabel::wrappedLines(shownTitle(), sourceCardsTitleFont(), innerWidth, 2);
+    qreal y = kSourceCardsPaddingY + firstHeight + kSourceCardsLineSpacing;
     for (const QString& line : lines) {
-        painter.drawText(QRectF(kPaddingX, y, innerWidth, metrics.lineSpacing()),
+        painter.drawText(QRectF(kSourceCardsPaddingX, y, innerWidth, metrics.lineSpacing()),
                          Qt::AlignLeft | Qt::AlignVCenter, line);
         y += metrics.lineSpacing();
     }

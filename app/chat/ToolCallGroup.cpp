@@ -20,14 +20,14 @@ namespace parlane {
 
 namespace {
 
-constexpr int kPaddingX = 10;
-constexpr int kPaddingY = 7;
-constexpr int kSpacing = 6;
-constexpr int kRowSpacing = 7;
+constexpr int kToolCallGroupPaddingX = 10;
+constexpr int kToolCallGroupPaddingY = 7;
+constexpr int kToolCallGroupSpacing = 6;
+constexpr int kToolCallGroupRowSpacing = 7;
 constexpr qreal kDot = 6;
-constexpr int kSymbolFrame = 14;
-constexpr int kSymbolSize = 11;
-constexpr int kChevron = 8;
+constexpr int kToolCallGroupSymbolFrame = 14;
+constexpr int kToolCallGroupSymbolSize = 11;
+constexpr int kToolCallGroupChevron = 8;
 
 const QFont& countFont() {
     static const QFont font = DesignTokens::uiFont(12, QFont::Medium);
@@ -57,7 +57,7 @@ public:
     QSize sizeHint() const override {
         const qreal line =
             std::max(QFontMetricsF(countFont()).height(), QFontMetricsF(summaryFont()).height());
-        return QSize(240, int(std::ceil(line)) + 2 * kPaddingY);
+        return QSize(240, int(std::ceil(line)) + 2 * kToolCallGroupPaddingY);
     }
 
 protected:
@@ -74,32 +74,35 @@ protected:
             painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 9, 9);
         }
         const qreal middle = height() / 2.0;
-        qreal x = kPaddingX;
+        qreal x = kToolCallGroupPaddingX;
         painter.setPen(Qt::NoPen);
         painter.setBrush(tokens.color(ToolCallText::groupDotRole(calls)));
         painter.drawEllipse(QRectF(x, middle - kDot / 2, kDot, kDot));
-        x += kDot + kRowSpacing;
+        x += kDot + kToolCallGroupRowSpacing;
         IconTable::paint(painter,
-                         QRectF(x + (kSymbolFrame - kSymbolSize) / 2.0, middle - kSymbolSize / 2.0,
-                                kSymbolSize, kSymbolSize),
+                         QRectF(x + (kToolCallGroupSymbolFrame - kToolCallGroupSymbolSize) / 2.0,
+                                middle - kToolCallGroupSymbolSize / 2.0, kToolCallGroupSymbolSize,
+                                kToolCallGroupSymbolSize),
                          QStringLiteral("wrench.and.screwdriver"), tokens.color(ColorRole::text2));
-        x += kSymbolFrame + kRowSpacing;
+        x += kToolCallGroupSymbolFrame + kToolCallGroupRowSpacing;
 
-        qreal right = width() - kPaddingX;
+        qreal right = width() - kToolCallGroupPaddingX;
         painter.save();
-        painter.translate(right - kChevron / 2.0, middle);
+        painter.translate(right - kToolCallGroupChevron / 2.0, middle);
         painter.rotate(m_group.m_expanded ? 90 : 0);
-        IconTable::paint(painter, QRectF(-kChevron / 2.0, -kChevron / 2.0, kChevron, kChevron),
+        IconTable::paint(painter,
+                         QRectF(-kToolCallGroupChevron / 2.0, -kToolCallGroupChevron / 2.0,
+                                kToolCallGroupChevron, kToolCallGroupChevron),
                          QStringLiteral("chevron.right"), tokens.color(ColorRole::muted));
         painter.restore();
-        right -= kChevron + kRowSpacing;
+        right -= kToolCallGroupChevron + kToolCallGroupRowSpacing;
         const qint64 total = ToolCallText::totalDurationMs(calls);
         if (total >= 1) {
             const QString text = Format::duration(total);
             const qreal w = FigureText::width(text, durationFont());
             painter.setPen(tokens.color(ColorRole::muted));
             FigureText::draw(painter, QRectF(right - w, 0, w, height()), text, durationFont());
-            right -= w + kRowSpacing;
+            right -= w + kToolCallGroupRowSpacing;
         }
         if (const qsizetype errors = ToolCallText::errorCount(calls); errors > 0) {
             const QString text = QString::number(errors) + QStringLiteral(" en erreur");
@@ -108,7 +111,7 @@ protected:
             painter.setFont(font);
             painter.setPen(tokens.color(ColorRole::danger));
             painter.drawText(QRectF(right - w, 0, w, height()), Qt::AlignLeft | Qt::AlignVCenter, text);
-            right -= w + kRowSpacing;
+            right -= w + kToolCallGroupRowSpacing;
         }
         const QString count = QString::number(calls.size()) + QStringLiteral(" outils");
         const QFontMetricsF countMetrics(countFont());
@@ -117,7 +120,7 @@ protected:
         painter.setFont(countFont());
         painter.setPen(tokens.color(ColorRole::text2));
         painter.drawText(QRectF(x, 0, countWidth, height()), Qt::AlignLeft | Qt::AlignVCenter, count);
-        x += countWidth + kRowSpacing;
+        x += countWidth + kToolCallGroupRowSpacing;
         if (right - x > 12) {
             const QString summary = QStringLiteral("· ") + ToolCallText::groupSummary(calls);
             painter.setFont(summaryFont());
@@ -140,7 +143,7 @@ ToolCallGroup::ToolCallGroup(const QList<ToolCall>& calls, const QStringList& re
     , m_header(new Header(*this)) {
     setObjectName(QStringLiteral("tool-group"));
     m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(kSpacing);
+    m_column->setSpacing(kToolCallGroupSpacing);
     m_column->addWidget(m_header);
     connect(m_header, &QAbstractButton::clicked, this, &ToolCallGroup::toggle);
     connect(&DesignTokens::shared(), &DesignTokens::colorSchemeChanged, m_header,

@@ -24,25 +24,25 @@ namespace parlane {
 
 namespace {
 
-constexpr int kPaddingX = 10;
-constexpr int kPaddingY = 7;
-constexpr int kSpacing = 6;
-constexpr int kRowSpacing = 7;
-constexpr qreal kDot = 6;
-constexpr int kSymbolFrame = 14;
-constexpr int kSymbolSize = 11;
-constexpr int kChevron = 8;
-constexpr int kButtonHeight = 26;
+constexpr int kToolCallViewPaddingX = 10;
+constexpr int kToolCallViewPaddingY = 7;
+constexpr int kToolCallViewSpacing = 6;
+constexpr int kToolCallViewRowSpacing = 7;
+constexpr qreal kToolCallViewDot = 6;
+constexpr int kToolCallViewSymbolFrame = 14;
+constexpr int kToolCallViewSymbolSize = 11;
+constexpr int kToolCallViewChevron = 8;
+constexpr int kToolCallViewButtonHeight = 26;
 
-const QFont& nameFont() {
+const QFont& toolCallViewNameFont() {
     static const QFont font = DesignTokens::codeFont(11.5, QFont::Medium);
     return font;
 }
-const QFont& summaryFont() {
+const QFont& toolCallViewSummaryFont() {
     static const QFont font = DesignTokens::uiFont(12);
     return font;
 }
-const QFont& durationFont() {
+const QFont& toolCallViewDurationFont() {
     static const QFont font = DesignTokens::uiFont(10.5);
     return font;
 }
@@ -60,9 +60,9 @@ public:
     }
 
     QSize sizeHint() const override {
-        const qreal height =
-            std::max({QFontMetricsF(nameFont()).height(), QFontMetricsF(summaryFont()).height(),
-                      QFontMetricsF(DesignTokens::font(FontRole::label)).height()});
+        const qreal height = std::max({QFontMetricsF(toolCallViewNameFont()).height(),
+                                       QFontMetricsF(toolCallViewSummaryFont()).height(),
+                                       QFontMetricsF(DesignTokens::font(FontRole::label)).height()});
         return QSize(200, int(std::ceil(height)));
     }
 
@@ -78,27 +78,30 @@ protected:
         QColor dot = tokens.color(ToolCallText::dotRole(call.status));
         dot.setAlphaF(float(m_view.dotOpacity()));
         painter.setBrush(dot);
-        painter.drawEllipse(QRectF(x, middle - kDot / 2, kDot, kDot));
-        x += kDot + kRowSpacing;
+        painter.drawEllipse(QRectF(x, middle - kToolCallViewDot / 2, kToolCallViewDot, kToolCallViewDot));
+        x += kToolCallViewDot + kToolCallViewRowSpacing;
         IconTable::paint(painter,
-                         QRectF(x + (kSymbolFrame - kSymbolSize) / 2.0, middle - kSymbolSize / 2.0,
-                                kSymbolSize, kSymbolSize),
+                         QRectF(x + (kToolCallViewSymbolFrame - kToolCallViewSymbolSize) / 2.0,
+                                middle - kToolCallViewSymbolSize / 2.0, kToolCallViewSymbolSize,
+                                kToolCallViewSymbolSize),
                          ToolCallText::symbol(call.name), tokens.color(ColorRole::text2));
-        x += kSymbolFrame + kRowSpacing;
+        x += kToolCallViewSymbolFrame + kToolCallViewRowSpacing;
 
         // From the right: the chevron, then the status label.
         qreal right = width();
         painter.save();
-        painter.translate(right - kChevron / 2.0, middle);
+        painter.translate(right - kToolCallViewChevron / 2.0, middle);
         painter.rotate(m_view.isExpanded() ? 90 : 0);
-        IconTable::paint(painter, QRectF(-kChevron / 2.0, -kChevron / 2.0, kChevron, kChevron),
+        IconTable::paint(painter,
+                         QRectF(-kToolCallViewChevron / 2.0, -kToolCallViewChevron / 2.0,
+                                kToolCallViewChevron, kToolCallViewChevron),
                          QStringLiteral("chevron.right"), tokens.color(ColorRole::muted));
         painter.restore();
-        right -= kChevron + kRowSpacing;
+        right -= kToolCallViewChevron + kToolCallViewRowSpacing;
         const QString label = ToolCallText::headerLabel(call);
         if (!label.isEmpty()) {
             const bool figure = call.status == ToolCallStatus::Ok;
-            const QFont& font = figure ? durationFont() : DesignTokens::font(FontRole::label);
+            const QFont& font = figure ? toolCallViewDurationFont() : DesignTokens::font(FontRole::label);
             const qreal labelWidth =
                 figure ? FigureText::width(label, font) : QFontMetricsF(font).horizontalAdvance(label);
             const QRectF box(right - labelWidth, 0, labelWidth, height());
@@ -112,20 +115,20 @@ protected:
             right -= labelWidth + 4;
         }
 
-        const QFontMetricsF nameMetrics(nameFont());
+        const QFontMetricsF nameMetrics(toolCallViewNameFont());
         const qreal nameWidth =
             std::min(nameMetrics.horizontalAdvance(call.name), std::max<qreal>(0, right - x));
-        painter.setFont(nameFont());
+        painter.setFont(toolCallViewNameFont());
         painter.setPen(tokens.color(ColorRole::text2));
         painter.drawText(QRectF(x, 0, nameWidth, height()), Qt::AlignLeft | Qt::AlignVCenter,
                          nameMetrics.elidedText(call.name, Qt::ElideRight, nameWidth));
-        x += nameWidth + kRowSpacing;
+        x += nameWidth + kToolCallViewRowSpacing;
         const QString summary = ToolCallText::argumentSummary(call);
         if (!summary.isEmpty() && right - x > 12) {
             QString line = QStringLiteral("· ") + summary;
             line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-            const QFontMetricsF metrics(summaryFont());
-            painter.setFont(summaryFont());
+            const QFontMetricsF metrics(toolCallViewSummaryFont());
+            painter.setFont(toolCallViewSummaryFont());
             painter.setPen(tokens.color(ColorRole::muted));
             painter.drawText(QRectF(x, 0, right - x, height()), Qt::AlignLeft | Qt::AlignVCenter,
                              metrics.elidedText(line, Qt::ElideRight, right - x));
@@ -153,13 +156,14 @@ ToolCallView::ToolCallView(const ToolCall& call, const Message& message, bool is
     , m_deny(new QPushButton(QStringLiteral("Refuser"), m_approval))
     , m_allow(new QPushButton(QStringLiteral("Autoriser"), m_approval)) {
     setObjectName(QStringLiteral("tool-call"));
-    m_column->setContentsMargins(kPaddingX, kPaddingY, kPaddingX, kPaddingY);
-    m_column->setSpacing(kSpacing);
+    m_column->setContentsMargins(kToolCallViewPaddingX, kToolCallViewPaddingY, kToolCallViewPaddingX,
+                                 kToolCallViewPaddingY);
+    m_column->setSpacing(kToolCallViewSpacing);
     m_column->addWidget(m_header);
     m_column->addWidget(m_body);
     m_column->addWidget(m_approval);
     m_bodyColumn->setContentsMargins(0, 0, 0, 0);
-    m_bodyColumn->setSpacing(kSpacing);
+    m_bodyColumn->setSpacing(kToolCallViewSpacing);
     m_body->hide();
 
     auto* row = new QHBoxLayout(m_approval);
@@ -169,8 +173,8 @@ ToolCallView::ToolCallView(const ToolCall& call, const Message& message, bool is
     question->setPlainText(QStringLiteral("Cet outil demande ton accord."));
     row->addWidget(question, 0, Qt::AlignVCenter);
     row->addStretch(1);
-    FormControls::styleSecondaryButton(m_deny, kButtonHeight);
-    FormControls::stylePrimaryButton(m_allow, kButtonHeight);
+    FormControls::styleSecondaryButton(m_deny, kToolCallViewButtonHeight);
+    FormControls::stylePrimaryButton(m_allow, kToolCallViewButtonHeight);
     m_deny->setObjectName(QStringLiteral("tool-deny"));
     m_allow->setObjectName(QStringLiteral("tool-allow"));
     row->addWidget(m_deny);

@@ -25,9 +25,9 @@ namespace parlane {
 namespace {
 
 // A symbol drawn in a token colour, centred in a fixed frame.
-class SymbolView : public QWidget {
+class ToolsPopoverSymbolView : public QWidget {
 public:
-    SymbolView(QString symbol, ColorRole role, QSize frame, int size, QWidget* parent)
+    ToolsPopoverSymbolView(QString symbol, ColorRole role, QSize frame, int size, QWidget* parent)
         : QWidget(parent)
         , m_symbol(std::move(symbol))
         , m_role(role)
@@ -67,7 +67,7 @@ private:
     QCheckBox* m_box;
 };
 
-QFont noteFont() {
+QFont toolsPopoverNoteFont() {
     return DesignTokens::uiFont(11.5, QFont::Medium);
 }
 
@@ -100,10 +100,10 @@ ToolsPopover::ToolsPopover(ChatViewModel& chat, CatalogStore& catalog, QWidget* 
     auto* warningLayout = new QHBoxLayout(m_warningRow);
     warningLayout->setContentsMargins(0, 0, 0, 0);
     warningLayout->setSpacing(5);
-    warningLayout->addWidget(new SymbolView(QStringLiteral("exclamationmark.circle"), ColorRole::warn,
-                                            QSize(14, 14), 12, m_warningRow),
+    warningLayout->addWidget(new ToolsPopoverSymbolView(QStringLiteral("exclamationmark.circle"),
+                                                        ColorRole::warn, QSize(14, 14), 12, m_warningRow),
                              0, Qt::AlignTop);
-    m_warning = new TokenLabel(ColorRole::warn, noteFont(), m_warningRow);
+    m_warning = new TokenLabel(ColorRole::warn, toolsPopoverNoteFont(), m_warningRow);
     m_warning->setObjectName(QStringLiteral("tools-model-warning"));
     m_warning->setWordWrap(true);
     warningLayout->addWidget(m_warning, 1);
@@ -117,11 +117,12 @@ ToolsPopover::ToolsPopover(ChatViewModel& chat, CatalogStore& catalog, QWidget* 
     rows->setSpacing(10);
     column->addWidget(m_rowsHost);
 
-    m_empty = new TokenLabel(ColorRole::muted, noteFont(), this);
+    m_empty = new TokenLabel(ColorRole::muted, toolsPopoverNoteFont(), this);
     m_empty->setPlainText(QStringLiteral("Le serveur n'expose aucun outil."));
     column->addWidget(m_empty);
 
-    m_allowAll = new TextButton(QStringLiteral("Tout autoriser"), noteFont(), ColorRole::accent, this);
+    m_allowAll =
+        new TextButton(QStringLiteral("Tout autoriser"), toolsPopoverNoteFont(), ColorRole::accent, this);
     m_allowAll->setObjectName(QStringLiteral("tools-allow-all"));
     connect(m_allowAll, &QAbstractButton::clicked, this, [this] {
         if (!m_chat) {
@@ -133,7 +134,7 @@ ToolsPopover::ToolsPopover(ChatViewModel& chat, CatalogStore& catalog, QWidget* 
     });
     column->addWidget(m_allowAll, 0, Qt::AlignLeft);
 
-    m_presetNote = new TokenLabel(ColorRole::muted, noteFont(), this);
+    m_presetNote = new TokenLabel(ColorRole::muted, toolsPopoverNoteFont(), this);
     m_presetNote->setPlainText(QStringLiteral("Un profil est actif : il fixe les outils."));
     m_presetNote->setWordWrap(true);
     column->addWidget(m_presetNote);
@@ -184,8 +185,9 @@ void ToolsPopover::rebuildRows() {
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(8);
         layout->addWidget(box, 0, Qt::AlignVCenter);
-        layout->addWidget(new SymbolView(toolSymbol(tool.name), ColorRole::text2, QSize(18, 18), 12, row), 0,
-                          Qt::AlignVCenter);
+        layout->addWidget(
+            new ToolsPopoverSymbolView(toolSymbol(tool.name), ColorRole::text2, QSize(18, 18), 12, row), 0,
+            Qt::AlignVCenter);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(0);
         auto* label = new TokenLabel(ColorRole::text, DesignTokens::uiFont(13), row);

@@ -17,12 +17,12 @@ namespace {
 
 constexpr qreal kLineGap = 2;
 constexpr qreal kPartGap = 6;
-constexpr qreal kDot = 7;
+constexpr qreal kConstellationFactsDot = 7;
 constexpr qreal kDotGap = 4;
 constexpr qreal kIcon = 11;
 constexpr qreal kIconGap = 3;
 
-const QFont& summaryFont() {
+const QFont& constellationFactsSummaryFont() {
     return DesignTokens::font(FontRole::label);
 }
 
@@ -116,7 +116,7 @@ ConstellationFacts::RowParts ConstellationFacts::rowParts(qreal width) const {
     const qreal linksWidth = FigureText::width(m_links, rowFont());
     qreal projectWidth = m_project ? metrics.horizontalAdvance(*m_project) : 0;
     qreal branchWidth = m_branch ? metrics.horizontalAdvance(*m_branch) : 0;
-    const qreal fixed = linksWidth + (m_project ? kDot + kDotGap + kPartGap : 0) +
+    const qreal fixed = linksWidth + (m_project ? kConstellationFactsDot + kDotGap + kPartGap : 0) +
                         (m_branch ? kIcon + kIconGap + kPartGap : 0);
     RowParts parts;
     parts.width = fixed + projectWidth + branchWidth;
@@ -132,13 +132,14 @@ ConstellationFacts::RowParts ConstellationFacts::rowParts(qreal width) const {
             branchWidth = half;
         }
     }
-    const qreal top = QFontMetricsF(summaryFont()).height() + kLineGap;
+    const qreal top = QFontMetricsF(constellationFactsSummaryFont()).height() + kLineGap;
     const qreal height = metrics.height();
     const qreal middle = top + height / 2;
     qreal x = 0;
     if (m_project) {
-        parts.dot = QRectF(x, middle - kDot / 2, kDot, kDot);
-        x += kDot + kDotGap;
+        parts.dot =
+            QRectF(x, middle - kConstellationFactsDot / 2, kConstellationFactsDot, kConstellationFactsDot);
+        x += kConstellationFactsDot + kDotGap;
         parts.project = metrics.elidedText(*m_project, Qt::ElideRight, projectWidth);
         parts.projectRect = QRectF(x, top, projectWidth, height);
         x += projectWidth + kPartGap;
@@ -155,8 +156,10 @@ ConstellationFacts::RowParts ConstellationFacts::rowParts(qreal width) const {
 }
 
 QSize ConstellationFacts::sizeHint() const {
-    const qreal width = std::max(FigureText::width(m_summary, summaryFont()), rowParts(0).width);
-    const qreal height = QFontMetricsF(summaryFont()).height() + kLineGap + QFontMetricsF(rowFont()).height();
+    const qreal width =
+        std::max(FigureText::width(m_summary, constellationFactsSummaryFont()), rowParts(0).width);
+    const qreal height = QFontMetricsF(constellationFactsSummaryFont()).height() + kLineGap +
+                         QFontMetricsF(rowFont()).height();
     return {int(std::ceil(width)) + 1, int(std::ceil(height))};
 }
 
@@ -169,11 +172,12 @@ void ConstellationFacts::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const DesignTokens& tokens = DesignTokens::shared();
     const qreal width = this->width();
-    const qreal summaryHeight = QFontMetricsF(summaryFont()).height();
+    const qreal summaryHeight = QFontMetricsF(constellationFactsSummaryFont()).height();
 
     painter.setPen(tokens.color(ColorRole::text2));
     FigureText::draw(painter, QRectF(0, 0, width, summaryHeight),
-                     FigureText::elided(m_summary, summaryFont(), width), summaryFont());
+                     FigureText::elided(m_summary, constellationFactsSummaryFont(), width),
+                     constellationFactsSummaryFont());
 
     const RowParts parts = rowParts(width);
     const QColor muted = tokens.color(ColorRole::muted);

@@ -16,10 +16,10 @@ namespace parlane {
 namespace {
 
 constexpr qreal kVerticalPadding = 7;
-constexpr qreal kLineGap = 1;
-constexpr qreal kDotGap = 8;
+constexpr qreal kConstellationRowDelegateLineGap = 1;
+constexpr qreal kConstellationRowDelegateDotGap = 8;
 
-const QFont& titleFont() {
+const QFont& constellationRowDelegateTitleFont() {
     return DesignTokens::font(FontRole::body);
 }
 
@@ -31,8 +31,9 @@ const QFont& captionFont() {
 } // namespace
 
 int ConstellationRowDelegate::rowHeight() {
-    const qreal height = kVerticalPadding + QFontMetricsF(titleFont()).height() + kLineGap +
-                         QFontMetricsF(captionFont()).height() + kVerticalPadding;
+    const qreal height = kVerticalPadding + QFontMetricsF(constellationRowDelegateTitleFont()).height() +
+                         kConstellationRowDelegateLineGap + QFontMetricsF(captionFont()).height() +
+                         kVerticalPadding;
     return int(std::ceil(height));
 }
 
@@ -64,22 +65,24 @@ void ConstellationRowDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     painter->setPen(Qt::NoPen);
     painter->setBrush(dot);
     painter->drawEllipse(QRectF(x, middle - dotSize / 2.0, dotSize, dotSize));
-    x += dotSize + kDotGap;
+    x += dotSize + kConstellationRowDelegateDotGap;
 
     const qreal right = option.rect.right() + 1 - textInset;
     const qreal width = std::max<qreal>(0, right - x);
-    const qreal titleHeight = QFontMetricsF(titleFont()).height();
+    const qreal titleHeight = QFontMetricsF(constellationRowDelegateTitleFont()).height();
     const qreal captionHeight = QFontMetricsF(captionFont()).height();
-    const qreal top = middle - (titleHeight + kLineGap + captionHeight) / 2;
+    const qreal top = middle - (titleHeight + kConstellationRowDelegateLineGap + captionHeight) / 2;
 
-    const QString title =
-        QFontMetricsF(titleFont()).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, width);
+    const QString title = QFontMetricsF(constellationRowDelegateTitleFont())
+                              .elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, width);
     painter->setPen(tokens.color(ColorRole::text));
-    StaticTextCache::draw(*painter, QRectF(x, top, width, titleHeight), title, titleFont());
+    StaticTextCache::draw(*painter, QRectF(x, top, width, titleHeight), title,
+                          constellationRowDelegateTitleFont());
 
     const QString caption = index.data(ConstellationListModel::CaptionRole).toString();
     painter->setPen(tokens.color(ColorRole::muted));
-    FigureText::draw(*painter, QRectF(x, top + titleHeight + kLineGap, width, captionHeight),
+    FigureText::draw(*painter,
+                     QRectF(x, top + titleHeight + kConstellationRowDelegateLineGap, width, captionHeight),
                      FigureText::elided(caption, captionFont(), width), captionFont());
     painter->restore();
 }

@@ -33,7 +33,7 @@ namespace parlane {
 namespace {
 
 constexpr int kMargin = 20;
-constexpr int kSpacing = 12;
+constexpr int kConstellationScreenSpacing = 12;
 constexpr qreal kPanelRadius = 14;
 
 const QString kAllProjects = QStringLiteral("Tous les projets");
@@ -50,7 +50,7 @@ ConstellationScreen::ConstellationScreen(WindowModel& window, APIClient& api, Ca
     setObjectName(QStringLiteral("constellation-screen"));
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
-    m_column->setSpacing(kSpacing);
+    m_column->setSpacing(kConstellationScreenSpacing);
     m_column->addWidget(buildHeader());
 
     m_pages = new QStackedWidget(this);
@@ -123,7 +123,7 @@ QWidget* ConstellationScreen::buildHeader() {
     auto* header = new QWidget(this);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kSpacing);
+    row->setSpacing(kConstellationScreenSpacing);
 
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
@@ -136,11 +136,11 @@ QWidget* ConstellationScreen::buildHeader() {
     m_subtitle->setObjectName(QStringLiteral("constellation-subtitle"));
     titles->addWidget(m_subtitle);
     row->addLayout(titles, 1);
-    row->addSpacing(kSpacing);
+    row->addSpacing(kConstellationScreenSpacing);
 
     // The controls sit on the title's line.
     auto* controls = new QHBoxLayout;
-    controls->setSpacing(kSpacing);
+    controls->setSpacing(kConstellationScreenSpacing);
     auto* refreshing = new TokenLabel(ColorRole::muted, DesignTokens::font(FontRole::label), header);
     refreshing->setPlainText(QStringLiteral("Actualisation…"));
     m_refreshing = refreshing;
@@ -187,7 +187,7 @@ QWidget* ConstellationScreen::buildGraphPage(const ModelBadge::IdentityLookup& l
     auto* page = new QWidget(this);
     auto* row = new QHBoxLayout(page);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kSpacing);
+    row->setSpacing(kConstellationScreenSpacing);
 
     auto* panelContent = new QWidget;
     auto* panelColumn = new QVBoxLayout(panelContent);

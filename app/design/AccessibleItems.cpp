@@ -145,7 +145,7 @@ QRect ItemAccessible::rect() const {
     return widget != nullptr ? QRect(widget->mapToGlobal(local.topLeft()), local.size()) : QRect();
 }
 
-QAccessibleInterface* factory(const QString&, QObject* object) {
+QAccessibleInterface* accessibleItemsFactory(const QString&, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (widget == nullptr || !widget->property(kRoleProperty).isValid() ||
         dynamic_cast<AccessibleItems*>(widget) == nullptr) {
@@ -159,7 +159,7 @@ QAccessibleInterface* factory(const QString&, QObject* object) {
 
 void AccessibleItems::install(QWidget* view, QAccessible::Role role, QAccessible::Role itemRole) {
     static const bool installed = [] {
-        QAccessible::installFactory(factory);
+        QAccessible::installFactory(accessibleItemsFactory);
         return true;
     }();
     Q_UNUSED(installed);

@@ -16,7 +16,7 @@ namespace parlane {
 
 namespace {
 
-constexpr int kSymbolSize = 14;
+constexpr int kBannerSymbolSize = 14;
 constexpr qreal kRadius = 10;
 
 } // namespace
@@ -30,7 +30,7 @@ Banner::Banner(Kind kind, const QString& text, const std::optional<QString>& act
     row->setSpacing(8);
 
     m_symbol = new QLabel(this);
-    m_symbol->setFixedSize(kSymbolSize, kSymbolSize);
+    m_symbol->setFixedSize(kBannerSymbolSize, kBannerSymbolSize);
     m_symbol->setAccessibleName(QString()); // decorative: the banner reads as one element
     row->addWidget(m_symbol, 0, Qt::AlignVCenter);
 
@@ -95,7 +95,7 @@ QColor Banner::color(Kind kind) {
 
 void Banner::applyTokens() {
     const QColor tone = color(m_kind);
-    m_symbol->setPixmap(IconTable::pixmap(symbolName(m_kind), kSymbolSize, tone, devicePixelRatioF()));
+    m_symbol->setPixmap(IconTable::pixmap(symbolName(m_kind), kBannerSymbolSize, tone, devicePixelRatioF()));
     m_text->setFont(DesignTokens::font(FontRole::callout));
     TokenPalette::tint(m_text, QPalette::WindowText, ColorRole::text);
     update();

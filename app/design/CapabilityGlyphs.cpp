@@ -26,7 +26,7 @@ const std::array<QString, 6>& displayOrder() {
 }
 
 // Symbols take the height of a 10.5 px line, as a symbol set in that font would.
-int glyphSize() {
+int capabilityGlyphsGlyphSize() {
     static const int size = int(std::ceil(QFontMetricsF(DesignTokens::uiFont(10.5)).height()));
     return size;
 }
@@ -68,18 +68,18 @@ QStringList CapabilityGlyphs::shownCapabilities(const AIModel& model, int limit)
 }
 
 QRectF CapabilityGlyphs::glyphRect(int index) const {
-    const int side = glyphSize();
+    const int side = capabilityGlyphsGlyphSize();
     return QRectF(index * (side + spacing), (height() - side) / 2.0, side, side);
 }
 
 QSizeF CapabilityGlyphs::sizeFor(qsizetype count) {
-    const int side = glyphSize();
+    const int side = capabilityGlyphsGlyphSize();
     return QSizeF(count == 0 ? 0 : qreal(count * side + (count - 1) * spacing), side);
 }
 
 void CapabilityGlyphs::paint(QPainter& painter, const QPointF& origin, const QStringList& keys,
                              const Naming& naming) {
-    const int side = glyphSize();
+    const int side = capabilityGlyphsGlyphSize();
     const QColor color = DesignTokens::shared().color(ColorRole::muted);
     for (int index = 0; index < keys.size(); ++index) {
         const QRectF rect(origin.x() + index * (side + spacing), origin.y(), side, side);
@@ -93,7 +93,7 @@ QSizeF CapabilityGlyphs::columnsSize() {
 
 void CapabilityGlyphs::paintInColumns(QPainter& painter, const QPointF& origin, const QStringList& keys,
                                       const Naming& naming) {
-    const int side = glyphSize();
+    const int side = capabilityGlyphsGlyphSize();
     const QColor color = DesignTokens::shared().color(ColorRole::muted);
     const std::array<QString, 6>& columns = displayOrder();
     for (const QString& key : keys) {
@@ -108,7 +108,7 @@ void CapabilityGlyphs::paintInColumns(QPainter& painter, const QPointF& origin, 
 
 QSize CapabilityGlyphs::sizeHint() const {
     const int count = int(m_keys.size());
-    const int side = glyphSize();
+    const int side = capabilityGlyphsGlyphSize();
     return QSize(count == 0 ? 0 : count * side + (count - 1) * spacing, side);
 }
 

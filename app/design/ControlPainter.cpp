@@ -22,7 +22,7 @@ QColor token(ColorRole role) {
     return DesignTokens::shared().color(role);
 }
 
-QColor withAlpha(QColor color, qreal alpha) {
+QColor controlPainterWithAlpha(QColor color, qreal alpha) {
     color.setAlphaF(float(color.alphaF() * alpha));
     return color;
 }
@@ -87,8 +87,8 @@ QColor ControlPainter::buttonTextColor(ButtonState state) {
     case ButtonKind::primary:
     case ButtonKind::destructive:
         if (!state.enabled) {
-            return withAlpha(token(state.kind == ButtonKind::primary ? ColorRole::accent : ColorRole::danger),
-                             0.6);
+            return controlPainterWithAlpha(
+                token(state.kind == ButtonKind::primary ? ColorRole::accent : ColorRole::danger), 0.6);
         }
         return token(ColorRole::bg);
     case ButtonKind::secondary:
@@ -103,7 +103,8 @@ void ControlPainter::paintButton(QPainter& painter, const QRect& rect, ButtonSta
         const QColor base = token(state.kind == ButtonKind::primary ? ColorRole::accent : ColorRole::danger);
         QColor fill = base;
         if (!state.enabled) {
-            fill = state.kind == ButtonKind::primary ? token(ColorRole::accentSoft) : withAlpha(base, 0.18);
+            fill = state.kind == ButtonKind::primary ? token(ColorRole::accentSoft)
+                                                     : controlPainterWithAlpha(base, 0.18);
         } else if (state.pressed || state.hovered) {
             fill = filledHover(base, state.pressed);
         }
@@ -188,8 +189,8 @@ void ControlPainter::paintTab(QPainter& painter, const QRect& rect, TabState sta
         roundedBox(painter, pill, FormControls::fieldRadius, token(ColorRole::surface2),
                    token(ColorRole::border));
     } else if (state.hovered) {
-        roundedBox(painter, pill, FormControls::fieldRadius, withAlpha(token(ColorRole::surface2), 0.6),
-                   Qt::transparent);
+        roundedBox(painter, pill, FormControls::fieldRadius,
+                   controlPainterWithAlpha(token(ColorRole::surface2), 0.6), Qt::transparent);
     }
     if (state.keyboardFocus) {
         paintFocusRing(painter, pill, FormControls::fieldRadius);

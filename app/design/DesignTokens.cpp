@@ -75,7 +75,7 @@ QFont makeFont(const QStringList& families, qreal pixelSize, QFont::Weight weigh
 }
 
 // The platform's white space without line breaks: tabs and the space separators.
-bool isBlank(QChar c) {
+bool designTokensIsBlank(QChar c) {
     return c == u'\t' || c.category() == QChar::Separator_Space;
 }
 
@@ -207,10 +207,10 @@ std::optional<QColor> colorFromHex(const std::optional<QString>& text) {
         return std::nullopt;
     }
     QStringView rest(*text);
-    while (!rest.isEmpty() && isBlank(rest.front())) {
+    while (!rest.isEmpty() && designTokensIsBlank(rest.front())) {
         rest = rest.mid(1);
     }
-    while (!rest.isEmpty() && isBlank(rest.back())) {
+    while (!rest.isEmpty() && designTokensIsBlank(rest.back())) {
         rest.chop(1);
     }
     if (rest.startsWith(u'#')) {

@@ -11,7 +11,7 @@ namespace parlane {
 
 namespace {
 
-QFont titleFont() {
+QFont detailSectionTitleFont() {
     QFont font = DesignTokens::font(FontRole::micro);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
     return font;
@@ -35,7 +35,7 @@ DetailSection::DetailSection(const QString& title, const std::optional<QString>&
 
     auto* header = new QHBoxLayout;
     header->setSpacing(12);
-    auto* caption = new TokenLabel(ColorRole::text2, titleFont(), this);
+    auto* caption = new TokenLabel(ColorRole::text2, detailSectionTitleFont(), this);
     caption->setPlainText(title.toUpper());
     header->addWidget(caption, 0, Qt::AlignTop);
     header->addStretch(1);

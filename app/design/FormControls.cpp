@@ -21,7 +21,7 @@ QString css(const QColor& color) {
                                       .arg(color.alphaF(), 0, 'f', 2);
 }
 
-QString role(ColorRole colorRole, ColorScheme scheme, qreal opacity = 1) {
+QString formControlsRole(ColorRole colorRole, ColorScheme scheme, qreal opacity = 1) {
     QColor color = DesignTokens::color(colorRole, scheme);
     color.setAlphaF(float(opacity));
     return css(color);
@@ -49,10 +49,11 @@ QString FormControls::fieldStyleSheet(ColorScheme scheme) {
                           " selection-background-color: %6; selection-color: %7; }"
                           "QLineEdit:focus { border: 1px solid %6; }"
                           "QLineEdit:disabled { background: %8; color: %9; }")
-        .arg(role(ColorRole::surface, scheme), role(ColorRole::text, scheme),
-             role(ColorRole::borderStrong, scheme), QString::number(fieldRadius),
-             QString::number(fieldHeight - 2), role(ColorRole::accent, scheme), role(ColorRole::bg, scheme),
-             role(ColorRole::surface2, scheme), role(ColorRole::muted, scheme));
+        .arg(formControlsRole(ColorRole::surface, scheme), formControlsRole(ColorRole::text, scheme),
+             formControlsRole(ColorRole::borderStrong, scheme), QString::number(fieldRadius),
+             QString::number(fieldHeight - 2), formControlsRole(ColorRole::accent, scheme),
+             formControlsRole(ColorRole::bg, scheme), formControlsRole(ColorRole::surface2, scheme),
+             formControlsRole(ColorRole::muted, scheme));
 }
 
 QString FormControls::primaryButtonStyleSheet(ColorScheme scheme, int height) {
@@ -67,9 +68,10 @@ QString FormControls::primaryButtonStyleSheet(ColorScheme scheme, int height) {
                            "QPushButton:pressed { background: %6; }"
                            "QPushButton:disabled { background: %7; color: %8; }") +
             menuIndicatorRule())
-        .arg(css(accent), role(ColorRole::bg, scheme), QString::number(buttonRadius), QString::number(height),
-             css(hovered), css(pressed), role(ColorRole::accentSoft, scheme),
-             role(ColorRole::accent, scheme, 0.6));
+        .arg(css(accent), formControlsRole(ColorRole::bg, scheme), QString::number(buttonRadius),
+             QString::number(height), css(hovered), css(pressed),
+             formControlsRole(ColorRole::accentSoft, scheme),
+             formControlsRole(ColorRole::accent, scheme, 0.6));
 }
 
 QString FormControls::secondaryButtonStyleSheet(ColorScheme scheme, int height) {
@@ -80,10 +82,10 @@ QString FormControls::secondaryButtonStyleSheet(ColorScheme scheme, int height) 
                 "QPushButton:pressed { background: %7; }"
                 "QPushButton:disabled { color: %8; }") +
             menuIndicatorRule())
-        .arg(role(ColorRole::surface, scheme), role(ColorRole::text, scheme),
-             role(ColorRole::borderStrong, scheme), QString::number(buttonRadius),
-             QString::number(height - 2), role(ColorRole::surface2, scheme), role(ColorRole::border, scheme),
-             role(ColorRole::muted, scheme));
+        .arg(formControlsRole(ColorRole::surface, scheme), formControlsRole(ColorRole::text, scheme),
+             formControlsRole(ColorRole::borderStrong, scheme), QString::number(buttonRadius),
+             QString::number(height - 2), formControlsRole(ColorRole::surface2, scheme),
+             formControlsRole(ColorRole::border, scheme), formControlsRole(ColorRole::muted, scheme));
 }
 
 void FormControls::styleField(QLineEdit* field) {

@@ -24,7 +24,7 @@ void fillCapsule(QPainter& painter, const QRectF& rect, const QColor& color) {
     painter.fillPath(capsule, color);
 }
 
-QColor withAlpha(QColor color, qreal alpha) {
+QColor lumenLineWithAlpha(QColor color, qreal alpha) {
     color.setAlphaF(float(alpha));
     return color;
 }
@@ -147,10 +147,12 @@ void LumenLine::paintEvent(QPaintEvent*) {
         return;
     }
     if (tokens.reduceMotion()) {
-        fillCapsule(painter, QRectF(m_cornerInset, (height() - 1.5) / 2, band, 1.5), withAlpha(accent, 0.8));
+        fillCapsule(painter, QRectF(m_cornerInset, (height() - 1.5) / 2, band, 1.5),
+                    lumenLineWithAlpha(accent, 0.8));
         return;
     }
-    fillCapsule(painter, QRectF(m_cornerInset, (height() - 1.0) / 2, band, 1.0), withAlpha(accent, 0.22));
+    fillCapsule(painter, QRectF(m_cornerInset, (height() - 1.0) / 2, band, 1.0),
+                lumenLineWithAlpha(accent, 0.22));
     paintSweep(painter, band);
 }
 
@@ -162,11 +164,11 @@ void LumenLine::paintSweep(QPainter& painter, qreal band) {
     const DesignTokens& tokens = DesignTokens::shared();
     const QColor accent = tokens.color(ColorRole::accent);
     QLinearGradient gradient(segment.left(), 0, segment.right(), 0);
-    gradient.setColorAt(0, withAlpha(accent, 0));
+    gradient.setColorAt(0, lumenLineWithAlpha(accent, 0));
     gradient.setColorAt(0.35, accent);
     gradient.setColorAt(0.5, tokens.color(ColorRole::lumenHi));
     gradient.setColorAt(0.65, accent);
-    gradient.setColorAt(1, withAlpha(accent, 0));
+    gradient.setColorAt(1, lumenLineWithAlpha(accent, 0));
     painter.setClipRect(QRectF(m_cornerInset, 0, band, height()));
     painter.setOpacity(painter.opacity() * (tokens.isDark() ? 0.9 : 0.75));
     // QPainter has no blur: a wider, fainter pass under the segment stands for its 1.2 px glow.

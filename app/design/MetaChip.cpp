@@ -13,14 +13,14 @@ namespace parlane {
 
 namespace {
 
-constexpr int kSpacing = 4;
+constexpr int kMetaChipSpacing = 4;
 
-const QFont& chipFont() {
+const QFont& metaChipChipFont() {
     return DesignTokens::font(FontRole::caption2);
 }
 
-int symbolSize() {
-    return int(std::ceil(QFontMetricsF(chipFont()).height() * 0.85));
+int metaChipSymbolSize() {
+    return int(std::ceil(QFontMetricsF(metaChipChipFont()).height() * 0.85));
 }
 
 } // namespace
@@ -44,8 +44,8 @@ void MetaChip::setText(const QString& text) {
 }
 
 QSize MetaChip::sizeHint() const {
-    const QFontMetricsF metrics(chipFont());
-    const qreal width = symbolSize() + kSpacing + metrics.horizontalAdvance(m_text);
+    const QFontMetricsF metrics(metaChipChipFont());
+    const qreal width = metaChipSymbolSize() + kMetaChipSpacing + metrics.horizontalAdvance(m_text);
     return QSize(int(std::ceil(width)), int(std::ceil(metrics.height())));
 }
 
@@ -53,11 +53,11 @@ void MetaChip::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor foreground = DesignTokens::shared().color(ColorRole::text2);
-    const int side = symbolSize();
+    const int side = metaChipSymbolSize();
     IconTable::paint(painter, QRectF(0, (height() - side) / 2.0, side, side), m_systemImage, foreground);
-    painter.setFont(chipFont());
+    painter.setFont(metaChipChipFont());
     painter.setPen(foreground);
-    painter.drawText(QRectF(side + kSpacing, 0, width() - side - kSpacing, height()),
+    painter.drawText(QRectF(side + kMetaChipSpacing, 0, width() - side - kMetaChipSpacing, height()),
                      Qt::AlignLeft | Qt::AlignVCenter, m_text);
 }
 

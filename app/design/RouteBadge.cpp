@@ -15,8 +15,8 @@ namespace parlane {
 
 namespace {
 
-constexpr qreal kPaddingX = 5;
-constexpr qreal kPaddingY = 1.5;
+constexpr qreal kRouteBadgePaddingX = 5;
+constexpr qreal kRouteBadgePaddingY = 1.5;
 
 } // namespace
 
@@ -78,8 +78,8 @@ QSizeF RouteBadge::sizeFor(const QString& route) {
         return {};
     }
     static const qreal lineHeight = QFontMetricsF(font()).height();
-    return QSizeF(std::ceil(StaticTextCache::size(text(route), font()).width() + 2 * kPaddingX),
-                  std::ceil(lineHeight + 2 * kPaddingY));
+    return QSizeF(std::ceil(StaticTextCache::size(text(route), font()).width() + 2 * kRouteBadgePaddingX),
+                  std::ceil(lineHeight + 2 * kRouteBadgePaddingY));
 }
 
 void RouteBadge::paint(QPainter& painter, const QRectF& rect, const QString& route) {

@@ -14,7 +14,7 @@ namespace parlane {
 
 namespace {
 
-const QFont& labelFont() {
+const QFont& sourcedFigureLabelFont() {
     return DesignTokens::font(FontRole::label);
 }
 
@@ -26,7 +26,7 @@ QFont sourceFont() {
     return DesignTokens::uiFont(10);
 }
 
-int lineHeight(const QFont& font) {
+int sourcedFigureLineHeight(const QFont& font) {
     return int(std::ceil(QFontMetricsF(font).height()));
 }
 
@@ -100,17 +100,19 @@ int SourcedFigure::lineCount() const {
 }
 
 int SourcedFigure::heightForWidth(int width) const {
-    int height = lineHeight(labelFont()) + spacing + lineHeight(valueFont());
+    int height =
+        sourcedFigureLineHeight(sourcedFigureLabelFont()) + spacing + sourcedFigureLineHeight(valueFont());
     const qsizetype sources = sourceLines(width).size();
     if (sources > 0) {
-        height += spacing + int(sources) * lineHeight(sourceFont());
+        height += spacing + int(sources) * sourcedFigureLineHeight(sourceFont());
     }
     return height;
 }
 
 QSize SourcedFigure::sizeHint() const {
-    const int width = int(std::ceil(std::max(QFontMetricsF(labelFont()).horizontalAdvance(m_label),
-                                             FigureText::width(m_value, valueFont()))));
+    const int width =
+        int(std::ceil(std::max(QFontMetricsF(sourcedFigureLabelFont()).horizontalAdvance(m_label),
+                               FigureText::width(m_value, valueFont()))));
     return QSize(std::max(width, 120), heightForWidth(std::max(width, 120)));
 }
 
@@ -124,14 +126,14 @@ void SourcedFigure::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     int y = 0;
 
-    painter.setFont(labelFont());
+    painter.setFont(sourcedFigureLabelFont());
     painter.setPen(tokens.color(ColorRole::muted));
-    const int labelHeight = lineHeight(labelFont());
+    const int labelHeight = sourcedFigureLineHeight(sourcedFigureLabelFont());
     painter.drawText(QRectF(0, y, width(), labelHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(labelFont()).elidedText(m_label, Qt::ElideRight, width()));
+                     QFontMetricsF(sourcedFigureLabelFont()).elidedText(m_label, Qt::ElideRight, width()));
     y += labelHeight + spacing;
 
-    const int valueHeight = lineHeight(valueFont());
+    const int valueHeight = sourcedFigureLineHeight(valueFont());
     const QFont font = valueFont(valueScale());
     const QRectF valueBox(0, y, width(), valueHeight);
     painter.save();
@@ -161,7 +163,7 @@ void SourcedFigure::paintEvent(QPaintEvent*) {
         y += spacing;
         painter.setFont(sourceFont());
         painter.setPen(tokens.color(ColorRole::muted));
-        const int sourceHeight = lineHeight(sourceFont());
+        const int sourceHeight = sourcedFigureLineHeight(sourceFont());
         for (const QString& line : lines) {
             painter.drawText(QRectF(0, y, width(), sourceHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
             y += sourceHeight;

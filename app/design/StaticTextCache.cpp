@@ -10,24 +10,24 @@ namespace parlane {
 namespace {
 
 // Beyond this many texts the cache starts over: labels come from a bounded set of models on screen.
-constexpr qsizetype kCapacity = 4096;
+constexpr qsizetype kStaticTextCacheCapacity = 4096;
 
-struct Key {
+struct StaticTextCacheKey {
     QFont font;
     QString text;
-    bool operator==(const Key&) const = default;
+    bool operator==(const StaticTextCacheKey&) const = default;
 };
 
-size_t qHash(const Key& key, size_t seed = 0) {
+size_t qHash(const StaticTextCacheKey& key, size_t seed = 0) {
     return qHashMulti(seed, key.font, key.text);
 }
 
-const QStaticText& laidOut(const QString& text, const QFont& font) {
-    static auto* cache = new QHash<Key, QStaticText>; // kept for the process's life
-    Key key{font, text};
+const QStaticText& staticTextCacheLaidOut(const QString& text, const QFont& font) {
+    static auto* cache = new QHash<StaticTextCacheKey, QStaticText>; // kept for the process's life
+    StaticTextCacheKey key{font, text};
     auto found = cache->find(key);
     if (found == cache->end()) {
-        if (cache->size() >= kCapacity) {
+        if (cache->size() >= kStaticTextCacheCapacity) {
             cache->clear();
         }
         QStaticText layout(text);
@@ -46,7 +46,7 @@ void StaticTextCache::draw(QPainter& painter, const QRectF& rect, const QString&
     if (text.isEmpty()) {
         return;
     }
-    const QStaticText& layout = laidOut(text, font);
+    const QStaticText& layout = staticTextCacheLaidOut(text, font);
     const QSizeF size = layout.size();
     const qreal x = alignment & Qt::AlignHCenter ? rect.center().x() - size.width() / 2 : rect.left();
     painter.setFont(font);
@@ -54,7 +54,7 @@ void StaticTextCache::draw(QPainter& painter, const QRectF& rect, const QString&
 }
 
 QSizeF StaticTextCache::size(const QString& text, const QFont& font) {
-    return text.isEmpty() ? QSizeF() : laidOut(text, font).size();
+    return text.isEmpty() ? QSizeF() : staticTextCacheLaidOut(text, font).size();
 }
 
 } // namespace parlane

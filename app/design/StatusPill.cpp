@@ -14,9 +14,9 @@ namespace parlane {
 
 namespace {
 
-constexpr int kPaddingX = 6;
-constexpr int kPaddingY = 2;
-constexpr int kSpacing = 4;
+constexpr int kStatusPillPaddingX = 6;
+constexpr int kStatusPillPaddingY = 2;
+constexpr int kStatusPillSpacing = 4;
 
 const QFont& pillFont() {
     static const QFont font = [] {
@@ -27,7 +27,7 @@ const QFont& pillFont() {
     return font;
 }
 
-int symbolSize() {
+int statusPillSymbolSize() {
     return int(std::ceil(QFontMetricsF(pillFont()).height() * 0.85));
 }
 
@@ -67,11 +67,11 @@ QSize StatusPill::sizeHint() const {
 QSize StatusPill::sizeFor(const QString& text, bool hasSymbol) {
     const QFontMetricsF metrics(pillFont());
     // Laid out once per text: tables and grids draw the same few pills on every scroll.
-    qreal width = 2 * kPaddingX + StaticTextCache::size(text, pillFont()).width();
+    qreal width = 2 * kStatusPillPaddingX + StaticTextCache::size(text, pillFont()).width();
     if (hasSymbol) {
-        width += symbolSize() + kSpacing;
+        width += statusPillSymbolSize() + kStatusPillSpacing;
     }
-    return QSize(int(std::ceil(width)), int(std::ceil(metrics.height())) + 2 * kPaddingY);
+    return QSize(int(std::ceil(width)), int(std::ceil(metrics.height())) + 2 * kStatusPillPaddingY);
 }
 
 void StatusPill::paintEvent(QPaintEvent*) {
@@ -89,12 +89,13 @@ void StatusPill::paint(QPainter& painter, const QRectF& bounds, const QString& t
     capsule.addRoundedRect(bounds, bounds.height() / 2, bounds.height() / 2);
     painter.fillPath(capsule, fill);
 
-    QRectF content = bounds.adjusted(kPaddingX, kPaddingY, -kPaddingX, -kPaddingY);
+    QRectF content =
+        bounds.adjusted(kStatusPillPaddingX, kStatusPillPaddingY, -kStatusPillPaddingX, -kStatusPillPaddingY);
     if (systemImage) {
-        const int side = symbolSize();
+        const int side = statusPillSymbolSize();
         IconTable::paint(painter, QRectF(content.left(), content.center().y() - side / 2.0, side, side),
                          *systemImage, tone);
-        content.setLeft(content.left() + side + kSpacing);
+        content.setLeft(content.left() + side + kStatusPillSpacing);
     }
     painter.setPen(tone);
     StaticTextCache::draw(painter, content, text, pillFont());

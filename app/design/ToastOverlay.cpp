@@ -18,7 +18,7 @@ namespace parlane {
 
 namespace {
 
-constexpr int kSymbolSize = 14;
+constexpr int kToastOverlaySymbolSize = 14;
 constexpr int kSymbolGap = 6;
 // The toast moves with its own spring, whatever the motion setting.
 constexpr Animation kToastSpring{Animation::Kind::spring, 0.25, 0.85};
@@ -106,7 +106,7 @@ void ToastOverlay::announce(const QString& text) {
 
 QSizeF ToastOverlay::pillSize(int maxWidth) const {
     const QFontMetricsF metrics(toastFont());
-    const qreal chrome = 2 * horizontalPadding + kSymbolSize + kSymbolGap;
+    const qreal chrome = 2 * horizontalPadding + kToastOverlaySymbolSize + kSymbolGap;
     const QString text = m_shown ? m_shown->text : QString();
     const qreal widest = std::max<qreal>(1, maxWidth - chrome);
     auto textBounds = [&](qreal width) {
@@ -187,12 +187,13 @@ void ToastOverlay::paintEvent(QPaintEvent*) {
     const QRectF content =
         pill.adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
     const QFontMetricsF metrics(toastFont());
-    const QRectF symbol(content.left(), content.top() + (metrics.height() - kSymbolSize) / 2, kSymbolSize,
-                        kSymbolSize);
+    const QRectF symbol(content.left(), content.top() + (metrics.height() - kToastOverlaySymbolSize) / 2,
+                        kToastOverlaySymbolSize, kToastOverlaySymbolSize);
     IconTable::paint(painter, symbol, symbolName(), foreground);
     painter.setFont(toastFont());
     painter.setPen(foreground);
-    painter.drawText(content.adjusted(kSymbolSize + kSymbolGap, 0, 0, 0), textFlags(), m_shown->text);
+    painter.drawText(content.adjusted(kToastOverlaySymbolSize + kSymbolGap, 0, 0, 0), textFlags(),
+                     m_shown->text);
 }
 
 } // namespace parlane

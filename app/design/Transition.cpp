@@ -138,7 +138,7 @@ private:
     qreal m_progress = 1;
 };
 
-bool onScreen(const QWidget* widget) {
+bool transitionOnScreen(const QWidget* widget) {
     return widget->isVisible() && widget->window()->isVisible();
 }
 
@@ -203,7 +203,7 @@ void Transition::enter(QWidget* widget) const {
     if (wasHidden) {
         widget->show();
     }
-    if (!onScreen(widget) || (!wasHidden && !isLeaving(widget))) {
+    if (!transitionOnScreen(widget) || (!wasHidden && !isLeaving(widget))) {
         return; // nothing to see, or already in place or arriving
     }
     play(widget, resolved(*this), 0, 1, false);
@@ -213,7 +213,7 @@ void Transition::leave(QWidget* widget) const {
     if (widget->isHidden() || isLeaving(widget)) {
         return;
     }
-    if (!onScreen(widget) || widget->size().isEmpty() ||
+    if (!transitionOnScreen(widget) || widget->size().isEmpty() ||
         (widget->graphicsEffect() != nullptr && runningEffect(widget) == nullptr)) {
         widget->hide();
         return;
@@ -241,7 +241,7 @@ void Transition::leaveInPlace(QWidget* widget) const {
     if (widget->isHidden() || isLeaving(widget)) {
         return;
     }
-    if (!onScreen(widget)) {
+    if (!transitionOnScreen(widget)) {
         widget->hide();
         return;
     }

@@ -14,7 +14,7 @@ namespace parlane {
 namespace {
 
 constexpr int kPadding = 14;
-constexpr int kButtonHeight = 30;
+constexpr int kEditorSheetBarButtonHeight = 30;
 
 } // namespace
 
@@ -38,13 +38,13 @@ EditorSheetBar::EditorSheetBar(const QString& primaryTitle, QWidget* parent)
     m_cancel = new QPushButton(QStringLiteral("Annuler"), this);
     m_cancel->setObjectName(QStringLiteral("sheet-cancel"));
     m_cancel->setAutoDefault(false);
-    FormControls::styleSecondaryButton(m_cancel, kButtonHeight);
+    FormControls::styleSecondaryButton(m_cancel, kEditorSheetBarButtonHeight);
     row->addWidget(m_cancel);
 
     m_primary = new QPushButton(primaryTitle, this);
     m_primary->setObjectName(QStringLiteral("sheet-primary"));
     m_primary->setDefault(true);
-    FormControls::stylePrimaryButton(m_primary, kButtonHeight);
+    FormControls::stylePrimaryButton(m_primary, kEditorSheetBarButtonHeight);
     row->addWidget(m_primary);
 
     connect(m_cancel, &QPushButton::clicked, this, &EditorSheetBar::cancelRequested);

@@ -24,7 +24,7 @@ namespace {
 
 constexpr int cellPadding = FilesRowDelegate::cellPadding;
 constexpr int symbolFrame = 18;
-constexpr int symbolSide = 14;
+constexpr int filesRowDelegateSymbolSide = 14;
 
 QColor tone(ColorRole role) {
     return DesignTokens::shared().color(role);
@@ -109,8 +109,9 @@ void FilesRowDelegate::paintName(QPainter& painter, const QRect& cell, const QMo
     const Attachment& file = *fileAt(index);
     const QRect frame(cell.left(), cell.top(), symbolFrame, cell.height());
     IconTable::paint(painter,
-                     QRectF(frame.center().x() - symbolSide / 2.0 + 0.5,
-                            frame.center().y() - symbolSide / 2.0, symbolSide, symbolSide),
+                     QRectF(frame.center().x() - filesRowDelegateSymbolSide / 2.0 + 0.5,
+                            frame.center().y() - filesRowDelegateSymbolSide / 2.0, filesRowDelegateSymbolSide,
+                            filesRowDelegateSymbolSide),
                      attachmentSymbol(file.filename), tone(ColorRole::text2));
     const QRect text = cell.adjusted(symbolFrame + 8, 0, 0, 0);
     painter.setPen(tone(ColorRole::text));

@@ -36,24 +36,24 @@ constexpr ButtonSpec buttons[] = {
     {ImageCardDelegate::Action::reuse, "arrow.uturn.backward", "Réutiliser la description"},
 };
 
-QColor tone(ColorRole role) {
+QColor imageCardDelegateTone(ColorRole role) {
     return DesignTokens::shared().color(role);
 }
 
-const QFont& captionFont() {
+const QFont& imageCardDelegateCaptionFont() {
     return DesignTokens::font(FontRole::label);
 }
 
 int captionHeight() {
-    return 2 * QFontMetrics(captionFont()).lineSpacing();
+    return 2 * QFontMetrics(imageCardDelegateCaptionFont()).lineSpacing();
 }
 
 constexpr int infoHeight = 18;
 
-void paintSpinner(QPainter& painter, const QPointF& centre, qreal radius) {
+void imageCardDelegatePaintSpinner(QPainter& painter, const QPointF& centre, qreal radius) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(tone(ColorRole::muted), 1.6, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(imageCardDelegateTone(ColorRole::muted), 1.6, Qt::SolidLine, Qt::RoundCap));
     painter.drawArc(QRectF(centre - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius)), 90 * 16,
                     -270 * 16);
     painter.restore();
@@ -104,7 +104,7 @@ void ImageCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QRect picture = pictureRect(card);
     QPainterPath clip;
     clip.addRoundedRect(QRectF(picture), 8, 8);
-    QColor well = tone(ColorRole::text);
+    QColor well = imageCardDelegateTone(ColorRole::text);
     well.setAlphaF(0.06f);
     painter->fillPath(clip, well);
     const QPixmap square = squarePicture(item->id, picture.width(), painter->device()->devicePixelRatioF());
@@ -115,21 +115,22 @@ void ImageCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         painter->restore();
     } else if (m_thumbnails.failed(item->id)) {
         IconTable::paint(*painter, QRectF(picture.center() - QPointF(14, 14), QSizeF(28, 28)),
-                         QStringLiteral("photo.badge.exclamationmark"), tone(ColorRole::text2));
+                         QStringLiteral("photo.badge.exclamationmark"),
+                         imageCardDelegateTone(ColorRole::text2));
     } else {
-        paintSpinner(*painter, QPointF(picture.center()), 7);
+        imageCardDelegatePaintSpinner(*painter, QPointF(picture.center()), 7);
     }
 
     int y = picture.bottom() + 1 + spacing;
     const QRect caption(card.left() + padding, y, picture.width(), captionHeight());
-    painter->setFont(captionFont());
-    painter->setPen(tone(ColorRole::text));
+    painter->setFont(imageCardDelegateCaptionFont());
+    painter->setPen(imageCardDelegateTone(ColorRole::text));
     const QStringList lines = captionLines(*item, caption.width());
-    const int lineHeight = QFontMetrics(captionFont()).lineSpacing();
+    const int lineHeight = QFontMetrics(imageCardDelegateCaptionFont()).lineSpacing();
     for (int i = 0; i < lines.size(); ++i) {
         StaticTextCache::draw(
             *painter, QRectF(caption.left(), caption.top() + i * lineHeight, caption.width(), lineHeight),
-            lines[i], captionFont());
+            lines[i], imageCardDelegateCaptionFont());
     }
     y = caption.bottom() + 1 + spacing;
     const QRect info(card.left() + padding, y, picture.width(), infoHeight);
@@ -138,7 +139,7 @@ void ImageCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         const QFont& small = DesignTokens::font(FontRole::caption2);
         const QString age = Format::relative(*item->createdAt, QDateTime::currentDateTimeUtc());
         painter->setFont(small);
-        painter->setPen(tone(ColorRole::text2));
+        painter->setPen(imageCardDelegateTone(ColorRole::text2));
         const int width = qCeil(StaticTextCache::size(age, small).width());
         StaticTextCache::draw(*painter, QRectF(info.right() - width, info.top(), width, info.height()), age,
                               small);
@@ -150,7 +151,7 @@ void ImageCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         if (width > 12) {
             StatusPill::paint(
                 *painter, QRectF(info.left(), info.center().y() - pill.height() / 2.0, width, pill.height()),
-                *item->model, tone(ColorRole::text2), std::nullopt);
+                *item->model, imageCardDelegateTone(ColorRole::text2), std::nullopt);
         }
     }
 
@@ -159,7 +160,7 @@ void ImageCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         const bool needsPrompt =
             buttons[slot].action == Action::copyPrompt || buttons[slot].action == Action::reuse;
         const bool enabled = !busy && (!needsPrompt || item->hasPrompt());
-        QColor color = tone(ColorRole::text2);
+        QColor color = imageCardDelegateTone(ColorRole::text2);
         if (!enabled) {
             color.setAlphaF(0.35f);
         }
@@ -168,7 +169,7 @@ void ImageCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     }
     if (busy) {
         const QRect last = buttonRect(card, 0);
-        paintSpinner(*painter, QPointF(card.right() - padding - 8, last.center().y()), 6);
+        imageCardDelegatePaintSpinner(*painter, QPointF(card.right() - padding - 8, last.center().y()), 6);
     }
     CardFrame::paintBorder(*painter, QRectF(card));
     painter->restore();
@@ -199,7 +200,8 @@ QStringList ImageCardDelegate::captionLines(const GeneratedImageItem& item, int 
         kept != nullptr && kept->width == width && kept->text == text) {
         return kept->lines;
     }
-    const QStringList lines = ElidedLabel::wrappedLines(text, captionFont(), width, 2, Qt::ElideRight);
+    const QStringList lines =
+        ElidedLabel::wrappedLines(text, imageCardDelegateCaptionFont(), width, 2, Qt::ElideRight);
     m_lines.insert(item.id, new Lines{width, text, lines});
     return lines;
 }

@@ -124,7 +124,7 @@ protected:
     }
 };
 
-QIcon symbolIcon(const QString& symbol, ColorRole role, const QWidget* widget) {
+QIcon memoryRowSymbolIcon(const QString& symbol, ColorRole role, const QWidget* widget) {
     return QIcon(
         IconTable::pixmap(symbol, 14, DesignTokens::shared().color(role), widget->devicePixelRatioF()));
 }
@@ -231,14 +231,15 @@ QWidget* MemoryRow::buildActions() {
     if (status == u"candidate"_s) {
         m_approve = new QPushButton(u"Approuver"_s, m_actionsLine);
         m_approve->setObjectName(u"memory-approve"_s);
-        TokenPalette::follow(m_approve,
-                             [this] { m_approve->setIcon(symbolIcon(u"checkmark"_s, ColorRole::ok, this)); });
+        TokenPalette::follow(m_approve, [this] {
+            m_approve->setIcon(memoryRowSymbolIcon(u"checkmark"_s, ColorRole::ok, this));
+        });
         TokenPalette::tint(m_approve, QPalette::ButtonText, ColorRole::ok);
         connect(m_approve, &QPushButton::clicked, this, [this] { call(m_actions.onApprove); });
         m_reject = new QPushButton(u"Rejeter"_s, m_actionsLine);
         m_reject->setObjectName(u"memory-reject"_s);
-        TokenPalette::follow(m_reject,
-                             [this] { m_reject->setIcon(symbolIcon(u"xmark"_s, ColorRole::text2, this)); });
+        TokenPalette::follow(
+            m_reject, [this] { m_reject->setIcon(memoryRowSymbolIcon(u"xmark"_s, ColorRole::text2, this)); });
         connect(m_reject, &QPushButton::clicked, this, [this] { call(m_actions.onDelete); });
         for (QPushButton* button : {m_approve, m_reject}) {
             button->setFont(font);

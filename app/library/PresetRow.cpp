@@ -29,7 +29,7 @@ ElidedLabel* textLine(const QString& text, int lines, FontRole font, ColorRole c
     return label;
 }
 
-void call(const std::function<void()>& action) {
+void presetRowCall(const std::function<void()>& action) {
     if (action) {
         action();
     }
@@ -57,12 +57,12 @@ PresetRow::PresetRow(Preset preset, std::optional<QString> modelName, std::funct
     row->addWidget(buildText(), 1);
     m_edit = new IconButton(
         u"pencil"_s, u"Modifier le profil "_s + m_preset.name, IconButton::Role::none,
-        [this] { call(m_onEdit); }, content);
+        [this] { presetRowCall(m_onEdit); }, content);
     row->addWidget(m_edit, 0, Qt::AlignTop);
     if (!m_preset.builtin) {
         m_delete = new IconButton(
             u"trash"_s, u"Supprimer le profil "_s + m_preset.name, IconButton::Role::destructive,
-            [this] { call(m_onDelete); }, content);
+            [this] { presetRowCall(m_onDelete); }, content);
         row->addWidget(m_delete, 0, Qt::AlignTop);
     }
     auto* card = new CardFrame(content, padding, this);
@@ -107,10 +107,10 @@ QMenu* PresetRow::makeMenu(QWidget* parent) const {
     auto* menu = new QMenu(parent);
     const auto onEdit = m_onEdit;
     const auto onDelete = m_onDelete;
-    menu->addAction(u"Modifier…"_s, [onEdit] { call(onEdit); });
+    menu->addAction(u"Modifier…"_s, [onEdit] { presetRowCall(onEdit); });
     if (!m_preset.builtin) {
         menu->addSeparator();
-        menu->addAction(u"Supprimer…"_s, [onDelete] { call(onDelete); });
+        menu->addAction(u"Supprimer…"_s, [onDelete] { presetRowCall(onDelete); });
     }
     return menu;
 }

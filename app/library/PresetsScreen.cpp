@@ -28,7 +28,7 @@ using namespace Qt::StringLiterals;
 namespace parlane {
 namespace {
 
-constexpr int estimatedRowHeight = 110;
+constexpr int presetsScreenEstimatedRowHeight = 110;
 
 } // namespace
 
@@ -51,7 +51,7 @@ PresetsScreen::PresetsScreen(PresetsModel::Services services, QWidget* parent)
     column->setSpacing(0);
     column->addWidget(buildHeader());
     column->addWidget(new Hairline(this));
-    m_list = new LazyCardList(estimatedRowHeight);
+    m_list = new LazyCardList(presetsScreenEstimatedRowHeight);
     m_list->setObjectName(u"presets-list"_s);
     auto* empty = new EmptyStateView(u"slider.horizontal.3"_s, u"Aucun profil"_s,
                                      u"Crée un profil pour retrouver tes réglages d'un clic."_s);

@@ -13,7 +13,7 @@ namespace parlane {
 
 namespace {
 
-constexpr int kSpacing = 7;
+constexpr int kProjectColorPickerSpacing = 7;
 constexpr int kSwatch = 18;
 constexpr int kFrame = 24;
 constexpr int kNoneFrame = 20;
@@ -73,7 +73,7 @@ ProjectColorPicker::ProjectColorPicker(QWidget* parent)
     setObjectName(QStringLiteral("project-color-picker"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kSpacing);
+    row->setSpacing(kProjectColorPickerSpacing);
     std::vector<std::optional<QString>> choices{std::nullopt};
     for (const QString& color : ProjectPalette::colors()) {
         choices.emplace_back(color);

@@ -15,9 +15,9 @@ namespace parlane {
 
 namespace {
 
-constexpr int kSymbol = 14;
-constexpr int kSpacing = 8;
-constexpr int kChevron = 10;
+constexpr int kProjectConversationListSymbol = 14;
+constexpr int kProjectConversationListSpacing = 8;
+constexpr int kProjectConversationListChevron = 10;
 
 } // namespace
 
@@ -47,22 +47,29 @@ void ProjectConversationList::paintRow(QPainter& painter, const QRect& rect, int
     }
     const QRectF inner = QRectF(rect).adjusted(6, 0, -6, 0);
     const qreal middle = inner.center().y();
-    IconTable::paint(painter, QRectF(inner.left(), middle - kSymbol / 2.0, kSymbol, kSymbol),
+    IconTable::paint(painter,
+                     QRectF(inner.left(), middle - kProjectConversationListSymbol / 2.0,
+                            kProjectConversationListSymbol, kProjectConversationListSymbol),
                      ProjectTexts::conversationSymbol(conversation), tokens.color(ColorRole::text2));
-    IconTable::paint(painter, QRectF(inner.right() - kChevron, middle - kChevron / 2.0, kChevron, kChevron),
+    IconTable::paint(painter,
+                     QRectF(inner.right() - kProjectConversationListChevron,
+                            middle - kProjectConversationListChevron / 2.0, kProjectConversationListChevron,
+                            kProjectConversationListChevron),
                      QStringLiteral("chevron.right"), tokens.color(ColorRole::muted));
 
     const QFont summaryFont = DesignTokens::font(FontRole::callout);
     const QString summary = m_summaries.at(row);
     const qreal summaryWidth = FigureText::width(summary, summaryFont);
-    const QRectF summaryRect(inner.right() - kChevron - kSpacing - summaryWidth, inner.top(), summaryWidth,
-                             inner.height());
+    const QRectF summaryRect(inner.right() - kProjectConversationListChevron -
+                                 kProjectConversationListSpacing - summaryWidth,
+                             inner.top(), summaryWidth, inner.height());
     painter.setPen(tokens.color(ColorRole::text2));
     FigureText::draw(painter, summaryRect, summary, summaryFont);
 
     const QFont titleFont = DesignTokens::font(FontRole::body);
-    const qreal titleLeft = inner.left() + kSymbol + kSpacing;
-    const qreal titleWidth = std::max<qreal>(0, summaryRect.left() - kSpacing - titleLeft);
+    const qreal titleLeft = inner.left() + kProjectConversationListSymbol + kProjectConversationListSpacing;
+    const qreal titleWidth =
+        std::max<qreal>(0, summaryRect.left() - kProjectConversationListSpacing - titleLeft);
     painter.setFont(titleFont);
     painter.setPen(tokens.color(ColorRole::text));
     painter.drawText(QRectF(titleLeft, inner.top(), titleWidth, inner.height()),

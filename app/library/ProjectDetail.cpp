@@ -29,7 +29,7 @@ namespace parlane {
 
 namespace {
 
-constexpr int kDot = 12;
+constexpr int kProjectDetailDot = 12;
 
 // The header's dot, in the working copy's colour.
 class ColorDot : public QWidget {
@@ -37,7 +37,7 @@ public:
     ColorDot(const ProjectDetailModel& model, QWidget* parent)
         : QWidget(parent)
         , m_model(model) {
-        setFixedSize(kDot, kDot);
+        setFixedSize(kProjectDetailDot, kProjectDetailDot);
     }
 
 protected:

@@ -40,7 +40,7 @@ QLabel* footnote(const QString& text, QWidget* parent) {
 }
 
 // A header, the grouped content on a card, and an optional footer.
-QWidget* section(const QString& title, QWidget* content, QLabel* footer, QWidget* parent) {
+QWidget* projectDetailFormSection(const QString& title, QWidget* content, QLabel* footer, QWidget* parent) {
     auto* box = new QWidget(parent);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
@@ -153,7 +153,7 @@ QWidget* ProjectDetailForm::buildProjectSection() {
     m_color = new ProjectColorPicker(content);
     connect(m_color, &ProjectColorPicker::colorPicked, &m_modelState, &ProjectDetailModel::setColor);
     form->addRow(QStringLiteral("Couleur"), m_color);
-    return section(QStringLiteral("Projet"), content, nullptr, this);
+    return projectDetailFormSection(QStringLiteral("Projet"), content, nullptr, this);
 }
 
 QWidget* ProjectDetailForm::buildTextSections() {
@@ -168,13 +168,14 @@ QWidget* ProjectDetailForm::buildTextSections() {
             [this] { m_modelState.setInstructions(m_instructions->toPlainText()); });
     m_instructionsFooter = footnote(QString(), nullptr);
     m_instructionsFooter->setObjectName(QStringLiteral("project-instructions-count"));
-    column->addWidget(section(QStringLiteral("Instructions"), m_instructions, m_instructionsFooter, box));
+    column->addWidget(
+        projectDetailFormSection(QStringLiteral("Instructions"), m_instructions, m_instructionsFooter, box));
 
     m_notes = editor(QStringLiteral("Notes du projet"), 80, nullptr);
     m_notes->setObjectName(QStringLiteral("project-notes"));
     connect(m_notes, &QPlainTextEdit::textChanged, this,
             [this] { m_modelState.setNotes(m_notes->toPlainText()); });
-    column->addWidget(section(
+    column->addWidget(projectDetailFormSection(
         QStringLiteral("Notes"), m_notes,
         footnote(QStringLiteral("Notes personnelles : elles ne sont pas envoyées aux modèles."), nullptr),
         box));
@@ -192,12 +193,13 @@ QWidget* ProjectDetailForm::buildContentSections() {
     m_conversationsState = listState(m_conversations, m_conversationsEmpty, nullptr);
     connect(m_conversations, &ProjectConversationList::conversationActivated, &m_modelState,
             &ProjectDetailModel::openConversation);
-    column->addWidget(section(QStringLiteral("Conversations"), m_conversationsState, nullptr, box));
+    column->addWidget(
+        projectDetailFormSection(QStringLiteral("Conversations"), m_conversationsState, nullptr, box));
 
     m_files = new ProjectFileList;
     m_filesEmpty = footnote(QStringLiteral("Aucun fichier dans ce projet."), nullptr);
     m_filesState = listState(m_files, m_filesEmpty, nullptr);
-    column->addWidget(section(
+    column->addWidget(projectDetailFormSection(
         QStringLiteral("Fichiers"), m_filesState,
         footnote(QStringLiteral("Les fichiers du projet se gèrent dans la section Fichiers."), nullptr),
         box));

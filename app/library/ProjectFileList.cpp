@@ -14,8 +14,8 @@ namespace parlane {
 
 namespace {
 
-constexpr int kSymbol = 14;
-constexpr int kSpacing = 8;
+constexpr int kProjectFileListSymbol = 14;
+constexpr int kProjectFileListSpacing = 8;
 
 QColor toneColor(ProjectTexts::IndexBadge::Tone tone) {
     const DesignTokens& tokens = DesignTokens::shared();
@@ -50,7 +50,9 @@ void ProjectFileList::paintRow(QPainter& painter, const QRect& rect, int row, bo
     const Attachment& file = m_files.at(row);
     const QRectF inner = QRectF(rect).adjusted(6, 0, -6, 0);
     const qreal middle = inner.center().y();
-    IconTable::paint(painter, QRectF(inner.left(), middle - kSymbol / 2.0, kSymbol, kSymbol),
+    IconTable::paint(painter,
+                     QRectF(inner.left(), middle - kProjectFileListSymbol / 2.0, kProjectFileListSymbol,
+                            kProjectFileListSymbol),
                      ProjectTexts::fileSymbol(file.mime), tokens.color(ColorRole::text2));
 
     const ProjectTexts::IndexBadge badge = ProjectTexts::indexBadge(file);
@@ -59,7 +61,7 @@ void ProjectFileList::paintRow(QPainter& painter, const QRect& rect, int row, bo
                       pillSize.height());
     StatusPill::paint(painter, pill, badge.text, toneColor(badge.tone), badge.symbol);
 
-    qreal right = pill.left() - kSpacing;
+    qreal right = pill.left() - kProjectFileListSpacing;
     const QString size = Format::bytes(file.sizeBytes);
     if (!size.isEmpty()) {
         const QFont sizeFont = DesignTokens::font(FontRole::callout);
@@ -67,11 +69,11 @@ void ProjectFileList::paintRow(QPainter& painter, const QRect& rect, int row, bo
         painter.setPen(tokens.color(ColorRole::text2));
         FigureText::draw(painter, QRectF(right - sizeWidth, inner.top(), sizeWidth, inner.height()), size,
                          sizeFont);
-        right -= sizeWidth + kSpacing;
+        right -= sizeWidth + kProjectFileListSpacing;
     }
 
     const QFont nameFont = DesignTokens::font(FontRole::body);
-    const qreal nameLeft = inner.left() + kSymbol + kSpacing;
+    const qreal nameLeft = inner.left() + kProjectFileListSymbol + kProjectFileListSpacing;
     const qreal nameWidth = std::max<qreal>(0, right - nameLeft);
     painter.setFont(nameFont);
     painter.setPen(tokens.color(ColorRole::text));

@@ -33,7 +33,7 @@ QLabel* symbolLabel(const QString& name, int size, ColorRole color, QWidget* par
     return label;
 }
 
-void call(const std::function<void()>& action) {
+void promptRowCall(const std::function<void()>& action) {
     if (action) {
         action();
     }
@@ -101,7 +101,8 @@ QWidget* PromptRow::buildHeader() {
     };
     for (const Button& button : buttons) {
         auto* icon = new IconButton(
-            button.symbol, button.label, button.role, [action = button.action] { call(action); }, header);
+            button.symbol, button.label, button.role, [action = button.action] { promptRowCall(action); },
+            header);
         m_iconButtons.append(icon);
         row->addWidget(icon);
     }
@@ -110,7 +111,7 @@ QWidget* PromptRow::buildHeader() {
     m_use->setToolTip(
         u"Ouvre une nouvelle conversation avec ce texte dans la zone de saisie, sans l'envoyer"_s);
     m_use->setFont(DesignTokens::font(FontRole::label));
-    connect(m_use, &QPushButton::clicked, this, [this] { call(m_actions.onUse); });
+    connect(m_use, &QPushButton::clicked, this, [this] { promptRowCall(m_actions.onUse); });
     row->addWidget(m_use);
     return header;
 }
@@ -165,12 +166,12 @@ QWidget* PromptRow::buildFooter(const QDateTime& now) {
 QMenu* PromptRow::makeMenu(QWidget* parent) const {
     auto* menu = new QMenu(parent);
     const Actions actions = m_actions;
-    menu->addAction(u"Utiliser"_s, [actions] { call(actions.onUse); });
-    menu->addAction(u"Copier"_s, [actions] { call(actions.onCopy); });
-    menu->addAction(favoriteLabel(m_prompt.favorite), [actions] { call(actions.onFavorite); });
-    menu->addAction(u"Modifier…"_s, [actions] { call(actions.onEdit); });
+    menu->addAction(u"Utiliser"_s, [actions] { promptRowCall(actions.onUse); });
+    menu->addAction(u"Copier"_s, [actions] { promptRowCall(actions.onCopy); });
+    menu->addAction(favoriteLabel(m_prompt.favorite), [actions] { promptRowCall(actions.onFavorite); });
+    menu->addAction(u"Modifier…"_s, [actions] { promptRowCall(actions.onEdit); });
     menu->addSeparator();
-    menu->addAction(u"Supprimer…"_s, [actions] { call(actions.onDelete); });
+    menu->addAction(u"Supprimer…"_s, [actions] { promptRowCall(actions.onDelete); });
     return menu;
 }
 

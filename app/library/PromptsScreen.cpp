@@ -32,7 +32,7 @@ using namespace Qt::StringLiterals;
 namespace parlane {
 namespace {
 
-constexpr int estimatedRowHeight = 150;
+constexpr int promptsScreenEstimatedRowHeight = 150;
 
 } // namespace
 
@@ -74,7 +74,7 @@ PromptsScreen::PromptsScreen(PromptsModel::Services services, QWidget* parent)
     column->addWidget(new Hairline(this));
 
     m_listStack = new QStackedWidget;
-    m_list = new LazyCardList(estimatedRowHeight);
+    m_list = new LazyCardList(promptsScreenEstimatedRowHeight);
     m_list->setObjectName(u"prompts-list"_s);
     m_listStack->addWidget(m_list);
     m_noResults = new EmptyStateView(u"magnifyingglass"_s, u"Aucun résultat"_s,

@@ -16,8 +16,8 @@ namespace parlane {
 
 namespace {
 
-constexpr int kButtonHeight = 28;
-constexpr int kSymbolSize = 14;
+constexpr int kResearchActionsButtonHeight = 28;
+constexpr int kResearchActionsSymbolSize = 14;
 const char* const kSymbolProperty = "researchSymbol";
 
 } // namespace
@@ -53,7 +53,7 @@ ResearchActions::ResearchActions(QWidget* parent)
                                QStringLiteral("Annuler la recherche"), QStringLiteral("stop.fill"));
     m_resume = addButton(QStringLiteral("research-resume"), QStringLiteral("Reprendre"),
                          QStringLiteral("arrow.clockwise"));
-    FormControls::stylePrimaryButton(m_resume, kButtonHeight);
+    FormControls::stylePrimaryButton(m_resume, kResearchActionsButtonHeight);
     PlainText::setToolTip(
         m_resume,
         QStringLiteral("Reprend la recherche\u00A0: le plan et les sources déjà analysées sont réutilisés."));
@@ -100,7 +100,7 @@ QPushButton* ResearchActions::addButton(const QString& objectName, const QString
     button->setObjectName(objectName);
     button->setProperty(kSymbolProperty, symbol);
     button->setCursor(Qt::PointingHandCursor);
-    FormControls::styleSecondaryButton(button, kButtonHeight);
+    FormControls::styleSecondaryButton(button, kResearchActionsButtonHeight);
     m_items.append(button);
     return button;
 }
@@ -113,7 +113,7 @@ void ResearchActions::applyIcons() {
             continue;
         }
         const QColor color = button == m_resume ? DesignTokens::shared().color(ColorRole::bg) : tint;
-        button->setIcon(IconTable::pixmap(symbol, kSymbolSize, color, devicePixelRatioF()));
+        button->setIcon(IconTable::pixmap(symbol, kResearchActionsSymbolSize, color, devicePixelRatioF()));
     }
 }
 

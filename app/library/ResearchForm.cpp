@@ -28,7 +28,7 @@ namespace {
 constexpr int kEditorPadding = 6;
 constexpr qreal kEditorRadius = 8;
 
-QFont captionFont() {
+QFont researchFormCaptionFont() {
     return DesignTokens::uiFont(11);
 }
 
@@ -105,7 +105,7 @@ ResearchForm::ResearchForm(QWidget* parent)
     column->addWidget(lead);
     column->addWidget(buildEditor());
     column->addWidget(buildControls());
-    m_message = new TokenLabel(ColorRole::text2, captionFont(), this);
+    m_message = new TokenLabel(ColorRole::text2, researchFormCaptionFont(), this);
     m_message->setObjectName(QStringLiteral("research-form-message"));
     m_message->setWordWrap(true);
     column->addWidget(m_message);
@@ -183,7 +183,7 @@ QWidget* ResearchForm::buildControls() {
     m_depth->setCurrentKey(QStringLiteral("standard"));
     row->addWidget(m_depth);
     row->addStretch();
-    m_counter = new FigureLabel(captionFont(), ColorRole::text2, m_controls);
+    m_counter = new FigureLabel(researchFormCaptionFont(), ColorRole::text2, m_controls);
     m_counter->setObjectName(QStringLiteral("research-counter"));
     row->addWidget(m_counter);
     m_start = new QPushButton(QStringLiteral("Lancer la recherche"), m_controls);

@@ -11,7 +11,7 @@ namespace parlane {
 
 namespace {
 
-QFont captionFont() {
+QFont researchPlanViewCaptionFont() {
     return DesignTokens::uiFont(11, QFont::DemiBold);
 }
 
@@ -44,7 +44,7 @@ void ResearchPlanView::addList(const QString& title, const QStringList& items, b
     if (items.isEmpty()) {
         return;
     }
-    auto* caption = new TokenLabel(ColorRole::text2, captionFont(), this);
+    auto* caption = new TokenLabel(ColorRole::text2, researchPlanViewCaptionFont(), this);
     caption->setObjectName(QStringLiteral("research-plan-caption"));
     caption->setPlainText(title);
     m_column->addWidget(caption);

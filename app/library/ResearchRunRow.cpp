@@ -18,11 +18,11 @@ namespace parlane {
 
 namespace {
 
-constexpr int kPaddingX = 12;
-constexpr int kPaddingY = 2 + 6; // the row's own 2 plus the list's breathing room
-constexpr int kLineGap = 4;
+constexpr int kResearchRunRowPaddingX = 12;
+constexpr int kResearchRunRowPaddingY = 2 + 6; // the row's own 2 plus the list's breathing room
+constexpr int kResearchRunRowLineGap = 4;
 constexpr int kItemGap = 6;
-constexpr qreal kRadius = 6;
+constexpr qreal kResearchRunRowRadius = 6;
 constexpr qreal kSelectedOpacity = 0.12;
 
 const QFont& questionFont() {
@@ -34,10 +34,10 @@ const QFont& detailFont() {
 }
 
 qreal textWidth(const QStyleOptionViewItem& option) {
-    return std::max<qreal>(option.rect.width() - 2 * kPaddingX, 40);
+    return std::max<qreal>(option.rect.width() - 2 * kResearchRunRowPaddingX, 40);
 }
 
-qreal lineHeight(const QFont& font) {
+qreal researchRunRowLineHeight(const QFont& font) {
     return QFontMetricsF(font).height();
 }
 
@@ -92,9 +92,10 @@ QSize ResearchRunRow::sizeHint(const QStyleOptionViewItem& option, const QModelI
     const int questionLines =
         int(ElidedLabel::wrappedLines(run.question, questionFont(), int(textWidth(option)), 2).size());
     const qreal pillHeight = StatusPill::sizeFor(QStringLiteral("x"), false).height();
-    const qreal height = questionLines * lineHeight(questionFont()) + kLineGap +
-                         std::max(pillHeight, lineHeight(detailFont())) + kLineGap + lineHeight(detailFont());
-    return QSize(option.rect.width(), int(std::ceil(height)) + 2 * kPaddingY);
+    const qreal height = questionLines * researchRunRowLineHeight(questionFont()) + kResearchRunRowLineGap +
+                         std::max(pillHeight, researchRunRowLineHeight(detailFont())) +
+                         kResearchRunRowLineGap + researchRunRowLineHeight(detailFont());
+    return QSize(option.rect.width(), int(std::ceil(height)) + 2 * kResearchRunRowPaddingY);
 }
 
 void ResearchRunRow::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -114,28 +115,28 @@ void ResearchRunRow::paint(QPainter* painter, const QStyleOptionViewItem& option
         }
         painter->setPen(Qt::NoPen);
         painter->setBrush(fill);
-        painter->drawRoundedRect(row, kRadius, kRadius);
+        painter->drawRoundedRect(row, kResearchRunRowRadius, kResearchRunRowRadius);
     }
     if (!enabled) {
         painter->setOpacity(0.55);
     }
 
-    const qreal left = option.rect.left() + kPaddingX;
+    const qreal left = option.rect.left() + kResearchRunRowPaddingX;
     const qreal width = textWidth(option);
-    qreal top = option.rect.top() + kPaddingY;
+    qreal top = option.rect.top() + kResearchRunRowPaddingY;
     painter->setFont(questionFont());
     painter->setPen(tokens.color(ColorRole::text));
     for (const QString& line : ElidedLabel::wrappedLines(run.question, questionFont(), int(width), 2)) {
-        painter->drawText(QRectF(left, top, width, lineHeight(questionFont())),
+        painter->drawText(QRectF(left, top, width, researchRunRowLineHeight(questionFont())),
                           Qt::AlignLeft | Qt::AlignVCenter, line);
-        top += lineHeight(questionFont());
+        top += researchRunRowLineHeight(questionFont());
     }
-    top += kLineGap;
+    top += kResearchRunRowLineGap;
 
     // Status pill, sources and cost.
     const Pill pill = pillFor(run);
     const QSizeF pillSize = StatusPill::sizeFor(pill.text, pill.symbol.has_value());
-    const qreal statusHeight = std::max(pillSize.height(), lineHeight(detailFont()));
+    const qreal statusHeight = std::max(pillSize.height(), researchRunRowLineHeight(detailFont()));
     qreal x = left;
     StatusPill::paint(*painter, QRectF(QPointF(x, top + (statusHeight - pillSize.height()) / 2), pillSize),
                       pill.text, tokens.color(pill.color), pill.symbol);
@@ -149,7 +150,7 @@ void ResearchRunRow::paint(QPainter* painter, const QStyleOptionViewItem& option
         FigureText::draw(*painter, QRectF(x, top, left + width - x, statusHeight), shown, detailFont());
         x += FigureText::width(shown, detailFont()) + kItemGap;
     }
-    top += statusHeight + kLineGap;
+    top += statusHeight + kResearchRunRowLineGap;
 
     // The model's name on one line, then the age.
     painter->setPen(tokens.color(ColorRole::muted));
@@ -159,12 +160,13 @@ void ResearchRunRow::paint(QPainter* painter, const QStyleOptionViewItem& option
     const qreal ageWidth = age ? metrics.horizontalAdvance(*age) + kItemGap : 0;
     const QString name = metrics.elidedText(modelName, Qt::ElideRight, std::max<qreal>(width - ageWidth, 20));
     const qreal nameWidth = metrics.horizontalAdvance(name);
-    painter->drawText(QRectF(left, top, nameWidth + 1, lineHeight(detailFont())),
+    painter->drawText(QRectF(left, top, nameWidth + 1, researchRunRowLineHeight(detailFont())),
                       Qt::AlignLeft | Qt::AlignVCenter, name);
     if (age) {
         const qreal ageLeft = left + nameWidth + kItemGap;
         painter->drawText(
-            QRectF(ageLeft, top, std::max<qreal>(left + width - ageLeft, 0), lineHeight(detailFont())),
+            QRectF(ageLeft, top, std::max<qreal>(left + width - ageLeft, 0),
+                   researchRunRowLineHeight(detailFont())),
             Qt::AlignLeft | Qt::AlignVCenter,
             metrics.elidedText(*age, Qt::ElideRight, std::max<qreal>(left + width - ageLeft, 0)));
     }

@@ -29,14 +29,14 @@ namespace parlane {
 namespace {
 
 constexpr int kCardPadding = 14;
-constexpr int kSymbolSize = 14;
+constexpr int kResearchRunViewSymbolSize = 14;
 
-QFont captionFont() {
+QFont researchRunViewCaptionFont() {
     return DesignTokens::uiFont(11);
 }
 
 // A symbol drawn in a token colour, drawn again when the appearance changes.
-QLabel* symbolLabel(const QString& symbol, ColorRole role, int size, QWidget* parent) {
+QLabel* researchRunViewSymbolLabel(const QString& symbol, ColorRole role, int size, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setFixedSize(size, size);
     const auto paint = [label, symbol, role, size] {
@@ -70,7 +70,7 @@ QWidget* ResearchRunView::heading(const QString& symbol, const QString& title, Q
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    layout->addWidget(symbolLabel(symbol, ColorRole::text2, 16, row), 0, Qt::AlignVCenter);
+    layout->addWidget(researchRunViewSymbolLabel(symbol, ColorRole::text2, 16, row), 0, Qt::AlignVCenter);
     auto* text = new TokenLabel(ColorRole::text, DesignTokens::font(FontRole::headline), row);
     text->setPlainText(title);
     layout->addWidget(text, 0, Qt::AlignVCenter);
@@ -83,8 +83,9 @@ QWidget* ResearchRunView::infoLine(const QString& text, QWidget* parent) {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(5);
-    layout->addWidget(symbolLabel(QStringLiteral("info.circle"), ColorRole::text2, 12, row), 0, Qt::AlignTop);
-    auto* label = new TokenLabel(ColorRole::text2, captionFont(), row);
+    layout->addWidget(researchRunViewSymbolLabel(QStringLiteral("info.circle"), ColorRole::text2, 12, row), 0,
+                      Qt::AlignTop);
+    auto* label = new TokenLabel(ColorRole::text2, researchRunViewCaptionFont(), row);
     label->setPlainText(text);
     label->setWordWrap(true);
     layout->addWidget(label, 1, Qt::AlignTop);
@@ -169,7 +170,7 @@ QWidget* ResearchRunView::buildSources() {
     auto* head = new QHBoxLayout;
     head->setSpacing(6);
     head->addWidget(heading(QStringLiteral("link"), QStringLiteral("Sources"), box), 1);
-    m_sourceCount = new FigureLabel(captionFont(), ColorRole::text2, box);
+    m_sourceCount = new FigureLabel(researchRunViewCaptionFont(), ColorRole::text2, box);
     m_sourceCount->setObjectName(QStringLiteral("research-source-count"));
     head->addWidget(m_sourceCount, 0, Qt::AlignVCenter);
     column->addLayout(head);

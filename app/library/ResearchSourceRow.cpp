@@ -19,7 +19,7 @@ namespace parlane {
 
 namespace {
 
-constexpr int kLineGap = 1;
+constexpr int kResearchSourceRowLineGap = 1;
 constexpr int kPillGap = 6;
 
 const QFont& numberFont() {
@@ -27,7 +27,7 @@ const QFont& numberFont() {
     return font;
 }
 
-const QFont& titleFont() {
+const QFont& researchSourceRowTitleFont() {
     return DesignTokens::font(FontRole::callout);
 }
 
@@ -36,7 +36,7 @@ const QFont& addressFont() {
 }
 
 int titleHeight() {
-    return int(std::ceil(QFontMetricsF(titleFont()).height()));
+    return int(std::ceil(QFontMetricsF(researchSourceRowTitleFont()).height()));
 }
 
 int addressHeight() {
@@ -128,8 +128,8 @@ QString ResearchSourceRow::refusedLinkToolTip() {
 }
 
 int ResearchSourceRow::rowHeight() {
-    return std::max(titleHeight(), StatusPill::sizeFor(QStringLiteral("x"), false).height()) + kLineGap +
-           addressHeight();
+    return std::max(titleHeight(), StatusPill::sizeFor(QStringLiteral("x"), false).height()) +
+           kResearchSourceRowLineGap + addressHeight();
 }
 
 ResearchSourceRow::ResearchSourceRow(const ResearchSource& source, QWidget* parent)
@@ -193,7 +193,8 @@ QRect ResearchSourceRow::titleRect() const {
     const int available = std::max(0, width() - left - kPillGap - pillWidth());
     // Measuring shapes the whole title: once per title, not at every paint or mouse move.
     if (m_titleAdvance < 0) {
-        m_titleAdvance = int(std::ceil(QFontMetricsF(titleFont()).horizontalAdvance(titleText())));
+        m_titleAdvance =
+            int(std::ceil(QFontMetricsF(researchSourceRowTitleFont()).horizontalAdvance(titleText())));
     }
     return QRect(left, 0, std::min(available, m_titleAdvance), titleHeight());
 }
@@ -238,10 +239,11 @@ void ResearchSourceRow::paintEvent(QPaintEvent*) {
     // Shaping is most of a row's paint: the title is laid out once for its width, then drawn as is.
     if (available != m_elidedWidth) {
         m_elidedWidth = available;
-        m_title.setText(QFontMetricsF(titleFont()).elidedText(titleText(), Qt::ElideRight, available));
-        m_title.prepare(QTransform(), titleFont());
+        m_title.setText(
+            QFontMetricsF(researchSourceRowTitleFont()).elidedText(titleText(), Qt::ElideRight, available));
+        m_title.prepare(QTransform(), researchSourceRowTitleFont());
     }
-    painter.setFont(titleFont());
+    painter.setFont(researchSourceRowTitleFont());
     painter.drawStaticText(QPointF(title.left(), (titleHeight() - m_title.size().height()) / 2), m_title);
     if (hasFocus()) {
         QColor ring = tokens.color(ColorRole::accent);

@@ -32,23 +32,23 @@ constexpr qreal hitMark = 11;
 constexpr qreal librarySymbol = 15;
 constexpr qreal stateSymbol = 12;
 
-QColor role(ColorRole colorRole) {
+QColor sidebarDelegateRole(ColorRole colorRole) {
     return DesignTokens::shared().color(colorRole);
 }
 
-const QFont& titleFont() {
+const QFont& sidebarDelegateTitleFont() {
     return DesignTokens::font(FontRole::body);
 }
-const QFont& subtitleFont() {
+const QFont& sidebarDelegateSubtitleFont() {
     return DesignTokens::font(FontRole::caption2);
 }
-const QFont& headerFont() {
+const QFont& sidebarDelegateHeaderFont() {
     return DesignTokens::font(FontRole::label);
 }
 const QFont& calloutFont() {
     return DesignTokens::font(FontRole::callout);
 }
-const QFont& captionFont() {
+const QFont& sidebarDelegateCaptionFont() {
     static const QFont font = DesignTokens::uiFont(11);
     return font;
 }
@@ -75,7 +75,7 @@ qreal drawLine(QPainter& painter, qreal x, qreal centreY, qreal maxWidth, const 
     return std::min(size.width(), maxWidth);
 }
 
-qreal lineHeight(const QFont& font) {
+qreal sidebarDelegateLineHeight(const QFont& font) {
     return std::ceil(QFontMetricsF(font).height());
 }
 
@@ -89,7 +89,7 @@ Snippet joined(const QList<SearchHit::Run>& runs) {
     Snippet snippet;
     QTextCharFormat highlight;
     highlight.setFont(snippetHighlightFont());
-    highlight.setForeground(role(ColorRole::accent));
+    highlight.setForeground(sidebarDelegateRole(ColorRole::accent));
     for (const SearchHit::Run& run : runs) {
         const int start = int(snippet.text.size());
         snippet.text += run.text;
@@ -117,7 +117,7 @@ QList<SnippetLine> wrapSnippet(const Snippet& snippet, qreal width, int maxLines
     if (snippet.text.isEmpty() || width <= 1) {
         return lines;
     }
-    QTextLayout layout(snippet.text, captionFont());
+    QTextLayout layout(snippet.text, sidebarDelegateCaptionFont());
     layout.setFormats(snippet.highlights);
     QTextOption wrapping;
     wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -159,16 +159,16 @@ QList<SnippetLine> wrapSnippet(const Snippet& snippet, qreal width, int maxLines
 }
 
 void drawSnippet(QPainter& painter, const QList<SnippetLine>& lines, QPointF origin) {
-    painter.setPen(role(ColorRole::text2));
+    painter.setPen(sidebarDelegateRole(ColorRole::text2));
     for (const SnippetLine& line : lines) {
-        QTextLayout layout(line.text, captionFont());
+        QTextLayout layout(line.text, sidebarDelegateCaptionFont());
         layout.setFormats(line.highlights);
         layout.beginLayout();
         QTextLine textLine = layout.createLine();
         textLine.setLineWidth(1e6);
         layout.endLayout();
         layout.draw(&painter, origin);
-        origin.ry() += lineHeight(captionFont());
+        origin.ry() += sidebarDelegateLineHeight(sidebarDelegateCaptionFont());
     }
 }
 
@@ -180,7 +180,7 @@ void fillRowBackground(QPainter& painter, const QRectF& rect, const QStyleOption
     }
     QPainterPath shape;
     shape.addRoundedRect(rect, 8, 8);
-    QColor fill = role(selected ? ColorRole::accentSoft : ColorRole::surface2);
+    QColor fill = sidebarDelegateRole(selected ? ColorRole::accentSoft : ColorRole::surface2);
     if (!selected) {
         fill.setAlphaF(0.7f);
     }
@@ -236,13 +236,14 @@ QSize SidebarDelegate::sizeHint(const QStyleOptionViewItem& option, const QModel
     case SidebarRow::Kind::noResults: {
         const int textWidth = std::max(1, width - 2 * (sidePadding + textInset));
         const int lines = int(ElidedLabel::wrappedLines(row.text, calloutFont(), textWidth, 3).size());
-        return {width, 16 + lines * int(lineHeight(calloutFont()))};
+        return {width, 16 + lines * int(sidebarDelegateLineHeight(calloutFont()))};
     }
     case SidebarRow::Kind::messageHit: {
         const int textWidth = std::max(1, width - 2 * (sidePadding + textInset));
         const qsizetype lines =
             wrapSnippet(joined(row.hit.highlightedSnippet()), textWidth, snippetLineLimit).size();
-        return {width, int(14 + lineHeight(captionSemibold()) + 2 + lines * lineHeight(captionFont()))};
+        return {width, int(14 + sidebarDelegateLineHeight(captionSemibold()) + 2 +
+                           lines * sidebarDelegateLineHeight(sidebarDelegateCaptionFont()))};
     }
     }
     return {width, libraryHeight};
@@ -271,8 +272,8 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         paintConversation(*painter, content, model->conversation(row), model->isStreaming(row), model->now());
         break;
     case SidebarRow::Kind::titleHit:
-        drawLine(*painter, content.left(), content.center().y(), content.width(), row.hit.title, titleFont(),
-                 role(ColorRole::text));
+        drawLine(*painter, content.left(), content.center().y(), content.width(), row.hit.title,
+                 sidebarDelegateTitleFont(), sidebarDelegateRole(ColorRole::text));
         break;
     case SidebarRow::Kind::messageHit:
         paintMessageHit(*painter, content, row);
@@ -289,9 +290,9 @@ void SidebarDelegate::paintHeader(QPainter& painter, const QRectF& rect, const S
     const qreal centreY = rect.bottom() - 9;
     const bool foldable = row.key == QLatin1String(SidebarRow::workspaceKey);
     const qreal width = drawLine(painter, rect.left(), centreY, rect.width() - (foldable ? 16 : 0), row.text,
-                                 headerFont(), role(ColorRole::muted));
+                                 sidebarDelegateHeaderFont(), sidebarDelegateRole(ColorRole::muted));
     if (foldable) {
-        QColor chevron = role(ColorRole::muted);
+        QColor chevron = sidebarDelegateRole(ColorRole::muted);
         chevron.setAlphaF(hovered ? 1.0f : 0.6f);
         IconTable::paint(painter, QRectF(rect.left() + width + 5, centreY - 4.5, 9, 9),
                          expanded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"),
@@ -304,11 +305,11 @@ void SidebarDelegate::paintLibrary(QPainter& painter, const QRectF& rect, const 
     if (row.section) {
         IconTable::paint(painter,
                          QRectF(rect.left(), centreY - librarySymbol / 2, librarySymbol, librarySymbol),
-                         symbol(*row.section), role(ColorRole::accent));
+                         symbol(*row.section), sidebarDelegateRole(ColorRole::accent));
     }
     const qreal x = rect.left() + librarySymbol + 9;
-    drawLine(painter, x, centreY, rect.right() - x, SidebarRowText::title(row), titleFont(),
-             role(ColorRole::text));
+    drawLine(painter, x, centreY, rect.right() - x, SidebarRowText::title(row), sidebarDelegateTitleFont(),
+             sidebarDelegateRole(ColorRole::text));
 }
 
 void SidebarDelegate::paintConversation(QPainter& painter, const QRectF& rect,
@@ -329,16 +330,16 @@ void SidebarDelegate::paintConversation(QPainter& painter, const QRectF& rect,
         const ColorRole color =
             badge.kind == SidebarRowText::Badge::Kind::favorite ? ColorRole::accent : ColorRole::text2;
         IconTable::paint(painter, QRectF(right - badgeSize, centreY - badgeSize / 2, badgeSize, badgeSize),
-                         badge.symbol, role(color));
+                         badge.symbol, sidebarDelegateRole(color));
         right -= badgeSize + badgeSpacing;
     }
     right -= badges.isEmpty() ? 0 : 2;
 
-    const qreal titleHeight = lineHeight(titleFont());
-    const qreal subtitleHeight = lineHeight(subtitleFont());
+    const qreal titleHeight = sidebarDelegateLineHeight(sidebarDelegateTitleFont());
+    const qreal subtitleHeight = sidebarDelegateLineHeight(sidebarDelegateSubtitleFont());
     const qreal top = centreY - (titleHeight + 1 + subtitleHeight) / 2;
     drawLine(painter, rect.left(), top + titleHeight / 2, right - rect.left(), conversation.title,
-             titleFont(), role(ColorRole::text));
+             sidebarDelegateTitleFont(), sidebarDelegateRole(ColorRole::text));
 
     // Subtitle: model mark, project, date.
     const qreal subtitleY = top + titleHeight + 1 + subtitleHeight / 2;
@@ -353,23 +354,25 @@ void SidebarDelegate::paintConversation(QPainter& painter, const QRectF& rect,
         x += subtitleMark + 4;
     }
     const QString date = SidebarRowText::dateText(conversation, now);
-    const qreal dateWidth = StaticTextCache::size(date, subtitleFont()).width();
+    const qreal dateWidth = StaticTextCache::size(date, sidebarDelegateSubtitleFont()).width();
     if (conversation.projectName) {
-        const QColor color = colorFromHex(conversation.projectColor).value_or(role(ColorRole::text2));
+        const QColor color =
+            colorFromHex(conversation.projectColor).value_or(sidebarDelegateRole(ColorRole::text2));
         const qreal width = drawLine(painter, x, subtitleY, right - x - dateWidth - 4,
-                                     *conversation.projectName, subtitleFont(), color);
+                                     *conversation.projectName, sidebarDelegateSubtitleFont(), color);
         x += width > 0 ? width + 4 : 0;
     }
-    drawLine(painter, x, subtitleY, right - x, date, subtitleFont(), role(ColorRole::muted));
+    drawLine(painter, x, subtitleY, right - x, date, sidebarDelegateSubtitleFont(),
+             sidebarDelegateRole(ColorRole::muted));
 }
 
 void SidebarDelegate::paintState(QPainter& painter, const QRectF& rect, const SidebarRow& row) const {
     if (row.kind == SidebarRow::Kind::offlineNotice) {
         const qreal centreY = rect.center().y();
         IconTable::paint(painter, QRectF(rect.left(), centreY - stateSymbol / 2, stateSymbol, stateSymbol),
-                         QStringLiteral("wifi.slash"), role(ColorRole::text2));
+                         QStringLiteral("wifi.slash"), sidebarDelegateRole(ColorRole::text2));
         drawLine(painter, rect.left() + stateSymbol + 6, centreY, rect.width() - stateSymbol - 6, row.text,
-                 captionFont(), role(ColorRole::text2));
+                 sidebarDelegateCaptionFont(), sidebarDelegateRole(ColorRole::text2));
         return;
     }
     qreal x = rect.left();
@@ -377,7 +380,7 @@ void SidebarDelegate::paintState(QPainter& painter, const QRectF& rect, const Si
         // A small spinner: an arc turning once a second (the view repaints it while it shows).
         const qreal angle = double(QDateTime::currentMSecsSinceEpoch() % 1000) / 1000.0 * 360.0;
         const QRectF spinner(x + 1, rect.center().y() - 6, 12, 12);
-        QPen pen(role(ColorRole::muted), 1.6);
+        QPen pen(sidebarDelegateRole(ColorRole::muted), 1.6);
         pen.setCapStyle(Qt::RoundCap);
         painter.setPen(pen);
         painter.drawArc(spinner, int(-angle * 16), 270 * 16);
@@ -385,17 +388,18 @@ void SidebarDelegate::paintState(QPainter& painter, const QRectF& rect, const Si
     }
     const QStringList lines = ElidedLabel::wrappedLines(row.text, calloutFont(), int(rect.right() - x),
                                                         row.kind == SidebarRow::Kind::noResults ? 3 : 1);
-    const qreal height = lineHeight(calloutFont());
+    const qreal height = sidebarDelegateLineHeight(calloutFont());
     qreal centreY = rect.center().y() - (lines.size() - 1) * height / 2;
     for (const QString& line : lines) {
-        drawLine(painter, x, centreY, rect.right() - x, line, calloutFont(), role(ColorRole::text2));
+        drawLine(painter, x, centreY, rect.right() - x, line, calloutFont(),
+                 sidebarDelegateRole(ColorRole::text2));
         centreY += height;
     }
 }
 
 void SidebarDelegate::paintMessageHit(QPainter& painter, const QRectF& rect, const SidebarRow& row) const {
     const SearchHit& hit = row.hit;
-    const qreal titleHeight = lineHeight(captionSemibold());
+    const qreal titleHeight = sidebarDelegateLineHeight(captionSemibold());
     const qreal titleY = rect.top() + 6 + titleHeight / 2;
     qreal x = rect.left();
     if (hit.modelId) {
@@ -404,7 +408,8 @@ void SidebarDelegate::paintMessageHit(QPainter& painter, const QRectF& rect, con
                          identity.creatorName, false);
         x += hitMark + 5;
     }
-    drawLine(painter, x, titleY, rect.right() - x, hit.title, captionSemibold(), role(ColorRole::text));
+    drawLine(painter, x, titleY, rect.right() - x, hit.title, captionSemibold(),
+             sidebarDelegateRole(ColorRole::text));
     const QList<SnippetLine> lines =
         wrapSnippet(joined(hit.highlightedSnippet()), rect.width(), snippetLineLimit);
     drawSnippet(painter, lines, QPointF(rect.left(), rect.top() + 6 + titleHeight + 2));

@@ -16,8 +16,8 @@ namespace parlane {
 
 namespace {
 
-constexpr qreal cornerRadius = 10;
-constexpr int symbolSize = 14;
+constexpr qreal sidebarSearchBarCornerRadius = 10;
+constexpr int sidebarSearchBarSymbolSize = 14;
 constexpr int filtersSide = 20;
 constexpr int filtersSymbolSide = 13;
 
@@ -38,8 +38,9 @@ SidebarSearchBar::SidebarSearchBar(QWidget* parent)
 
     auto* magnifier = new QLabel(this);
     magnifier->setObjectName(QStringLiteral("sidebar-search-symbol"));
-    magnifier->setFixedSize(symbolSize, symbolSize);
-    TokenPalette::symbol(magnifier, QStringLiteral("magnifyingglass"), symbolSize, ColorRole::text2);
+    magnifier->setFixedSize(sidebarSearchBarSymbolSize, sidebarSearchBarSymbolSize);
+    TokenPalette::symbol(magnifier, QStringLiteral("magnifyingglass"), sidebarSearchBarSymbolSize,
+                         ColorRole::text2);
     layout->addWidget(magnifier);
 
     m_field->setObjectName(QStringLiteral("sidebar-search"));
@@ -109,7 +110,7 @@ void SidebarSearchBar::paintEvent(QPaintEvent*) {
     const DesignTokens& tokens = DesignTokens::shared();
     const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath path;
-    path.addRoundedRect(shape, cornerRadius, cornerRadius);
+    path.addRoundedRect(shape, sidebarSearchBarCornerRadius, sidebarSearchBarCornerRadius);
     QColor fill = tokens.color(ColorRole::surface2);
     fill.setAlphaF(0.7f);
     painter.fillPath(path, fill);

@@ -26,8 +26,8 @@ QString keyOf(ShortcutAction shortcut) {
 }
 
 // Changes the chat's next-turn settings through `edit`, read when the action runs.
-std::function<void()> changeSettings(const QPointer<ChatViewModel>& chat,
-                                     std::function<void(TurnSettings&)> edit) {
+std::function<void()> paletteActionsChangeSettings(const QPointer<ChatViewModel>& chat,
+                                                   std::function<void(TurnSettings&)> edit) {
     return [chat, edit = std::move(edit)] {
         if (chat) {
             TurnSettings settings = chat->settings();
@@ -46,13 +46,14 @@ QList<PaletteItem> chatActions(const PaletteContext& context) {
                settings.webSearch ? QStringLiteral("Désactiver la recherche web")
                                   : QStringLiteral("Activer la recherche web"),
                keyOf(ShortcutAction::webSearch) + QStringLiteral(" · prochain tour"), QStringLiteral("globe"),
-               changeSettings(chat, [](TurnSettings& changed) { changed.webSearch = !changed.webSearch; })),
+               paletteActionsChangeSettings(
+                   chat, [](TurnSettings& changed) { changed.webSearch = !changed.webSearch; })),
         action(QStringLiteral("tools"),
                settings.toolsEnabled ? QStringLiteral("Désactiver les outils")
                                      : QStringLiteral("Activer les outils"),
                QStringLiteral("prochain tour"), QStringLiteral("wrench.and.screwdriver"),
-               changeSettings(chat,
-                              [](TurnSettings& changed) { changed.toolsEnabled = !changed.toolsEnabled; })),
+               paletteActionsChangeSettings(
+                   chat, [](TurnSettings& changed) { changed.toolsEnabled = !changed.toolsEnabled; })),
         action(QStringLiteral("pick"), QStringLiteral("Choisir le modèle…"),
                keyOf(ShortcutAction::modelPicker), QStringLiteral("cpu"),
                [window] {

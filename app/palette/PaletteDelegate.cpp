@@ -21,14 +21,14 @@ constexpr int headerTopFirst = 6;
 constexpr int headerTopLater = 12;
 constexpr int headerBottom = 3;
 constexpr qreal selectionRadius = 10;
-constexpr int symbolSize = 13;
+constexpr int paletteDelegateSymbolSize = 13;
 constexpr int modelMarkSize = 17;
 constexpr qreal titleSize = 13.5;
 constexpr qreal subtitleSize = 11.5;
 constexpr qreal headerSize = 10.5;
 constexpr qreal risePx = 4;
 
-QFont headerFont() {
+QFont paletteDelegateHeaderFont() {
     QFont font = DesignTokens::uiFont(headerSize, QFont::DemiBold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
     return font;
@@ -62,7 +62,7 @@ QSize PaletteDelegate::sizeHint(const QStyleOptionViewItem& option, const QModel
     if (index.data(PaletteListModel::IsHeaderRole).toBool()) {
         const int top =
             index.data(PaletteListModel::FirstHeaderRole).toBool() ? headerTopFirst : headerTopLater;
-        return {option.rect.width(), top + QFontMetrics(headerFont()).height() + headerBottom};
+        return {option.rect.width(), top + QFontMetrics(paletteDelegateHeaderFont()).height() + headerBottom};
     }
     return {option.rect.width(), rowHeight + rowSpacing};
 }
@@ -80,7 +80,7 @@ void PaletteDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
 }
 
 void PaletteDelegate::paintHeader(QPainter& painter, const QRect& rect, const QModelIndex& index) const {
-    const QFont font = headerFont();
+    const QFont font = paletteDelegateHeaderFont();
     painter.setFont(font);
     painter.setPen(DesignTokens::shared().color(ColorRole::muted));
     const QRect text = rect.adjusted(inset, 0, -inset, -headerBottom);
@@ -109,8 +109,9 @@ void PaletteDelegate::paintEntry(QPainter& painter, const QRect& rect, const QMo
         const ModelIdentity identity(*item->model, false);
         ModelMark::paint(painter, markFrame, modelMarkSize, identity.logo, identity.creatorName, false);
     } else {
-        const QRectF symbol(markFrame.center().x() - symbolSize / 2.0, centreY - symbolSize / 2.0, symbolSize,
-                            symbolSize);
+        const QRectF symbol(markFrame.center().x() - paletteDelegateSymbolSize / 2.0,
+                            centreY - paletteDelegateSymbolSize / 2.0, paletteDelegateSymbolSize,
+                            paletteDelegateSymbolSize);
         IconTable::paint(painter, symbol, item->systemImage,
                          tokens.color(selected ? ColorRole::accent : ColorRole::text2));
     }

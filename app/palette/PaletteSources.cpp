@@ -23,7 +23,7 @@ namespace parlane {
 
 namespace {
 
-using Section = PaletteItem::Section;
+using PaletteSourcesSection = PaletteItem::Section;
 
 QList<PaletteItem> offered(QList<PaletteItem> items, const PaletteContext& context) {
     if (context.offers) {
@@ -36,7 +36,7 @@ PaletteItem modelItem(const AIModel& model, const PaletteContext& context) {
     const QPointer<ChatViewModel> chat = context.chat;
     const QPointer<WindowModel> window = &context.window;
     return PaletteItem{QStringLiteral("model:") + model.id,
-                       Section::models,
+                       PaletteSourcesSection::models,
                        model.displayName,
                        priceSummary(model),
                        QStringLiteral("cpu"),
@@ -86,7 +86,7 @@ QList<PaletteItem> conversationItems(QStringView query, qsizetype limit, const P
         [](const Conversation& conversation) { return QStringView(conversation.title); },
         [&context, window](const Conversation& conversation) {
             return PaletteItem{QStringLiteral("conv:") + conversation.id,
-                               Section::conversations,
+                               PaletteSourcesSection::conversations,
                                conversation.title,
                                Format::relative(conversation.lastActivityAt(), context.now),
                                QStringLiteral("bubble.left"),
@@ -114,7 +114,7 @@ QList<PaletteItem> projectItems(QStringView query, qsizetype limit, const Palett
                                                                      QStringLiteral(" conversations")
                                                                : QStringLiteral("Projet");
             return PaletteItem{QStringLiteral("project:") + project.id,
-                               Section::projects,
+                               PaletteSourcesSection::projects,
                                projectTitle(project),
                                subtitle,
                                QStringLiteral("folder"),
@@ -141,7 +141,7 @@ QList<PaletteItem> promptItems(QStringView query, qsizetype limit, const Palette
                                          ? QStringLiteral("insérer dans le message")
                                          : QStringLiteral("variables à remplir");
             return PaletteItem{QStringLiteral("prompt:") + prompt.id,
-                               Section::prompts,
+                               PaletteSourcesSection::prompts,
                                prompt.title,
                                subtitle,
                                QStringLiteral("text.quote"),
@@ -157,7 +157,7 @@ QList<PaletteItem> settingsItems(const PaletteContext& context) {
         const QString subtitle = tab == SettingsTab::general
                                      ? AppShortcuts::keyText(AppShortcuts::key(ShortcutAction::settings))
                                      : QString();
-        items.append(PaletteItem{QStringLiteral("settings:") + rawValue(tab), Section::settings,
+        items.append(PaletteItem{QStringLiteral("settings:") + rawValue(tab), PaletteSourcesSection::settings,
                                  QStringLiteral("Réglages : ") + title(tab), subtitle, symbol(tab),
                                  std::nullopt, [open = context.openSettingsTab, tab] {
                                      if (open) {

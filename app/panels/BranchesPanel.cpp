@@ -30,7 +30,8 @@ constexpr int familyRowSpacing = 2;
 
 // Shows `conversationId` in `window` once the event that asked for it is over: the change replaces
 // the chat screen, this panel and the row that was clicked. `then` runs after the change.
-void openLater(QPointer<WindowModel> window, const QString& conversationId, std::function<void()> then = {}) {
+void branchesPanelOpenLater(QPointer<WindowModel> window, const QString& conversationId,
+                            std::function<void()> then = {}) {
     if (!window) {
         return;
     }
@@ -260,7 +261,7 @@ void BranchesPanel::open(const ConversationTree::Node& node) {
     if (node.id == m_chat.conversationId()) {
         return;
     }
-    openLater(m_window, node.id);
+    branchesPanelOpenLater(m_window, node.id);
 }
 
 void BranchesPanel::askRename(const ConversationTree::Node& node) {
@@ -321,7 +322,7 @@ void BranchesPanel::newBranch(const QString& label) {
         if (!branch) {
             return; // the chat has shown why
         }
-        openLater(window, *branch, [toasts] {
+        branchesPanelOpenLater(window, *branch, [toasts] {
             if (toasts) {
                 toasts->show(QStringLiteral("Branche créée"));
             }

@@ -17,7 +17,7 @@ qreal clamped(qreal fraction) {
     return std::isnan(fraction) ? 0 : std::clamp<qreal>(fraction, 0, 1);
 }
 
-void fillCapsule(QPainter& painter, const QRectF& rect, const QColor& color) {
+void contextGaugeFillCapsule(QPainter& painter, const QRectF& rect, const QColor& color) {
     QPainterPath path;
     path.addRoundedRect(rect, rect.height() / 2, rect.height() / 2);
     painter.fillPath(path, color);
@@ -71,10 +71,10 @@ void ContextGauge::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const DesignTokens& tokens = DesignTokens::shared();
     const QRectF bar(0, 0, width(), barHeight);
-    fillCapsule(painter, bar, tokens.color(ColorRole::surface2));
+    contextGaugeFillCapsule(painter, bar, tokens.color(ColorRole::surface2));
     const qreal fill = fillWidth(m_shown, bar.width());
     if (fill > 0) {
-        fillCapsule(painter, QRectF(0, 0, fill, barHeight), tokens.color(fillColor(m_fraction)));
+        contextGaugeFillCapsule(painter, QRectF(0, 0, fill, barHeight), tokens.color(fillColor(m_fraction)));
     }
 }
 

@@ -16,7 +16,7 @@ namespace {
 const QString dash = QStringLiteral("—");
 const QString separator = QStringLiteral(" · ");
 
-QString counted(qint64 count, const QString& word) {
+QString contextTextsCounted(qint64 count, const QString& word) {
     return QString::number(count) + QStringLiteral(" ") + word +
            (count >= 2 ? QStringLiteral("s") : QString());
 }
@@ -87,8 +87,8 @@ QString messagesValue(const ContextReport::MessageCounts& counts) {
     if (!counts.user || !counts.assistant) {
         return total;
     }
-    return total + separator + counted(*counts.user, QStringLiteral("question")) + QStringLiteral(", ") +
-           counted(*counts.assistant, QStringLiteral("réponse"));
+    return total + separator + contextTextsCounted(*counts.user, QStringLiteral("question")) +
+           QStringLiteral(", ") + contextTextsCounted(*counts.assistant, QStringLiteral("réponse"));
 }
 
 QString costValue(std::optional<double> amountUsd) {

@@ -13,8 +13,8 @@ namespace parlane {
 
 namespace {
 
-constexpr qreal paddingX = 5;
-constexpr qreal paddingY = 1.5;
+constexpr qreal estimateBadgePaddingX = 5;
+constexpr qreal estimateBadgePaddingY = 1.5;
 
 } // namespace
 
@@ -42,8 +42,8 @@ QFont EstimateBadge::badgeFont() {
 
 QSize EstimateBadge::sizeHint() const {
     const QFontMetricsF metrics(badgeFont());
-    return QSize(int(std::ceil(metrics.horizontalAdvance(text()) + 2 * paddingX)),
-                 int(std::ceil(metrics.height() + 2 * paddingY)));
+    return QSize(int(std::ceil(metrics.horizontalAdvance(text()) + 2 * estimateBadgePaddingX)),
+                 int(std::ceil(metrics.height() + 2 * estimateBadgePaddingY)));
 }
 
 void EstimateBadge::paintEvent(QPaintEvent*) {

@@ -24,29 +24,29 @@ namespace parlane {
 namespace {
 
 constexpr int partSpacing = 6;
-constexpr int lineSpacing = 3;
-constexpr qreal rowRadius = 10;
-constexpr int symbolSize = 10;
+constexpr int familyRowLineSpacing = 3;
+constexpr qreal familyRowRowRadius = 10;
+constexpr int familyRowSymbolSize = 10;
 
-QFont nameFont() {
+QFont familyRowNameFont() {
     return DesignTokens::uiFont(13, QFont::Medium);
 }
 
-QFont badgeFont() {
+QFont familyRowBadgeFont() {
     QFont font = DesignTokens::uiFont(9, QFont::DemiBold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
     return font;
 }
 
-QFont smallFont() {
+QFont familyRowSmallFont() {
     return DesignTokens::uiFont(10.5);
 }
 
-QFont chipFont() {
+QFont familyRowChipFont() {
     return DesignTokens::uiFont(10.5, QFont::Medium);
 }
 
-const QString& badgeText() {
+const QString& familyRowBadgeText() {
     static const QString text = QStringLiteral("ACTUELLE");
     return text;
 }
@@ -101,7 +101,7 @@ FamilyButton::FamilyButton(const ConversationTree::Node& node, bool isCurrent, c
     if (node.modelId) {
         ModelChip::Options options;
         options.markSize = 12;
-        options.font = chipFont();
+        options.font = familyRowChipFont();
         options.showRoute = true;
         options.showCatalogNotice = false;
         m_chip = new ModelChip(CatalogIdentity::identity(catalog, node.modelId, true), options, this);
@@ -123,17 +123,19 @@ int FamilyButton::textLeft() const {
 }
 
 int FamilyButton::thirdLineTop() const {
-    int top = QFontMetrics(nameFont()).height() + lineSpacing;
+    int top = QFontMetrics(familyRowNameFont()).height() + familyRowLineSpacing;
     if (m_node.branchLabel) {
-        top += QFontMetrics(smallFont()).height() + lineSpacing;
+        top += QFontMetrics(familyRowSmallFont()).height() + familyRowLineSpacing;
     }
     return top;
 }
 
 QSize FamilyButton::sizeHint() const {
     const int chipHeight = m_chip != nullptr ? m_chip->sizeHint().height() : 0;
-    const int third = std::max(chipHeight, int(std::ceil(FigureText::size(m_detail, smallFont()).height())));
-    const int width = textLeft() + QFontMetrics(nameFont()).horizontalAdvance(BranchesTexts::name(m_node));
+    const int third =
+        std::max(chipHeight, int(std::ceil(FigureText::size(m_detail, familyRowSmallFont()).height())));
+    const int width =
+        textLeft() + QFontMetrics(familyRowNameFont()).horizontalAdvance(BranchesTexts::name(m_node));
     return QSize(width, std::max(iconHeight, thirdLineTop() + third));
 }
 
@@ -161,42 +163,43 @@ void FamilyButton::paintEvent(QPaintEvent*) {
     const QColor muted = tokens.color(ColorRole::muted);
     const QRectF iconFrame(indent(), 0, iconWidth, iconHeight);
     IconTable::paint(painter,
-                     QRectF(iconFrame.center().x() - symbolSize / 2.0,
-                            iconFrame.center().y() - symbolSize / 2.0, symbolSize, symbolSize),
+                     QRectF(iconFrame.center().x() - familyRowSymbolSize / 2.0,
+                            iconFrame.center().y() - familyRowSymbolSize / 2.0, familyRowSymbolSize,
+                            familyRowSymbolSize),
                      symbol(), m_isCurrent ? accent : muted);
 
     const int left = textLeft();
     const int available = std::max(0, width() - left);
-    const QFontMetrics nameMetrics(nameFont());
+    const QFontMetrics nameMetrics(familyRowNameFont());
     int nameRoom = available;
     int badgeWidth = 0;
     if (m_isCurrent) {
-        badgeWidth = QFontMetrics(badgeFont()).horizontalAdvance(badgeText()) + 1;
+        badgeWidth = QFontMetrics(familyRowBadgeFont()).horizontalAdvance(familyRowBadgeText()) + 1;
         nameRoom = std::max(0, available - badgeWidth - partSpacing);
     }
     const QString name = nameMetrics.elidedText(BranchesTexts::name(m_node), Qt::ElideRight, nameRoom);
-    painter.setFont(nameFont());
+    painter.setFont(familyRowNameFont());
     painter.setPen(m_isCurrent ? accent : tokens.color(ColorRole::text));
     const QRect nameRect(left, 0, nameRoom, nameMetrics.height());
     painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, name);
     if (m_isCurrent) {
         const int badgeLeft = left + nameMetrics.horizontalAdvance(name) + partSpacing;
-        painter.setFont(badgeFont());
+        painter.setFont(familyRowBadgeFont());
         painter.setPen(accent);
         painter.drawText(QRect(badgeLeft, 0, badgeWidth, nameMetrics.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, badgeText());
+                         Qt::AlignLeft | Qt::AlignVCenter, familyRowBadgeText());
     }
-    int top = nameMetrics.height() + lineSpacing;
+    int top = nameMetrics.height() + familyRowLineSpacing;
     if (m_node.branchLabel) {
-        const QFontMetrics smallMetrics(smallFont());
-        painter.setFont(smallFont());
+        const QFontMetrics smallMetrics(familyRowSmallFont());
+        painter.setFont(familyRowSmallFont());
         painter.setPen(muted);
         painter.drawText(QRect(left, top, available, smallMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                          smallMetrics.elidedText(m_node.title, Qt::ElideRight, available));
-        top += smallMetrics.height() + lineSpacing;
+        top += smallMetrics.height() + familyRowLineSpacing;
     }
     int detailLeft = left;
-    int lineHeight = int(std::ceil(FigureText::size(m_detail, smallFont()).height()));
+    int lineHeight = int(std::ceil(FigureText::size(m_detail, familyRowSmallFont()).height()));
     if (m_chip != nullptr) {
         detailLeft = m_chip->geometry().right() + 1 + partSpacing;
         lineHeight = std::max(lineHeight, m_chip->height());
@@ -204,7 +207,7 @@ void FamilyButton::paintEvent(QPaintEvent*) {
     painter.setPen(muted);
     const qreal detailRoom = std::max(0, width() - detailLeft);
     FigureText::draw(painter, QRectF(detailLeft, top, detailRoom, lineHeight),
-                     FigureText::elided(m_detail, smallFont(), detailRoom), smallFont());
+                     FigureText::elided(m_detail, familyRowSmallFont(), detailRoom), familyRowSmallFont());
 }
 
 // ---- the row ----
@@ -272,7 +275,7 @@ void FamilyRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), rowRadius, rowRadius);
+    shape.addRoundedRect(QRectF(rect()), familyRowRowRadius, familyRowRowRadius);
     painter.fillPath(shape,
                      DesignTokens::shared().color(m_isCurrent ? ColorRole::accentSoft : ColorRole::surface2));
 }

@@ -15,7 +15,7 @@ namespace parlane {
 
 namespace {
 
-constexpr qreal symbolSize = 11;
+constexpr qreal fileLineSymbolSize = 11;
 
 } // namespace
 
@@ -61,10 +61,10 @@ QString FileLine::accessibleName() const {
 void FileLine::paint(QPainter& painter, const QRectF& rect) const {
     const DesignTokens& tokens = DesignTokens::shared();
     const qreal middle = rect.center().y();
-    IconTable::paint(
-        painter,
-        QRectF(rect.left() + (symbolBox - symbolSize) / 2, middle - symbolSize / 2, symbolSize, symbolSize),
-        symbol, tokens.color(ColorRole::muted));
+    IconTable::paint(painter,
+                     QRectF(rect.left() + (symbolBox - fileLineSymbolSize) / 2,
+                            middle - fileLineSymbolSize / 2, fileLineSymbolSize, fileLineSymbolSize),
+                     symbol, tokens.color(ColorRole::muted));
     const qreal nameLeft = rect.left() + symbolBox + spacing;
     painter.setFont(nameFont());
     painter.setPen(tokens.color(ColorRole::text));

@@ -22,7 +22,7 @@ namespace parlane::LastAnswerSection {
 
 namespace {
 
-ElidedLabel* wrapped(const QString& text, qreal size, QFont::Weight weight, ColorRole role) {
+ElidedLabel* lastAnswerSectionWrapped(const QString& text, qreal size, QFont::Weight weight, ColorRole role) {
     auto* label = new ElidedLabel(text, 1000);
     label->setFont(DesignTokens::uiFont(size, weight));
     label->setColorRole(role);
@@ -51,10 +51,11 @@ QWidget* ignoredLine(const AppliedParameters::Ignored& ignored) {
     auto* title = new QHBoxLayout;
     title->setSpacing(4);
     title->addWidget(new WarnSymbol, 0, Qt::AlignVCenter);
-    title->addWidget(wrapped(ignored.param + QStringLiteral(" ignoré"), 11.5, QFont::Medium, ColorRole::warn),
+    title->addWidget(lastAnswerSectionWrapped(ignored.param + QStringLiteral(" ignoré"), 11.5, QFont::Medium,
+                                              ColorRole::warn),
                      1);
     column->addLayout(title);
-    column->addWidget(wrapped(ignored.reason, 10.5, QFont::Normal, ColorRole::muted));
+    column->addWidget(lastAnswerSectionWrapped(ignored.reason, 10.5, QFont::Normal, ColorRole::muted));
     block->setAccessibleName(ignored.param + QStringLiteral(" ignoré, ") + ignored.reason);
     return block;
 }
@@ -88,7 +89,7 @@ PanelSection* build(const Facts& facts, const CatalogStore& catalog) {
         section->add(new PanelRow(QStringLiteral("Servi par"), Provider::servedByLabel(*facts.servedBy)));
     }
     if (facts.reason) {
-        section->add(wrapped(*facts.reason, 11.5, QFont::Medium, ColorRole::text2));
+        section->add(lastAnswerSectionWrapped(*facts.reason, 11.5, QFont::Medium, ColorRole::text2));
     }
     if (facts.ttftMs) {
         section->add(new PanelRow(QStringLiteral("Premier jeton"), Format::duration(facts.ttftMs)));

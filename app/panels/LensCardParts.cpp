@@ -16,7 +16,7 @@ namespace parlane {
 
 namespace {
 
-constexpr int symbolSide = 13;
+constexpr int lensCardPartsSymbolSide = 13;
 constexpr int symbolGap = 5;
 
 } // namespace
@@ -93,7 +93,7 @@ LensErrorLine::LensErrorLine(QWidget* parent)
     m_label->setFont(DesignTokens::uiFont(11.5, QFont::Medium));
     m_label->setColorRole(ColorRole::danger);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(symbolSide + symbolGap, 0, 0, 0);
+    row->setContentsMargins(lensCardPartsSymbolSide + symbolGap, 0, 0, 0);
     row->addWidget(m_label);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
@@ -113,12 +113,12 @@ QSize LensErrorLine::sizeHint() const {
 }
 
 int LensErrorLine::heightForWidth(int width) const {
-    return std::max(symbolSide, layout()->heightForWidth(width));
+    return std::max(lensCardPartsSymbolSide, layout()->heightForWidth(width));
 }
 
 void LensErrorLine::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    IconTable::paint(painter, QRectF(0, 1, symbolSide, symbolSide),
+    IconTable::paint(painter, QRectF(0, 1, lensCardPartsSymbolSide, lensCardPartsSymbolSide),
                      QStringLiteral("exclamationmark.triangle"),
                      DesignTokens::shared().color(ColorRole::danger));
 }

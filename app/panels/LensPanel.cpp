@@ -30,7 +30,7 @@ namespace {
 
 const QString temporaryPrefix = QStringLiteral("tmp_");
 
-QVariant optionalText(const std::optional<QString>& text) {
+QVariant lensPanelOptionalText(const std::optional<QString>& text) {
     return text ? QVariant(*text) : QVariant();
 }
 
@@ -106,7 +106,8 @@ LensPanel::LensPanel(ChatViewModel& chat, WindowModel& window, LensModel& model,
         [this](const ChatViewModel& observed) {
             const std::optional<Message> answer = examined(
                 observed.messages(), observed.detail(), m_window ? m_window->lensMessageId() : std::nullopt);
-            return QVariantList{optionalText(answer ? std::optional<QString>(answer->id) : std::nullopt)};
+            return QVariantList{
+                lensPanelOptionalText(answer ? std::optional<QString>(answer->id) : std::nullopt)};
         },
         [this] {
             // Worked out afresh: the reload may hear a change before this panel does.

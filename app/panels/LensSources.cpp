@@ -18,7 +18,7 @@ namespace {
 
 constexpr int sideMargin = 8;
 constexpr int verticalMargin = 7;
-constexpr qreal cornerRadius = 10;
+constexpr qreal lensSourcesCornerRadius = 10;
 
 QFont hostFont() {
     QFont font = DesignTokens::uiFont(10.5, QFont::DemiBold);
@@ -77,7 +77,8 @@ void LensSourceCard::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const DesignTokens& tokens = DesignTokens::shared();
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), lensSourcesCornerRadius,
+                         lensSourcesCornerRadius);
     painter.fillPath(shape, tokens.color(ColorRole::surface));
     painter.setPen(QPen(tokens.color(ColorRole::border), 1));
     painter.drawPath(shape);

@@ -9,7 +9,7 @@ namespace parlane::LensTexts {
 
 namespace {
 
-const QString separator = QStringLiteral(" · ");
+const QString lensTextsSeparator = QStringLiteral(" · ");
 
 } // namespace
 
@@ -31,7 +31,7 @@ QString usageLine(const StoredLens& lens, const QTimeZone& zone) {
     if (lens.createdAt) {
         parts << formatPanelDateTime(*lens.createdAt, zone);
     }
-    return parts.join(separator);
+    return parts.join(lensTextsSeparator);
 }
 
 QString savedDetail(const StoredLens& lens, const QString& modelName, const QDateTime& now) {
@@ -42,7 +42,7 @@ QString savedDetail(const StoredLens& lens, const QString& modelName, const QDat
     if (lens.costUsd) {
         parts << Format::cost(lens.costUsd, 5);
     }
-    return parts.join(separator);
+    return parts.join(lensTextsSeparator);
 }
 
 QString kindTooltip(const LensKind& kind) {

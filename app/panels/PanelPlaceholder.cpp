@@ -12,7 +12,7 @@ namespace parlane {
 
 namespace {
 
-constexpr int symbolSize = 22;
+constexpr int panelPlaceholderSymbolSize = 22;
 
 // The symbol, drawn in `muted` at the appearance of the moment.
 class PlaceholderSymbol final : public QWidget {
@@ -20,7 +20,7 @@ public:
     PlaceholderSymbol(const QString& name, QWidget* parent)
         : QWidget(parent)
         , m_name(name) {
-        setFixedSize(symbolSize + 4, symbolSize + 4);
+        setFixedSize(panelPlaceholderSymbolSize + 4, panelPlaceholderSymbolSize + 4);
         connect(&DesignTokens::shared(), &DesignTokens::changed, this, qOverload<>(&QWidget::update));
     }
 
@@ -28,8 +28,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        IconTable::paint(painter, QRectF(2, 2, symbolSize, symbolSize), m_name,
-                         DesignTokens::shared().color(ColorRole::muted));
+        IconTable::paint(painter, QRectF(2, 2, panelPlaceholderSymbolSize, panelPlaceholderSymbolSize),
+                         m_name, DesignTokens::shared().color(ColorRole::muted));
     }
 
 private:

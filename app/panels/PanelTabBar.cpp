@@ -15,15 +15,15 @@ namespace parlane {
 
 namespace {
 
-constexpr int symbolFrame = 16;
-constexpr qreal symbolSize = 12;
+constexpr int panelTabBarSymbolFrame = 16;
+constexpr qreal panelTabBarSymbolSize = 12;
 constexpr int labelSpacing = 5;
 constexpr int paddingSelected = 10;
 constexpr int paddingCompact = 8;
 constexpr qreal trackRadius = 10;
 constexpr qreal pillRadius = 7;
 
-QFont titleFont() {
+QFont panelTabBarTitleFont() {
     return DesignTokens::uiFont(13, QFont::Medium);
 }
 
@@ -54,12 +54,12 @@ void PanelTabButton::setTitlePresence(qreal presence) {
 }
 
 int PanelTabButton::compactWidth() const {
-    return paddingCompact + symbolFrame + paddingCompact;
+    return paddingCompact + panelTabBarSymbolFrame + paddingCompact;
 }
 
 int PanelTabButton::titledWidth() const {
-    const qreal title = QFontMetricsF(titleFont()).horizontalAdvance(PanelTabBar::title(m_tab));
-    return int(std::ceil(paddingSelected + symbolFrame + labelSpacing + title + paddingSelected));
+    const qreal title = QFontMetricsF(panelTabBarTitleFont()).horizontalAdvance(PanelTabBar::title(m_tab));
+    return int(std::ceil(paddingSelected + panelTabBarSymbolFrame + labelSpacing + title + paddingSelected));
 }
 
 QSize PanelTabButton::sizeHint() const {
@@ -74,21 +74,22 @@ void PanelTabButton::paintEvent(QPaintEvent*) {
     // The padding follows the title: 8 px without it, 10 px with it.
     const qreal padding = paddingCompact + (paddingSelected - paddingCompact) * m_titlePresence;
     const qreal middle = height() / 2.0;
-    IconTable::paint(
-        painter,
-        QRectF(padding + (symbolFrame - symbolSize) / 2, middle - symbolSize / 2, symbolSize, symbolSize),
-        PanelTabBar::symbol(m_tab), color);
+    IconTable::paint(painter,
+                     QRectF(padding + (panelTabBarSymbolFrame - panelTabBarSymbolSize) / 2,
+                            middle - panelTabBarSymbolSize / 2, panelTabBarSymbolSize, panelTabBarSymbolSize),
+                     PanelTabBar::symbol(m_tab), color);
     if (m_titlePresence > 0) {
         painter.setOpacity(m_titlePresence);
-        painter.setFont(titleFont());
+        painter.setFont(panelTabBarTitleFont());
         painter.setPen(color);
-        const qreal left = padding + symbolFrame + labelSpacing;
+        const qreal left = padding + panelTabBarSymbolFrame + labelSpacing;
         // The title keeps its full width; a narrowing button clips it while it fades.
         painter.setClipRect(rect());
-        painter.drawText(QRectF(left, 0,
-                                QFontMetricsF(titleFont()).horizontalAdvance(PanelTabBar::title(m_tab)) + 2,
-                                height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, PanelTabBar::title(m_tab));
+        painter.drawText(
+            QRectF(left, 0,
+                   QFontMetricsF(panelTabBarTitleFont()).horizontalAdvance(PanelTabBar::title(m_tab)) + 2,
+                   height()),
+            Qt::AlignLeft | Qt::AlignVCenter, PanelTabBar::title(m_tab));
     }
 }
 

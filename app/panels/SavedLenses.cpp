@@ -20,13 +20,13 @@ namespace {
 
 constexpr int rowSideMargin = 8;
 constexpr int rowVerticalMargin = 5;
-constexpr qreal rowRadius = 10;
+constexpr qreal savedLensesRowRadius = 10;
 
-QFont titleFont() {
+QFont savedLensesTitleFont() {
     return DesignTokens::uiFont(13, QFont::Medium);
 }
 
-QFont detailFont() {
+QFont savedLensesDetailFont() {
     return DesignTokens::uiFont(10.5);
 }
 
@@ -50,10 +50,10 @@ void SavedLensButton::setSelected(bool selected) {
 }
 
 QSize SavedLensButton::sizeHint() const {
-    const int height =
-        QFontMetrics(titleFont()).height() + 1 + int(FigureText::size(m_detail, detailFont()).height());
-    return QSize(int(std::max(QFontMetrics(titleFont()).horizontalAdvance(m_title),
-                              int(FigureText::width(m_detail, detailFont())))),
+    const int height = QFontMetrics(savedLensesTitleFont()).height() + 1 +
+                       int(FigureText::size(m_detail, savedLensesDetailFont()).height());
+    return QSize(int(std::max(QFontMetrics(savedLensesTitleFont()).horizontalAdvance(m_title),
+                              int(FigureText::width(m_detail, savedLensesDetailFont())))),
                  height);
 }
 
@@ -65,15 +65,15 @@ void SavedLensButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const DesignTokens& tokens = DesignTokens::shared();
     painter.setOpacity(isEnabled() ? (isDown() ? 0.7 : 1.0) : 0.5);
-    const QFontMetrics titleMetrics(titleFont());
-    painter.setFont(titleFont());
+    const QFontMetrics titleMetrics(savedLensesTitleFont());
+    painter.setFont(savedLensesTitleFont());
     painter.setPen(tokens.color(m_selected ? ColorRole::accent : ColorRole::text));
     painter.drawText(QRect(0, 0, width(), titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                      titleMetrics.elidedText(m_title, Qt::ElideRight, width()));
     painter.setPen(tokens.color(ColorRole::muted));
-    const QSizeF detailSize = FigureText::size(m_detail, detailFont());
+    const QSizeF detailSize = FigureText::size(m_detail, savedLensesDetailFont());
     FigureText::draw(painter, QRectF(0, titleMetrics.height() + 1, width(), detailSize.height()),
-                     FigureText::elided(m_detail, detailFont(), width()), detailFont());
+                     FigureText::elided(m_detail, savedLensesDetailFont(), width()), savedLensesDetailFont());
 }
 
 SavedLensRow::SavedLensRow(const StoredLens& lens, const QString& title, const QString& detail,
@@ -106,7 +106,7 @@ void SavedLensRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), rowRadius, rowRadius);
+    shape.addRoundedRect(QRectF(rect()), savedLensesRowRadius, savedLensesRowRadius);
     painter.fillPath(shape, DesignTokens::shared().color(ColorRole::accentSoft));
 }
 

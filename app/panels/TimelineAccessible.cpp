@@ -15,9 +15,9 @@ namespace {
 constexpr char kRowProperty[] = "parlaneTimelineRow";
 constexpr char kScrubberProperty[] = "parlaneReplayScrubber";
 
-class RowAccessible : public QAccessibleWidget {
+class TimelineAccessibleRowAccessible : public QAccessibleWidget {
 public:
-    explicit RowAccessible(QWidget* widget)
+    explicit TimelineAccessibleRowAccessible(QWidget* widget)
         : QAccessibleWidget(widget, QAccessible::Button) {}
 
     QAccessible::State state() const override {
@@ -76,13 +76,13 @@ private:
     ReplayScrubber* scrubber() const { return static_cast<ReplayScrubber*>(widget()); }
 };
 
-QAccessibleInterface* factory(const QString&, QObject* object) {
+QAccessibleInterface* timelineAccessibleFactory(const QString&, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (widget == nullptr) {
         return nullptr;
     }
     if (widget->property(kRowProperty).toBool()) {
-        return new RowAccessible(widget);
+        return new TimelineAccessibleRowAccessible(widget);
     }
     if (widget->property(kScrubberProperty).toBool()) {
         return new ScrubberAccessible(widget);
@@ -92,7 +92,7 @@ QAccessibleInterface* factory(const QString&, QObject* object) {
 
 void installFactory() {
     static const bool installed = [] {
-        QAccessible::installFactory(factory);
+        QAccessible::installFactory(timelineAccessibleFactory);
         return true;
     }();
     Q_UNUSED(installed);

@@ -41,7 +41,7 @@ ModelIdentity identityOf(const CatalogStore& catalog, const QString& id, bool sh
     return found.value();
 }
 
-Line textLine(const QString& text, Line::Style style, ColorRole color) {
+Line timelineDetailsTextLine(const QString& text, Line::Style style, ColorRole color) {
     Line line;
     line.style = style;
     line.text = text;
@@ -50,11 +50,11 @@ Line textLine(const QString& text, Line::Style style, ColorRole color) {
 }
 
 Line detailLine(const QString& text) {
-    return textLine(text, Line::Style::detail, ColorRole::text2);
+    return timelineDetailsTextLine(text, Line::Style::detail, ColorRole::text2);
 }
 
 Line metaLine(const QString& text, ColorRole color = ColorRole::muted) {
-    return textLine(text, Line::Style::meta, color);
+    return timelineDetailsTextLine(text, Line::Style::meta, color);
 }
 
 QString previewOf(const TimelineEvent& event) {
@@ -76,10 +76,10 @@ void promptLines(const TimelineEvent& event, QList<Line>& lines) {
         lines.append(detailLine(preview));
     }
     if (event.attachments && *event.attachments > 0) {
-        lines.append(textLine(*event.attachments == 1
-                                  ? QStringLiteral("1 pièce jointe")
-                                  : QString::number(*event.attachments) + QStringLiteral(" pièces jointes"),
-                              Line::Style::small, ColorRole::muted));
+        lines.append(timelineDetailsTextLine(*event.attachments == 1 ? QStringLiteral("1 pièce jointe")
+                                                                     : QString::number(*event.attachments) +
+                                                                           QStringLiteral(" pièces jointes"),
+                                             Line::Style::small, ColorRole::muted));
     }
 }
 
@@ -98,9 +98,9 @@ void responseLines(const TimelineEvent& event, const CatalogStore& catalog, Iden
         lines.append(metaLine(metrics));
     }
     if (event.status && *event.status != QStringLiteral("complete")) {
-        lines.append(
-            textLine(TimelineTexts::statusLabel(*event.status), Line::Style::status,
-                     *event.status == QStringLiteral("error") ? ColorRole::danger : ColorRole::warn));
+        lines.append(timelineDetailsTextLine(TimelineTexts::statusLabel(*event.status), Line::Style::status,
+                                             *event.status == QStringLiteral("error") ? ColorRole::danger
+                                                                                      : ColorRole::warn));
     }
 }
 

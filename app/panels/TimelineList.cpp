@@ -22,7 +22,7 @@ constexpr int noteSide = 16;
 constexpr int noteTop = 12;
 constexpr int noteBottom = 16;
 
-QFont noteFont() {
+QFont timelineListNoteFont() {
     return DesignTokens::uiFont(10.5);
 }
 
@@ -98,7 +98,7 @@ int TimelineList::noteHeight(int width) const {
     if (!m_timeline || !m_timeline->note || m_timeline->note->isEmpty()) {
         return 0;
     }
-    const QFontMetrics metrics(noteFont());
+    const QFontMetrics metrics(timelineListNoteFont());
     const QRect bounds = metrics.boundingRect(QRect(0, 0, std::max(1, width - 2 * noteSide), 100000),
                                               Qt::TextWordWrap, *m_timeline->note);
     return noteTop + bounds.height() + noteBottom;
@@ -268,7 +268,7 @@ void TimelineList::paintEvent(QPaintEvent* event) {
         if (entry.kind == Entry::Kind::day) {
             DayRow::paint(painter, rect, *std::as_const(m_timeline->events)[entry.event].at);
         } else if (entry.kind == Entry::Kind::note) {
-            painter.setFont(noteFont());
+            painter.setFont(timelineListNoteFont());
             painter.setPen(DesignTokens::shared().color(ColorRole::muted));
             painter.drawText(rect.adjusted(noteSide, noteTop, -noteSide, -noteBottom),
                              Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, *m_timeline->note);

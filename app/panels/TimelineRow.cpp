@@ -25,18 +25,18 @@ namespace parlane {
 
 namespace {
 
-constexpr qreal iconFrame = 18;
+constexpr qreal timelineRowIconFrame = 18;
 constexpr qreal iconTop = 9;
-constexpr qreal chipSpacing = 4;
+constexpr qreal timelineRowChipSpacing = 4;
 constexpr qreal arrowSize = 9;
 constexpr qreal timeGap = 4;
 
-const QFont& titleFont() {
+const QFont& timelineRowTitleFont() {
     static const QFont font = DesignTokens::uiFont(13, QFont::Medium);
     return font;
 }
 
-const QFont& badgeFont() {
+const QFont& timelineRowBadgeFont() {
     static const QFont font = DesignTokens::uiFont(10.5, QFont::DemiBold);
     return font;
 }
@@ -46,7 +46,7 @@ const QFont& timeFont() {
     return font;
 }
 
-const ModelChip::Options& chipOptions() {
+const ModelChip::Options& timelineRowChipOptions() {
     static const ModelChip::Options options{13, DesignTokens::uiFont(11.5, QFont::Medium), true, false,
                                             false};
     return options;
@@ -74,8 +74,8 @@ int chipHeight(const std::optional<ModelIdentity>& identity) {
     if (!identity) {
         return 0;
     }
-    static const int bare =
-        int(std::ceil(std::max(chipOptions().markSize, QFontMetricsF(chipOptions().font).height())));
+    static const int bare = int(std::ceil(
+        std::max(timelineRowChipOptions().markSize, QFontMetricsF(timelineRowChipOptions().font).height())));
     static QHash<QString, int> byRoute; // routes are few
     auto found = byRoute.constFind(identity->route);
     if (found == byRoute.constEnd()) {
@@ -87,13 +87,13 @@ int chipHeight(const std::optional<ModelIdentity>& identity) {
     return found.value();
 }
 
-int headerHeight() {
-    static const int height = std::max(lineHeightOf(titleFont()), lineHeightOf(timeFont()));
+int timelineRowHeaderHeight() {
+    static const int height = std::max(lineHeightOf(timelineRowTitleFont()), lineHeightOf(timeFont()));
     return height;
 }
 
 QSize chipSize(const std::optional<ModelIdentity>& identity) {
-    return identity ? ModelChip::idealSize(*identity, chipOptions()) : QSize();
+    return identity ? ModelChip::idealSize(*identity, timelineRowChipOptions()) : QSize();
 }
 
 // A chip's width, measured once per name and route (a long timeline names few models).
@@ -112,9 +112,9 @@ int chipWidth(const std::optional<ModelIdentity>& identity) {
 
 // Whether the two chips of a model change fit side by side in `width`.
 bool changeFitsOnOneLine(const TimelineDetailLine& line, qreal width) {
-    qreal needed = arrowSize + chipWidth(line.to) + (line.to ? chipSpacing : 0);
+    qreal needed = arrowSize + chipWidth(line.to) + (line.to ? timelineRowChipSpacing : 0);
     if (line.from) {
-        needed += chipWidth(line.from) + chipSpacing;
+        needed += chipWidth(line.from) + timelineRowChipSpacing;
     }
     return needed <= width;
 }
@@ -148,7 +148,7 @@ qreal textWidthOf(int rowWidth) {
 }
 
 // One line of `text` in `rect`, cut at its end when wider; laid out once for repaints.
-void drawLine(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font) {
+void timelineRowDrawLine(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font) {
     const QString shown = StaticTextCache::size(text, font).width() <= rect.width()
                               ? text
                               : QFontMetricsF(font).elidedText(text, Qt::ElideRight, rect.width());
@@ -223,11 +223,11 @@ std::optional<QString> TimelineRow::badge() const {
 
 int TimelineRow::heightFor(const QList<TimelineDetailLine>& lines, int width) {
     const qreal textWidth = textWidthOf(width);
-    int height = columnInset + headerHeight();
+    int height = columnInset + timelineRowHeaderHeight();
     for (const TimelineDetailLine& line : lines) {
         height += lineSpacing + detailLineHeight(line, textWidth);
     }
-    return std::max(height + columnInset, int(iconTop + iconFrame));
+    return std::max(height + columnInset, int(iconTop + timelineRowIconFrame));
 }
 
 QSize TimelineRow::sizeHint() const {
@@ -254,7 +254,7 @@ void TimelineRow::placeBranchButton() {
         return;
     }
     const qreal textWidth = textWidthOf(width());
-    qreal top = columnInset + headerHeight();
+    qreal top = columnInset + timelineRowHeaderHeight();
     for (const TimelineDetailLine& line : m_lines) {
         top += lineSpacing;
         const int height = detailLineHeight(line, textWidth);
@@ -272,9 +272,10 @@ bool TimelineRow::event(QEvent* event) {
         // The variant badge has its own tooltip.
         const auto* help = static_cast<QHelpEvent*>(event);
         const qreal badgeLeft =
-            textLeft + std::min(FigureText::width(m_title, titleFont()), textWidthOf(width()));
+            textLeft + std::min(FigureText::width(m_title, timelineRowTitleFont()), textWidthOf(width()));
         const QRectF badgeRect(badgeLeft, columnInset,
-                               headerSpacing + FigureText::width(*badge(), badgeFont()) + 2, headerHeight());
+                               headerSpacing + FigureText::width(*badge(), timelineRowBadgeFont()) + 2,
+                               timelineRowHeaderHeight());
         if (badgeRect.contains(help->pos())) {
             QToolTip::showText(help->globalPos(), PlainText::toolTip(TimelineTexts::variantToolTip(m_event)),
                                this);
@@ -333,10 +334,12 @@ void TimelineRow::paintRail(QPainter& painter) const {
         painter.fillRect(QRectF(centreX - 0.5, 0, 1, iconTop), tokens.color(ColorRole::border));
     }
     if (!m_state.isLast) {
-        painter.fillRect(QRectF(centreX - 0.5, iconTop + iconFrame, 1, height() - iconTop - iconFrame),
+        painter.fillRect(QRectF(centreX - 0.5, iconTop + timelineRowIconFrame, 1,
+                                height() - iconTop - timelineRowIconFrame),
                          tokens.color(ColorRole::border));
     }
-    const QRectF circle(centreX - iconFrame / 2, iconTop, iconFrame, iconFrame);
+    const QRectF circle(centreX - timelineRowIconFrame / 2, iconTop, timelineRowIconFrame,
+                        timelineRowIconFrame);
     painter.setPen(Qt::NoPen);
     painter.setBrush(tokens.color(m_state.isCurrent ? ColorRole::accentSoft : ColorRole::surface));
     painter.drawEllipse(circle);
@@ -361,28 +364,30 @@ qreal TimelineRow::paintHeader(QPainter& painter, qreal top) const {
     const QString& time = m_time;
     const qreal timeWidth = FigureText::width(time, timeFont());
     const std::optional<QString> variant = badge();
-    const qreal badgeWidth = variant ? FigureText::width(*variant, badgeFont()) : 0;
-    const QFontMetricsF titleMetrics(titleFont());
+    const qreal badgeWidth = variant ? FigureText::width(*variant, timelineRowBadgeFont()) : 0;
+    const QFontMetricsF titleMetrics(timelineRowTitleFont());
     const qreal baseline = top + titleMetrics.ascent();
     // The time keeps its size; the title gives way first.
     const qreal titleRoom =
         std::max<qreal>(0, textWidth - timeWidth - timeGap - (variant ? headerSpacing + badgeWidth : 0));
     const QString& label = m_title;
-    const qreal titleWidth = std::min(StaticTextCache::size(label, titleFont()).width(), titleRoom);
+    const qreal titleWidth =
+        std::min(StaticTextCache::size(label, timelineRowTitleFont()).width(), titleRoom);
     painter.setPen(tokens.color(ColorRole::text));
-    drawLine(painter, QRectF(textLeft, top, titleRoom, titleMetrics.height()), label, titleFont());
+    timelineRowDrawLine(painter, QRectF(textLeft, top, titleRoom, titleMetrics.height()), label,
+                        timelineRowTitleFont());
     const QFontMetricsF smallMetrics(timeFont());
     const QRectF smallLine(0, baseline - smallMetrics.ascent(), 0, smallMetrics.height());
     painter.setPen(tokens.color(ColorRole::muted));
     if (variant) {
         const qreal x = textLeft + titleWidth + headerSpacing;
         FigureText::draw(painter, QRectF(x, smallLine.top(), badgeWidth + 1, smallLine.height()), *variant,
-                         badgeFont());
+                         timelineRowBadgeFont());
     }
     FigureText::draw(painter,
                      QRectF(right - timeWidth - 1, smallLine.top(), timeWidth + 1, smallLine.height()), time,
                      timeFont(), Qt::AlignRight);
-    return top + headerHeight();
+    return top + timelineRowHeaderHeight();
 }
 
 void TimelineRow::paintLine(QPainter& painter, const TimelineDetailLine& line, const QRectF& rect) const {
@@ -394,7 +399,7 @@ void TimelineRow::paintLine(QPainter& painter, const TimelineDetailLine& line, c
         if (line.style == TimelineDetailLine::Style::meta) {
             FigureText::draw(painter, rect, FigureText::elided(line.text, font, rect.width()), font);
         } else {
-            drawLine(painter, rect, line.text, font);
+            timelineRowDrawLine(painter, rect, line.text, font);
         }
         break;
     }
@@ -404,7 +409,7 @@ void TimelineRow::paintLine(QPainter& painter, const TimelineDetailLine& line, c
             ModelChip::paintStill(
                 painter,
                 QRectF(rect.topLeft(), QSizeF(std::min<qreal>(size.width(), rect.width()), size.height())),
-                *line.to, chipOptions());
+                *line.to, timelineRowChipOptions());
         }
         break;
     case TimelineDetailLine::Kind::modelChange: {
@@ -416,9 +421,9 @@ void TimelineRow::paintLine(QPainter& painter, const TimelineDetailLine& line, c
             ModelChip::paintStill(painter,
                                   QRectF(QPointF(x, rowTop),
                                          QSizeF(std::min<qreal>(from.width(), rect.width()), from.height())),
-                                  *line.from, chipOptions());
+                                  *line.from, timelineRowChipOptions());
             if (oneLine) {
-                x += from.width() + chipSpacing;
+                x += from.width() + timelineRowChipSpacing;
             } else {
                 rowTop += from.height() + lineSpacing;
             }
@@ -426,14 +431,14 @@ void TimelineRow::paintLine(QPainter& painter, const TimelineDetailLine& line, c
         const QSize to = chipSize(line.to);
         const qreal lineHeight = std::max<qreal>(to.height(), arrowSize);
         paintArrow(painter, x, rowTop + (oneLine ? rect.height() : lineHeight) / 2);
-        x += arrowSize + chipSpacing;
+        x += arrowSize + timelineRowChipSpacing;
         if (line.to) {
             ModelChip::paintStill(
                 painter,
                 QRectF(
                     QPointF(x, rowTop),
                     QSizeF(std::max<qreal>(0, std::min<qreal>(to.width(), rect.right() - x)), to.height())),
-                *line.to, chipOptions());
+                *line.to, timelineRowChipOptions());
         }
         break;
     }

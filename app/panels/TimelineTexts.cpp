@@ -15,9 +15,9 @@ namespace parlane::TimelineTexts {
 
 namespace {
 
-using Kind = TimelineEvent::Kind;
+using TimelineTextsKind = TimelineEvent::Kind;
 
-QString joined(const QStringList& parts, const QString& separator) {
+QString timelineTextsJoined(const QStringList& parts, const QString& separator) {
     return parts.join(separator);
 }
 
@@ -25,23 +25,23 @@ QString joined(const QStringList& parts, const QString& separator) {
 
 QString kindLabel(const TimelineEvent& event) {
     switch (event.kind()) {
-    case Kind::prompt:
+    case TimelineTextsKind::prompt:
         return QStringLiteral("Question");
-    case Kind::response:
+    case TimelineTextsKind::response:
         return QStringLiteral("Réponse");
-    case Kind::modelSwitch:
+    case TimelineTextsKind::modelSwitch:
         return QStringLiteral("Changement de modèle");
-    case Kind::tool:
+    case TimelineTextsKind::tool:
         return event.tool.value_or(QStringLiteral("Outil"));
-    case Kind::file:
+    case TimelineTextsKind::file:
         return QStringLiteral("Fichier");
-    case Kind::image:
+    case TimelineTextsKind::image:
         return QStringLiteral("Image");
-    case Kind::artifact:
+    case TimelineTextsKind::artifact:
         return QStringLiteral("Artefact");
-    case Kind::branch:
+    case TimelineTextsKind::branch:
         return QStringLiteral("Branche");
-    case Kind::unknown:
+    case TimelineTextsKind::unknown:
         break;
     }
     return event.type;
@@ -49,23 +49,23 @@ QString kindLabel(const TimelineEvent& event) {
 
 QString kindSymbol(const TimelineEvent& event) {
     switch (event.kind()) {
-    case Kind::prompt:
+    case TimelineTextsKind::prompt:
         return QStringLiteral("person");
-    case Kind::response:
+    case TimelineTextsKind::response:
         return QStringLiteral("sparkle");
-    case Kind::modelSwitch:
+    case TimelineTextsKind::modelSwitch:
         return QStringLiteral("arrow.left.arrow.right");
-    case Kind::tool:
+    case TimelineTextsKind::tool:
         return QStringLiteral("wrench.and.screwdriver");
-    case Kind::file:
+    case TimelineTextsKind::file:
         return QStringLiteral("doc");
-    case Kind::image:
+    case TimelineTextsKind::image:
         return QStringLiteral("photo");
-    case Kind::artifact:
+    case TimelineTextsKind::artifact:
         return QStringLiteral("curlybraces");
-    case Kind::branch:
+    case TimelineTextsKind::branch:
         return QStringLiteral("arrow.triangle.branch");
-    case Kind::unknown:
+    case TimelineTextsKind::unknown:
         break;
     }
     return QStringLiteral("circle.dotted");
@@ -111,7 +111,7 @@ QString metricsLine(const TimelineEvent& event) {
         parts.append(*event.citations == 1 ? QStringLiteral("1 source")
                                            : QString::number(*event.citations) + QStringLiteral(" sources"));
     }
-    return joined(parts, QStringLiteral(" · "));
+    return timelineTextsJoined(parts, QStringLiteral(" · "));
 }
 
 std::optional<QString> variantBadge(const TimelineEvent& event) {
@@ -158,7 +158,7 @@ QString spokenLabel(const TimelineEvent& event, const CatalogStore& catalog) {
     if (!event.active) {
         parts.append(QStringLiteral("variante non affichée"));
     }
-    return joined(parts, QStringLiteral(", "));
+    return timelineTextsJoined(parts, QStringLiteral(", "));
 }
 
 QString positionText(const ReplayCursor& cursor) {

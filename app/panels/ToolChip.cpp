@@ -12,9 +12,9 @@ namespace parlane {
 
 namespace {
 
-constexpr qreal paddingX = 6;
-constexpr qreal paddingY = 2.5;
-constexpr qreal radius = 6;
+constexpr qreal toolChipPaddingX = 6;
+constexpr qreal toolChipPaddingY = 2.5;
+constexpr qreal toolChipRadius = 6;
 
 } // namespace
 
@@ -24,18 +24,18 @@ QFont ToolChip::font() {
 
 QSizeF ToolChip::size() const {
     const QFontMetricsF metrics(font());
-    return QSizeF(std::ceil(metrics.horizontalAdvance(name) + 2 * paddingX),
-                  std::ceil(metrics.height() + 2 * paddingY));
+    return QSizeF(std::ceil(metrics.horizontalAdvance(name) + 2 * toolChipPaddingX),
+                  std::ceil(metrics.height() + 2 * toolChipPaddingY));
 }
 
 void ToolChip::paint(QPainter& painter, const QRectF& rect) const {
     const DesignTokens& tokens = DesignTokens::shared();
     QPainterPath shape;
-    shape.addRoundedRect(rect, radius, radius);
+    shape.addRoundedRect(rect, toolChipRadius, toolChipRadius);
     painter.fillPath(shape, tokens.color(ColorRole::surface2));
     painter.setFont(font());
     painter.setPen(tokens.color(toolsEnabled ? ColorRole::text2 : ColorRole::muted));
-    const QRectF text = rect.adjusted(paddingX, 0, -paddingX, 0);
+    const QRectF text = rect.adjusted(toolChipPaddingX, 0, -toolChipPaddingX, 0);
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetricsF(font()).elidedText(name, Qt::ElideRight, text.width()));
 }

@@ -21,9 +21,9 @@ namespace parlane {
 
 namespace {
 
-constexpr qreal rowRadius = 10;
-constexpr int spinnerSide = 16;
-constexpr int rowSpacing = 6; // between the version's name and its place
+constexpr qreal variantRowRowRadius = 10;
+constexpr int variantRowSpinnerSide = 16;
+constexpr int variantRowRowSpacing = 6; // between the version's name and its place
 
 // Made once: a list measures hundreds of rows with them.
 const QFont& versionFont() {
@@ -36,12 +36,12 @@ const QFont& positionFont() {
     return font;
 }
 
-const QFont& previewFont() {
+const QFont& variantRowPreviewFont() {
     static const QFont font = DesignTokens::uiFont(11);
     return font;
 }
 
-const QFont& statusFont() {
+const QFont& variantRowStatusFont() {
     static const QFont font = DesignTokens::uiFont(10.5);
     return font;
 }
@@ -51,7 +51,7 @@ int figureHeight(const QFont& font) {
     return int(std::ceil(QFontMetricsF(font).height()));
 }
 
-ModelChip::Options chipOptions() {
+ModelChip::Options variantRowChipOptions() {
     ModelChip::Options options;
     options.markSize = 13;
     options.font = versionFont();
@@ -87,14 +87,15 @@ VariantRow::VariantRow(const Option& option, qsizetype position, qsizetype total
         setAccessibleDescription(QStringLiteral("sélectionnée"));
     }
     if (option.model && !isUser) {
-        m_chip = new ModelChip(CatalogIdentity::identity(catalog, option.model, true), chipOptions(), this);
+        m_chip = new ModelChip(CatalogIdentity::identity(catalog, option.model, true),
+                               variantRowChipOptions(), this);
         m_chip->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_chipHint = m_chip->sizeHint();
     }
     const QString preview = previewText(option);
     if (!preview.isEmpty()) {
         m_preview = new ElidedLabel(preview, 2, this);
-        m_preview->setFont(previewFont());
+        m_preview->setFont(variantRowPreviewFont());
         m_preview->setColorRole(ColorRole::text2);
         m_preview->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
@@ -116,7 +117,7 @@ void VariantRow::setBusy(bool busy) {
     m_busy = busy;
     m_measuredWidth = -1; // the spinner takes room from the text
     if (busy && m_spinner == nullptr) {
-        m_spinner = new ActivityIndicator(spinnerSide, this);
+        m_spinner = new ActivityIndicator(variantRowSpinnerSide, this);
         m_spinner->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     if (m_spinner != nullptr) {
@@ -135,7 +136,7 @@ QString VariantRow::previewText(const Option& option) {
 }
 
 int VariantRow::chipHeight(const ModelIdentity& identity) {
-    return ModelChip::idealSize(identity, chipOptions()).height();
+    return ModelChip::idealSize(identity, variantRowChipOptions()).height();
 }
 
 int VariantRow::textLeft() {
@@ -143,7 +144,7 @@ int VariantRow::textLeft() {
 }
 
 int VariantRow::textWidth(int width, bool busy) {
-    const int trailing = busy ? spinnerSide + partSpacing : 0;
+    const int trailing = busy ? variantRowSpinnerSide + partSpacing : 0;
     return std::max(0, width - textLeft() - sideMargin - trailing);
 }
 
@@ -153,7 +154,7 @@ int VariantRow::firstLineHeight(int chipHeight) {
 }
 
 int VariantRow::statusHeight() {
-    static const int height = figureHeight(statusFont());
+    static const int height = figureHeight(variantRowStatusFont());
     return height;
 }
 
@@ -161,8 +162,8 @@ int VariantRow::heightFor(const QString& preview, int chipHeight, int width, boo
                           std::optional<qreal>* previewWidth) {
     int height = verticalMargin + firstLineHeight(chipHeight) + lineSpacing;
     if (!preview.isEmpty()) {
-        height += ElidedLabel::heightFor(preview, previewFont(), std::max(1, textWidth(width, busy)), 2,
-                                         previewWidth) +
+        height += ElidedLabel::heightFor(preview, variantRowPreviewFont(),
+                                         std::max(1, textWidth(width, busy)), 2, previewWidth) +
                   lineSpacing;
     }
     return std::max(height + statusHeight() + verticalMargin, verticalMargin * 2 + markTop + markSide);
@@ -199,14 +200,15 @@ void VariantRow::placeChildren() {
         const int positionWidth = int(std::ceil(FigureText::width(positionText(), positionFont())));
         const QSize hint = m_chip->sizeHint();
         m_chip->setGeometry(left, verticalMargin + (first - hint.height()) / 2,
-                            std::clamp(room - positionWidth - rowSpacing, 0, hint.width()), hint.height());
+                            std::clamp(room - positionWidth - variantRowRowSpacing, 0, hint.width()),
+                            hint.height());
     }
     if (m_preview != nullptr) {
         m_preview->setGeometry(left, verticalMargin + first + lineSpacing, room,
                                m_preview->heightForWidth(room));
     }
     if (m_spinner != nullptr) {
-        m_spinner->move(width() - sideMargin - spinnerSide, verticalMargin);
+        m_spinner->move(width() - sideMargin - variantRowSpinnerSide, verticalMargin);
     }
 }
 
@@ -216,7 +218,7 @@ void VariantRow::paintEvent(QPaintEvent*) {
     const DesignTokens& tokens = DesignTokens::shared();
     if (m_option.active || m_hovering) {
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), rowRadius, rowRadius);
+        shape.addRoundedRect(QRectF(rect()), variantRowRowRadius, variantRowRowRadius);
         painter.fillPath(shape, tokens.color(m_option.active ? ColorRole::accentSoft : ColorRole::surface2));
     }
     if (!isEnabled()) {
@@ -245,7 +247,7 @@ void VariantRow::paintEvent(QPaintEvent*) {
                      Qt::AlignRight);
     if (m_chip == nullptr) {
         const qreal placeWidth = FigureText::width(place, positionFont());
-        const qreal nameRoom = std::max<qreal>(0, room - placeWidth - rowSpacing);
+        const qreal nameRoom = std::max<qreal>(0, room - placeWidth - variantRowRowSpacing);
         painter.setPen(tokens.color(ColorRole::text));
         FigureText::draw(painter, QRectF(left, verticalMargin, nameRoom, first),
                          FigureText::elided(versionText(), versionFont(), nameRoom), versionFont());
@@ -256,7 +258,7 @@ void VariantRow::paintEvent(QPaintEvent*) {
     }
     painter.setPen(tokens.color(ColorRole::muted));
     FigureText::draw(painter, QRectF(left, top, room, statusHeight()),
-                     FigureText::elided(m_statusLine, statusFont(), room), statusFont());
+                     FigureText::elided(m_statusLine, variantRowStatusFont(), room), variantRowStatusFont());
 }
 
 void VariantRow::enterEvent(QEnterEvent* event) {

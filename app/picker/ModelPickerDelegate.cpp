@@ -22,12 +22,12 @@ namespace parlane {
 
 namespace {
 
-constexpr qreal rowPadding = 8;
+constexpr qreal modelPickerDelegateRowPadding = 8;
 constexpr qreal markSize = 18;
-constexpr qreal lineSpacing = 6;
+constexpr qreal modelPickerDelegateLineSpacing = 6;
 constexpr int glyphLimit = 4;
 
-QColor role(ColorRole colorRole) {
+QColor modelPickerDelegateRole(ColorRole colorRole) {
     return DesignTokens::shared().color(colorRole);
 }
 
@@ -45,7 +45,7 @@ const QFont& headerNoteFont() {
     return font;
 }
 
-const QFont& nameFont(bool selected) {
+const QFont& modelPickerDelegateNameFont(bool selected) {
     static const QFont regular = DesignTokens::uiFont(13);
     static const QFont semibold = DesignTokens::uiFont(13, QFont::DemiBold);
     return selected ? semibold : regular;
@@ -96,7 +96,7 @@ qreal drawMatchedText(QPainter& painter, qreal x, qreal centreY, qreal maxWidth,
         // Runs measured one by one may add up to a pixel more than the whole: a little slack, so
         // that none is elided again.
         x += drawText(painter, x, centreY, maxWidth - (x - start) + 2, run.text, font,
-                      run.highlighted ? role(ColorRole::accent) : color);
+                      run.highlighted ? modelPickerDelegateRole(ColorRole::accent) : color);
     }
     return x - start;
 }
@@ -110,26 +110,30 @@ void paintFirstLine(QPainter& painter, const AIModel& model, const ModelPickerDe
     constexpr qreal starSize = 8.5;
     const QSizeF badge = RouteBadge::isShown(model.route) ? RouteBadge::sizeFor(model.route) : QSizeF();
     qreal trailing = 0;
-    trailing += badge.isEmpty() ? 0 : lineSpacing + badge.width();
-    trailing += isDefault ? lineSpacing + StaticTextCache::size(defaultText, defaultFont()).width() : 0;
-    trailing += star ? lineSpacing + starSize : 0;
+    trailing += badge.isEmpty() ? 0 : modelPickerDelegateLineSpacing + badge.width();
+    trailing +=
+        isDefault ? modelPickerDelegateLineSpacing + StaticTextCache::size(defaultText, defaultFont()).width()
+                  : 0;
+    trailing += star ? modelPickerDelegateLineSpacing + starSize : 0;
 
     x += drawMatchedText(painter, x, centreY, right - x - trailing, model.displayName, texts.matchTokens,
-                         nameFont(texts.emphasized), role(ColorRole::text));
+                         modelPickerDelegateNameFont(texts.emphasized),
+                         modelPickerDelegateRole(ColorRole::text));
     if (!badge.isEmpty()) {
-        x += lineSpacing;
+        x += modelPickerDelegateLineSpacing;
         RouteBadge::paint(painter, QRectF(x, centreY - badge.height() / 2, badge.width(), badge.height()),
                           model.route);
         x += badge.width();
     }
     if (isDefault) {
-        x += lineSpacing;
-        x += drawText(painter, x, centreY, right - x, defaultText, defaultFont(), role(ColorRole::muted));
+        x += modelPickerDelegateLineSpacing;
+        x += drawText(painter, x, centreY, right - x, defaultText, defaultFont(),
+                      modelPickerDelegateRole(ColorRole::muted));
     }
     if (star) {
-        x += lineSpacing;
+        x += modelPickerDelegateLineSpacing;
         IconTable::paint(painter, QRectF(x, centreY - starSize / 2, starSize, starSize),
-                         QStringLiteral("star.fill"), role(ColorRole::accent));
+                         QStringLiteral("star.fill"), modelPickerDelegateRole(ColorRole::accent));
     }
 }
 
@@ -138,11 +142,12 @@ void paintFirstLine(QPainter& painter, const AIModel& model, const ModelPickerDe
 void paintSecondLine(QPainter& painter, const AIModel& model, const std::optional<QString>& details, qreal x,
                      qreal right, qreal centreY) {
     const QSizeF notice = model.isCatalogOnly() ? CatalogNotice::sizeFor(true, model.route) : QSizeF();
-    const qreal reserved = notice.isEmpty() ? 0 : lineSpacing + notice.width();
+    const qreal reserved = notice.isEmpty() ? 0 : modelPickerDelegateLineSpacing + notice.width();
     const QString price = details ? *details : priceSummary(model);
-    x += drawText(painter, x, centreY, right - x - reserved, price, priceFont(), role(ColorRole::muted));
+    x += drawText(painter, x, centreY, right - x - reserved, price, priceFont(),
+                  modelPickerDelegateRole(ColorRole::muted));
     if (!notice.isEmpty()) {
-        x += price.isEmpty() ? 0 : lineSpacing;
+        x += price.isEmpty() ? 0 : modelPickerDelegateLineSpacing;
         CatalogNotice::paint(
             painter, QRectF(x, centreY - notice.height() / 2, std::max<qreal>(0, right - x), notice.height()),
             true, model.route);
@@ -184,12 +189,13 @@ void ModelPickerDelegate::paintHeader(QPainter& painter, const QRectF& rect, con
 void ModelPickerDelegate::paintHeaderRow(QPainter& painter, const QRectF& rect, const QString& title,
                                          const std::optional<QString>& note) {
     const qreal centreY = rect.top() + 10 + (rect.height() - 13) / 2;
-    qreal x = rect.left() + rowPadding;
-    const qreal right = rect.right() - rowPadding;
-    x += drawText(painter, x, centreY, right - x, title.toUpper(), headerTitleFont(), role(ColorRole::muted));
+    qreal x = rect.left() + modelPickerDelegateRowPadding;
+    const qreal right = rect.right() - modelPickerDelegateRowPadding;
+    x += drawText(painter, x, centreY, right - x, title.toUpper(), headerTitleFont(),
+                  modelPickerDelegateRole(ColorRole::muted));
     if (note) {
         x += 6;
-        QColor noteColor = role(ColorRole::muted);
+        QColor noteColor = modelPickerDelegateRole(ColorRole::muted);
         noteColor.setAlphaF(noteColor.alphaF() * 0.8f);
         drawText(painter, x, centreY, right - x, *note, headerNoteFont(), noteColor);
     }
@@ -198,7 +204,7 @@ void ModelPickerDelegate::paintHeaderRow(QPainter& painter, const QRectF& rect, 
 qreal ModelPickerDelegate::paintMark(QPainter& painter, const QRectF& rect, const AIModel& model) {
     const qreal centreY = rect.center().y();
     const ModelIdentity identity(model, false);
-    const qreal x = rect.left() + rowPadding;
+    const qreal x = rect.left() + modelPickerDelegateRowPadding;
     ModelMark::paint(painter, QRectF(x, centreY - markSize / 2, markSize, markSize), markSize, identity.logo,
                      identity.creatorName, false);
     return x + markSize + 9;
@@ -206,7 +212,7 @@ qreal ModelPickerDelegate::paintMark(QPainter& painter, const QRectF& rect, cons
 
 void ModelPickerDelegate::paintTexts(QPainter& painter, const AIModel& model, const RowTexts& texts, qreal x,
                                      qreal right, qreal centreY) {
-    const qreal nameHeight = QFontMetricsF(nameFont(texts.emphasized)).height();
+    const qreal nameHeight = QFontMetricsF(modelPickerDelegateNameFont(texts.emphasized)).height();
     const qreal priceHeight = QFontMetricsF(priceFont()).height();
     const qreal top = centreY - (nameHeight + 1 + priceHeight) / 2;
     paintFirstLine(painter, model, texts, x, right, top + nameHeight / 2);
@@ -223,7 +229,8 @@ void ModelPickerDelegate::paintModel(QPainter& painter, const QRectF& rect, cons
     if (highlighted || selected) {
         QPainterPath background;
         background.addRoundedRect(rect, 10, 10);
-        painter.fillPath(background, role(highlighted ? ColorRole::surface2 : ColorRole::accentSoft));
+        painter.fillPath(background,
+                         modelPickerDelegateRole(highlighted ? ColorRole::surface2 : ColorRole::accentSoft));
     }
 
     const qreal centreY = rect.center().y();
@@ -232,10 +239,10 @@ void ModelPickerDelegate::paintModel(QPainter& painter, const QRectF& rect, cons
     // Right to left: the check mark's place, the capability columns, then at least 6 px of space
     // before the texts. Every row keeps both places, so that a glyph or the check mark sits at the
     // same x in every row.
-    qreal right = rect.right() - rowPadding;
+    qreal right = rect.right() - modelPickerDelegateRowPadding;
     if (selected) {
         IconTable::paint(painter, QRectF(right - 11, centreY - 5.5, 11, 11), QStringLiteral("checkmark"),
-                         role(ColorRole::accent));
+                         modelPickerDelegateRole(ColorRole::accent));
     }
     right -= 11 + 9;
     const QSizeF columns = CapabilityGlyphs::columnsSize();

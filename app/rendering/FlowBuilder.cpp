@@ -23,10 +23,10 @@ namespace {
 
 constexpr int topLevelSpacing = 10;
 constexpr int quoteSpacing = 8;
-constexpr int itemSpacing = 5;
+constexpr int flowBuilderItemSpacing = 5;
 constexpr int itemBlockSpacing = 6;
 // A list is padded 4 px on its leading edge; its items' text starts 7 px after the marker's box.
-constexpr qreal listPadding = 4;
+constexpr qreal flowBuilderListPadding = 4;
 constexpr qreal markerSpacing = 7;
 
 QTextBlockFormat spacedLines(qreal size) {
@@ -158,7 +158,7 @@ void FlowBuilder::appendQuote(const MDBlock& quote) {
 
 void FlowBuilder::appendList(const MDBlock& list) {
     const qreal indent = m_indent;
-    const qreal left = indent + listPadding;
+    const qreal left = indent + flowBuilderListPadding;
     // One box width for the whole list, so that its dots and its items' text line up.
     QList<ListMarker> markers;
     qreal box = 0;
@@ -168,7 +168,7 @@ void FlowBuilder::appendList(const MDBlock& list) {
     }
     for (qsizetype position = 0; position < list.items.size(); ++position) {
         if (position > 0) {
-            m_gap = itemSpacing;
+            m_gap = flowBuilderItemSpacing;
         }
         m_markers.append({markers[position], left, box});
         m_indent = left + box + markerSpacing;

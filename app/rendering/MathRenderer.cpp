@@ -17,7 +17,7 @@ namespace {
 
 uint64_t g_typesetCount = 0;
 
-QCache<QString, MathRenderer::Box>& cache() {
+QCache<QString, MathRenderer::Box>& mathRendererCache() {
     // Boxes are created, read and deleted on the main thread only, so their images are released there.
     Q_ASSERT(QThread::currentThread() == qApp->thread());
     static auto* entries = new QCache<QString, MathRenderer::Box>(MathRenderer::kCacheCapacity);
@@ -90,25 +90,25 @@ std::optional<RenderedMath> MathRenderer::render(QStringView tex, bool display, 
 
 std::optional<RenderedMath> MathRenderer::rendered(const QString& tex, bool display, double fontSize) {
     const QString key = cacheKey(display, fontSize, tex);
-    if (const Box* box = cache().object(key)) {
+    if (const Box* box = mathRendererCache().object(key)) {
         return box->value;
     }
     auto* box = new Box{render(tex, display, fontSize)};
     std::optional<RenderedMath> result = box->value;
-    cache().insert(key, box);
+    mathRendererCache().insert(key, box);
     return result;
 }
 
 int MathRenderer::cachedCount() {
-    return static_cast<int>(cache().count());
+    return static_cast<int>(mathRendererCache().count());
 }
 
 bool MathRenderer::isCached(const QString& key) {
-    return cache().contains(key);
+    return mathRendererCache().contains(key);
 }
 
 void MathRenderer::clearCache() {
-    cache().clear();
+    mathRendererCache().clear();
 }
 
 uint64_t MathRenderer::typesetCount() {

@@ -12,7 +12,8 @@ namespace parlane::RichTextStyles {
 
 namespace {
 
-QTextBlockFormat paragraph(qreal spacingAfter, qreal lineSpacing, qreal firstLineIndent, qreal headIndent) {
+QTextBlockFormat richTextStylesParagraph(qreal spacingAfter, qreal lineSpacing, qreal firstLineIndent,
+                                         qreal headIndent) {
     QTextBlockFormat format;
     format.setBottomMargin(spacingAfter);
     if (lineSpacing > 0) {
@@ -75,25 +76,25 @@ qreal headingFactor(int level) {
 }
 
 QTextBlockFormat bodyStyle(qreal indent) {
-    return paragraph(7, 2, indent, indent);
+    return richTextStylesParagraph(7, 2, indent, indent);
 }
 
 QTextBlockFormat headingStyle(qreal indent) {
-    return paragraph(8, 2, indent, indent);
+    return richTextStylesParagraph(8, 2, indent, indent);
 }
 
 QTextBlockFormat listItemStyle(qreal indent) {
-    return paragraph(3, 2, indent + 4, indent + 18);
+    return richTextStylesParagraph(3, 2, indent + 4, indent + 18);
 }
 
 QTextBlockFormat formulaStyle(qreal indent) {
-    QTextBlockFormat format = paragraph(7, 2, indent, indent);
+    QTextBlockFormat format = richTextStylesParagraph(7, 2, indent, indent);
     format.setAlignment(Qt::AlignHCenter);
     return format;
 }
 
 QTextBlockFormat ruleStyle(qreal indent) {
-    return paragraph(7, 2, indent, indent);
+    return richTextStylesParagraph(7, 2, indent, indent);
 }
 
 QTextFrameFormat codeBlockFrame(qreal indent) {

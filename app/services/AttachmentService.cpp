@@ -18,7 +18,7 @@ namespace parlane {
 
 namespace {
 
-AttachmentService* g_shared = nullptr;
+AttachmentService* g_attachmentServiceShared = nullptr;
 
 APIError unsafeIdError() {
     return APIError::invalidRequest(QStringLiteral("Pièce jointe introuvable."));
@@ -37,7 +37,7 @@ AttachmentService::AttachmentService(APIClient& api, QString directory, QString 
     , m_directory(std::move(directory))
     , m_copyFolder(std::move(copyFolder))
     , m_images(imageCacheKiB) {
-    g_shared = this;
+    g_attachmentServiceShared = this;
     makePrivateFolder(m_directory);
     // Copies from an earlier run are not needed any more.
     if (makeOwnedFolder(m_copyFolder)) {
@@ -46,13 +46,13 @@ AttachmentService::AttachmentService(APIClient& api, QString directory, QString 
 }
 
 AttachmentService::~AttachmentService() {
-    if (g_shared == this) {
-        g_shared = nullptr;
+    if (g_attachmentServiceShared == this) {
+        g_attachmentServiceShared = nullptr;
     }
 }
 
 AttachmentService* AttachmentService::shared() {
-    return g_shared;
+    return g_attachmentServiceShared;
 }
 
 void AttachmentService::clearCache() {

@@ -8,9 +8,9 @@ using namespace Qt::StringLiterals;
 namespace parlane {
 namespace {
 
-const QString kService = u"org.freedesktop.Notifications"_s;
-const QString kPath = u"/org/freedesktop/Notifications"_s;
-const QString kInterface = u"org.freedesktop.Notifications"_s;
+const QString kDBusNotificationEndpointService = u"org.freedesktop.Notifications"_s;
+const QString kDBusNotificationEndpointPath = u"/org/freedesktop/Notifications"_s;
+const QString kDBusNotificationEndpointInterface = u"org.freedesktop.Notifications"_s;
 
 } // namespace
 
@@ -19,14 +19,17 @@ DBusNotificationEndpoint::DBusNotificationEndpoint(const QDBusConnection& bus, Q
     , m_bus(bus) {
     // Subscribing by the well-known name makes the bus deliver only the signals of its owner; the
     // notifier still checks each sender against the daemon that issued the notification.
-    m_bus.connect(kService, kPath, kInterface, u"ActionInvoked"_s, this,
+    m_bus.connect(kDBusNotificationEndpointService, kDBusNotificationEndpointPath,
+                  kDBusNotificationEndpointInterface, u"ActionInvoked"_s, this,
                   SLOT(onActionInvoked(uint, QString, QDBusMessage)));
-    m_bus.connect(kService, kPath, kInterface, u"NotificationClosed"_s, this,
+    m_bus.connect(kDBusNotificationEndpointService, kDBusNotificationEndpointPath,
+                  kDBusNotificationEndpointInterface, u"NotificationClosed"_s, this,
                   SLOT(onNotificationClosed(uint, uint, QDBusMessage)));
 }
 
 QDBusMessage DBusNotificationEndpoint::call(const QString& method) const {
-    return QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
+    return QDBusMessage::createMethodCall(kDBusNotificationEndpointService, kDBusNotificationEndpointPath,
+                                          kDBusNotificationEndpointInterface, method);
 }
 
 void DBusNotificationEndpoint::notify(const Request& request,

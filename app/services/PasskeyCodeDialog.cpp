@@ -29,7 +29,7 @@ QLineEdit* secretField(QWidget* parent, const QString& name) {
     return field;
 }
 
-QLabel* textLabel(const QString& text, const QFont& font, ColorRole role, QWidget* parent) {
+QLabel* passkeyCodeDialogTextLabel(const QString& text, const QFont& font, ColorRole role, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
@@ -61,26 +61,27 @@ void PasskeyCodeDialog::askCode(Purpose purpose, const QString& notice, Answer a
     layout->setContentsMargins(22, 20, 22, 18);
     layout->setSpacing(0);
     // A heading, then in one line what the code protects.
-    QLabel* heading = textLabel(creating ? QStringLiteral("Choisis un code de clé d'accès")
-                                         : QStringLiteral("Code de clé d'accès"),
-                                DesignTokens::font(FontRole::headline), ColorRole::text, dialog);
+    QLabel* heading = passkeyCodeDialogTextLabel(
+        creating ? QStringLiteral("Choisis un code de clé d'accès") : QStringLiteral("Code de clé d'accès"),
+        DesignTokens::font(FontRole::headline), ColorRole::text, dialog);
     layout->addWidget(heading);
     layout->addSpacing(6);
-    QLabel* intro =
-        textLabel(creating ? QStringLiteral("Il protège la clé d'accès enregistrée sur cet ordinateur.")
-                           : QStringLiteral("Saisis le code qui protège la clé d'accès de cet ordinateur."),
-                  DesignTokens::font(FontRole::body), ColorRole::text2, dialog);
+    QLabel* intro = passkeyCodeDialogTextLabel(
+        creating ? QStringLiteral("Il protège la clé d'accès enregistrée sur cet ordinateur.")
+                 : QStringLiteral("Saisis le code qui protège la clé d'accès de cet ordinateur."),
+        DesignTokens::font(FontRole::body), ColorRole::text2, dialog);
     intro->setObjectName(QStringLiteral("intro"));
     layout->addWidget(intro);
     if (creating) {
         layout->addSpacing(2);
-        layout->addWidget(textLabel(
+        layout->addWidget(passkeyCodeDialogTextLabel(
             QStringLiteral("Il sera demandé à chaque connexion. Au moins %1 caractères.").arg(kMinimumLength),
             DesignTokens::font(FontRole::label), ColorRole::muted, dialog));
     }
     if (!notice.isEmpty()) {
         layout->addSpacing(10);
-        QLabel* warning = textLabel(notice, DesignTokens::font(FontRole::label), ColorRole::danger, dialog);
+        QLabel* warning = passkeyCodeDialogTextLabel(notice, DesignTokens::font(FontRole::label),
+                                                     ColorRole::danger, dialog);
         warning->setObjectName(QStringLiteral("notice"));
         layout->addWidget(warning);
     }

@@ -24,7 +24,7 @@ QLabel* valueLabel() {
     return label;
 }
 
-TextButton* actionButton(const QString& title, ColorRole color, const QString& objectName) {
+TextButton* dataSettingsActionButton(const QString& title, ColorRole color, const QString& objectName) {
     auto* button = new TextButton(title, DesignTokens::font(FontRole::body), color);
     button->setObjectName(objectName);
     button->setFocusPolicy(Qt::StrongFocus);
@@ -78,8 +78,8 @@ void DataSettings::buildServer() {
         m_summaryValues.append(shown);
         m_summaryRows.append(m_serverSection->addRow(label, shown));
     }
-    m_export = actionButton(QStringLiteral("Exporter toutes mes données (JSON)…"), ColorRole::accent,
-                            QStringLiteral("settings-data-export"));
+    m_export = dataSettingsActionButton(QStringLiteral("Exporter toutes mes données (JSON)…"),
+                                        ColorRole::accent, QStringLiteral("settings-data-export"));
     connect(m_export, &TextButton::clicked, this, [this] {
         QPointer<DataSettings> self(this);
         ToastCenter* toasts = &m_model->services().toasts;
@@ -104,8 +104,8 @@ void DataSettings::buildCache() {
     m_cacheContent = valueLabel();
     m_cacheContent->setObjectName(QStringLiteral("settings-data-cache"));
     m_cacheRow = m_cacheSection->addRow(QStringLiteral("Contenu"), m_cacheContent);
-    m_clear = actionButton(QStringLiteral("Vider le cache local"), ColorRole::accent,
-                           QStringLiteral("settings-data-clear"));
+    m_clear = dataSettingsActionButton(QStringLiteral("Vider le cache local"), ColorRole::accent,
+                                       QStringLiteral("settings-data-clear"));
     connect(m_clear, &TextButton::clicked, this, [this] { m_model->clearCache(); });
     m_cacheSection->addWidget(m_clear);
 }
@@ -119,8 +119,8 @@ void DataSettings::buildDanger() {
     m_usage = new SwitchButton(QString());
     m_usage->setObjectName(QStringLiteral("settings-data-usage"));
     section->addRow(QStringLiteral("Effacer aussi l'historique des coûts"), m_usage);
-    m_wipe = actionButton(QStringLiteral("Supprimer tout mon contenu…"), ColorRole::danger,
-                          QStringLiteral("settings-data-wipe"));
+    m_wipe = dataSettingsActionButton(QStringLiteral("Supprimer tout mon contenu…"), ColorRole::danger,
+                                      QStringLiteral("settings-data-wipe"));
     connect(m_wipe, &TextButton::clicked, this, &DataSettings::askWipe);
     section->addWidget(m_wipe);
 }

@@ -42,7 +42,7 @@ SwitchButton* rowSwitch(const QString& objectName) {
     return button;
 }
 
-QLabel* valueLabel(const QString& text, const QString& objectName) {
+QLabel* generalSettingsValueLabel(const QString& text, const QString& objectName) {
     auto* label = new TokenLabel(ColorRole::text2, DesignTokens::font(FontRole::body));
     label->setObjectName(objectName);
     label->setPlainText(text);
@@ -192,14 +192,14 @@ void GeneralSettings::buildDesktop() {
 
 void GeneralSettings::buildAbout() {
     SettingsSection* section = addSection(QStringLiteral("À propos"));
-    m_version = valueLabel(versionText(AppBuildInfo::version(), AppBuildInfo::buildNumber()),
-                           QStringLiteral("settings-version"));
+    m_version = generalSettingsValueLabel(versionText(AppBuildInfo::version(), AppBuildInfo::buildNumber()),
+                                          QStringLiteral("settings-version"));
     section->addRow(QStringLiteral("Version"), m_version);
-    m_server = valueLabel(m_environment.server().host(), QStringLiteral("settings-server"));
+    m_server = generalSettingsValueLabel(m_environment.server().host(), QStringLiteral("settings-server"));
     section->addRow(QStringLiteral("Serveur"), m_server);
-    m_updates =
-        valueLabel(updatesLabel(updateFeedURL(AppBuildInfo::updateFeedURL()), AppBuildInfo::releasesHost()),
-                   QStringLiteral("settings-updates"));
+    m_updates = generalSettingsValueLabel(
+        updatesLabel(updateFeedURL(AppBuildInfo::updateFeedURL()), AppBuildInfo::releasesHost()),
+        QStringLiteral("settings-updates"));
     section->addRow(QStringLiteral("Mises à jour"), m_updates);
 }
 

@@ -25,7 +25,7 @@ namespace parlane {
 
 namespace {
 
-QColor tone(ColorRole role) {
+QColor providerCardTone(ColorRole role) {
     return DesignTokens::shared().color(role);
 }
 
@@ -43,7 +43,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(tone(m_role));
+        painter.setBrush(providerCardTone(m_role));
         painter.drawEllipse(rect());
     }
 
@@ -206,7 +206,8 @@ QWidget* ProviderCard::outcomeRow(const ProvidersModel::TestOutcome& outcome) {
     auto* symbol = new QLabel(row);
     const QString symbolName =
         outcome.ok ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("xmark.octagon.fill");
-    symbol->setPixmap(IconTable::pixmap(symbolName, 13, tone(outcome.ok ? ColorRole::ok : ColorRole::danger),
+    symbol->setPixmap(IconTable::pixmap(symbolName, 13,
+                                        providerCardTone(outcome.ok ? ColorRole::ok : ColorRole::danger),
                                         devicePixelRatioF()));
     symbol->setObjectName(symbolName);
     layout->addWidget(symbol, 0, Qt::AlignTop);

@@ -16,13 +16,14 @@ QByteArray digest(const QString& text) {
 }
 
 // The one pending clearing of the process.
-struct Pending {
+struct PendingClearing {
     ScheduledCall clearing;
     QByteArray hash;
 };
 
-Pending& pending() {
-    static Pending* state = new Pending; // lives as long as the process; its timer as long as the clock
+PendingClearing& pending() {
+    static PendingClearing* state =
+        new PendingClearing; // lives as long as the process; its timer as long as the clock
     return *state;
 }
 
@@ -33,10 +34,10 @@ void SecretClipboard::copy(const QString& text, Clock& clock) {
     data->setText(text);
     data->setData(hintFormat, hintValue);
     QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
-    Pending& state = pending();
+    PendingClearing& state = pending();
     state.hash = digest(text);
     state.clearing = clock.schedule(lifetime, [] {
-        Pending& due = pending();
+        PendingClearing& due = pending();
         QClipboard* clipboard = QGuiApplication::clipboard();
         const QString held = clipboard->text(QClipboard::Clipboard);
         if (!held.isEmpty() && digest(held) == due.hash) {

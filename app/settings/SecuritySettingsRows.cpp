@@ -29,7 +29,7 @@ void clear(QLayout* layout) {
     }
 }
 
-QLabel* symbol(const QString& name, QWidget* parent) {
+QLabel* securitySettingsRowsSymbol(const QString& name, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
     label->setFixedWidth(20);
@@ -77,7 +77,7 @@ void SecuritySettings::rebuildPasskeys() {
             row->setObjectName(QStringLiteral("passkey-row"));
             auto* layout = new QHBoxLayout(row);
             layout->setContentsMargins(0, 0, 0, 0);
-            layout->addWidget(symbol(passkeySymbol(passkey), row));
+            layout->addWidget(securitySettingsRowsSymbol(passkeySymbol(passkey), row));
             layout->addWidget(
                 titled(passkeyName(passkey),
                        passkey.current ? std::optional(QStringLiteral("cette session")) : std::nullopt,
@@ -137,7 +137,7 @@ void SecuritySettings::rebuildSessions() {
         row->setObjectName(QStringLiteral("session-row"));
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(symbol(sessionSymbol(session), row));
+        layout->addWidget(securitySettingsRowsSymbol(sessionSymbol(session), row));
         layout->addWidget(
             titled(sessionName(session),
                    session.current ? std::optional(QStringLiteral("cet ordinateur")) : std::nullopt,

@@ -19,7 +19,7 @@ namespace parlane {
 
 namespace {
 
-using C = MenuCommand;
+using AppCommandsC = MenuCommand;
 
 const QMap<MenuName, QString>& menuTitles() {
     static const QMap<MenuName, QString> titles{
@@ -36,32 +36,37 @@ const QMap<MenuName, QString>& menuTitles() {
 const QMap<MenuName, QList<std::optional<MenuCommand>>>& layout() {
     static const QMap<MenuName, QList<std::optional<MenuCommand>>> menus{
         {MenuName::file,
-         {C::newConversation, C::newWindow, std::nullopt, C::openConversation, C::openInNewWindow,
-          C::quickChat, std::nullopt, C::exportConversation, std::nullopt, C::closeWindow, C::quit}},
-        {MenuName::edit, {C::search, C::palette, std::nullopt, C::settings}},
+         {AppCommandsC::newConversation, AppCommandsC::newWindow, std::nullopt,
+          AppCommandsC::openConversation, AppCommandsC::openInNewWindow, AppCommandsC::quickChat,
+          std::nullopt, AppCommandsC::exportConversation, std::nullopt, AppCommandsC::closeWindow,
+          AppCommandsC::quit}},
+        {MenuName::edit, {AppCommandsC::search, AppCommandsC::palette, std::nullopt, AppCommandsC::settings}},
         {MenuName::view,
-         {C::textBigger, C::textSmaller, C::textActual, C::showReasoning, C::showDock, std::nullopt,
-          C::panelInspector, C::panelTimeline, C::panelLens, C::panelBranches, std::nullopt, C::refresh,
-          std::nullopt, C::fullScreen}},
+         {AppCommandsC::textBigger, AppCommandsC::textSmaller, AppCommandsC::textActual,
+          AppCommandsC::showReasoning, AppCommandsC::showDock, std::nullopt, AppCommandsC::panelInspector,
+          AppCommandsC::panelTimeline, AppCommandsC::panelLens, AppCommandsC::panelBranches, std::nullopt,
+          AppCommandsC::refresh, std::nullopt, AppCommandsC::fullScreen}},
         {MenuName::conversation,
-         {C::focusComposer, C::stop, C::regenerate, C::copyLastAnswer, std::nullopt, C::modelPicker, C::model,
-          C::webSearch, C::tools, C::lensLastAnswer, C::routing, std::nullopt, C::explorer, C::arena,
-          C::constellation, std::nullopt}},
-        {MenuName::help, {C::shortcuts, C::help}},
+         {AppCommandsC::focusComposer, AppCommandsC::stop, AppCommandsC::regenerate,
+          AppCommandsC::copyLastAnswer, std::nullopt, AppCommandsC::modelPicker, AppCommandsC::model,
+          AppCommandsC::webSearch, AppCommandsC::tools, AppCommandsC::lensLastAnswer, AppCommandsC::routing,
+          std::nullopt, AppCommandsC::explorer, AppCommandsC::arena, AppCommandsC::constellation,
+          std::nullopt}},
+        {MenuName::help, {AppCommandsC::shortcuts, AppCommandsC::help}},
     };
     return menus;
 }
 
 std::optional<PanelTab> panelTabOf(MenuCommand command) {
     switch (command) {
-    case C::panelInspector:
+    case AppCommandsC::panelInspector:
         return PanelTab::inspector;
-    case C::panelTimeline:
+    case AppCommandsC::panelTimeline:
         return PanelTab::timeline;
-    case C::panelLens:
-    case C::lensLastAnswer:
+    case AppCommandsC::panelLens:
+    case AppCommandsC::lensLastAnswer:
         return PanelTab::lens;
-    case C::panelBranches:
+    case AppCommandsC::panelBranches:
         return PanelTab::branches;
     default:
         return std::nullopt;
@@ -70,27 +75,27 @@ std::optional<PanelTab> panelTabOf(MenuCommand command) {
 
 std::optional<WindowCommand> windowCommandOf(MenuCommand command) {
     switch (command) {
-    case C::search:
+    case AppCommandsC::search:
         return WindowCommand::search;
-    case C::palette:
+    case AppCommandsC::palette:
         return WindowCommand::palette;
-    case C::focusComposer:
+    case AppCommandsC::focusComposer:
         return WindowCommand::focusComposer;
-    case C::modelPicker:
+    case AppCommandsC::modelPicker:
         return WindowCommand::modelPicker;
-    case C::panelInspector:
+    case AppCommandsC::panelInspector:
         return WindowCommand::panelInspector;
-    case C::panelTimeline:
+    case AppCommandsC::panelTimeline:
         return WindowCommand::panelTimeline;
-    case C::panelLens:
+    case AppCommandsC::panelLens:
         return WindowCommand::panelLens;
-    case C::panelBranches:
+    case AppCommandsC::panelBranches:
         return WindowCommand::panelBranches;
-    case C::explorer:
+    case AppCommandsC::explorer:
         return WindowCommand::explorer;
-    case C::arena:
+    case AppCommandsC::arena:
         return WindowCommand::arena;
-    case C::constellation:
+    case AppCommandsC::constellation:
         return WindowCommand::constellation;
     default:
         return std::nullopt;
@@ -99,11 +104,11 @@ std::optional<WindowCommand> windowCommandOf(MenuCommand command) {
 
 std::optional<ExportFormat> exportFormatOf(MenuCommand command) {
     switch (command) {
-    case C::exportMarkdown:
+    case AppCommandsC::exportMarkdown:
         return ExportFormat::markdown;
-    case C::exportPdf:
+    case AppCommandsC::exportPdf:
         return ExportFormat::pdf;
-    case C::exportJson:
+    case AppCommandsC::exportJson:
         return ExportFormat::json;
     default:
         return std::nullopt;
@@ -148,15 +153,16 @@ QAction* AppCommands::addItem(QMenu* menu, MenuCommand command) {
         QMenu* sub = menu->addMenu(entry.title);
         sub->setObjectName(entry.objectName + QStringLiteral("-menu"));
         action = sub->menuAction();
-        if (command == C::exportConversation) {
-            for (const MenuCommand format : {C::exportMarkdown, C::exportPdf, C::exportJson}) {
+        if (command == AppCommandsC::exportConversation) {
+            for (const MenuCommand format :
+                 {AppCommandsC::exportMarkdown, AppCommandsC::exportPdf, AppCommandsC::exportJson}) {
                 addItem(sub, format);
             }
-        } else if (command == C::openConversation) {
+        } else if (command == AppCommandsC::openConversation) {
             connect(sub, &QMenu::aboutToShow, this, &AppCommands::fillRecentConversations);
-        } else if (command == C::model) {
+        } else if (command == AppCommandsC::model) {
             connect(sub, &QMenu::aboutToShow, this, &AppCommands::fillModels);
-        } else if (command == C::routing) {
+        } else if (command == AppCommandsC::routing) {
             connect(sub, &QMenu::aboutToShow, this, &AppCommands::fillRouting);
         }
     } else {
@@ -254,13 +260,13 @@ void AppCommands::refresh() {
             action->setVisible(tabs.contains(*tab));
         }
     }
-    action(C::settings)->setVisible(static_cast<bool>(m_services.openSettings));
+    action(AppCommandsC::settings)->setVisible(static_cast<bool>(m_services.openSettings));
     const Preferences& preferences = m_services.environment.preferences();
-    action(C::showReasoning)->setChecked(preferences.showReasoning());
-    action(C::showDock)->setChecked(preferences.showDock());
+    action(AppCommandsC::showReasoning)->setChecked(preferences.showReasoning());
+    action(AppCommandsC::showDock)->setChecked(preferences.showDock());
     const ChatViewModel* shown = chat();
-    action(C::webSearch)->setChecked(shown != nullptr && shown->settings().webSearch);
-    action(C::tools)->setChecked(shown != nullptr && shown->settings().toolsEnabled);
+    action(AppCommandsC::webSearch)->setChecked(shown != nullptr && shown->settings().webSearch);
+    action(AppCommandsC::tools)->setChecked(shown != nullptr && shown->settings().toolsEnabled);
 }
 
 void AppCommands::run(MenuCommand command) {
@@ -280,80 +286,80 @@ void AppCommands::run(MenuCommand command) {
     }
     Preferences& preferences = m_services.environment.preferences();
     switch (command) {
-    case C::newConversation:
+    case AppCommandsC::newConversation:
         newConversation();
         break;
-    case C::newWindow:
+    case AppCommandsC::newWindow:
         bus.openMainWindow();
         break;
-    case C::openInNewWindow:
+    case AppCommandsC::openInNewWindow:
         if (const std::optional<QString> id = m_window.model().destination().conversationId();
             id && m_services.openConversationWindow) {
             m_services.openConversationWindow(*id);
         }
         break;
-    case C::quickChat:
+    case AppCommandsC::quickChat:
         if (m_services.toggleQuickPanel) {
             m_services.toggleQuickPanel();
         }
         break;
-    case C::closeWindow:
+    case AppCommandsC::closeWindow:
         m_window.close();
         break;
-    case C::quit:
+    case AppCommandsC::quit:
         QApplication::closeAllWindows();
         QApplication::quit();
         break;
-    case C::settings:
+    case AppCommandsC::settings:
         if (m_services.openSettings) {
             m_services.openSettings();
         }
         break;
-    case C::textBigger:
+    case AppCommandsC::textBigger:
         preferences.setTextScale(AppCommandTable::biggerTextScale(preferences.textScale()));
         break;
-    case C::textSmaller:
+    case AppCommandsC::textSmaller:
         preferences.setTextScale(AppCommandTable::smallerTextScale(preferences.textScale()));
         break;
-    case C::textActual:
+    case AppCommandsC::textActual:
         preferences.setTextScale(1.0);
         break;
-    case C::showReasoning:
+    case AppCommandsC::showReasoning:
         preferences.setShowReasoning(action(command)->isChecked());
         break;
-    case C::showDock:
+    case AppCommandsC::showDock:
         preferences.setShowDock(action(command)->isChecked());
         break;
-    case C::fullScreen:
+    case AppCommandsC::fullScreen:
         m_window.setWindowState(m_window.windowState() ^ Qt::WindowFullScreen);
         break;
-    case C::refresh:
+    case AppCommandsC::refresh:
         refreshConversations();
         break;
-    case C::stop:
+    case AppCommandsC::stop:
         chat()->stop(true);
         break;
-    case C::regenerate:
+    case AppCommandsC::regenerate:
         if (const std::optional<Message> answer = AppCommandTable::lastAnswer(chat()->messages())) {
             chat()->regenerate(*answer);
         }
         break;
-    case C::copyLastAnswer:
+    case AppCommandsC::copyLastAnswer:
         copyLastAnswer();
         break;
-    case C::webSearch:
+    case AppCommandsC::webSearch:
         setChatSwitch(&TurnSettings::webSearch, action(command)->isChecked());
         break;
-    case C::tools:
+    case AppCommandsC::tools:
         setChatSwitch(&TurnSettings::toolsEnabled, action(command)->isChecked());
         break;
-    case C::lensLastAnswer:
+    case AppCommandsC::lensLastAnswer:
         lensOnLastAnswer();
         break;
-    case C::shortcuts:
+    case AppCommandsC::shortcuts:
         bus.postShortcuts();
         break;
-    case C::help:
+    case AppCommandsC::help:
         QDesktopServices::openUrl(ServerConfiguration::defaultConfiguration().baseURL());
         break;
     default:
@@ -376,7 +382,7 @@ void AppCommands::newConversation() {
 }
 
 void AppCommands::fillRecentConversations() {
-    auto* menu = qobject_cast<QMenu*>(action(C::openConversation)->menu());
+    auto* menu = qobject_cast<QMenu*>(action(AppCommandsC::openConversation)->menu());
     menu->clear();
     const QList<Conversation>& items = m_services.environment.conversations().items();
     if (items.isEmpty()) {
@@ -396,7 +402,7 @@ void AppCommands::fillRecentConversations() {
 }
 
 void AppCommands::fillModels() {
-    auto* menu = qobject_cast<QMenu*>(action(C::model)->menu());
+    auto* menu = qobject_cast<QMenu*>(action(AppCommandsC::model)->menu());
     menu->clear();
     QList<AIModel> models = m_services.environment.catalog().quickModels();
     models = models.first(std::min<qsizetype>(models.size(), AppCommandTable::quickModelCount));
@@ -419,7 +425,7 @@ void AppCommands::fillModels() {
 }
 
 void AppCommands::fillRouting() {
-    auto* menu = qobject_cast<QMenu*>(action(C::routing)->menu());
+    auto* menu = qobject_cast<QMenu*>(action(AppCommandsC::routing)->menu());
     menu->clear();
     for (const RoutingMode mode : allRoutingModes()) {
         connect(menu->addAction(label(mode)), &QAction::triggered, this, [this, mode] {

@@ -60,7 +60,7 @@ QLabel* plainLabel(const QString& text, const QFont& font, ColorRole role, QWidg
     return label;
 }
 
-QIcon symbolIcon(const QString& name, const QColor& color, int size = 16) {
+QIcon loginViewSymbolIcon(const QString& name, const QColor& color, int size = 16) {
     return QIcon(IconTable::pixmap(name, size, color, 2.0));
 }
 
@@ -350,9 +350,9 @@ void LoginView::refreshMessage() {
 
 void LoginView::refreshToggle() {
     const QColor color = DesignTokens::shared().color(ColorRole::text2);
-    m_enrolToggle->setIcon(symbolIcon(m_enrolToggle->isChecked() ? QStringLiteral("chevron.down")
-                                                                 : QStringLiteral("chevron.right"),
-                                      color, 12));
+    m_enrolToggle->setIcon(loginViewSymbolIcon(m_enrolToggle->isChecked() ? QStringLiteral("chevron.down")
+                                                                          : QStringLiteral("chevron.right"),
+                                               color, 12));
     QPalette palette = m_enrolToggle->palette();
     palette.setColor(QPalette::ButtonText, color);
     m_enrolToggle->setPalette(palette);
@@ -362,8 +362,8 @@ void LoginView::applyTokens() {
     for (QLabel* label : findChildren<QLabel*>()) {
         paintLabel(label);
     }
-    m_signIn->setIcon(
-        symbolIcon(QStringLiteral("person.badge.key.fill"), DesignTokens::shared().color(ColorRole::bg)));
+    m_signIn->setIcon(loginViewSymbolIcon(QStringLiteral("person.badge.key.fill"),
+                                          DesignTokens::shared().color(ColorRole::bg)));
     refreshToggle();
     refreshConnection();
     update();

@@ -21,13 +21,13 @@ namespace parlane {
 
 namespace {
 
-constexpr int rowSpacing = 7;
-constexpr int lineSpacing = 3;
+constexpr int shortcutsSheetRowSpacing = 7;
+constexpr int shortcutsSheetLineSpacing = 3;
 constexpr int hintGap = 8;
 // What a window manager and a panel leave of a screen's height, at least.
 constexpr int screenMargin = 80;
 
-QLabel* plainLabel(const QString& text, const QFont& font, ColorRole role, QWidget* parent) {
+QLabel* shortcutsSheetPlainLabel(const QString& text, const QFont& font, ColorRole role, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
@@ -57,8 +57,9 @@ ShortcutsSheet::ShortcutsSheet(const QList<AppShortcuts::SheetRow>& rows, QWidge
     stack->setContentsMargins(padding, padding, padding, padding);
     stack->setSpacing(12);
 
-    QLabel* title = plainLabel(QStringLiteral("Raccourcis clavier"),
-                               DesignTokens::uiFont(20, QFont::DemiBold), ColorRole::text, this);
+    QLabel* title =
+        shortcutsSheetPlainLabel(QStringLiteral("Raccourcis clavier"),
+                                 DesignTokens::uiFont(20, QFont::DemiBold), ColorRole::text, this);
     title->setObjectName(QStringLiteral("shortcuts-title"));
     stack->addWidget(title);
 
@@ -100,7 +101,7 @@ QWidget* ShortcutsSheet::buildRows() {
     auto* grid = new QGridLayout(rowsWidget);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(columnSpacing);
-    grid->setVerticalSpacing(rowSpacing);
+    grid->setVerticalSpacing(shortcutsSheetRowSpacing);
     QList<QWidget*> keyCells;
     int keysWidth = 0;
     for (int i = 0; i < m_rows.size(); ++i) {
@@ -114,7 +115,7 @@ QWidget* ShortcutsSheet::buildRows() {
         std::max(0, (KeyCaps::capHeight - int(std::ceil(QFontMetricsF(callout).height()))) / 2);
     const int labelWidth = sheetWidth - 2 * padding - columnSpacing - keysWidth;
     for (int i = 0; i < m_rows.size(); ++i) {
-        QLabel* label = plainLabel(m_rows[i].label, callout, ColorRole::text, rowsWidget);
+        QLabel* label = shortcutsSheetPlainLabel(m_rows[i].label, callout, ColorRole::text, rowsWidget);
         label->setObjectName(QStringLiteral("shortcut-label-%1").arg(i + 1));
         label->setContentsMargins(0, labelTop, 0, 0);
         fitToWidth(label, labelWidth);
@@ -134,14 +135,14 @@ QWidget* ShortcutsSheet::buildKeysCell(const AppShortcuts::SheetRow& row, int nu
     cell->setAccessibleName(row.keys);
     auto* lines = new QVBoxLayout(cell);
     lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(lineSpacing);
+    lines->setSpacing(shortcutsSheetLineSpacing);
     for (const AppShortcuts::KeyLine& keyLine : row.lines) {
         auto* line = new QHBoxLayout;
         line->setSpacing(hintGap);
         line->addWidget(new KeyCaps(keyLine.keys, keyLine.separator, cell));
         if (!keyLine.hint.isEmpty()) {
-            line->addWidget(
-                plainLabel(keyLine.hint, DesignTokens::font(FontRole::callout), ColorRole::muted, cell));
+            line->addWidget(shortcutsSheetPlainLabel(keyLine.hint, DesignTokens::font(FontRole::callout),
+                                                     ColorRole::muted, cell));
         }
         line->addStretch(1);
         lines->addLayout(line);

@@ -22,14 +22,14 @@ namespace {
 constexpr int brandSize = 18;
 constexpr int activitySide = 12; // the platform's "mini" control size
 
-QIcon symbol(const QString& name) {
+QIcon trayMenuSymbol(const QString& name) {
     const QColor color = DesignTokens::shared().color(ColorRole::text2);
     return QIcon(IconTable::pixmap(name, 16, color, qApp ? qApp->devicePixelRatio() : 1.0));
 }
 
-QAction* addEntry(QMenu* menu, const QString& objectName, const QString& symbolName, const QString& text,
-                  const std::function<void()>& action) {
-    QAction* entry = menu->addAction(symbol(symbolName), text);
+QAction* trayMenuAddEntry(QMenu* menu, const QString& objectName, const QString& symbolName,
+                          const QString& text, const std::function<void()>& action) {
+    QAction* entry = menu->addAction(trayMenuSymbol(symbolName), text);
     entry->setObjectName(objectName);
     entry->setEnabled(bool(action));
     if (action) {
@@ -94,7 +94,7 @@ bool TrayMenu::showIfAvailable() {
         return false;
     }
     if (m_icon == nullptr) {
-        m_icon = new QSystemTrayIcon(symbol(QStringLiteral("bubble.left.and.text.bubble.right")));
+        m_icon = new QSystemTrayIcon(trayMenuSymbol(QStringLiteral("bubble.left.and.text.bubble.right")));
         m_icon->setToolTip(QStringLiteral("Parlane"));
         m_icon->setContextMenu(m_menu);
     }
@@ -142,10 +142,10 @@ void TrayMenu::rebuild() {
     m_menu->addAction(m_header);
     m_menu->addSeparator();
 
-    addEntry(m_menu, QStringLiteral("tray-new-conversation"), QStringLiteral("square.and.pencil"),
-             QStringLiteral("Nouvelle conversation"), m_sources.newConversation);
-    addEntry(m_menu, QStringLiteral("tray-quick-chat"), QStringLiteral("bolt.horizontal"),
-             QStringLiteral("Chat rapide"), m_sources.quickChat);
+    trayMenuAddEntry(m_menu, QStringLiteral("tray-new-conversation"), QStringLiteral("square.and.pencil"),
+                     QStringLiteral("Nouvelle conversation"), m_sources.newConversation);
+    trayMenuAddEntry(m_menu, QStringLiteral("tray-quick-chat"), QStringLiteral("bolt.horizontal"),
+                     QStringLiteral("Chat rapide"), m_sources.quickChat);
 
     const bool signedIn = m_sources.isSignedIn && m_sources.isSignedIn();
     const QList<Conversation> all =
@@ -155,10 +155,10 @@ void TrayMenu::rebuild() {
     }
 
     m_menu->addSeparator();
-    addEntry(m_menu, QStringLiteral("tray-settings"), QStringLiteral("gearshape"),
-             QStringLiteral("Réglages…"), m_sources.openSettings);
-    addEntry(m_menu, QStringLiteral("tray-quit"), QStringLiteral("power"), QStringLiteral("Quitter Parlane"),
-             m_sources.quit);
+    trayMenuAddEntry(m_menu, QStringLiteral("tray-settings"), QStringLiteral("gearshape"),
+                     QStringLiteral("Réglages…"), m_sources.openSettings);
+    trayMenuAddEntry(m_menu, QStringLiteral("tray-quit"), QStringLiteral("power"),
+                     QStringLiteral("Quitter Parlane"), m_sources.quit);
 }
 
 void TrayMenu::addRecent(const QList<Conversation>& conversations) {

@@ -18,14 +18,14 @@ namespace parlane {
 
 namespace {
 
-constexpr int symbolSize = 11;
-constexpr int chevronSize = 9;
+constexpr int conversationCostRowSymbolSize = 11;
+constexpr int conversationCostRowChevronSize = 9;
 
-const QFont& titleFont() {
+const QFont& conversationCostRowTitleFont() {
     return DesignTokens::font(FontRole::body);
 }
 
-const QFont& captionFont() {
+const QFont& conversationCostRowCaptionFont() {
     return DesignTokens::font(FontRole::label);
 }
 
@@ -34,8 +34,9 @@ const QFont& costFont() {
 }
 
 int contentHeight() {
-    return int(std::ceil(std::max({QFontMetricsF(titleFont()).height(), QFontMetricsF(costFont()).height(),
-                                   QFontMetricsF(captionFont()).height()})));
+    return int(std::ceil(
+        std::max({QFontMetricsF(conversationCostRowTitleFont()).height(), QFontMetricsF(costFont()).height(),
+                  QFontMetricsF(conversationCostRowCaptionFont()).height()})));
 }
 
 } // namespace
@@ -68,14 +69,14 @@ QString ConversationCostRow::accessibleText(const UsageReport::ByConversation& r
 }
 
 QSize ConversationCostRow::sizeHint() const {
-    const int fixed =
-        symbolSize + shareWidth + requestsWidth + dateWidth + costWidth + chevronSize + 6 * spacing;
+    const int fixed = conversationCostRowSymbolSize + shareWidth + requestsWidth + dateWidth + costWidth +
+                      conversationCostRowChevronSize + 6 * spacing;
     return QSize(fixed + 160 + 2 * paddingX, contentHeight() + 2 * paddingY);
 }
 
 QSize ConversationCostRow::minimumSizeHint() const {
-    const int fixed =
-        symbolSize + shareWidth + requestsWidth + dateWidth + costWidth + chevronSize + 6 * spacing;
+    const int fixed = conversationCostRowSymbolSize + shareWidth + requestsWidth + dateWidth + costWidth +
+                      conversationCostRowChevronSize + 6 * spacing;
     return QSize(fixed + 40 + 2 * paddingX, contentHeight() + 2 * paddingY);
 }
 
@@ -115,9 +116,11 @@ void ConversationCostRow::paintEvent(QPaintEvent*) {
     QColor chevron = muted;
     chevron.setAlphaF(m_hover ? 1.0f : 0.4f);
     IconTable::paint(painter,
-                     QRectF(right - chevronSize, middle - chevronSize / 2.0, chevronSize, chevronSize),
+                     QRectF(right - conversationCostRowChevronSize,
+                            middle - conversationCostRowChevronSize / 2.0, conversationCostRowChevronSize,
+                            conversationCostRowChevronSize),
                      u"chevron.right"_s, chevron);
-    right -= chevronSize + spacing;
+    right -= conversationCostRowChevronSize + spacing;
     const auto box = [&](int width) {
         const QRectF area(right - width, content.top(), width, content.height());
         right -= width + spacing;
@@ -126,26 +129,29 @@ void ConversationCostRow::paintEvent(QPaintEvent*) {
     painter.setPen(tokens.color(ColorRole::text));
     FigureText::draw(painter, box(costWidth), Format::cost(m_row.cost, 4), costFont(), Qt::AlignRight);
     painter.setPen(muted);
-    painter.setFont(captionFont());
+    painter.setFont(conversationCostRowCaptionFont());
     const QRectF date = box(dateWidth);
-    painter.drawText(date, Qt::AlignRight | Qt::AlignVCenter,
-                     QFontMetricsF(captionFont()).elidedText(m_date, Qt::ElideRight, date.width()));
+    painter.drawText(
+        date, Qt::AlignRight | Qt::AlignVCenter,
+        QFontMetricsF(conversationCostRowCaptionFont()).elidedText(m_date, Qt::ElideRight, date.width()));
     const QRectF requests = box(requestsWidth);
-    FigureText::draw(
-        painter, requests,
-        FigureText::elided(QString::number(m_row.requests) + u" req."_s, captionFont(), requests.width()),
-        captionFont(), Qt::AlignRight);
+    FigureText::draw(painter, requests,
+                     FigureText::elided(QString::number(m_row.requests) + u" req."_s,
+                                        conversationCostRowCaptionFont(), requests.width()),
+                     conversationCostRowCaptionFont(), Qt::AlignRight);
     ShareBar::paint(painter, box(shareWidth), m_fraction, ColorRole::accent);
 
-    IconTable::paint(painter, QRectF(content.left(), middle - symbolSize / 2.0, symbolSize, symbolSize),
+    IconTable::paint(painter,
+                     QRectF(content.left(), middle - conversationCostRowSymbolSize / 2.0,
+                            conversationCostRowSymbolSize, conversationCostRowSymbolSize),
                      u"bubble.left"_s, muted);
-    const qreal titleLeft = content.left() + symbolSize + spacing;
+    const qreal titleLeft = content.left() + conversationCostRowSymbolSize + spacing;
     const qreal titleWidth = std::max<qreal>(0, right - titleLeft);
-    painter.setFont(titleFont());
+    painter.setFont(conversationCostRowTitleFont());
     painter.setPen(tokens.color(ColorRole::text));
-    painter.drawText(QRectF(titleLeft, content.top(), titleWidth, content.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(titleFont()).elidedText(title(m_row), Qt::ElideRight, titleWidth));
+    painter.drawText(
+        QRectF(titleLeft, content.top(), titleWidth, content.height()), Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetricsF(conversationCostRowTitleFont()).elidedText(title(m_row), Qt::ElideRight, titleWidth));
 }
 
 } // namespace parlane

@@ -19,11 +19,11 @@ namespace parlane {
 
 namespace {
 
-int lineHeight(const QFont& font) {
+int costTableLineHeight(const QFont& font) {
     return int(std::ceil(QFontMetricsF(font).height()));
 }
 
-const QFont& headerFont() {
+const QFont& costTableHeaderFont() {
     return DesignTokens::font(FontRole::label);
 }
 
@@ -70,7 +70,7 @@ CostTable::CostTable(QList<Column> columns, int columnSpacing, int rowSpacing, Q
     , m_columns(std::move(columns))
     , m_columnSpacing(columnSpacing)
     , m_rowSpacing(rowSpacing)
-    , m_rowHeight(std::max(lineHeight(DesignTokens::font(FontRole::body)), int(markSize) + 3))
+    , m_rowHeight(std::max(costTableLineHeight(DesignTokens::font(FontRole::body)), int(markSize) + 3))
     , m_contentWidths(m_columns.size(), 0) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     AccessibleItems::install(this, QAccessible::Table, QAccessible::Row);
@@ -81,7 +81,7 @@ void CostTable::setHeader(const QStringList& titles) {
     m_header = titles;
     for (qsizetype c = 0; c < std::min(titles.size(), m_contentWidths.size()); ++c) {
         m_contentWidths[c] =
-            std::max(m_contentWidths[c], QFontMetricsF(headerFont()).horizontalAdvance(titles[c]));
+            std::max(m_contentWidths[c], QFontMetricsF(costTableHeaderFont()).horizontalAdvance(titles[c]));
     }
     updateGeometry();
     update();
@@ -154,7 +154,7 @@ QList<QPair<qreal, qreal>> CostTable::columnGeometry(qreal width) const {
 }
 
 int CostTable::rowsTop() const {
-    return m_header.isEmpty() ? 0 : lineHeight(headerFont()) + 2 * dividerGap + 1;
+    return m_header.isEmpty() ? 0 : costTableLineHeight(costTableHeaderFont()) + 2 * dividerGap + 1;
 }
 
 int CostTable::totalHeight() const {
@@ -220,10 +220,10 @@ void CostTable::paintEvent(QPaintEvent* event) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QList<QPair<qreal, qreal>> columns = columnGeometry(width());
     if (!m_header.isEmpty()) {
-        const int height = lineHeight(headerFont());
+        const int height = costTableLineHeight(costTableHeaderFont());
         for (int c = 0; c < columns.size() && c < m_header.size(); ++c) {
             const QRectF box(columns[c].first, 0, columns[c].second, height);
-            paintCell(painter, Cell::plain(m_header[c], headerFont(), ColorRole::muted), box,
+            paintCell(painter, Cell::plain(m_header[c], costTableHeaderFont(), ColorRole::muted), box,
                       m_columns[c].align);
         }
         painter.fillRect(QRectF(0, height + dividerGap, width(), 1), tokens.color(ColorRole::border));

@@ -9,7 +9,7 @@ namespace parlane {
 
 namespace {
 
-const QFont& captionFont() {
+const QFont& legendSwatchCaptionFont() {
     return DesignTokens::font(FontRole::label);
 }
 
@@ -26,7 +26,7 @@ LegendSwatch::LegendSwatch(ColorRole role, qreal opacity, const QString& text, Q
 }
 
 QSize LegendSwatch::sizeHint() const {
-    const QFontMetricsF metrics(captionFont());
+    const QFontMetricsF metrics(legendSwatchCaptionFont());
     return QSize(swatchSize + spacing + int(std::ceil(metrics.horizontalAdvance(m_text))),
                  std::max(swatchSize, int(std::ceil(metrics.height()))));
 }
@@ -40,7 +40,7 @@ void LegendSwatch::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(swatch);
     painter.drawRoundedRect(QRectF(0, (height() - swatchSize) / 2.0, swatchSize, swatchSize), 2, 2);
-    painter.setFont(captionFont());
+    painter.setFont(legendSwatchCaptionFont());
     painter.setPen(tokens.color(ColorRole::text2));
     painter.drawText(QRectF(swatchSize + spacing, 0, width() - swatchSize - spacing, height()),
                      Qt::AlignLeft | Qt::AlignVCenter, m_text);

@@ -37,7 +37,7 @@ const QFont& legendFont() {
     return DesignTokens::font(FontRole::label);
 }
 
-qreal lineHeight(const QFont& font) {
+qreal spendingChartLineHeight(const QFont& font) {
     return std::ceil(QFontMetricsF(font).height());
 }
 
@@ -177,7 +177,8 @@ QString SpendingChart::dayLabel(QDate day) {
 }
 
 QRectF SpendingChart::plotRect() const {
-    const qreal bottom = height() - lineHeight(legendFont()) - legendGap - lineHeight(axisFont()) - axisGap;
+    const qreal bottom = height() - spendingChartLineHeight(legendFont()) - legendGap -
+                         spendingChartLineHeight(axisFont()) - axisGap;
     return QRectF(0, plotTop, std::max<qreal>(0, width() - m_yLabelWidth - axisGap),
                   std::max<qreal>(0, bottom - plotTop));
 }
@@ -273,7 +274,7 @@ void SpendingChart::paintGrid(QPainter& painter, const QRectF& plot) const {
 void SpendingChart::paintLegend(QPainter& painter) const {
     const DesignTokens& tokens = DesignTokens::shared();
     const QFontMetricsF metrics(legendFont());
-    const qreal height = lineHeight(legendFont());
+    const qreal height = spendingChartLineHeight(legendFont());
     const qreal top = this->height() - height;
     painter.setFont(legendFont());
     qreal x = 0;

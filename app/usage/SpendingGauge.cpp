@@ -16,7 +16,7 @@ namespace parlane {
 
 namespace {
 
-const QFont& titleFont() {
+const QFont& spendingGaugeTitleFont() {
     return DesignTokens::font(FontRole::bodyMedium);
 }
 
@@ -28,20 +28,21 @@ const QFont& limitFont() {
     return DesignTokens::font(FontRole::body);
 }
 
-const QFont& statusFont() {
+const QFont& spendingGaugeStatusFont() {
     return DesignTokens::font(FontRole::label);
 }
 
-QString amount(double value) {
+QString spendingGaugeAmount(double value) {
     return Format::cost(value, 4);
 }
 
-int lineHeight(const QFont& font) {
+int spendingGaugeLineHeight(const QFont& font) {
     return int(std::ceil(QFontMetricsF(font).height()));
 }
 
 int figuresHeight() {
-    return std::max({lineHeight(titleFont()), lineHeight(spentFont()), lineHeight(limitFont())});
+    return std::max({spendingGaugeLineHeight(spendingGaugeTitleFont()), spendingGaugeLineHeight(spentFont()),
+                     spendingGaugeLineHeight(limitFont())});
 }
 
 // A rectangle in which FigureText puts the baseline of `font` at `baseline`.
@@ -114,15 +115,16 @@ SpendingGauge::Bar SpendingGauge::bar(double spent, double limit, double alertAt
 
 QString SpendingGauge::accessibleText(const QString& title, double spent, double limit,
                                       double alertAtPercent) {
-    QString text = title + u" : "_s + amount(spent);
+    QString text = title + u" : "_s + spendingGaugeAmount(spent);
     if (limit > 0) {
-        text += u" sur "_s + amount(limit);
+        text += u" sur "_s + spendingGaugeAmount(limit);
     }
     return text + u". "_s + statusText(spent, limit, alertAtPercent);
 }
 
 QSize SpendingGauge::sizeHint() const {
-    return QSize(240, figuresHeight() + spacing + markHeight + spacing + lineHeight(statusFont()));
+    return QSize(240, figuresHeight() + spacing + markHeight + spacing +
+                          spendingGaugeLineHeight(spendingGaugeStatusFont()));
 }
 
 QSize SpendingGauge::minimumSizeHint() const {
@@ -136,26 +138,27 @@ void SpendingGauge::paintEvent(QPaintEvent*) {
     const qreal w = width();
 
     // Figures, on one baseline: the title on the left, what was spent and the limit on the right.
-    const qreal baseline = std::max({QFontMetricsF(titleFont()).ascent(), QFontMetricsF(spentFont()).ascent(),
-                                     QFontMetricsF(limitFont()).ascent()});
+    const qreal baseline =
+        std::max({QFontMetricsF(spendingGaugeTitleFont()).ascent(), QFontMetricsF(spentFont()).ascent(),
+                  QFontMetricsF(limitFont()).ascent()});
     qreal right = w;
     if (m_limit > 0) {
-        const QString limit = u"/ "_s + amount(m_limit);
+        const QString limit = u"/ "_s + spendingGaugeAmount(m_limit);
         const qreal limitWidth = FigureText::width(limit, limitFont());
         painter.setPen(tokens.color(ColorRole::muted));
         FigureText::draw(painter, atBaseline(right - limitWidth, limitWidth, baseline, limitFont()), limit,
                          limitFont());
         right -= limitWidth + 4;
     }
-    const QString spent = amount(m_spent);
+    const QString spent = spendingGaugeAmount(m_spent);
     const qreal spentWidth = FigureText::width(spent, spentFont());
     painter.setPen(tokens.color(ColorRole::text));
     FigureText::draw(painter, atBaseline(right - spentWidth, spentWidth, baseline, spentFont()), spent,
                      spentFont());
     right -= spentWidth + 12;
-    painter.setFont(titleFont());
+    painter.setFont(spendingGaugeTitleFont());
     painter.setPen(tokens.color(ColorRole::text2));
-    const QFontMetricsF titleMetrics(titleFont());
+    const QFontMetricsF titleMetrics(spendingGaugeTitleFont());
     painter.drawText(QPointF(0, baseline),
                      titleMetrics.elidedText(m_title, Qt::ElideRight, std::max<qreal>(0, right)));
 
@@ -181,12 +184,13 @@ void SpendingGauge::paintEvent(QPaintEvent*) {
 
     // The status, in the gauge's colour once the threshold is crossed.
     const bool crossed = m_limit > 0 && m_spent / m_limit >= threshold(m_alert);
-    painter.setFont(statusFont());
+    painter.setFont(spendingGaugeStatusFont());
     painter.setPen(tokens.color(crossed ? color(m_spent, m_limit, m_alert) : ColorRole::muted));
     const qreal statusTop = rowTop + markHeight + spacing;
-    painter.drawText(
-        QRectF(0, statusTop, w, lineHeight(statusFont())), Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetricsF(statusFont()).elidedText(statusText(m_spent, m_limit, m_alert), Qt::ElideRight, w));
+    painter.drawText(QRectF(0, statusTop, w, spendingGaugeLineHeight(spendingGaugeStatusFont())),
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(spendingGaugeStatusFont())
+                         .elidedText(statusText(m_spent, m_limit, m_alert), Qt::ElideRight, w));
 }
 
 } // namespace parlane

@@ -14,19 +14,19 @@ namespace parlane {
 
 namespace {
 
-const QFont& titleFont() {
+const QFont& usageTileTitleFont() {
     return DesignTokens::font(FontRole::label);
 }
 
-QFont valueFont() {
+QFont usageTileValueFont() {
     return DesignTokens::uiFont(UsageTile::valuePixelSize, QFont::DemiBold);
 }
 
-QFont detailFont() {
+QFont usageTileDetailFont() {
     return DesignTokens::uiFont(UsageTile::detailPixelSize);
 }
 
-qreal lineHeight(const QFont& font) {
+qreal usageTileLineHeight(const QFont& font) {
     return std::ceil(QFontMetricsF(font).height());
 }
 
@@ -76,8 +76,9 @@ QString UsageTile::accessibleText(const Content& content) {
 }
 
 QSize UsageTile::sizeHint() const {
-    const qreal height =
-        lineHeight(titleFont()) + spacing + lineHeight(valueFont()) + spacing + lineHeight(detailFont());
+    const qreal height = usageTileLineHeight(usageTileTitleFont()) + spacing +
+                         usageTileLineHeight(usageTileValueFont()) + spacing +
+                         usageTileLineHeight(usageTileDetailFont());
     return QSize(160, int(height));
 }
 
@@ -92,24 +93,24 @@ void UsageTile::paintEvent(QPaintEvent*) {
     const qreal w = width();
     qreal y = 0;
 
-    painter.setFont(titleFont());
+    painter.setFont(usageTileTitleFont());
     painter.setPen(tokens.color(ColorRole::muted));
-    const qreal titleHeight = lineHeight(titleFont());
+    const qreal titleHeight = usageTileLineHeight(usageTileTitleFont());
     painter.drawText(QRectF(0, y, w, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(titleFont()).elidedText(m_content.title, Qt::ElideRight, w));
+                     QFontMetricsF(usageTileTitleFont()).elidedText(m_content.title, Qt::ElideRight, w));
     y += titleHeight + spacing;
 
-    const qreal valueHeight = lineHeight(valueFont());
+    const qreal valueHeight = usageTileLineHeight(usageTileValueFont());
     painter.setPen(tokens.color(m_content.tint));
-    drawShrinking(painter, QRectF(0, y, w, valueHeight), m_content.value, valueFont(), valueMinimumScale,
-                  true);
+    drawShrinking(painter, QRectF(0, y, w, valueHeight), m_content.value, usageTileValueFont(),
+                  valueMinimumScale, true);
     y += valueHeight + spacing;
 
     // Without a detail the line stays, blank.
     if (m_content.detail) {
         painter.setPen(tokens.color(m_content.detailTint));
-        drawShrinking(painter, QRectF(0, y, w, lineHeight(detailFont())), *m_content.detail, detailFont(),
-                      detailMinimumScale, false);
+        drawShrinking(painter, QRectF(0, y, w, usageTileLineHeight(usageTileDetailFont())), *m_content.detail,
+                      usageTileDetailFont(), detailMinimumScale, false);
     }
 }
 

@@ -15,7 +15,7 @@ bool isHorizontalSpace(QChar c) {
     return c == u'\t' || c.category() == QChar::Separator_Space;
 }
 
-QString firstGraphemes(const QString& text, int count) {
+QString passkeyRegistrationFirstGraphemes(const QString& text, int count) {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     int seen = 0;
     while (finder.toNextBoundary() != -1) {
@@ -53,7 +53,7 @@ std::optional<QString> PasskeyRegistration::usableLabel(const std::optional<QStr
     if (!label || std::all_of(label->begin(), label->end(), isHorizontalSpace)) {
         return std::nullopt;
     }
-    return firstGraphemes(*label, 60);
+    return passkeyRegistrationFirstGraphemes(*label, 60);
 }
 
 JSONValue PasskeyRegistration::verifyBody(const std::optional<QString>& label) const {

@@ -9,7 +9,7 @@ namespace parlane {
 
 namespace {
 
-Fido2Device::Failure failureOf(int status) {
+Fido2Device::Failure libFido2DeviceFailureOf(int status) {
     switch (status) {
     case FIDO_ERR_PIN_REQUIRED:
     case FIDO_ERR_UNSUPPORTED_OPTION:
@@ -108,7 +108,7 @@ LibFido2Device::getAssertion(const QString& rpId, const QByteArray& clientDataHa
     }
     Result<Assertion, Failure> result = Failure::Other;
     if (status != FIDO_OK) {
-        result = failureOf(status);
+        result = libFido2DeviceFailureOf(status);
     } else if (fido_assert_count(request) >= 1) {
         Assertion assertion{
             bytes(fido_assert_id_ptr(request, 0), fido_assert_id_len(request, 0)),

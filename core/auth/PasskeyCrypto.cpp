@@ -11,15 +11,15 @@ namespace parlane::PasskeyCrypto {
 
 namespace {
 
-const unsigned char* bytes(const QByteArray& data) {
+const unsigned char* passkeyCryptoBytes(const QByteArray& data) {
     return reinterpret_cast<const unsigned char*>(data.constData());
 }
 
-unsigned char* bytes(QByteArray& data) {
+unsigned char* passkeyCryptoBytes(QByteArray& data) {
     return reinterpret_cast<unsigned char*>(data.data());
 }
 
-// scrypt(code, salt) → 32 bytes; empty on failure.
+// scrypt(code, salt) → 32 passkeyCryptoBytes; empty on failure.
 QByteArray deriveKey(const QByteArray& code, const QByteArray& salt, int costLog2) {
     if (costLog2 < 10 || costLog2 > 20) {
         return {};
@@ -42,8 +42,8 @@ QByteArray deriveKey(const QByteArray& code, const QByteArray& salt, int costLog
         OSSL_PARAM_construct_uint64(OSSL_KDF_PARAM_SCRYPT_MAXMEM, &maxmem),
         OSSL_PARAM_construct_end(),
     };
-    const bool ok =
-        context != nullptr && EVP_KDF_derive(context, bytes(key), std::size_t(key.size()), params) == 1;
+    const bool ok = context != nullptr &&
+                    EVP_KDF_derive(context, passkeyCryptoBytes(key), std::size_t(key.size()), params) == 1;
     EVP_KDF_CTX_free(context);
     EVP_KDF_free(kdf);
     if (!ok) {
@@ -75,7 +75,7 @@ std::optional<KeyPair> KeyPair::generate() {
 }
 
 std::optional<KeyPair> KeyPair::fromPrivateDER(const QByteArray& der) {
-    const unsigned char* cursor = bytes(der);
+    const unsigned char* cursor = passkeyCryptoBytes(der);
     auto impl = std::make_unique<Impl>();
     impl->key = d2i_AutoPrivateKey(nullptr, &cursor, long(der.size()));
     if (impl->key == nullptr || EVP_PKEY_get_base_id(impl->key) != EVP_PKEY_EC) {
@@ -91,7 +91,7 @@ QByteArray KeyPair::privateDER() const {
     }
     const int length = i2d_PKCS8_PRIV_KEY_INFO(info, nullptr);
     QByteArray der(length > 0 ? length : 0, '\0');
-    unsigned char* cursor = bytes(der);
+    unsigned char* cursor = passkeyCryptoBytes(der);
     if (length <= 0 || i2d_PKCS8_PRIV_KEY_INFO(info, &cursor) != length) {
         der.clear();
     }
@@ -102,7 +102,8 @@ QByteArray KeyPair::privateDER() const {
 static QByteArray coordinate(EVP_PKEY* key, const char* name) {
     BIGNUM* value = nullptr;
     QByteArray out(32, '\0');
-    if (EVP_PKEY_get_bn_param(key, name, &value) != 1 || BN_bn2binpad(value, bytes(out), 32) != 32) {
+    if (EVP_PKEY_get_bn_param(key, name, &value) != 1 ||
+        BN_bn2binpad(value, passkeyCryptoBytes(out), 32) != 32) {
         out.clear();
     }
     BN_free(value);
@@ -122,10 +123,11 @@ QByteArray KeyPair::sign(const QByteArray& message) const {
     std::size_t length = 0;
     QByteArray signature;
     if (EVP_DigestSignInit(context, nullptr, EVP_sha256(), nullptr, m_impl->key) == 1 &&
-        EVP_DigestSign(context, nullptr, &length, bytes(message), std::size_t(message.size())) == 1) {
-        signature.resize(qsizetype(length));
-        if (EVP_DigestSign(context, bytes(signature), &length, bytes(message), std::size_t(message.size())) ==
+        EVP_DigestSign(context, nullptr, &length, passkeyCryptoBytes(message), std::size_t(message.size())) ==
             1) {
+        signature.resize(qsizetype(length));
+        if (EVP_DigestSign(context, passkeyCryptoBytes(signature), &length, passkeyCryptoBytes(message),
+                           std::size_t(message.size())) == 1) {
             signature.resize(qsizetype(length));
         } else {
             signature.clear();
@@ -137,7 +139,7 @@ QByteArray KeyPair::sign(const QByteArray& message) const {
 
 QByteArray randomBytes(int count) {
     QByteArray out(count, '\0');
-    if (RAND_bytes(bytes(out), count) != 1) {
+    if (RAND_bytes(passkeyCryptoBytes(out), count) != 1) {
         return {};
     }
     return out;
@@ -162,11 +164,12 @@ std::optional<SealedKey> seal(const QByteArray& privateKey, const QByteArray& co
     int written = 0;
     int last = 0;
     const bool ok =
-        EVP_EncryptInit_ex(context, EVP_aes_256_gcm(), nullptr, bytes(key), bytes(sealed.nonce)) == 1 &&
-        EVP_EncryptUpdate(context, bytes(sealed.ciphertext), &written, bytes(privateKey),
-                          int(privateKey.size())) == 1 &&
-        EVP_EncryptFinal_ex(context, bytes(sealed.ciphertext) + written, &last) == 1 &&
-        EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_GCM_GET_TAG, 16, bytes(sealed.tag)) == 1;
+        EVP_EncryptInit_ex(context, EVP_aes_256_gcm(), nullptr, passkeyCryptoBytes(key),
+                           passkeyCryptoBytes(sealed.nonce)) == 1 &&
+        EVP_EncryptUpdate(context, passkeyCryptoBytes(sealed.ciphertext), &written,
+                          passkeyCryptoBytes(privateKey), int(privateKey.size())) == 1 &&
+        EVP_EncryptFinal_ex(context, passkeyCryptoBytes(sealed.ciphertext) + written, &last) == 1 &&
+        EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_GCM_GET_TAG, 16, passkeyCryptoBytes(sealed.tag)) == 1;
     EVP_CIPHER_CTX_free(context);
     wipe(key);
     if (!ok) {
@@ -187,11 +190,12 @@ std::optional<QByteArray> open(const SealedKey& sealed, const QByteArray& code) 
     int written = 0;
     int last = 0;
     const bool ok =
-        EVP_DecryptInit_ex(context, EVP_aes_256_gcm(), nullptr, bytes(key), bytes(sealed.nonce)) == 1 &&
-        EVP_DecryptUpdate(context, bytes(plain), &written, bytes(sealed.ciphertext),
+        EVP_DecryptInit_ex(context, EVP_aes_256_gcm(), nullptr, passkeyCryptoBytes(key),
+                           passkeyCryptoBytes(sealed.nonce)) == 1 &&
+        EVP_DecryptUpdate(context, passkeyCryptoBytes(plain), &written, passkeyCryptoBytes(sealed.ciphertext),
                           int(sealed.ciphertext.size())) == 1 &&
-        EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_GCM_SET_TAG, 16, bytes(tag)) == 1 &&
-        EVP_DecryptFinal_ex(context, bytes(plain) + written, &last) == 1;
+        EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_GCM_SET_TAG, 16, passkeyCryptoBytes(tag)) == 1 &&
+        EVP_DecryptFinal_ex(context, passkeyCryptoBytes(plain) + written, &last) == 1;
     EVP_CIPHER_CTX_free(context);
     wipe(key);
     if (!ok) {

@@ -6,7 +6,7 @@ namespace parlane::SearchText {
 
 namespace {
 
-bool isBlank(char32_t character) {
+bool searchTextIsBlank(char32_t character) {
     return character == U'\t' || QChar::category(character) == QChar::Separator_Space;
 }
 
@@ -16,10 +16,10 @@ QString trimmed(QStringView text) {
     // Spaces and tabs are all in the basic plane, so UTF-16 units can be tested one by one.
     qsizetype begin = 0;
     qsizetype end = text.size();
-    while (begin < end && isBlank(text.at(begin).unicode())) {
+    while (begin < end && searchTextIsBlank(text.at(begin).unicode())) {
         ++begin;
     }
-    while (end > begin && isBlank(text.at(end - 1).unicode())) {
+    while (end > begin && searchTextIsBlank(text.at(end - 1).unicode())) {
         --end;
     }
     return text.sliced(begin, end - begin).toString();

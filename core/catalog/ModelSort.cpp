@@ -24,7 +24,7 @@ constexpr Entry entries[] = {
     {ModelSort::recentlyUsed, u"recentlyUsed", u"Utilisés récemment"},
 };
 
-const Entry& entryOf(ModelSort sort) {
+const Entry& modelSortEntryOf(ModelSort sort) {
     return entries[int(sort)];
 }
 
@@ -52,11 +52,11 @@ std::optional<ModelSort> modelSortFromRawValue(QStringView text) {
 }
 
 QString rawValue(ModelSort sort) {
-    return entryOf(sort).raw.toString();
+    return modelSortEntryOf(sort).raw.toString();
 }
 
 QString label(ModelSort sort) {
-    return entryOf(sort).label.toString();
+    return modelSortEntryOf(sort).label.toString();
 }
 
 bool areInIncreasingOrder(ModelSort sort, const ScoredModel& left, const ScoredModel& right, bool hadTokens) {

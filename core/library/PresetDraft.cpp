@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 namespace parlane {
 namespace {
 
-std::optional<QString> unlessEmpty(const QString& text) {
+std::optional<QString> presetDraftUnlessEmpty(const QString& text) {
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
@@ -94,7 +94,7 @@ Preset PresetDraft::toPreset(const QList<ToolInfo>& serverTools) const {
     }
     const Preset before = preset;
     preset.name = EditorText::trimmed(name);
-    preset.description = unlessEmpty(EditorText::trimmed(description));
+    preset.description = presetDraftUnlessEmpty(EditorText::trimmed(description));
     preset.routingMode = routingMode;
     preset.modelId = routingMode == RoutingMode::manual ? modelId : std::nullopt;
     preset.effort = effort;
@@ -111,7 +111,7 @@ Preset PresetDraft::toPreset(const QList<ToolInfo>& serverTools) const {
     } else {
         preset.toolNames = selectedToolNames(serverTools);
     }
-    preset.systemPrompt = unlessEmpty(EditorText::trimmed(systemPrompt));
+    preset.systemPrompt = presetDraftUnlessEmpty(EditorText::trimmed(systemPrompt));
     // A field the owner changed from what was read is sent as chosen.
     forgetUnread(preset, u"routing_mode"_s, preset.routingMode != before.routingMode);
     forgetUnread(preset, u"effort"_s, preset.effort != before.effort);

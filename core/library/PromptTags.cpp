@@ -11,17 +11,17 @@
 namespace parlane {
 namespace {
 
-bool isHorizontalSpace(QChar unit) {
+bool promptTagsIsHorizontalSpace(QChar unit) {
     return unit == u'\t' || unit == u'\r' || unit.category() == QChar::Separator_Space;
 }
 
 QString trimmedHorizontally(const QString& text) {
     qsizetype start = 0;
     qsizetype end = text.size();
-    while (start < end && isHorizontalSpace(text[start])) {
+    while (start < end && promptTagsIsHorizontalSpace(text[start])) {
         ++start;
     }
-    while (end > start && isHorizontalSpace(text[end - 1])) {
+    while (end > start && promptTagsIsHorizontalSpace(text[end - 1])) {
         --end;
     }
     return text.sliced(start, end - start);

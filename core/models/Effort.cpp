@@ -5,23 +5,21 @@ using namespace Qt::StringLiterals;
 namespace parlane {
 namespace {
 
-struct Entry {
+struct EffortEntry {
     Effort effort;
     QStringView wire;
     QStringView label;
 };
 
 // One row per case, in display order.
-constexpr Entry entries[] = {
-    {Effort::low, u"low", u"Faible"},
-    {Effort::medium, u"medium", u"Moyen"},
-    {Effort::high, u"high", u"Élevé"},
-    {Effort::xhigh, u"xhigh", u"Très élevé"},
+constexpr EffortEntry effortEntries[] = {
+    {Effort::low, u"low", u"Faible"},  {Effort::medium, u"medium", u"Moyen"},
+    {Effort::high, u"high", u"Élevé"}, {Effort::xhigh, u"xhigh", u"Très élevé"},
     {Effort::max, u"max", u"Maximal"},
 };
 
-const Entry& entryOf(Effort effort) {
-    return entries[int(effort)];
+const EffortEntry& effortEntryOf(Effort effort) {
+    return effortEntries[int(effort)];
 }
 
 } // namespace
@@ -30,7 +28,7 @@ const QList<Effort>& allEfforts() {
     // Built once; function-local statics are initialised safely when threads race to first use.
     static const QList<Effort> efforts = [] {
         QList<Effort> list;
-        for (const Entry& entry : entries) {
+        for (const EffortEntry& entry : effortEntries) {
             list.append(entry.effort);
         }
         return list;
@@ -39,7 +37,7 @@ const QList<Effort>& allEfforts() {
 }
 
 std::optional<Effort> effortFromRawValue(QStringView text) {
-    for (const Entry& entry : entries) {
+    for (const EffortEntry& entry : effortEntries) {
         if (entry.wire == text) {
             return entry.effort;
         }
@@ -48,11 +46,11 @@ std::optional<Effort> effortFromRawValue(QStringView text) {
 }
 
 QString rawValue(Effort effort) {
-    return entryOf(effort).wire.toString();
+    return effortEntryOf(effort).wire.toString();
 }
 
 QString label(Effort effort) {
-    return entryOf(effort).label.toString();
+    return effortEntryOf(effort).label.toString();
 }
 
 Result<Effort> Decode<Effort>::from(const JSONValue& value) {

@@ -5,23 +5,21 @@ using namespace Qt::StringLiterals;
 namespace parlane {
 namespace {
 
-struct Entry {
+struct RoutingModeEntry {
     RoutingMode mode;
     QStringView wire;
     QStringView label;
 };
 
 // One row per case, in display order.
-constexpr Entry entries[] = {
-    {RoutingMode::manual, u"manual", u"Manuel"},
-    {RoutingMode::auto_, u"auto", u"Automatique"},
-    {RoutingMode::fast, u"fast", u"Rapide"},
-    {RoutingMode::quality, u"quality", u"Qualité"},
+constexpr RoutingModeEntry routingModeEntries[] = {
+    {RoutingMode::manual, u"manual", u"Manuel"},     {RoutingMode::auto_, u"auto", u"Automatique"},
+    {RoutingMode::fast, u"fast", u"Rapide"},         {RoutingMode::quality, u"quality", u"Qualité"},
     {RoutingMode::economy, u"economy", u"Économie"},
 };
 
-const Entry& entryOf(RoutingMode mode) {
-    return entries[int(mode)];
+const RoutingModeEntry& routingModeEntryOf(RoutingMode mode) {
+    return routingModeEntries[int(mode)];
 }
 
 } // namespace
@@ -30,7 +28,7 @@ const QList<RoutingMode>& allRoutingModes() {
     // Built once; function-local statics are initialised safely when threads race to first use.
     static const QList<RoutingMode> modes = [] {
         QList<RoutingMode> list;
-        for (const Entry& entry : entries) {
+        for (const RoutingModeEntry& entry : routingModeEntries) {
             list.append(entry.mode);
         }
         return list;
@@ -39,7 +37,7 @@ const QList<RoutingMode>& allRoutingModes() {
 }
 
 std::optional<RoutingMode> routingModeFromRawValue(QStringView text) {
-    for (const Entry& entry : entries) {
+    for (const RoutingModeEntry& entry : routingModeEntries) {
         if (entry.wire == text) {
             return entry.mode;
         }
@@ -48,11 +46,11 @@ std::optional<RoutingMode> routingModeFromRawValue(QStringView text) {
 }
 
 QString rawValue(RoutingMode mode) {
-    return entryOf(mode).wire.toString();
+    return routingModeEntryOf(mode).wire.toString();
 }
 
 QString label(RoutingMode mode) {
-    return entryOf(mode).label.toString();
+    return routingModeEntryOf(mode).label.toString();
 }
 
 Result<RoutingMode> Decode<RoutingMode>::from(const JSONValue& value) {

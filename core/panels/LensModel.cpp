@@ -18,7 +18,7 @@ const QString connectionClosed = QStringLiteral("La connexion s'est fermée avan
 const QString unexpectedAnswer = QStringLiteral("Réponse inattendue du serveur.");
 
 // The failure a run shows for an error: none for a cancellation.
-std::optional<QString> failureText(const APIError& error) {
+std::optional<QString> lensModelFailureText(const APIError& error) {
     if (error.kind == APIError::Kind::Cancelled) {
         return std::nullopt;
     }
@@ -115,7 +115,7 @@ void LensModel::listAnswered(qint64 generation, qint64 request, qint64 deletions
         return; // overtaken by a newer load
     }
     if (!answer.ok()) {
-        if (const std::optional<QString> message = failureText(answer.error())) {
+        if (const std::optional<QString> message = lensModelFailureText(answer.error())) {
             setLoadError(message);
             setIsLoading(false);
         }
@@ -289,7 +289,7 @@ void LensModel::readEnd(const std::shared_ptr<Reading>& reading, const std::opti
     if (reading != m_reading) {
         return;
     }
-    failRun(error ? failureText(*error) : std::optional<QString>(connectionClosed));
+    failRun(error ? lensModelFailureText(*error) : std::optional<QString>(connectionClosed));
 }
 
 bool LensModel::applyEvents(const QList<LensEvent>& events) {

@@ -11,7 +11,7 @@ namespace parlane {
 namespace {
 
 // Percent-decodes one URL piece; a piece whose bytes are not UTF-8 cannot be read.
-std::optional<QString> percentDecoded(QStringView piece) {
+std::optional<QString> deepLinkPercentDecoded(QStringView piece) {
     const QByteArray bytes = QByteArray::fromPercentEncoding(piece.toUtf8());
     QStringDecoder decoder(QStringDecoder::Utf8);
     QString text = decoder(bytes);
@@ -25,14 +25,14 @@ std::optional<QString> percentDecoded(QStringView piece) {
 std::optional<QString> textItem(QStringView query) {
     for (const QStringView item : query.split(u'&')) {
         const qsizetype equals = item.indexOf(u'=');
-        const std::optional<QString> name = percentDecoded(equals < 0 ? item : item.left(equals));
+        const std::optional<QString> name = deepLinkPercentDecoded(equals < 0 ? item : item.left(equals));
         if (!name || *name != u"text") {
             continue;
         }
         if (equals < 0) {
             return std::nullopt;
         }
-        const std::optional<QString> value = percentDecoded(item.mid(equals + 1));
+        const std::optional<QString> value = deepLinkPercentDecoded(item.mid(equals + 1));
         if (!value) {
             return std::nullopt;
         }
@@ -62,7 +62,7 @@ std::optional<DeepLink> parseLink(const QString& raw) {
     // With or without "//", with or without a trailing slash: the host is simply the first component.
     QStringList components;
     for (const QStringView piece : rest.split(u'/', Qt::SkipEmptyParts)) {
-        const std::optional<QString> decoded = percentDecoded(piece);
+        const std::optional<QString> decoded = deepLinkPercentDecoded(piece);
         if (!decoded) {
             return std::nullopt;
         }

@@ -5,7 +5,7 @@ using namespace Qt::StringLiterals;
 namespace parlane {
 namespace {
 
-struct Entry {
+struct LibrarySectionEntry {
     LibrarySection section;
     QStringView raw;
     QStringView title;
@@ -13,7 +13,7 @@ struct Entry {
 };
 
 // One row per case, in menu order.
-constexpr Entry entries[] = {
+constexpr LibrarySectionEntry librarySectionEntries[] = {
     {LibrarySection::projects, u"projects", u"Projets", u"folder"},
     {LibrarySection::prompts, u"prompts", u"Prompts", u"text.quote"},
     {LibrarySection::presets, u"presets", u"Profils", u"slider.horizontal.3"},
@@ -28,8 +28,8 @@ constexpr Entry entries[] = {
      u"point.3.filled.connected.trianglepath.dotted"},
 };
 
-const Entry& entryOf(LibrarySection section) {
-    return entries[int(section)];
+const LibrarySectionEntry& librarySectionEntryOf(LibrarySection section) {
+    return librarySectionEntries[int(section)];
 }
 
 } // namespace
@@ -37,7 +37,7 @@ const Entry& entryOf(LibrarySection section) {
 const QList<LibrarySection>& allLibrarySections() {
     static const QList<LibrarySection> all = [] {
         QList<LibrarySection> list;
-        for (const Entry& entry : entries) {
+        for (const LibrarySectionEntry& entry : librarySectionEntries) {
             list.append(entry.section);
         }
         return list;
@@ -46,7 +46,7 @@ const QList<LibrarySection>& allLibrarySections() {
 }
 
 std::optional<LibrarySection> librarySectionFromRawValue(QStringView text) {
-    for (const Entry& entry : entries) {
+    for (const LibrarySectionEntry& entry : librarySectionEntries) {
         if (entry.raw == text) {
             return entry.section;
         }
@@ -55,15 +55,15 @@ std::optional<LibrarySection> librarySectionFromRawValue(QStringView text) {
 }
 
 QString rawValue(LibrarySection section) {
-    return entryOf(section).raw.toString();
+    return librarySectionEntryOf(section).raw.toString();
 }
 
 QString title(LibrarySection section) {
-    return entryOf(section).title.toString();
+    return librarySectionEntryOf(section).title.toString();
 }
 
 QString symbol(LibrarySection section) {
-    return entryOf(section).symbol.toString();
+    return librarySectionEntryOf(section).symbol.toString();
 }
 
 Result<LibrarySection> Decode<LibrarySection>::from(const JSONValue& value) {

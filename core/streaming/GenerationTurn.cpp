@@ -1,12 +1,12 @@
 #include "streaming/GenerationTurn.h"
 
+#include "streaming/TurnEndpoint.h"
+
 #include <algorithm>
 
 namespace parlane {
 
 namespace {
-
-const QString reattachPath = QStringLiteral("/api/chat/stream");
 
 QString connectionLostWarning() {
     return QStringLiteral(
@@ -124,7 +124,7 @@ void GenerationTurn::sendReattach() {
     QueryItems query;
     query.insert(QStringLiteral("run"), m_runId);
     query.insert(QStringLiteral("after"), QString::number(m_last));
-    open(HTTPMethod::Get, reattachPath, query, std::nullopt);
+    open(HTTPMethod::Get, runStreamPath(), query, std::nullopt);
 }
 
 void GenerationTurn::reattachFailed(const APIError& error) {

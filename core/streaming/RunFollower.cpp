@@ -1,12 +1,13 @@
 #include "streaming/RunFollower.h"
 
+#include "streaming/TurnEndpoint.h"
+
 #include <algorithm>
 
 namespace parlane {
 
 namespace {
 
-const QString reattachPath = QStringLiteral("/api/chat/stream");
 constexpr std::chrono::milliseconds longestDelay{15'000};
 
 bool isGone(const APIError& error) {
@@ -166,7 +167,8 @@ void RunFollower::reattach() {
     QueryItems query;
     query.insert(QStringLiteral("run"), *m_runId);
     query.insert(QStringLiteral("after"), QString::number(m_last));
-    open(m_api.openStream(HTTPMethod::Get, reattachPath, query, std::nullopt, reattachTimeoutSeconds, this));
+    open(m_api.openStream(HTTPMethod::Get, runStreamPath(), query, std::nullopt, reattachTimeoutSeconds,
+                          this));
 }
 
 void RunFollower::reattachFailed(const APIError& error) {

@@ -26,4 +26,8 @@ std::optional<TurnEndpoint> turnEndpointFromPath(QStringView path) {
     return std::nullopt;
 }
 
+QString runStreamPath() {
+    return QStringLiteral("/api/chat/stream");
+}
+
 } // namespace parlane

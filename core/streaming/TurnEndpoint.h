@@ -13,4 +13,7 @@ QString turnEndpointPath(TurnEndpoint endpoint);
 // Exact, case-sensitive; none for any other text.
 std::optional<TurnEndpoint> turnEndpointFromPath(QStringView path);
 
+// "/api/chat/stream": where a client attaches again to a run the server still streams.
+QString runStreamPath();
+
 } // namespace parlane

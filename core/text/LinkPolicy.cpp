@@ -7,17 +7,17 @@ namespace parlane {
 namespace {
 
 // Spaces, tabs and other horizontal white space; line feeds stay and make the link fail to parse.
-bool isHorizontalSpace(QChar unit) {
+bool linkPolicyIsHorizontalSpace(QChar unit) {
     return unit == u'\t' || unit.category() == QChar::Separator_Space;
 }
 
-QString trimmedHorizontally(const QString& text) {
+QString linkPolicyTrimmedHorizontally(const QString& text) {
     qsizetype start = 0;
     qsizetype end = text.size();
-    while (start < end && isHorizontalSpace(text[start])) {
+    while (start < end && linkPolicyIsHorizontalSpace(text[start])) {
         ++start;
     }
-    while (end > start && isHorizontalSpace(text[end - 1])) {
+    while (end > start && linkPolicyIsHorizontalSpace(text[end - 1])) {
         --end;
     }
     return text.sliced(start, end - start);
@@ -56,7 +56,7 @@ QUrl safeMailURL(const QUrl& url) {
 } // namespace
 
 std::optional<QUrl> LinkPolicy::openableURL(const QString& link) {
-    const QUrl url(trimmedHorizontally(link), QUrl::TolerantMode);
+    const QUrl url(linkPolicyTrimmedHorizontally(link), QUrl::TolerantMode);
     if (!url.isValid() || url.scheme().isEmpty()) {
         return std::nullopt;
     }

@@ -223,9 +223,10 @@ const QStringList slashSlash = {QStringLiteral("//")};
 const QStringList hash = {QStringLiteral("#")};
 const std::pair<QString, QString> slashStar = {QStringLiteral("/*"), QStringLiteral("*/")};
 
-Grammar make(const QSet<QString>& keywords, const QStringList& lineComments,
-             const std::optional<std::pair<QString, QString>>& blockComment, const QStringList& strings,
-             std::optional<char16_t> attributePrefix, bool typesAreCapitalized) {
+Grammar syntaxGrammarsMake(const QSet<QString>& keywords, const QStringList& lineComments,
+                           const std::optional<std::pair<QString, QString>>& blockComment,
+                           const QStringList& strings, std::optional<char16_t> attributePrefix,
+                           bool typesAreCapitalized) {
     Grammar grammar;
     grammar.keywords = keywords;
     grammar.lineComments = lineComments;
@@ -240,58 +241,61 @@ Grammar grammarOf(Language language) {
     const QStringList withBacktick = {QStringLiteral("\""), QStringLiteral("'"), QStringLiteral("`")};
     switch (language) {
     case Language::Swift: {
-        Grammar grammar = make(swiftKeywords(), slashSlash, slashStar, doubleAndSingle, u'@', true);
+        Grammar grammar =
+            syntaxGrammarsMake(swiftKeywords(), slashSlash, slashStar, doubleAndSingle, u'@', true);
         grammar.multilineStrings = {QStringLiteral("\"\"\"")};
         return grammar;
     }
     case Language::JavaScript:
-        return make(javaScriptKeywords(), slashSlash, slashStar, withBacktick, u'@', true);
+        return syntaxGrammarsMake(javaScriptKeywords(), slashSlash, slashStar, withBacktick, u'@', true);
     case Language::Python: {
-        Grammar grammar = make(pythonKeywords(), hash, std::nullopt, doubleAndSingle, u'@', true);
+        Grammar grammar =
+            syntaxGrammarsMake(pythonKeywords(), hash, std::nullopt, doubleAndSingle, u'@', true);
         grammar.multilineStrings = {QStringLiteral("\"\"\""), QStringLiteral("'''")};
         return grammar;
     }
     case Language::C:
-        return make(cKeywords(), slashSlash, slashStar, doubleAndSingle, u'#', true);
+        return syntaxGrammarsMake(cKeywords(), slashSlash, slashStar, doubleAndSingle, u'#', true);
     case Language::Rust:
-        return make(rustKeywords(), slashSlash, slashStar, {QStringLiteral("\"")}, u'#', true);
+        return syntaxGrammarsMake(rustKeywords(), slashSlash, slashStar, {QStringLiteral("\"")}, u'#', true);
     case Language::Go:
-        return make(goKeywords(), slashSlash, slashStar, withBacktick, std::nullopt, true);
+        return syntaxGrammarsMake(goKeywords(), slashSlash, slashStar, withBacktick, std::nullopt, true);
     case Language::Java:
-        return make(javaKeywords(), slashSlash, slashStar, doubleAndSingle, u'@', true);
+        return syntaxGrammarsMake(javaKeywords(), slashSlash, slashStar, doubleAndSingle, u'@', true);
     case Language::Sql: {
-        Grammar grammar = make(sqlKeywords(), {QStringLiteral("--")}, slashStar, {QStringLiteral("'")},
-                               std::nullopt, false);
+        Grammar grammar = syntaxGrammarsMake(sqlKeywords(), {QStringLiteral("--")}, slashStar,
+                                             {QStringLiteral("'")}, std::nullopt, false);
         grammar.caseInsensitive = true;
         return grammar;
     }
     case Language::Shell:
-        return make(shellKeywords(), hash, std::nullopt, doubleAndSingle, std::nullopt, false);
+        return syntaxGrammarsMake(shellKeywords(), hash, std::nullopt, doubleAndSingle, std::nullopt, false);
     case Language::Ruby:
-        return make(rubyKeywords(), hash, std::nullopt, doubleAndSingle, u'@', true);
+        return syntaxGrammarsMake(rubyKeywords(), hash, std::nullopt, doubleAndSingle, u'@', true);
     case Language::R:
-        return make(rKeywords(), hash, std::nullopt, doubleAndSingle, std::nullopt, false);
+        return syntaxGrammarsMake(rKeywords(), hash, std::nullopt, doubleAndSingle, std::nullopt, false);
     case Language::Yaml:
-        return make(wordSet({u"true", u"false", u"null", u"yes", u"no", u"on", u"off"}), hash, std::nullopt,
-                    doubleAndSingle, std::nullopt, false);
+        return syntaxGrammarsMake(wordSet({u"true", u"false", u"null", u"yes", u"no", u"on", u"off"}), hash,
+                                  std::nullopt, doubleAndSingle, std::nullopt, false);
     case Language::Json:
-        return make(wordSet({u"true", u"false", u"null"}), slashSlash, slashStar, {QStringLiteral("\"")},
-                    std::nullopt, false);
+        return syntaxGrammarsMake(wordSet({u"true", u"false", u"null"}), slashSlash, slashStar,
+                                  {QStringLiteral("\"")}, std::nullopt, false);
     case Language::Html:
-        return make({}, {}, std::pair{QStringLiteral("<!--"), QStringLiteral("-->")}, doubleAndSingle,
-                    std::nullopt, false);
+        return syntaxGrammarsMake({}, {}, std::pair{QStringLiteral("<!--"), QStringLiteral("-->")},
+                                  doubleAndSingle, std::nullopt, false);
     case Language::Css:
-        return make(wordSet({u"important", u"media", u"import", u"keyframes", u"from", u"to", u"root", u"var",
-                             u"calc"}),
-                    {}, slashStar, doubleAndSingle, u'@', false);
+        return syntaxGrammarsMake(wordSet({u"important", u"media", u"import", u"keyframes", u"from", u"to",
+                                           u"root", u"var", u"calc"}),
+                                  {}, slashStar, doubleAndSingle, u'@', false);
     case Language::Tex:
-        return make({}, {QStringLiteral("%")}, std::nullopt, {}, std::nullopt, false);
+        return syntaxGrammarsMake({}, {QStringLiteral("%")}, std::nullopt, {}, std::nullopt, false);
     case Language::Lua:
-        return make(wordSet({u"local", u"function", u"end", u"if",     u"then",  u"else",   u"elseif",
-                             u"for",   u"while",    u"do",  u"repeat", u"until", u"return", u"nil",
-                             u"true",  u"false",    u"and", u"or",     u"not",   u"in",     u"break"}),
-                    {QStringLiteral("--")}, std::pair{QStringLiteral("--[["), QStringLiteral("]]")},
-                    doubleAndSingle, std::nullopt, true);
+        return syntaxGrammarsMake(
+            wordSet({u"local", u"function", u"end", u"if",     u"then",  u"else",   u"elseif",
+                     u"for",   u"while",    u"do",  u"repeat", u"until", u"return", u"nil",
+                     u"true",  u"false",    u"and", u"or",     u"not",   u"in",     u"break"}),
+            {QStringLiteral("--")}, std::pair{QStringLiteral("--[["), QStringLiteral("]]")}, doubleAndSingle,
+            std::nullopt, true);
     }
     return {};
 }
@@ -307,8 +311,8 @@ std::optional<SyntaxHighlighter::Grammar> SyntaxHighlighter::grammar(const std::
     if (unhighlighted().contains(name)) {
         return std::nullopt;
     }
-    return make(fallbackKeywords(), {QStringLiteral("//"), QStringLiteral("#")}, slashStar, doubleAndSingle,
-                std::nullopt, true);
+    return syntaxGrammarsMake(fallbackKeywords(), {QStringLiteral("//"), QStringLiteral("#")}, slashStar,
+                              doubleAndSingle, std::nullopt, true);
 }
 
 } // namespace parlane

@@ -13,7 +13,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-std::string optionalText(const std::optional<std::string>& text) {
+std::string compareAreaOptionalText(const std::optional<std::string>& text) {
     return text ? jsonString(*text) : "null";
 }
 
@@ -36,7 +36,7 @@ std::string CompareArea::Stored::rowJson() const {
         .text("id", id)
         .text("prompt", prompt)
         .raw("model_ids", modelIdsJson(modelIds))
-        .raw("preferred_model", optionalText(preferred))
+        .raw("preferred_model", compareAreaOptionalText(preferred))
         .text("created_at", createdAt)
         .raw("cost", CompareScript::dollars(cost))
         .str();
@@ -52,8 +52,8 @@ std::string CompareArea::Stored::json() const {
         .text("prompt", prompt)
         .raw("model_ids", modelIdsJson(modelIds))
         .raw("results", jsonArray(objects))
-        .raw("preferred_model", optionalText(preferred))
-        .raw("conversation_id", optionalText(conversationId))
+        .raw("preferred_model", compareAreaOptionalText(preferred))
+        .raw("conversation_id", compareAreaOptionalText(conversationId))
         .text("created_at", createdAt);
     if (judge) {
         object.raw("judge", *judge);

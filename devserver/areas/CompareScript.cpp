@@ -17,24 +17,24 @@ struct Identity {
     std::string displayName;
 };
 
-bool startsWith(const std::string& text, const std::string& prefix) {
+bool compareScriptStartsWith(const std::string& text, const std::string& prefix) {
     return text.rfind(prefix, 0) == 0;
 }
 
 // The demo catalogue's way of naming models: "or:<maker>/<name>", "local:<name>", or a bare name.
 Identity identityOf(const std::string& modelId) {
-    if (startsWith(modelId, "or:")) {
+    if (compareScriptStartsWith(modelId, "or:")) {
         const std::string rest = modelId.substr(3);
         return {"openrouter", "openrouter", rest.substr(rest.find('/') + 1)};
     }
-    if (startsWith(modelId, "local:")) {
+    if (compareScriptStartsWith(modelId, "local:")) {
         return {"local", "local", modelId.substr(6)};
     }
     static const std::vector<std::pair<std::string, std::string>> makers{
         {"claude", "anthropic"}, {"gpt", "openai"},      {"o3", "openai"},         {"o4", "openai"},
         {"gemini", "google"},    {"mistral", "mistral"}, {"codestral", "mistral"}, {"deepseek", "deepseek"}};
     for (const auto& [prefix, provider] : makers) {
-        if (startsWith(modelId, prefix)) {
+        if (compareScriptStartsWith(modelId, prefix)) {
             return {provider, "direct", modelId};
         }
     }

@@ -94,7 +94,7 @@ std::string lowercase(std::string text) {
     return text;
 }
 
-std::string routeOf(int index) {
+std::string generatedCatalogueRouteOf(int index) {
     if (index % 25 == 0) {
         return "local";
     }
@@ -158,9 +158,9 @@ std::string categoriesOf(int index, const std::string& route, const std::string&
     return jsonArray(categories);
 }
 
-std::string modelJson(int index) {
+std::string generatedCatalogueModelJson(int index) {
     const Maker& maker = kMakers[size_t(makerOf(index))];
-    const std::string route = routeOf(index);
+    const std::string route = generatedCatalogueRouteOf(index);
     const std::string kind = kindOf(index);
     const bool available = index % 19 != 0;
     std::string status = route == "openrouter" ? "catalog" : (index % 12 == 0 ? "untested" : "verified");
@@ -216,7 +216,7 @@ std::string modelJson(int index) {
 
 std::string idOf(int index) {
     const std::string slug = lowercase(slugOf(index));
-    const std::string route = routeOf(index);
+    const std::string route = generatedCatalogueRouteOf(index);
     if (route == "local") {
         return "local:" + slug;
     }
@@ -231,7 +231,7 @@ std::string json(int count, const std::vector<std::string>& without) {
     models.reserve(size_t(std::max(0, count)));
     for (int index = 0; index < count; ++index) {
         if (std::find(without.begin(), without.end(), idOf(index)) == without.end()) {
-            models.push_back(modelJson(index));
+            models.push_back(generatedCatalogueModelJson(index));
         }
     }
     std::vector<std::string> dock;

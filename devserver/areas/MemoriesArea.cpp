@@ -15,21 +15,22 @@ std::vector<JsonNode> recordsIn(const std::string& file) {
     return list != nullptr && list->kind == JsonNode::Kind::Array ? list->elements : std::vector<JsonNode>();
 }
 
-JsonNode textNode(const std::string& text) {
+JsonNode memoriesAreaTextNode(const std::string& text) {
     JsonNode node;
     node.kind = JsonNode::Kind::String;
     node.text = text;
     return node;
 }
 
-std::string lowered(std::string text) {
+std::string memoriesAreaLowered(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 
-bool holds(const JsonNode& memory, const std::string& search) {
-    return lowered(memory.string("content").value_or("")).find(lowered(search)) != std::string::npos;
+bool memoryHolds(const JsonNode& memory, const std::string& search) {
+    return memoriesAreaLowered(memory.string("content").value_or("")).find(memoriesAreaLowered(search)) !=
+           std::string::npos;
 }
 
 std::string markdownOf(const std::vector<JsonNode>& memories) {
@@ -109,7 +110,7 @@ void MemoriesArea::list(const httplib::Request& request, httplib::Response& resp
         std::lock_guard locker(m_lock);
         for (const JsonNode& memory : m_memories) {
             const bool statusMatches = !request.has_param("status") || memory.string("status") == status;
-            if (statusMatches && (search.empty() || holds(memory, search))) {
+            if (statusMatches && (search.empty() || memoryHolds(memory, search))) {
                 shown.elements.push_back(memory);
             }
         }
@@ -130,19 +131,19 @@ void MemoriesArea::create(const httplib::Request& request, httplib::Response& re
     JsonNode record;
     record.kind = JsonNode::Kind::Object;
     const std::string id = "mem_new_" + std::to_string(++m_created);
-    record.members["id"] = textNode(id);
-    record.members["content"] = textNode(*body->string("content"));
-    record.members["category"] = textNode(body->string("category").value_or("context"));
-    record.members["source"] = textNode("manual");
-    record.members["status"] = textNode("active");
+    record.members["id"] = memoriesAreaTextNode(id);
+    record.members["content"] = memoriesAreaTextNode(*body->string("content"));
+    record.members["category"] = memoriesAreaTextNode(body->string("category").value_or("context"));
+    record.members["source"] = memoriesAreaTextNode("manual");
+    record.members["status"] = memoriesAreaTextNode("active");
     if (const std::optional<std::string> project = body->string("projectId")) {
-        record.members["project_id"] = textNode(*project);
+        record.members["project_id"] = memoriesAreaTextNode(*project);
     }
     JsonNode uses;
     uses.kind = JsonNode::Kind::Number;
     uses.text = "0";
     record.members["use_count"] = uses;
-    record.members["updated_at"] = textNode(ChangeFeed::nowText());
+    record.members["updated_at"] = memoriesAreaTextNode(ChangeFeed::nowText());
     m_memories.insert(m_memories.begin(), record);
     Routes::json(response, 201, R"({"ok":true,"id":")" + id + R"("})");
 }
@@ -156,10 +157,10 @@ void MemoriesArea::update(const httplib::Request& request, httplib::Response& re
     if (found != m_memories.end() && body) {
         for (const char* key : {"content", "category", "status"}) {
             if (const std::optional<std::string> value = body->string(key)) {
-                found->members[key] = textNode(*value);
+                found->members[key] = memoriesAreaTextNode(*value);
             }
         }
-        found->members["updated_at"] = textNode(ChangeFeed::nowText());
+        found->members["updated_at"] = memoriesAreaTextNode(ChangeFeed::nowText());
     }
     Routes::json(response, 200, R"({"ok":true})");
 }

@@ -20,7 +20,8 @@ std::string before(std::chrono::system_clock::duration ago) {
     return ChangeFeed::timeText(std::chrono::system_clock::now() - ago);
 }
 
-JsonObject& optionalText(JsonObject& object, const std::string& key, const std::string& value) {
+JsonObject& passkeyAreaAccountOptionalText(JsonObject& object, const std::string& key,
+                                           const std::string& value) {
     return value.empty() ? object : object.text(key, value);
 }
 
@@ -78,8 +79,8 @@ std::string PasskeyArea::passkeysAnswer(const httplib::Request& request) {
         if (c.label) {
             entry.text("label", *c.label);
         }
-        optionalText(entry, "createdAt", c.createdAt);
-        optionalText(entry, "lastUsedAt", c.lastUsedAt);
+        passkeyAreaAccountOptionalText(entry, "createdAt", c.createdAt);
+        passkeyAreaAccountOptionalText(entry, "lastUsedAt", c.lastUsedAt);
         if (c.synced) {
             entry.boolean("synced", *c.synced);
         }
@@ -103,8 +104,8 @@ std::string PasskeyArea::sessionsAnswer(DevState& state, const httplib::Request&
     const auto describe = [&](const Session& session, bool isCurrent) {
         JsonObject entry;
         entry.text("id", session.id).text("label", session.label);
-        optionalText(entry, "lastSeen", session.lastSeen);
-        optionalText(entry, "ip", session.ip);
+        passkeyAreaAccountOptionalText(entry, "lastSeen", session.lastSeen);
+        passkeyAreaAccountOptionalText(entry, "ip", session.ip);
         list.push_back(entry.boolean("current", isCurrent).str());
     };
     for (const auto& [token, session] : m_sessions) {
@@ -260,8 +261,8 @@ void PasskeyArea::routesForAccount(Routes& routes) {
         for (std::size_t i = 0; i < m_events.size(); ++i) {
             JsonObject entry;
             entry.number("id", static_cast<long long>(i + 1)).text("event", m_events[i].name);
-            optionalText(entry, "at", m_events[i].at);
-            optionalText(entry, "ip", m_events[i].ip);
+            passkeyAreaAccountOptionalText(entry, "at", m_events[i].at);
+            passkeyAreaAccountOptionalText(entry, "ip", m_events[i].ip);
             list.push_back(entry.str());
         }
         Routes::json(response, 200, JsonObject().raw("events", jsonArray(list)).str());

@@ -17,21 +17,21 @@ std::vector<JsonNode> recordsOf(const std::string& file, const std::string& key)
     return list != nullptr && list->kind == JsonNode::Kind::Array ? list->elements : std::vector<JsonNode>();
 }
 
-JsonNode stringNode(const std::string& text) {
+JsonNode promptsAreaStringNode(const std::string& text) {
     JsonNode node;
     node.kind = JsonNode::Kind::String;
     node.text = text;
     return node;
 }
 
-JsonNode numberNode(long long value) {
+JsonNode promptsAreaNumberNode(long long value) {
     JsonNode node;
     node.kind = JsonNode::Kind::Number;
     node.text = std::to_string(value);
     return node;
 }
 
-JsonNode boolNode(bool value) {
+JsonNode promptsAreaBoolNode(bool value) {
     JsonNode node;
     node.kind = JsonNode::Kind::Bool;
     node.boolean = value;
@@ -61,7 +61,7 @@ bool carries(const JsonNode& prompt, const std::string& tag) {
                                           [&](const JsonNode& own) { return own.text == tag; });
 }
 
-bool holds(const JsonNode& prompt, const std::string& search) {
+bool promptHolds(const JsonNode& prompt, const std::string& search) {
     return prompt.string("title").value_or("").find(search) != std::string::npos ||
            prompt.string("body").value_or("").find(search) != std::string::npos;
 }
@@ -165,7 +165,7 @@ void PromptsArea::listPrompts(const httplib::Request& request, httplib::Response
     {
         std::lock_guard locker(m_lock);
         for (const JsonNode& prompt : m_prompts) {
-            if ((tag.empty() || carries(prompt, tag)) && (search.empty() || holds(prompt, search))) {
+            if ((tag.empty() || carries(prompt, tag)) && (search.empty() || promptHolds(prompt, search))) {
                 shown.push_back(prompt);
             }
         }
@@ -182,18 +182,18 @@ void PromptsArea::createPrompt(const httplib::Request& request, httplib::Respons
     std::lock_guard locker(m_lock);
     JsonNode record;
     record.kind = JsonNode::Kind::Object;
-    record.members["id"] = stringNode("prompt_" + std::to_string(++m_created));
-    record.members["title"] = stringNode(*body->string("title"));
-    record.members["body"] = stringNode(*body->string("body"));
+    record.members["id"] = promptsAreaStringNode("prompt_" + std::to_string(++m_created));
+    record.members["title"] = promptsAreaStringNode(*body->string("title"));
+    record.members["body"] = promptsAreaStringNode(*body->string("body"));
     JsonNode tags;
     tags.kind = JsonNode::Kind::Array;
     if (const JsonNode* given = body->member("tags")) {
         tags = *given;
     }
     record.members["tags"] = tags;
-    record.members["favorite"] = boolNode(body->boolean_("favorite").value_or(false));
-    record.members["use_count"] = numberNode(0);
-    record.members["updated_at"] = stringNode(ChangeFeed::nowText());
+    record.members["favorite"] = promptsAreaBoolNode(body->boolean_("favorite").value_or(false));
+    record.members["use_count"] = promptsAreaNumberNode(0);
+    record.members["updated_at"] = promptsAreaStringNode(ChangeFeed::nowText());
     m_prompts.insert(m_prompts.begin(), record);
     Routes::json(response, 201, recordBody("prompt", record));
 }
@@ -215,10 +215,10 @@ void PromptsArea::updatePrompt(const httplib::Request& request, httplib::Respons
                 (count->kind == JsonNode::Kind::Number || count->kind == JsonNode::Kind::String)) {
                 uses = std::atoll(count->text.c_str());
             }
-            record->members["use_count"] = numberNode(uses + 1);
-            record->members["last_used_at"] = stringNode(ChangeFeed::nowText());
+            record->members["use_count"] = promptsAreaNumberNode(uses + 1);
+            record->members["last_used_at"] = promptsAreaStringNode(ChangeFeed::nowText());
         }
-        record->members["updated_at"] = stringNode(ChangeFeed::nowText());
+        record->members["updated_at"] = promptsAreaStringNode(ChangeFeed::nowText());
     }
     DevData::noContent(response);
 }
@@ -251,9 +251,9 @@ void PromptsArea::createPreset(const httplib::Request& request, httplib::Respons
     std::lock_guard locker(m_lock);
     JsonNode record;
     record.kind = JsonNode::Kind::Object;
-    record.members["id"] = stringNode("preset_" + std::to_string(++m_created));
-    record.members["builtin"] = boolNode(false);
-    record.members["sort_order"] = numberNode(100);
+    record.members["id"] = promptsAreaStringNode("preset_" + std::to_string(++m_created));
+    record.members["builtin"] = promptsAreaBoolNode(false);
+    record.members["sort_order"] = promptsAreaNumberNode(100);
     applyPresetBody(record, *body);
     m_presets.push_back(record);
     Routes::json(response, 201, recordBody("preset", record));

@@ -10,14 +10,14 @@ namespace devserver {
 
 namespace {
 
-JsonNode textNode(const std::string& text) {
+JsonNode providersAreaTextNode(const std::string& text) {
     JsonNode node;
     node.kind = JsonNode::Kind::String;
     node.text = text;
     return node;
 }
 
-JsonNode boolNode(bool value) {
+JsonNode providersAreaBoolNode(bool value) {
     JsonNode node;
     node.kind = JsonNode::Kind::Bool;
     node.boolean = value;
@@ -114,10 +114,10 @@ void ProvidersArea::setKey(const std::string& id, const std::string& key, httpli
         DevData::noContent(response);
         return;
     }
-    entry->members["configured"] = boolNode(true);
-    entry->members["keySource"] = textNode("stored");
-    entry->members["keyHint"] = textNode(maskedHint(key));
-    entry->members["validatedAt"] = textNode(ChangeFeed::nowText());
+    entry->members["configured"] = providersAreaBoolNode(true);
+    entry->members["keySource"] = providersAreaTextNode("stored");
+    entry->members["keyHint"] = providersAreaTextNode(maskedHint(key));
+    entry->members["validatedAt"] = providersAreaTextNode(ChangeFeed::nowText());
     DevData::noContent(response);
 }
 
@@ -128,12 +128,12 @@ void ProvidersArea::removeKey(const std::string& id, httplib::Response& response
     const bool fallback = hasEnvironmentKey(id);
     if (entry != nullptr) {
         if (fallback) {
-            entry->members["configured"] = boolNode(true);
-            entry->members["keySource"] = textNode("env");
-            entry->members["keyHint"] = textNode("sk-…env0");
+            entry->members["configured"] = providersAreaBoolNode(true);
+            entry->members["keySource"] = providersAreaTextNode("env");
+            entry->members["keyHint"] = providersAreaTextNode("sk-…env0");
         } else if (removed) {
-            entry->members["configured"] = boolNode(false);
-            entry->members["keySource"] = textNode("none");
+            entry->members["configured"] = providersAreaBoolNode(false);
+            entry->members["keySource"] = providersAreaTextNode("none");
             entry->members.erase("keyHint");
         }
         entry->members.erase("validatedAt");

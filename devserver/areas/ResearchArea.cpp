@@ -15,7 +15,7 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 // "YYYY-MM-DDTHH:MM:SSZ", `minutesAgo` before now.
-std::string dateText(long long minutesAgo) {
+std::string researchAreaDateText(long long minutesAgo) {
     const std::time_t when = std::time(nullptr) - minutesAgo * 60;
     std::tm parts{};
     gmtime_r(&when, &parts);
@@ -44,7 +44,7 @@ void ResearchArea::seed() {
         research->question = question;
         research->modelId = "claude-sonnet-4";
         research->depth = "standard";
-        research->createdAt = dateText(minutesAgo);
+        research->createdAt = researchAreaDateText(minutesAgo);
         research->base.status = status;
         m_research.push_back(std::move(research));
         return *m_research.back();
@@ -56,7 +56,7 @@ void ResearchArea::seed() {
     ResearchAsk ask{complete.id, "seed", "conv_research_seed", complete.question, complete.modelId, false};
     const std::vector<ResearchFrame> frames = ResearchScript::frames(ask, ResearchOptions{});
     complete.base = ResearchState::fold(frames, frames.size());
-    complete.base.completedAt = dateText(60 * 25);
+    complete.base.completedAt = researchAreaDateText(60 * 25);
     complete.conversationId = "conv_research_seed";
 
     Research& interrupted = add("rs_seed_interrupted", "Quelles aides existent pour les petites érablières ?",
@@ -123,7 +123,7 @@ void ResearchArea::start(Routes& routes, const httplib::Request& request, httpli
         research->question = question;
         research->modelId = modelId;
         research->depth = body->string("depth").value_or("standard");
-        research->createdAt = dateText(0);
+        research->createdAt = researchAreaDateText(0);
         run = launch(*research, false);
         m_research.push_back(std::move(research));
     }

@@ -10,7 +10,7 @@ namespace devserver {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using ResearchAreaRunsClock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 } // namespace
@@ -89,7 +89,8 @@ bool ResearchArea::cancelRun(const std::string& runId) {
     }
     run->cancelled = true;
     // The run ends right after what it had produced; later replays see the same end.
-    const auto elapsed = std::chrono::duration_cast<milliseconds>(Clock::now() - run->started);
+    const auto elapsed =
+        std::chrono::duration_cast<milliseconds>(ResearchAreaRunsClock::now() - run->started);
     run->frames.resize(produced);
     run->frames.push_back(
         {elapsed, "error",

@@ -10,9 +10,9 @@ namespace devserver {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using ResearchStateClock = std::chrono::steady_clock;
 
-std::string nowText() {
+std::string researchStateNowText() {
     const std::time_t when = std::time(nullptr);
     std::tm parts{};
     gmtime_r(&when, &parts);
@@ -22,7 +22,7 @@ std::string nowText() {
 }
 
 // A JSON number's text, also from a numeric string.
-std::optional<std::string> numberText(const JsonNode* node) {
+std::optional<std::string> researchStateNumberText(const JsonNode* node) {
     if (node == nullptr) {
         return std::nullopt;
     }
@@ -50,7 +50,7 @@ void applyStep(ResearchFields& fields, const JsonNode& data) {
 }
 
 void applySource(ResearchFields& fields, const JsonNode& data) {
-    const std::optional<std::string> n = numberText(data.member("n"));
+    const std::optional<std::string> n = researchStateNumberText(data.member("n"));
     if (!n) {
         return;
     }
@@ -74,25 +74,25 @@ void apply(ResearchFields& fields, const ResearchFrame& frame) {
     } else if (frame.name == "source") {
         applySource(fields, *data);
     } else if (frame.name == "evidence") {
-        const std::optional<std::string> n = numberText(data->member("n"));
+        const std::optional<std::string> n = researchStateNumberText(data->member("n"));
         const auto source = n ? fields.sources.find(std::stoll(*n)) : fields.sources.end();
         if (source != fields.sources.end()) {
-            source->second.evidence = numberText(data->member("count"));
+            source->second.evidence = researchStateNumberText(data->member("count"));
         }
     } else if (frame.name == "text") {
         fields.report = fields.report.value_or("") + data->string("delta").value_or("");
     } else if (frame.name == "done") {
         fields.status = data->string("status").value_or("complete");
-        fields.costUsd = numberText(data->member("costUsd"));
-        fields.completedAt = nowText();
+        fields.costUsd = researchStateNumberText(data->member("costUsd"));
+        fields.completedAt = researchStateNowText();
     } else if (frame.name == "error") {
         fields.status = data->string("status").value_or("error");
         fields.error = data->string("message").value_or("Erreur");
-        fields.completedAt = nowText();
+        fields.completedAt = researchStateNowText();
     }
 }
 
-std::string optionalText(const std::optional<std::string>& text) {
+std::string researchStateOptionalText(const std::optional<std::string>& text) {
     return text ? jsonString(*text) : "null";
 }
 
@@ -138,7 +138,8 @@ ResearchFields fold(const std::vector<ResearchFrame>& frames, size_t count) {
 }
 
 size_t produced(const ResearchArea::Run& run) {
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - run.started);
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(ResearchStateClock::now() - run.started);
     size_t count = 0;
     while (count < run.frames.size() && run.frames[count].at <= elapsed) {
         ++count;
@@ -171,15 +172,15 @@ std::string json(const ResearchArea::Research& research, bool full) {
     const ResearchFields fields = of(research);
     JsonObject object;
     object.text("id", research.id)
-        .raw("conversation_id", optionalText(conversationOf(research, fields)))
+        .raw("conversation_id", researchStateOptionalText(conversationOf(research, fields)))
         .text("question", research.question)
         .text("model_id", research.modelId)
         .text("status", fields.status)
         .text("depth", research.depth)
         .raw("cost_usd", fields.costUsd.value_or("null"))
-        .raw("error", optionalText(fields.error))
+        .raw("error", researchStateOptionalText(fields.error))
         .text("created_at", research.createdAt)
-        .raw("completed_at", optionalText(fields.completedAt))
+        .raw("completed_at", researchStateOptionalText(fields.completedAt))
         .number("source_count", static_cast<long long>(fields.sources.size()));
     if (research.run && isLive(*research.run)) {
         object.text("live", research.run->id);
@@ -192,7 +193,7 @@ std::string json(const ResearchArea::Research& research, bool full) {
         object.raw("plan", fields.planJson.value_or("null"))
             .raw("steps", jsonArray(steps))
             .raw("sources", sourcesJson(fields))
-            .raw("report_md", optionalText(fields.report));
+            .raw("report_md", researchStateOptionalText(fields.report));
     }
     return object.str();
 }

@@ -22,15 +22,15 @@ constexpr std::array<const char*, 13> generatedKinds{"chat",      "compare", "re
                                                      "tool",      "lens",    "followups"};
 constexpr int generatedDays = 1096; // 2024-01-01 to 2026-12-31
 
-std::string padded(long long value, int width) {
+std::string usageAreaPadded(long long value, int width) {
     std::string text = std::to_string(value);
     return std::string(static_cast<size_t>(std::max(0, width - static_cast<int>(text.size()))), '0') + text;
 }
 
 // An amount given in ten-thousandths of a dollar, written with four decimals whatever the process
 // locale ("12.0450").
-std::string money(long long tenThousandths) {
-    return std::to_string(tenThousandths / 10000) + "." + padded(tenThousandths % 10000, 4);
+std::string usageAreaMoney(long long tenThousandths) {
+    return std::to_string(tenThousandths / 10000) + "." + usageAreaPadded(tenThousandths % 10000, 4);
 }
 
 // The civil date `days` after 2024-01-01, as "YYYY-MM-DD".
@@ -44,7 +44,8 @@ std::string dayAfterNewYear2024(int days) {
             for (int month = 0; month < 12; ++month) {
                 const int monthLength = lengths[static_cast<size_t>(month)] + (month == 1 && leap ? 1 : 0);
                 if (days < monthLength) {
-                    return std::to_string(year) + "-" + padded(month + 1, 2) + "-" + padded(days + 1, 2);
+                    return std::to_string(year) + "-" + usageAreaPadded(month + 1, 2) + "-" +
+                           usageAreaPadded(days + 1, 2);
                 }
                 days -= monthLength;
             }
@@ -190,7 +191,7 @@ std::string UsageArea::generated() {
             JsonObject object;
             object.text("day", dayAfterNewYear2024(day))
                 .text("provider", generatedProviders[p])
-                .raw("cost", money(cost))
+                .raw("cost", usageAreaMoney(cost))
                 .number("requests", requests);
             daily.push_back(object.str());
         }
@@ -199,10 +200,10 @@ std::string UsageArea::generated() {
     for (int m = 0; m < 500; ++m) {
         const char* provider = generatedProviders[static_cast<size_t>(m) % generatedProviders.size()];
         JsonObject object;
-        object.text("model_id", std::string(provider) + "/modele-" + padded(m, 3))
+        object.text("model_id", std::string(provider) + "/modele-" + usageAreaPadded(m, 3))
             .text("provider", provider)
             .number("requests", static_cast<long long>(random() % 900) + 1)
-            .raw("cost", money(static_cast<long long>(random() % 900000)))
+            .raw("cost", usageAreaMoney(static_cast<long long>(random() % 900000)))
             .number("input_tokens", static_cast<long long>(random() % 5000000))
             .number("output_tokens", static_cast<long long>(random() % 900000));
         if (m % 9 != 0) {
@@ -214,10 +215,10 @@ std::string UsageArea::generated() {
     std::vector<std::string> conversations;
     for (int c = 0; c < 300; ++c) {
         JsonObject object;
-        object.text("conversation_id", "conv_g" + padded(c, 3))
+        object.text("conversation_id", "conv_g" + usageAreaPadded(c, 3))
             .text("title", "Conversation générée " + std::to_string(c + 1))
             .number("requests", static_cast<long long>(random() % 200) + 1)
-            .raw("cost", money(static_cast<long long>(900000 - c * 2900)))
+            .raw("cost", usageAreaMoney(static_cast<long long>(900000 - c * 2900)))
             .text("last_at", dayAfterNewYear2024(generatedDays - 1 - c * 3) + "T12:00:00Z");
         conversations.push_back(object.str());
     }
@@ -225,20 +226,20 @@ std::string UsageArea::generated() {
     for (int p = 0; p < 12; ++p) {
         JsonObject object;
         object.text("project", "Projet " + std::to_string(p + 1))
-            .text("project_id", "proj_g" + padded(p, 2))
+            .text("project_id", "proj_g" + usageAreaPadded(p, 2))
             .number("requests", static_cast<long long>(random() % 5000) + 10)
-            .raw("cost", money(static_cast<long long>(random() % 5000000)));
+            .raw("cost", usageAreaMoney(static_cast<long long>(random() % 5000000)));
         projects.push_back(object.str());
     }
     JsonObject outside;
-    outside.text("project", "—").number("requests", 18000).raw("cost", money(totalCost / 3));
+    outside.text("project", "—").number("requests", 18000).raw("cost", usageAreaMoney(totalCost / 3));
     projects.push_back(outside.str());
     std::vector<std::string> kinds;
     for (const char* kind : generatedKinds) {
         JsonObject object;
         object.text("kind", kind)
             .number("requests", static_cast<long long>(random() % 20000))
-            .raw("cost", money(static_cast<long long>(random() % 20000000)));
+            .raw("cost", usageAreaMoney(static_cast<long long>(random() % 20000000)));
         kinds.push_back(object.str());
     }
     std::vector<std::string> routes;
@@ -251,22 +252,22 @@ std::string UsageArea::generated() {
         object.text("route", route)
             .text("provider", provider)
             .number("requests", 10000 + static_cast<long long>(p) * 1000)
-            .raw("cost", money(providerCost[p]))
-            .raw("cost_exact", money(p < 2 ? providerCost[p] : 0));
+            .raw("cost", usageAreaMoney(providerCost[p]))
+            .raw("cost_exact", usageAreaMoney(p < 2 ? providerCost[p] : 0));
         routes.push_back(object.str());
     }
     std::vector<std::string> months;
     for (int m = 0; m < 36; ++m) {
         JsonObject object;
-        object.text("month", std::to_string(2024 + m / 12) + "-" + padded(m % 12 + 1, 2) + "-01")
-            .raw("cost", money(static_cast<long long>(random() % 2000000) + 100000));
+        object.text("month", std::to_string(2024 + m / 12) + "-" + usageAreaPadded(m % 12 + 1, 2) + "-01")
+            .raw("cost", usageAreaMoney(static_cast<long long>(random() % 2000000) + 100000));
         months.push_back(object.str());
     }
     const long long exact = providerCost[0] + providerCost[1];
     return JsonObject()
         .raw("totals", JsonObject()
                            .number("requests", totalRequests)
-                           .raw("cost", money(totalCost))
+                           .raw("cost", usageAreaMoney(totalCost))
                            .number("input_tokens", 912345678)
                            .number("output_tokens", 123456789)
                            .number("cached_tokens", 45678901)
@@ -283,8 +284,8 @@ std::string UsageArea::generated() {
         .raw("byProject", jsonArray(projects))
         .raw("monthly", jsonArray(months))
         .raw("spending", JsonObject()
-                             .raw("today", money(41234))
-                             .raw("month", money(1834567))
+                             .raw("today", usageAreaMoney(41234))
+                             .raw("month", usageAreaMoney(1834567))
                              .raw("limits", JsonObject()
                                                 .number("dailyLimitUsd", 25)
                                                 .number("monthlyLimitUsd", 400)
@@ -292,8 +293,8 @@ std::string UsageArea::generated() {
                                                 .str())
                              .str())
         .raw("costBasis", JsonObject()
-                              .raw("exact", money(exact))
-                              .raw("estimated", money(totalCost - exact))
+                              .raw("exact", usageAreaMoney(exact))
+                              .raw("estimated", usageAreaMoney(totalCost - exact))
                               .text("note", "Trois années générées pour les mesures.")
                               .str())
         .raw("range", JsonObject()

@@ -8,7 +8,7 @@ namespace {
 using C = MathClass;
 
 // Symbols by class; names follow LaTeX and amssymb.
-const Row kRows[] = {
+const Row kBaseRows[] = {
     // Greek, lower case (italic in math) and upper case (upright); the var forms.
     {"alpha", 0x3B1, C::Ord},
     {"beta", 0x3B2, C::Ord},
@@ -345,7 +345,7 @@ const Row kRows[] = {
 } // namespace
 
 std::span<const Row> latexRows() {
-    return kRows;
+    return kBaseRows;
 }
 
 } // namespace parlane::MathSymbolTable
