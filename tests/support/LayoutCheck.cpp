@@ -578,6 +578,31 @@ QString pathStep(const QWidget* widget) {
     return step;
 }
 
+// Where every shown widget under `root` stands, relative to it.
+QList<QRect> shownGeometries(QWidget& root) {
+    QList<QRect> geometries;
+    forEachShown(root, [&](QWidget* widget) { geometries.append(rectIn(widget, &root)); });
+    return geometries;
+}
+
+// Runs posted events until a pass moves no widget under `root`: a size change can post a layout
+// request whose answer posts another (a text area fitted to its new width, then its column), so one
+// pass of the event loop may leave a layout half applied. Gives up after many passes (an animation
+// that moves a part), leaving the check to report what it sees then.
+void settleLayout(QWidget& root) {
+    constexpr int mostPasses = 50;
+    QList<QRect> before = shownGeometries(root);
+    for (int pass = 0; pass < mostPasses; ++pass) {
+        QApplication::sendPostedEvents();
+        QApplication::processEvents();
+        QList<QRect> after = shownGeometries(root);
+        if (after == before) {
+            return;
+        }
+        before = std::move(after);
+    }
+}
+
 } // namespace
 
 QStringList layoutFaults(QWidget& root) {
@@ -591,9 +616,8 @@ QStringList layoutFaults(QWidget& root) {
 }
 
 QStringList layoutRecord(QWidget& root) {
-    // As laid out once the requests already posted have run, like the check.
-    QApplication::sendPostedEvents();
-    QApplication::processEvents();
+    // As laid out once the requests posted have all run, like the check.
+    settleLayout(root);
     QStringList record;
     QHash<const QWidget*, QString> paths;
     paths.insert(&root, pathStep(&root));
@@ -612,8 +636,7 @@ QStringList layoutRecord(QWidget& root) {
 }
 
 ::testing::AssertionResult soundLayout(QWidget& root) {
-    QApplication::sendPostedEvents();
-    QApplication::processEvents();
+    settleLayout(root);
     const QStringList faults = layoutFaults(root);
     if (faults.isEmpty()) {
         return ::testing::AssertionSuccess();

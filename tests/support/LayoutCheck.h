@@ -29,11 +29,12 @@ namespace parlane::test {
 // The faults of the tree under `root` as it is laid out now, one line each; empty when sound.
 QStringList layoutFaults(QWidget& root);
 
-// One line per visible widget of the tree under `root`, once posted layout requests have run: its
+// One line per visible widget of the tree under `root`, once posted layout requests have all run: its
 // path, geometry relative to `root`, and its text when it shows one.
 QStringList layoutRecord(QWidget& root);
 
-// Passes when `layoutFaults(root)` is empty; the message lists the faults.
+// Passes when `layoutFaults(root)` is empty once the posted layout requests have all run (until a
+// pass of the event loop moves nothing); the message lists the faults.
 ::testing::AssertionResult soundLayout(QWidget& root);
 
 // Passes when two records are the same; the message shows where they part.

@@ -266,9 +266,11 @@ TEST_F(CompareScreenTest, FitsTheWindowAtItsSizes) {
             patience(20'000)));
     };
     openStored();
+    const QStringList first = layoutRecord(*screen);
     EXPECT_TRUE(soundAtWindowSizes(*screen, detailColumnSize));
-    // Not held to the layout check yet: two screens over the same comparison differ, the verdict's
-    // text taking its height one layout pass late in a screen just built.
+    // A second screen over the same comparison is laid out the same.
+    openStored();
+    EXPECT_TRUE(sameLayout(first, layoutRecord(*screen)));
 
     open(defaultDetailSize());
     startArenaRun();
