@@ -76,9 +76,11 @@ ImagesForm::ImagesForm(ImagesViewModel& images, QWidget* parent)
     m_generate = new QPushButton(controlsRow);
     m_generate->setObjectName(QStringLiteral("images-generate"));
     m_generate->setDefault(true);
-    m_generate->setIcon(IconTable::pixmap(QStringLiteral("wand.and.stars"), 16,
-                                          DesignTokens::shared().color(ColorRole::accent),
-                                          devicePixelRatioF()));
+    TokenPalette::follow(m_generate, [this] {
+        m_generate->setIcon(IconTable::pixmap(QStringLiteral("wand.and.stars"), 16,
+                                              DesignTokens::shared().color(ColorRole::accent),
+                                              devicePixelRatioF()));
+    });
     controls->addWidget(m_generate);
     m_column->addWidget(controlsRow);
 
@@ -104,8 +106,7 @@ ImagesForm::ImagesForm(ImagesViewModel& images, QWidget* parent)
     lastRow->addWidget(m_lastImage);
     auto* captionBox = new QWidget(m_last);
     auto* sparkles = new QLabel(captionBox);
-    sparkles->setPixmap(IconTable::pixmap(
-        QStringLiteral("sparkles"), 12, DesignTokens::shared().color(ColorRole::text2), devicePixelRatioF()));
+    TokenPalette::symbol(sparkles, QStringLiteral("sparkles"), 12, ColorRole::text2);
     auto* caption = new QHBoxLayout(captionBox);
     caption->setContentsMargins(0, 0, 0, 0);
     caption->setSpacing(4);

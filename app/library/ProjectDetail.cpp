@@ -8,6 +8,7 @@
 #include "design/IconButton.h"
 #include "design/IconTable.h"
 #include "design/PlainText.h"
+#include "design/TokenPalette.h"
 #include "library/DeleteConfirmation.h"
 #include "library/ProjectColorPicker.h"
 #include "library/ProjectDetailForm.h"
@@ -125,7 +126,9 @@ QWidget* ProjectDetail::buildHeader() {
     m_newConversation->setObjectName(QStringLiteral("project-new-conversation"));
     m_newConversation->setText(QStringLiteral("Nouvelle conversation dans ce projet"));
     m_newConversation->setToolTip(QStringLiteral("Nouvelle conversation dans ce projet"));
-    m_newConversation->setIcon(symbol(QStringLiteral("square.and.pencil")));
+    TokenPalette::follow(m_newConversation, [this] {
+        m_newConversation->setIcon(symbol(QStringLiteral("square.and.pencil")));
+    });
     m_newConversation->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_newConversation->setAutoRaise(true);
     connect(m_newConversation, &QToolButton::clicked, m_model, &ProjectDetailModel::requestNewConversation);
@@ -135,7 +138,8 @@ QWidget* ProjectDetail::buildHeader() {
     m_export->setObjectName(QStringLiteral("project-export"));
     m_export->setText(QStringLiteral("Exporter"));
     m_export->setToolTip(QStringLiteral("Exporter"));
-    m_export->setIcon(symbol(QStringLiteral("square.and.arrow.up")));
+    TokenPalette::follow(m_export,
+                         [this] { m_export->setIcon(symbol(QStringLiteral("square.and.arrow.up"))); });
     m_export->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_export->setPopupMode(QToolButton::InstantPopup);
     m_export->setAutoRaise(true);

@@ -10,7 +10,12 @@
 #include "design/SystemAppearance.h"
 #include "library/FilesScreen.h"
 #include "library/FilesViewModel.h"
+#include "library/ImagesScreen.h"
+#include "library/ImagesViewModel.h"
 #include "library/MemoryScreen.h"
+#include "library/ProjectDetail.h"
+#include "library/ProjectDetailModel.h"
+#include "library/ProjectsScreen.h"
 #include "library/PromptsScreen.h"
 #include "library/ResearchScreen.h"
 #include "library/ResearchViewModel.h"
@@ -202,6 +207,17 @@ const ThemedScreen screens[] = {
      [](ThemeSwitchTest& test) -> QWidget* {
          return test.librarySection<ResearchScreen>(
              LibrarySection::research, [](ResearchScreen& screen) { return screen.model().runsLoaded(); });
+     }},
+    {"Images",
+     [](ThemeSwitchTest& test) -> QWidget* {
+         return test.librarySection<ImagesScreen>(
+             LibrarySection::images, [](ImagesScreen& screen) { return screen.model().loaded(); });
+     }},
+    {"Project",
+     [](ThemeSwitchTest& test) -> QWidget* {
+         return test.librarySection<ProjectsScreen>(LibrarySection::projects, [](ProjectsScreen& screen) {
+             return screen.detail() != nullptr && screen.detail()->model().files().has_value();
+         });
      }},
     {"Memory",
      [](ThemeSwitchTest& test) -> QWidget* {
