@@ -1,6 +1,7 @@
 #include "api/ConversationEndpoints.h"
 
 #include "api/EndpointCall.h"
+#include "api/SpooledDownload.h"
 #include "models/KeyedEncoder.h"
 
 namespace parlane::ConversationEndpoints {
@@ -159,7 +160,7 @@ Call exportConversation(APIClient& client, const QString& id, const QString& for
     if (wholeTree) {
         query.insert(QStringLiteral("tree"), QStringLiteral("1"));
     }
-    return client.download(HTTPMethod::Get, *path, query, std::nullopt, context, std::move(done));
+    return downloadSpooled(client, HTTPMethod::Get, *path, query, std::nullopt, context, std::move(done));
 }
 
 APIRequest cancelTurnRequest(const std::optional<QString>& runId, const std::optional<QString>& messageId) {

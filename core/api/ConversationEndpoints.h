@@ -56,7 +56,8 @@ Result<APIRequest, APIError> createBranchRequest(const QString& id, const QStrin
 Call createBranch(APIClient& client, const QString& id, const QString& messageId,
                   const std::optional<QString>& label, QObject* context, APIClient::Done<Conversation> done);
 
-// The server's export in `format` (passed as given); `wholeTree` adds every branch.
+// The server's export in `format` (passed as given), spooled to a private file (downloadSpooled);
+// `wholeTree` adds every branch.
 Call exportConversation(APIClient& client, const QString& id, const QString& format, bool wholeTree,
                         QObject* context, APIClient::Done<DownloadedFile> done);
 

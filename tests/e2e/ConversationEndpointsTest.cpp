@@ -6,6 +6,7 @@
 #include "api/LensEndpoints.h"
 #include "api/ReportEndpoints.h"
 
+#include <QFile>
 #include <QSignalSpy>
 
 #include <functional>
@@ -256,7 +257,12 @@ TEST_F(ConversationCalls, DecodeTheirAnswers) {
     ASSERT_TRUE(file.ok());
     EXPECT_EQ(file->filename, QStringLiteral("Itinéraire.md"));
     EXPECT_EQ(file->mime, QStringLiteral("text/markdown"));
-    EXPECT_TRUE(file->data.startsWith("# Itinéraire Gaspésie"));
+    // Written to a private file as it arrives, like every export, never held whole in memory.
+    EXPECT_TRUE(file->data.isEmpty());
+    ASSERT_TRUE(file->path.has_value());
+    QFile exported(*file->path);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(exported.readAll().startsWith("# Itinéraire Gaspésie"));
 }
 
 TEST_F(ConversationCalls, DecodeTheReportsDroppingBadElementsAlone) {
