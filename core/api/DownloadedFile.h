@@ -21,7 +21,7 @@ struct DownloadedFile {
     QString mime;
     // The file holding the body, for a download written straight to disk.
     std::optional<QString> path;
-    // For a download spooled to a temporary file (APIClient::downloadSpooled): that file, which `path`
+    // For a download spooled to a temporary file (api/SpooledDownload): that file, which `path`
     // names and which is removed once the last copy of this result is gone.
     std::shared_ptr<const QTemporaryFile> spool;
 
