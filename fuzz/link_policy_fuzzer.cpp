@@ -27,6 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     field == u"body");
         }
     }
-    require(LinkPolicy::openableURL(url->toString(QUrl::FullyEncoded)) == url);
+    // Passing it again gives the same link as the opener is handed it. (QUrl's own == also compares
+    // how each part is stored: a "#" kept raw inside the fragment differs there from its "%23".)
+    const QString encoded = url->toString(QUrl::FullyEncoded);
+    const std::optional<QUrl> again = LinkPolicy::openableURL(encoded);
+    require(again && again->toString(QUrl::FullyEncoded) == encoded);
     return 0;
 }
