@@ -19,6 +19,8 @@
 #include "library/PromptsScreen.h"
 #include "library/ResearchScreen.h"
 #include "library/ResearchViewModel.h"
+#include "navigation/SidebarListModel.h"
+#include "navigation/SidebarView.h"
 #include "palette/CommandPalette.h"
 #include "picker/ModelPicker.h"
 #include "services/LibraryScreen.h"
@@ -31,6 +33,7 @@
 #include "support/ThemeLook.h"
 
 #include <QAbstractButton>
+#include <QDateTime>
 #include <QDir>
 
 #include <algorithm>
@@ -83,6 +86,11 @@ public:
     MainWindow* mainWindow(const std::function<void(MainWindow&)>& show) {
         MainWindow* window = openWindow(u"windows/theme"_s);
         window->resize(defaultWindowSize());
+        // Every window of a test reads one instant: a relative time in the sidebar (« 9 min ») must
+        // not tick over between the switched picture and the fresh one.
+        if (auto* sidebar = window->findChild<SidebarView*>()) {
+            sidebar->listModel().setNow([at = frozenNow] { return at; });
+        }
         EXPECT_TRUE(QTest::qWaitFor([&] { return environment->catalog().loaded(); }, patience(20'000)));
         show(*window);
         return window;
@@ -140,6 +148,7 @@ public:
         ASSERT_EQ(DesignTokens::shared().colorScheme(), scheme);
     }
 
+    const QDateTime frozenNow = QDateTime::currentDateTime();
     SystemAppearance system;
     std::unique_ptr<AppearanceBinding> binding;
     int flashTime = 0;
