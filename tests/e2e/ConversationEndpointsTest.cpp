@@ -1,12 +1,12 @@
 // The conversation calls, their reports and lenses against the devserver: the exact request each one
 // sends (method, raw path with an awkward id, sorted query, body bytes) and the answer it decodes.
 #include "DevServerFixture.h"
+#include "EndpointFixture.h"
 
 #include "api/ConversationEndpoints.h"
 #include "api/LensEndpoints.h"
 #include "api/ReportEndpoints.h"
 
-#include <QFile>
 #include <QSignalSpy>
 
 #include <functional>
@@ -260,9 +260,7 @@ TEST_F(ConversationCalls, DecodeTheirAnswers) {
     // Written to a private file as it arrives, like every export, never held whole in memory.
     EXPECT_TRUE(file->data.isEmpty());
     ASSERT_TRUE(file->path.has_value());
-    QFile exported(*file->path);
-    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(exported.readAll().startsWith("# Itinéraire Gaspésie"));
+    EXPECT_TRUE(EndpointFixture::contents(*file).startsWith("# Itinéraire Gaspésie"));
 }
 
 TEST_F(ConversationCalls, DecodeTheReportsDroppingBadElementsAlone) {

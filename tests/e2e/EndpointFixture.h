@@ -51,7 +51,9 @@ protected:
         return wait(outcome);
     }
 
-    // A download's body: held in memory, or read back from the file it went to.
+public:
+    // A download's body: held in memory, or read back from the file it went to (also for the other
+    // fixtures of the folder).
     static QByteArray contents(const DownloadedFile& file) {
         if (!file.path) {
             return file.data;
@@ -59,6 +61,8 @@ protected:
         QFile written(*file.path);
         return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
     }
+
+protected:
     template <typename T> static std::optional<APIError> failure(const Result<T, APIError>& result) {
         return result.ok() ? std::nullopt : std::optional<APIError>(result.error());
     }
