@@ -31,6 +31,39 @@ const QFont& arenaVerdictViewSmallFont() {
     return font;
 }
 
+// The verdict's text: as tall as its page at the width the layout gives it, at most `maxTextHeight`
+// (then it scrolls). The height is answered to the layout through heightForWidth, so the column lays
+// the header, the text and the disclaimer out in one pass; a change of the page's size (new text,
+// later math) reaches the layouts outside, which a scroll area does not do by itself.
+class ArenaVerdictTextArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        const QWidget* page = widget();
+        if (page == nullptr) {
+            return 0;
+        }
+        const int wanted =
+            page->hasHeightForWidth() ? page->heightForWidth(std::max(width, 1)) : page->sizeHint().height();
+        return std::clamp(wanted, 0, ArenaVerdictView::maxTextHeight);
+    }
+    QSize sizeHint() const override {
+        const int width = widget() != nullptr ? widget()->sizeHint().width() : 0;
+        return {width, heightForWidth(this->width() > 0 ? this->width() : width)};
+    }
+    QSize minimumSizeHint() const override { return {QScrollArea::minimumSizeHint().width(), 0}; }
+
+protected:
+    bool viewportEvent(QEvent* event) override {
+        if (event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+        }
+        return QScrollArea::viewportEvent(event);
+    }
+};
+
 } // namespace
 
 ArenaVerdictView::ArenaVerdictView(CatalogStore& catalog, QWidget* parent)
@@ -42,7 +75,7 @@ ArenaVerdictView::ArenaVerdictView(CatalogStore& catalog, QWidget* parent)
     layout->setSpacing(8);
     layout->addWidget(buildHeader());
 
-    m_scroll = new QScrollArea(this);
+    m_scroll = new ArenaVerdictTextArea(this);
     m_scroll->setObjectName(QStringLiteral("arena-verdict-text"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
@@ -58,9 +91,9 @@ ArenaVerdictView::ArenaVerdictView(CatalogStore& catalog, QWidget* parent)
     pageLayout->addStretch(1);
     m_scroll->setWidget(page);
     page->setAutoFillBackground(false); // setWidget turned it on: the page lies on what is behind
-    m_scroll->viewport()->installEventFilter(this);
     layout->addWidget(m_scroll);
     layout->addWidget(buildDisclaimer());
+    layout->addStretch(1); // room to spare stays below the disclaimer, the text keeps its height
 }
 
 QWidget* ArenaVerdictView::buildHeader() {
@@ -135,7 +168,7 @@ void ArenaVerdictView::setJudge(const ArenaJudge& judge) {
     PlainText::setToolTip(m_mapping, m_mapping->text());
     m_markdown->setText(judge.text);
     m_disclaimer->setPlainText(judge.disclaimer);
-    fitTextArea();
+    m_scroll->updateGeometry();
 }
 
 void ArenaVerdictView::setUnfolded(bool unfolded) {
@@ -146,24 +179,6 @@ void ArenaVerdictView::setUnfolded(bool unfolded) {
 void ArenaVerdictView::refreshFold() {
     m_fold->setTitle(m_unfolded ? QStringLiteral("Replier l'avis") : QStringLiteral("Lire l'avis"));
     m_scroll->setVisible(m_unfolded);
-    fitTextArea();
-}
-
-bool ArenaVerdictView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize) {
-        fitTextArea();
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-// A short verdict takes its own height; a long one scrolls within the limit.
-void ArenaVerdictView::fitTextArea() {
-    const int width = m_scroll->viewport()->width() > 0 ? m_scroll->viewport()->width() : this->width();
-    const int wanted = m_markdown->heightForWidth(std::max(width - textInset, 1));
-    const int height = std::min(maxTextHeight, wanted > 0 ? wanted : m_markdown->sizeHint().height());
-    if (m_scroll->height() != height) {
-        m_scroll->setFixedHeight(height);
-    }
 }
 
 } // namespace parlane

@@ -1,8 +1,8 @@
 #pragma once
 // ArenaVerdictView: a judge's verdict in the Arena's judge card: a header (the judge's chip, the
 // estimated cost, which letter stands for which model, the fold button), the verdict's Markdown in a
-// scroll area of at most 132 px while unfolded, and the disclaimer. Folding hides only the text. Main
-// thread only.
+// scroll area of at most 132 px while unfolded (a short one takes its own height), and the disclaimer.
+// Folding hides only the text. Main thread only.
 #include "arena/ArenaJudge.h"
 #include "design/ModelChip.h"
 
@@ -56,14 +56,10 @@ signals:
     // The fold button was pressed.
     void foldToggled();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     QWidget* buildHeader();
     QWidget* buildDisclaimer();
     void refreshFold();
-    void fitTextArea();
 
     CatalogStore& m_catalog;
     ArenaJudge m_judge;

@@ -12,12 +12,14 @@
 #include "design/TextButton.h"
 #include "design/TokenLabel.h"
 #include "rendering/MarkdownView.h"
+#include "support/LayoutCheck.h"
 #include "support/TestSupport.h"
 
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace parlane::test {
 namespace {
@@ -166,6 +168,66 @@ TEST_F(ArenaJudgeTest, OneAnswerOfThreeIsNotEnough) {
     EXPECT_EQ(model->answeredCount(), 1);
     EXPECT_EQ(panel.hintLabel()->text(), u"Il faut au moins deux réponses sans erreur."_s);
     EXPECT_FALSE(panel.judgeButton()->isEnabled());
+}
+
+// The text area takes the height of its text at the width it is given (at most the limit) in the
+// same layout pass as the header and the disclaimer, whichever comes first: the text or the showing.
+TEST_F(ArenaJudgeTest, TheVerdictsTextTakesItsHeightWithoutCoveringTheDisclaimer) {
+    loadCatalog();
+    const QString shortText = u"**A** est plus précise."_s;
+    QString longText;
+    for (int i = 0; i < 30; ++i) {
+        longText += u"- Point %1\u00A0: la réponse A cite ses sources, B non.\n"_s.arg(i);
+    }
+    struct Step {
+        const char* name;
+        QString text;
+        bool capped;
+    };
+    const Step steps[] = {{"empty", QString(), false},
+                          {"short", shortText, false},
+                          {"long", longText, true},
+                          {"short again", shortText, false},
+                          {"long again", longText, true}};
+    for (const bool textFirst : {true, false}) {
+        QWidget column;
+        auto* layout = new QVBoxLayout(&column);
+        auto* verdict = new ArenaVerdictView(*catalog);
+        layout->addWidget(verdict);
+        layout->addStretch(1);
+        column.resize(600, 500);
+        for (const Step& step : steps) {
+            SCOPED_TRACE(std::string(step.name) + (textFirst ? ", text first" : ", shown first"));
+            ArenaJudge judge;
+            judge.text = step.text;
+            judge.disclaimer = u"Évaluation générée par un modèle\u00A0: une opinion, pas une vérité."_s;
+            if (textFirst) {
+                column.hide();
+                verdict->setJudge(judge);
+                column.show();
+            } else {
+                column.show();
+                verdict->setJudge(judge);
+            }
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&column));
+            EXPECT_TRUE(soundLayout(column)); // also lets every posted layout request run
+
+            QScrollArea* text = verdict->textArea();
+            const int page = text->widget()->heightForWidth(text->width());
+            if (step.capped) {
+                EXPECT_GT(page, ArenaVerdictView::maxTextHeight);
+                EXPECT_EQ(text->height(), ArenaVerdictView::maxTextHeight);
+            } else {
+                EXPECT_LT(text->height(), ArenaVerdictView::maxTextHeight);
+                EXPECT_EQ(text->height(), step.text.isEmpty() ? 0 : page);
+            }
+            const QWidget* line = verdict->disclaimerLabel()->parentWidget();
+            EXPECT_GE(line->y(), text->geometry().bottom() + 1);
+            EXPECT_LE(line->geometry().bottom(), verdict->height() - 1);
+            EXPECT_GE(verdict->disclaimerLabel()->height(),
+                      verdict->disclaimerLabel()->heightForWidth(verdict->disclaimerLabel()->width()));
+        }
+    }
 }
 
 } // namespace

@@ -266,9 +266,11 @@ TEST_F(CompareScreenTest, FitsTheWindowAtItsSizes) {
             patience(20'000)));
     };
     openStored();
+    const QStringList first = layoutRecord(*screen);
     EXPECT_TRUE(soundAtWindowSizes(*screen, detailColumnSize));
-    // Not held to the layout check yet: under load two screens over the same comparison can differ,
-    // the verdict's text area taking its height after the columns were laid out.
+    // A second screen over the same comparison is laid out the same.
+    openStored();
+    EXPECT_TRUE(sameLayout(first, layoutRecord(*screen)));
 
     open(defaultDetailSize());
     startArenaRun();
