@@ -10,8 +10,17 @@
 # it uses.
 option(PARLANE_UNITY "Compile the libraries and test folders in batches of sources" ON)
 
+# Batches of at most `size` sources, of even sizes: 33 sources make two batches of 17 and 16, not one
+# of 32 and one of 1 (each batch pays the precompiled header and the shared headers again).
 function(parlane_unity_batches target size)
   if(PARLANE_UNITY)
+    get_target_property(sources ${target} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.cpp$")
+    list(LENGTH sources count)
+    if(count GREATER 0)
+      math(EXPR batches "(${count} + ${size} - 1) / ${size}")
+      math(EXPR size "(${count} + ${batches} - 1) / ${batches}")
+    endif()
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${size})
   endif()
 endfunction()

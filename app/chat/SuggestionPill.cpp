@@ -16,9 +16,9 @@ namespace parlane {
 namespace {
 
 // A bare button around a chip: the chip draws, the button takes the click.
-class ChipButton : public QAbstractButton {
+class SuggestionPillButton : public QAbstractButton {
 public:
-    explicit ChipButton(QWidget* parent)
+    explicit SuggestionPillButton(QWidget* parent)
         : QAbstractButton(parent) {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
@@ -36,7 +36,7 @@ protected:
 SuggestionPill::SuggestionPill(std::function<void()> use, std::function<void()> dismiss, QWidget* parent)
     : QWidget(parent)
     , m_surface(new FloatSurface(FloatSurface::Style{11, ColorRole::border, 1, false}, this))
-    , m_use(new ChipButton(m_surface))
+    , m_use(new SuggestionPillButton(m_surface))
     , m_chip(new ModelChip(
           ModelIdentity(QStringLiteral("—")),
           ModelChip::Options{13, DesignTokens::uiFont(11.5, QFont::Medium), true, false, false}, m_use))

@@ -14,7 +14,9 @@ constexpr std::array<const char16_t*, 9> kWireValues = {
 };
 
 // The keys an event is read from, sorted by UTF-16 code units as objects keep their members; `EventKey`
-// follows the same order.
+// follows the same order. Its names are kept apart from the message's keys of the same names.
+namespace timelineEventKeys {
+
 enum EventKey : size_t {
     kActive,
     kArtifactType,
@@ -51,7 +53,11 @@ enum EventKey : size_t {
     kEventKeyCount,
 };
 
-constexpr std::array<QStringView, kEventKeyCount> kEventKeys = {
+} // namespace timelineEventKeys
+
+using timelineEventKeys::EventKey;
+
+constexpr std::array<QStringView, timelineEventKeys::kEventKeyCount> kEventKeys = {
     u"active",    u"artifactType", u"at",       u"attachments", u"chars",    u"citations", u"conversationId",
     u"costUsd",   u"durationMs",   u"filename", u"from",        u"id",       u"latencyMs", u"messageId",
     u"mime",      u"model",        u"name",     u"preview",     u"provider", u"routing",   u"size",
@@ -98,6 +104,7 @@ Result<TimelineEvent> TimelineEvent::decode(const JSONValue& value) {
         return KeyedDecoder::notAnObject();
     }
     // A long timeline decodes thousands of events: their members are found in one walk.
+    using enum EventKey;
     const KeyedMembers fields(value, kEventKeys);
     const auto text = [&](EventKey key) { return fields.string(key); };
     const auto integer = [&](EventKey key) { return fields.decodeLenientInt(key); };

@@ -19,7 +19,7 @@ inline QByteArray readFixture(const QString& relativePath) {
     return file.readAll();
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(PARLANE_SANITIZED) || defined(__SANITIZE_ADDRESS__)
 inline constexpr int sanitizerSlowdown = 4;
 #else
 inline constexpr int sanitizerSlowdown = 1;
