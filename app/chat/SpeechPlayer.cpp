@@ -87,8 +87,7 @@ void SpeechPlayer::play(quint64 request, const Key& key, const QByteArray& audio
     });
     connect(player, &AudioPlayer::failed, this, [this, player, key] {
         // Bytes that do not play are not kept: asking again fetches them anew.
-        m_cache.remove(key);
-        m_cacheOrder.removeOne(key);
+        forget(key);
         if (player == m_player) {
             endReading();
             m_toasts.show(QStringLiteral("Impossible de lire l'audio reçu."), true);
@@ -101,12 +100,21 @@ void SpeechPlayer::play(quint64 request, const Key& key, const QByteArray& audio
 }
 
 void SpeechPlayer::store(const Key& key, const QByteArray& audio) {
-    m_cacheOrder.removeOne(key);
+    forget(key);
     m_cacheOrder.append(key);
     m_cache.insert(key, audio);
-    while (m_cacheOrder.size() > cacheCapacity) {
-        m_cache.remove(m_cacheOrder.takeFirst());
+    m_cacheBytes += audio.size();
+    while (m_cacheOrder.size() > cacheCapacity || (m_cacheBytes > m_cacheBudget && m_cacheOrder.size() > 1)) {
+        forget(m_cacheOrder.first());
     }
+}
+
+void SpeechPlayer::forget(const Key& key) {
+    if (const auto kept = m_cache.constFind(key); kept != m_cache.constEnd()) {
+        m_cacheBytes -= kept->size();
+        m_cache.erase(kept);
+    }
+    m_cacheOrder.removeOne(key);
 }
 
 void SpeechPlayer::endReading() {

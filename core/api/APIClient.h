@@ -80,9 +80,15 @@ public:
     // the returned object's signals at once. `body` is already-encoded JSON.
     EventStream* openStream(HTTPMethod method, const QString& path, const QueryItems& query,
                             const std::optional<QByteArray>& body, int timeoutSeconds, QObject* context);
-    // A file with the name and media type the server announces; 120 s time-out.
+    // Files and exports may be far larger than a JSON answer; one held in memory is bounded all the
+    // same (a longer answer fails as too large, its connection dropped).
+    static constexpr qint64 maxDownloadBytes = 512LL * 1024 * 1024;
+
+    // A file with the name and media type the server announces, held in memory, at most `maxBytes`;
+    // 120 s time-out.
     Call download(HTTPMethod method, const QString& path, const QueryItems& query,
-                  const std::optional<JSONValue>& body, QObject* context, Done<DownloadedFile> done);
+                  const std::optional<JSONValue>& body, QObject* context, Done<DownloadedFile> done,
+                  qint64 maxBytes = maxDownloadBytes);
     // As download(), but the body is written into `filePath` as it arrives instead of being held in
     // memory: created readable by the owner alone, it replaces an earlier file only once the whole
     // body is in, and is left untouched by any failure. The result's `path` is `filePath`, its
@@ -173,8 +179,8 @@ Call APIClient::requestInBackground(const APIRequest& request, const std::option
                                     QObject* context, Done<T> done) {
     auto* pending = new Pending<T>(context, std::move(done));
     const QPointer<Pending<T>> handle(pending);
-    pending->setStep(send(
-        request, pending, [handle, answerKey, path = request.path](Result<HTTPExchange, APIError> sent) {
+    pending->setStep(
+        send(request, pending, [handle, answerKey, path = request.path](Result<HTTPExchange, APIError> sent) {
             if (!handle) {
                 return;
             }

@@ -17,9 +17,6 @@ namespace {
 // A non-stream answer to a stream request is read up to this size, then the exchange is cut.
 constexpr qsizetype maxCollectedBytes = 2'000'000;
 constexpr int downloadTimeoutSeconds = 120;
-// Files and exports (the owner's whole data among them) may be far larger than a JSON answer, but
-// they are held in memory too: bounded all the same.
-constexpr qint64 maxDownloadBytes = 512LL * 1024 * 1024;
 constexpr int uploadTimeoutSeconds = 180;
 
 const QByteArray jsonType = QByteArrayLiteral("application/json");
@@ -126,7 +123,8 @@ void APIClient::followStream(EventStream* stream, TransportStream* exchange, qui
 }
 
 Call APIClient::download(HTTPMethod method, const QString& path, const QueryItems& query,
-                         const std::optional<JSONValue>& body, QObject* context, Done<DownloadedFile> done) {
+                         const std::optional<JSONValue>& body, QObject* context, Done<DownloadedFile> done,
+                         qint64 maxBytes) {
     auto* pending = new Pending<DownloadedFile>(context, std::move(done));
     Result<BuiltRequest, APIError> built =
         makeRequest(method, path, query, QByteArrayLiteral("*/*"), downloadTimeoutSeconds);
@@ -135,7 +133,7 @@ Call APIClient::download(HTTPMethod method, const QString& path, const QueryItem
         return Call(pending);
     }
     HTTPRequest http = built->http;
-    http.maxBodyBytes = maxDownloadBytes;
+    http.maxBodyBytes = maxBytes;
     if (body) {
         if (std::optional<APIError> refused = attachJSON(http, *body)) {
             pending->deliver(std::move(*refused));

@@ -37,14 +37,16 @@ Call speech(APIClient& client, const QString& text, const QString& voice, QObjec
                                .set(u"text"_s, leadingCharacters(text, speechTextLimit))
                                .set(u"voice"_s, voice)
                                .value();
-    return client.download(HTTPMethod::Post, u"/api/tts"_s, {}, body, context,
-                           [done = std::move(done)](Result<DownloadedFile, APIError> file) {
-                               if (!file) {
-                                   done(file.error());
-                                   return;
-                               }
-                               done(file->data);
-                           });
+    return client.download(
+        HTTPMethod::Post, u"/api/tts"_s, {}, body, context,
+        [done = std::move(done)](Result<DownloadedFile, APIError> file) {
+            if (!file) {
+                done(file.error());
+                return;
+            }
+            done(file->data);
+        },
+        speechAudioLimit);
 }
 
 Call transcribe(APIClient& client, const QByteArray& audio, const QString& filename, const QString& mime,
@@ -52,13 +54,13 @@ Call transcribe(APIClient& client, const QByteArray& audio, const QString& filen
                 QObject* context, APIClient::Done<QString> done) {
     const std::optional<QString> duration = durationSeconds ? durationText(*durationSeconds) : std::nullopt;
     if (durationSeconds && !duration) {
-        return EndpointCall::failed<QString>(
-            context, std::move(done), APIError::invalidRequest(u"Durée d'enregistrement invalide."_s));
+        return EndpointCall::failed<QString>(context, std::move(done),
+                                             APIError::invalidRequest(u"Durée d'enregistrement invalide."_s));
     }
     MultipartForm form(MultipartForm::makeBoundary());
     if (!form.appendFile(u"audio"_s, filename, mime, audio)) {
         return EndpointCall::failed<QString>(context, std::move(done),
-                                                 APIError::invalidRequest(u"Type de fichier invalide."_s));
+                                             APIError::invalidRequest(u"Type de fichier invalide."_s));
     }
     if (language && !language->isEmpty()) {
         (void)form.appendField(u"language"_s, *language);

@@ -27,7 +27,8 @@ namespace devserver {
 
 class MediaArea final : public DevArea {
 public:
-    enum class SpeechMode { audio, undecodable, refused };
+    // oversized: an answer that announces (and would send) more than the client's speech limit.
+    enum class SpeechMode { audio, undecodable, refused, oversized };
     struct SpeechRequest {
         size_t characters = 0; // code points of the text received
         std::string voice;

@@ -225,6 +225,18 @@ TEST_F(SpeechPlayerTest, RefusalsAndUnplayableAudioEndTheReading) {
     EXPECT_EQ(fetches(), 3u);
 }
 
+// Audio longer than any reading of 4,000 characters is refused at its head, never held in memory.
+TEST_F(SpeechPlayerTest, AnOversizedAnswerIsRefused) {
+    server.media().setSpeechMode(devserver::MediaArea::SpeechMode::oversized);
+    const Message a = answer(u"msg_big"_s, u"Une réponse."_s);
+    speech->speak(a);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !speech->speakingMessageId(); }, patience(10'000)));
+    EXPECT_EQ(toast(), u"Réponse du serveur trop volumineuse."_s);
+    EXPECT_TRUE(environment->toasts().current()->isError);
+    EXPECT_TRUE(players.isEmpty());
+    EXPECT_FALSE(speech->isCached(u"msg_big"_s, u"alloy"_s));
+}
+
 TEST_F(SpeechPlayerTest, KeepsTheAudioOfTheLastTwentyAnswers) {
     for (int index = 0; index <= SpeechPlayer::cacheCapacity; ++index) {
         speech->speak(answer(u"msg_%1"_s.arg(index), u"Texte."_s));
@@ -234,6 +246,40 @@ TEST_F(SpeechPlayerTest, KeepsTheAudioOfTheLastTwentyAnswers) {
     EXPECT_FALSE(speech->isCached(u"msg_0"_s, u"alloy"_s));
     EXPECT_TRUE(speech->isCached(u"msg_1"_s, u"alloy"_s));
     EXPECT_TRUE(speech->isCached(u"msg_20"_s, u"alloy"_s));
+}
+
+TEST_F(SpeechPlayerTest, TheKeptAudioStaysWithinItsByteBudget) {
+    const qint64 size = qint64(server.media().wav().size());
+    struct Case {
+        const char* name;
+        qint64 budget;
+        QList<bool> keptAfterThree; // msg_0, msg_1, msg_2
+    };
+    const Case cases[] = {
+        {"room for two", 2 * size + 1, {false, true, true}},
+        {"room for none: the latest stays", 1, {false, false, true}},
+        {"room for all", 3 * size, {true, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        players.clear();
+        speech =
+            std::make_unique<SpeechPlayer>(environment->api(), environment->preferences(),
+                                           environment->toasts(), [this](QObject* parent) -> AudioPlayer* {
+                                               auto* player = new FakePlayer(parent);
+                                               players.append(player);
+                                               return player;
+                                           });
+        speech->setCacheBudget(c.budget);
+        for (int index = 0; index < 3; ++index) {
+            speech->speak(answer(u"msg_%1"_s.arg(index), u"Texte."_s));
+            waitForPlayers(index + 1);
+            speech->stop();
+        }
+        for (int index = 0; index < 3; ++index) {
+            EXPECT_EQ(speech->isCached(u"msg_%1"_s.arg(index), u"alloy"_s), c.keptAfterThree[index]) << index;
+        }
+    }
 }
 
 TEST_F(SpeechPlayerTest, AnAnswerWithoutTextDoesNothing) {
