@@ -18,8 +18,10 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTextOption>
 
 #include <algorithm>
 #include <cmath>
@@ -101,7 +103,10 @@ InlineTextView::InlineTextView(QWidget* parent)
     // A run that grows or changes at its end repaints only the blocks its layout redid (and the area it
     // grew by), not the text above them.
     setAttribute(Qt::WA_StaticContents);
-    connect(m_document, &QTextDocument::contentsChanged, this, &QWidget::updateGeometry);
+    connect(m_document, &QTextDocument::contentsChanged, this, [this] {
+        m_wrapChosen = false;
+        updateGeometry();
+    });
     connect(m_document->documentLayout(), &QAbstractTextDocumentLayout::update, this,
             [this](const QRectF& changed) { repaintDocumentRect(changed); });
 }
@@ -187,6 +192,7 @@ int InlineTextView::heightForWidth(int width) const {
     }
     // A probe at another width lays the text out there; the view lays it out again at its own width
     // only if it is drawn or used before being resized to the probed width.
+    chooseWrapMode();
     if (m_document->textWidth() != width) {
         m_document->setTextWidth(width);
     }
@@ -204,8 +210,39 @@ QSize InlineTextView::sizeHint() const {
 }
 
 void InlineTextView::fitToWidth() const {
+    chooseWrapMode();
     if (width() > 0 && m_document->textWidth() != width()) {
         m_document->setTextWidth(width());
+    }
+}
+
+void InlineTextView::chooseWrapMode() const {
+    if (m_wrapChosen) {
+        return;
+    }
+    m_wrapChosen = true;
+    bool unbroken = false;
+    for (QTextBlock block = m_document->begin(); block.isValid() && !unbroken; block = block.next()) {
+        if (block.length() <= longestUnbrokenRun) {
+            continue;
+        }
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, block.text());
+        qsizetype previous = 0;
+        for (qsizetype next = breaks.toNextBoundary(); next >= 0; next = breaks.toNextBoundary()) {
+            if (next - previous > longestUnbrokenRun) {
+                unbroken = true;
+                break;
+            }
+            previous = next;
+        }
+    }
+    const QTextOption::WrapMode mode =
+        unbroken ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    if (m_document->defaultTextOption().wrapMode() != mode) {
+        QTextOption option = m_document->defaultTextOption();
+        option.setWrapMode(mode);
+        m_document->setDefaultTextOption(option);
+        m_wrapChosen = true;
     }
 }
 

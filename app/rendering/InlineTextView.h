@@ -39,6 +39,11 @@ public:
     // Where the block holding `position` begins (its space above included), in the view's coordinates.
     int blockTop(int position) const;
 
+    // Past this many characters without a place to break a line (a pasted blob, a hostile answer), the
+    // text breaks anywhere: Qt's search for a word boundary grows with the square of such a run (a
+    // million characters took minutes to lay out), breaking anywhere stays linear.
+    static constexpr int longestUnbrokenRun = 1000;
+
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
@@ -63,6 +68,8 @@ protected:
 private:
     // Lays the text out at the view's own width when a probe of another width left it elsewhere.
     void fitToWidth() const;
+    // Before a layout: breaks lines anywhere when the text holds a run too long to break at a word.
+    void chooseWrapMode() const;
     // Repaints what the layout says changed, given in the document's coordinates.
     void repaintDocumentRect(const QRectF& changed);
     void paintRules(QPainter& painter, const QRectF& exposed) const;
@@ -76,6 +83,7 @@ private:
     QTextCursor m_selection;
     QString m_pressedAnchor;
     int m_topPadding = 0;
+    mutable bool m_wrapChosen = false; // for the text as it is now
 };
 
 } // namespace parlane

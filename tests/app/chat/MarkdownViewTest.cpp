@@ -18,11 +18,13 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
-#include <QTextLayout>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -288,6 +290,39 @@ TEST(MarkdownView, BlocksOfTheirOwnKeepTheirNesting) {
     EXPECT_EQ(blockSlots[1]->gap(), 10);
     EXPECT_EQ(blockSlots[1]->block()->x(), int(std::ceil(4 + 14 * 1.4 + 7)));
     EXPECT_EQ(view.findChildren<CodeBlockView*>().size(), 2);
+}
+
+// A run with no place to break a line for more than a thousand characters breaks anywhere (laying it
+// out at word boundaries grows with the square of its length); ordinary text keeps word wrapping.
+TEST(MarkdownView, ARunTooLongToBreakAtAWordBreaksAnywhere) {
+    const int limit = InlineTextView::longestUnbrokenRun;
+    QString words;
+    while (words.size() < 5 * limit) {
+        words += u"un mot de plus "_s;
+    }
+    struct Case {
+        const char* name;
+        QString markdown;
+        QTextOption::WrapMode wrap;
+    };
+    const Case cases[] = {
+        {"long prose", words, QTextOption::WrapAtWordBoundaryOrAnywhere},
+        {"a run at the limit, its space included", u"Début "_s + QString(limit - 1, u'a') + u" fin"_s,
+         QTextOption::WrapAtWordBoundaryOrAnywhere},
+        {"a run past the limit", u"Début "_s + QString(limit + 1, u'a') + u" fin"_s,
+         QTextOption::WrapAnywhere},
+        {"a blob in a second paragraph", words + u"\n\n"_s + QString(50 * limit, u'x'),
+         QTextOption::WrapAnywhere},
+        {"prose again", words, QTextOption::WrapAtWordBoundaryOrAnywhere},
+    };
+    MarkdownView view;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InlineTextView* run = onlyRun(view, c.markdown);
+        ASSERT_NE(run, nullptr);
+        EXPECT_GT(run->heightForWidth(600), 0);
+        EXPECT_EQ(run->document()->defaultTextOption().wrapMode(), c.wrap);
+    }
 }
 
 TEST(MarkdownView, HostileTextShowsLiterallyAndRequestsNoResource) {
