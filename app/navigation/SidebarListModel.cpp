@@ -153,6 +153,11 @@ void SidebarListModel::setNow(std::function<QDateTime()> now) {
     rebuild();
 }
 
+void SidebarListModel::setTimeZone(const QTimeZone& zone) {
+    m_zone = zone;
+    rebuild();
+}
+
 QString SidebarListModel::emptyListText(bool loading, bool filterIsAll) {
     if (loading) {
         return QStringLiteral("Chargement…");

@@ -63,6 +63,8 @@ public:
     // test says).
     QDateTime now() const { return m_now(); }
     void setNow(std::function<QDateTime()> now);
+    // The zone the calendar days of the date sections are counted in (the system's unless a test says).
+    void setTimeZone(const QTimeZone& zone);
     // Lays the rows out again: the list, the search or the time changed.
     void rebuild();
 

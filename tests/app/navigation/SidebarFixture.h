@@ -7,6 +7,8 @@
 #include "navigation/SidebarView.h"
 #include "support/TestSupport.h"
 
+#include <QDateTime>
+#include <QTimeZone>
 #include <QTreeView>
 
 namespace parlane::test {
@@ -18,6 +20,12 @@ protected:
         sidebar = std::make_unique<SidebarView>(*environment, *window,
                                                 [this](const QString& id) { openedWindows.append(id); });
         sidebar->resize(300, 720);
+        // The demo conversations are dated minutes to weeks before the devserver started: counted in a
+        // zone where it is about noon, the youngest are "Aujourd'hui" at any hour the tests run (in the
+        // machine's own zone they are yesterday's just after midnight).
+        const int sinceMidnight = QDateTime::currentDateTimeUtc().time().msecsSinceStartOfDay() / 1000;
+        const int toNoon = (12 * 3600 - sinceMidnight) / 900 * 900;
+        sidebar->listModel().setTimeZone(QTimeZone(toNoon));
     }
     void TearDown() override {
         sidebar.reset();
