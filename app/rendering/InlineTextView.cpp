@@ -78,6 +78,24 @@ void appendCopied(QString& text, QStringView piece, const QTextFormat& format) {
     }
 }
 
+// Whether a block of `document` runs more than `limit` characters without a place to break a line.
+bool inlineTextViewHasUnbrokenRun(const QTextDocument& document, int limit) {
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block.length() <= limit) {
+            continue;
+        }
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, block.text());
+        qsizetype previous = 0;
+        for (qsizetype next = breaks.toNextBoundary(); next >= 0; next = breaks.toNextBoundary()) {
+            if (next - previous > limit) {
+                return true;
+            }
+            previous = next;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 InlineTextView::InlineTextView(QWidget* parent)
@@ -221,28 +239,13 @@ void InlineTextView::chooseWrapMode() const {
         return;
     }
     m_wrapChosen = true;
-    bool unbroken = false;
-    for (QTextBlock block = m_document->begin(); block.isValid() && !unbroken; block = block.next()) {
-        if (block.length() <= longestUnbrokenRun) {
-            continue;
-        }
-        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, block.text());
-        qsizetype previous = 0;
-        for (qsizetype next = breaks.toNextBoundary(); next >= 0; next = breaks.toNextBoundary()) {
-            if (next - previous > longestUnbrokenRun) {
-                unbroken = true;
-                break;
-            }
-            previous = next;
-        }
-    }
-    const QTextOption::WrapMode mode =
-        unbroken ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    const QTextOption::WrapMode mode = inlineTextViewHasUnbrokenRun(*m_document, longestUnbrokenRun)
+                                           ? QTextOption::WrapAnywhere
+                                           : QTextOption::WrapAtWordBoundaryOrAnywhere;
     if (m_document->defaultTextOption().wrapMode() != mode) {
         QTextOption option = m_document->defaultTextOption();
         option.setWrapMode(mode);
         m_document->setDefaultTextOption(option);
-        m_wrapChosen = true;
     }
 }
 

@@ -179,8 +179,8 @@ Call APIClient::requestInBackground(const APIRequest& request, const std::option
                                     QObject* context, Done<T> done) {
     auto* pending = new Pending<T>(context, std::move(done));
     const QPointer<Pending<T>> handle(pending);
-    pending->setStep(
-        send(request, pending, [handle, answerKey, path = request.path](Result<HTTPExchange, APIError> sent) {
+    pending->setStep(send(
+        request, pending, [handle, answerKey, path = request.path](Result<HTTPExchange, APIError> sent) {
             if (!handle) {
                 return;
             }

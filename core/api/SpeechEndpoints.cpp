@@ -54,13 +54,13 @@ Call transcribe(APIClient& client, const QByteArray& audio, const QString& filen
                 QObject* context, APIClient::Done<QString> done) {
     const std::optional<QString> duration = durationSeconds ? durationText(*durationSeconds) : std::nullopt;
     if (durationSeconds && !duration) {
-        return EndpointCall::failed<QString>(context, std::move(done),
-                                             APIError::invalidRequest(u"Durée d'enregistrement invalide."_s));
+        return EndpointCall::failed<QString>(
+            context, std::move(done), APIError::invalidRequest(u"Durée d'enregistrement invalide."_s));
     }
     MultipartForm form(MultipartForm::makeBoundary());
     if (!form.appendFile(u"audio"_s, filename, mime, audio)) {
         return EndpointCall::failed<QString>(context, std::move(done),
-                                             APIError::invalidRequest(u"Type de fichier invalide."_s));
+                                                 APIError::invalidRequest(u"Type de fichier invalide."_s));
     }
     if (language && !language->isEmpty()) {
         (void)form.appendField(u"language"_s, *language);

@@ -112,17 +112,6 @@ void MediaArea::install(Routes& routes) {
                         response.status = 200;
                         response.set_content(m_wav, "audio/wav");
                         return;
-                    case SpeechMode::oversized: {
-                        // 65 MiB of silence, written as the client reads (it should not read far).
-                        constexpr size_t length = size_t(65) * 1024 * 1024;
-                        response.status = 200;
-                        response.set_content_provider(
-                            length, "audio/wav", [](size_t offset, size_t, httplib::DataSink& sink) {
-                                static const std::string zeros(64 * 1024, '\0');
-                                return sink.write(zeros.data(), std::min(zeros.size(), length - offset));
-                            });
-                        return;
-                    }
                     }
                 }));
     routes.post(

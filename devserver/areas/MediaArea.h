@@ -27,8 +27,7 @@ namespace devserver {
 
 class MediaArea final : public DevArea {
 public:
-    // oversized: an answer that announces (and would send) more than the client's speech limit.
-    enum class SpeechMode { audio, undecodable, refused, oversized };
+    enum class SpeechMode { audio, undecodable, refused };
     struct SpeechRequest {
         size_t characters = 0; // code points of the text received
         std::string voice;

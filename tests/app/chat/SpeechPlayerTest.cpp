@@ -2,6 +2,7 @@
 // answers, pressing again while loading, the 4,000-character notice, voices, refusals, and the races
 // of late answers and late players.
 #include "DevServer.h"
+#include "Fault.h"
 #include "areas/MediaArea.h"
 
 #include "chat/AudioPlayer.h"
@@ -57,6 +58,10 @@ protected:
         replacements.clock = &clock;
         replacements.notificationEndpoint = [] { return std::make_unique<SilentEndpoint>(); };
         environment = std::make_unique<AppEnvironment>(options, replacements);
+        makeSpeech();
+    }
+    // A speech player whose players are fakes listed in `players`.
+    void makeSpeech() {
         speech =
             std::make_unique<SpeechPlayer>(environment->api(), environment->preferences(),
                                            environment->toasts(), [this](QObject* parent) -> AudioPlayer* {
@@ -227,7 +232,7 @@ TEST_F(SpeechPlayerTest, RefusalsAndUnplayableAudioEndTheReading) {
 
 // Audio longer than any reading of 4,000 characters is refused at its head, never held in memory.
 TEST_F(SpeechPlayerTest, AnOversizedAnswerIsRefused) {
-    server.media().setSpeechMode(devserver::MediaArea::SpeechMode::oversized);
+    server.state().script("/api/tts", devserver::Fault::flood(65LL * 1024 * 1024, true));
     const Message a = answer(u"msg_big"_s, u"Une réponse."_s);
     speech->speak(a);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !speech->speakingMessageId(); }, patience(10'000)));
@@ -263,13 +268,7 @@ TEST_F(SpeechPlayerTest, TheKeptAudioStaysWithinItsByteBudget) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         players.clear();
-        speech =
-            std::make_unique<SpeechPlayer>(environment->api(), environment->preferences(),
-                                           environment->toasts(), [this](QObject* parent) -> AudioPlayer* {
-                                               auto* player = new FakePlayer(parent);
-                                               players.append(player);
-                                               return player;
-                                           });
+        makeSpeech();
         speech->setCacheBudget(c.budget);
         for (int index = 0; index < 3; ++index) {
             speech->speak(answer(u"msg_%1"_s.arg(index), u"Texte."_s));
