@@ -72,6 +72,38 @@ int SegmentLayout::heightForWidth(int width) const {
 
 void SegmentLayout::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
+    if (!placedByParent()) {
+        // Shown before the layout around it gave the column a place, the column still has a new
+        // widget's default size: measuring the text at that width would lay a long answer out for
+        // nothing. The layout around it sizes it next (a resize lays the column out again); should that
+        // size happen to be the same, the column is placed once the event loop turns.
+        if (!m_placeQueued) {
+            m_placeQueued = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_placeQueued = false;
+                    if (placedByParent()) {
+                        place(geometry());
+                    }
+                },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
+    place(rect);
+}
+
+bool SegmentLayout::placedByParent() const {
+    const QWidget* column = parentWidget();
+    if (column == nullptr || column->isWindow() || column->testAttribute(Qt::WA_Resized)) {
+        return true;
+    }
+    // A column outside any layout keeps the size it is given by hand, which counts as its place.
+    return column->parentWidget() == nullptr || column->parentWidget()->layout() == nullptr;
+}
+
+void SegmentLayout::place(const QRect& rect) {
     int top = rect.top();
     for (QLayoutItem* item : std::as_const(m_items)) {
         if (!takesRoom(item)) {

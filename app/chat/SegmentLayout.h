@@ -32,7 +32,12 @@ public:
     void invalidate() override;
 
 private:
+    // Whether the column has been given its place (or never will be by a layout around it).
+    bool placedByParent() const;
+    void place(const QRect& rect);
+
     QList<QLayoutItem*> m_items;
+    bool m_placeQueued = false;
     mutable int m_cachedWidth = -1;
     mutable int m_cachedHeight = 0;
 };

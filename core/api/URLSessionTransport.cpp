@@ -212,6 +212,77 @@ void collectBody(QNetworkReply* reply, qint64 limit, Pending<HTTPExchange, Trans
     });
 }
 
+// How far a stream's reply has been handed over.
+struct StreamProgress {
+    qint64 received = 0;
+    bool scheduled = false; // a hand-over is waiting for the event loop
+    bool ended = false;     // the reply has finished; the end follows the last bytes
+};
+
+// Ends `stream` once every byte of `reply` has been handed over: the head if it never came, what is
+// left, then the end or the failure.
+void endStream(TransportStream* stream, QNetworkReply* reply, StreamProgress& progress) {
+    std::optional<TransportError> failure = failureOf(reply);
+    const QByteArray rest = reply->readAll();
+    if (!failure && isTruncated(reply, progress.received + rest.size())) {
+        failure = truncation();
+    }
+    // A head that came before a failure mid-body is still handed over, then its bytes, then
+    // the failure. A refused redirect's head is not an answer.
+    const bool headArrived = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() &&
+                             !(failure && failure->code == TransportError::Code::RedirectRefused) &&
+                             !unaskedEncoding(reply);
+    if (!stream->hasHead() && (!failure || headArrived)) {
+        stream->deliverHead(responseOf(reply));
+    }
+    // Every byte that arrived before the end (or the failure) is handed over first.
+    stream->deliverChunk(rest);
+    stream->finish(failure);
+    reply->deleteLater();
+}
+
+void scheduleHandOver(TransportStream* stream, QPointer<QNetworkReply> reply,
+                      std::shared_ptr<StreamProgress> progress);
+
+// Hands over at most readAheadBytes of what has arrived. Qt gathers what its network thread read
+// while the window was busy into one delivery (a flood arrives whole), so a stream is handed over a
+// slice per turn of the event loop: its events are parsed between other work, never in one stretch.
+void handOver(TransportStream* stream, QPointer<QNetworkReply> reply,
+              const std::shared_ptr<StreamProgress>& progress) {
+    if (!reply || !stream->isActive()) {
+        return;
+    }
+    const QByteArray bytes = reply->read(readAheadBytes);
+    progress->received += bytes.size();
+    if (!bytes.isEmpty()) {
+        stream->deliverChunk(bytes);
+    }
+    // Handing over may have aborted the stream (its reply discarded).
+    if (!reply || !stream->isActive()) {
+        return;
+    }
+    if (reply->bytesAvailable() > readAheadBytes || (reply->bytesAvailable() > 0 && !progress->ended)) {
+        scheduleHandOver(stream, reply, progress);
+    } else if (progress->ended) {
+        endStream(stream, reply, *progress);
+    }
+}
+
+void scheduleHandOver(TransportStream* stream, QPointer<QNetworkReply> reply,
+                      std::shared_ptr<StreamProgress> progress) {
+    if (progress->scheduled) {
+        return;
+    }
+    progress->scheduled = true;
+    QMetaObject::invokeMethod(
+        stream,
+        [stream, reply, progress] {
+            progress->scheduled = false;
+            handOver(stream, reply, progress);
+        },
+        Qt::QueuedConnection);
+}
+
 } // namespace
 
 URLSessionTransport::URLSessionTransport(int timeoutSeconds)
@@ -311,33 +382,21 @@ TransportStream* URLSessionTransport::stream(const HTTPRequest& request, QObject
         stream->deliverHead(responseOf(reply));
     };
     QObject::connect(reply, &QNetworkReply::metaDataChanged, stream, deliverHead);
-    auto received = std::make_shared<qint64>(0);
-    QObject::connect(reply, &QNetworkReply::readyRead, stream, [stream, reply, deliverHead, received] {
+    auto progress = std::make_shared<StreamProgress>();
+    QObject::connect(reply, &QNetworkReply::readyRead, stream, [stream, reply, deliverHead, progress] {
         deliverHead();
         if (stream->hasHead()) {
-            const QByteArray bytes = reply->readAll();
-            *received += bytes.size();
-            stream->deliverChunk(bytes);
+            handOver(stream, reply, progress);
         }
     });
-    QObject::connect(reply, &QNetworkReply::finished, stream, [stream, reply, received] {
-        std::optional<TransportError> failure = failureOf(reply);
-        const QByteArray rest = reply->readAll();
-        if (!failure && isTruncated(reply, *received + rest.size())) {
-            failure = truncation();
+    QObject::connect(reply, &QNetworkReply::finished, stream, [stream, reply, progress] {
+        progress->ended = true;
+        if (stream->hasHead() && (progress->scheduled || reply->bytesAvailable() > readAheadBytes)) {
+            // The end comes after the bytes still waiting, handed over a slice at a time.
+            scheduleHandOver(stream, reply, progress);
+            return;
         }
-        // A head that came before a failure mid-body is still handed over, then its bytes, then
-        // the failure. A refused redirect's head is not an answer.
-        const bool headArrived = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() &&
-                                 !(failure && failure->code == TransportError::Code::RedirectRefused) &&
-                                 !unaskedEncoding(reply);
-        if (!stream->hasHead() && (!failure || headArrived)) {
-            stream->deliverHead(responseOf(reply));
-        }
-        // Every byte that arrived before the end (or the failure) is handed over first.
-        stream->deliverChunk(rest);
-        stream->finish(failure);
-        reply->deleteLater();
+        endStream(stream, reply, *progress);
     });
     stream->setAbortHandler([reply = QPointer<QNetworkReply>(reply), stream] { discard(reply, stream); });
     return stream;

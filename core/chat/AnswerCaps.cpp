@@ -19,6 +19,13 @@ QString* textOf(MessagePart& part) {
     return nullptr;
 }
 
+// Text and reasoning each have their own budget.
+struct Budgets {
+    qsizetype text = maxCharacters;
+    qsizetype reasoning = maxCharacters;
+    qsizetype& of(const MessagePart& part) { return part.kind() == MessagePart::Kind::Reasoning ? reasoning : text; }
+};
+
 const QString* textOf(const MessagePart& part) {
     if (const auto* text = part.as<MessagePart::Text>()) {
         return &text->text;
@@ -39,24 +46,29 @@ bool exceeded(const Message& message) {
     if (message.parts.size() > maxParts || message.text.size() > maxCharacters) {
         return true;
     }
-    qsizetype characters = 0;
+    Budgets left;
     for (const MessagePart& part : message.parts) {
         if (const QString* text = textOf(part)) {
-            characters += text->size();
+            qsizetype& budget = left.of(part);
+            budget -= text->size();
+            if (budget < 0) {
+                return true;
+            }
         }
     }
-    return characters > maxCharacters;
+    return false;
 }
 
 void cut(Message& message) {
     QList<MessagePart> kept;
     kept.reserve(std::min(message.parts.size(), maxParts));
-    qsizetype budget = maxCharacters;
+    Budgets left;
     for (const MessagePart& part : std::as_const(message.parts)) {
         if (kept.size() == maxParts) {
             break;
         }
         const QString* text = textOf(part);
+        qsizetype& budget = left.of(part);
         if (text == nullptr) {
             kept.append(part);
         } else if (text->size() <= budget) {

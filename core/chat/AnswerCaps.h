@@ -8,8 +8,8 @@
 
 namespace parlane::AnswerCaps {
 
-// Text and reasoning, in characters (UTF-16 code units), and parts.
-inline constexpr qsizetype maxCharacters = 1'000'000;
+// Text, and reasoning apart, in characters (UTF-16 code units); parts.
+inline constexpr qsizetype maxCharacters = 100'000;
 inline constexpr qsizetype maxParts = 2'000;
 
 // The warning shown when a message of the visible thread was cut:
@@ -17,8 +17,9 @@ inline constexpr qsizetype maxParts = 2'000;
 QString storedText();
 // Whether `message` holds more than the caps allow.
 bool exceeded(const Message& message);
-// Holds `message` to the caps: its text and reasoning parts together within the characters allowed (the
-// part that crosses the line cut, those after it dropped), its first parts only, its `text` cut too.
+// Holds `message` to the caps: its text parts within the characters allowed, and its reasoning parts
+// within as many (the part that crosses the line cut, those of its kind after it dropped), its first
+// parts only, its `text` cut too.
 void cut(Message& message);
 
 } // namespace parlane::AnswerCaps

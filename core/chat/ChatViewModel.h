@@ -88,7 +88,7 @@ public:
     // What one streamed answer may make the chat hold: text and reasoning in characters, and parts.
     // Past either the rest is not taken and the warning liveCapText() says so. A conversation's title
     // keeps at most maxTitleCharacters characters, "…" marking the cut.
-    static constexpr qsizetype maxLiveCharacters = 1'000'000;
+    static constexpr qsizetype maxLiveCharacters = 100'000;
     static constexpr qsizetype maxLiveParts = 2'000;
     static constexpr qsizetype maxTitleCharacters = 200;
     static QString liveCapText();
@@ -452,7 +452,8 @@ private:
     bool m_updatesHeld = false; // an update's handling is waiting (a resync's reload)
     bool m_handlingUpdates = false;
     MessageAccumulator m_accumulator;
-    qsizetype m_liveCharacters = 0; // text and reasoning the live answer took
+    qsizetype m_liveTextCharacters = 0;      // text the live answer took
+    qsizetype m_liveReasoningCharacters = 0; // and reasoning
     bool m_liveCut = false;         // a cap held an event back
     std::optional<QString> m_runId;
     std::optional<QString> m_optimisticId;

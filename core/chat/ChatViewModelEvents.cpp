@@ -129,7 +129,8 @@ bool ChatViewModel::withinLiveCaps(const ChatEvent& event) {
     const std::optional<Message>& live = m_accumulator.message();
     const auto* start = event.as<ChatEvent::Start>();
     if (event.is<ChatEvent::Resync>() || (start && (!live || live->id != start->messageId))) {
-        m_liveCharacters = 0; // a new answer
+        m_liveTextCharacters = 0; // a new answer
+        m_liveReasoningCharacters = 0;
         m_liveCut = false;
         return true;
     }
@@ -137,19 +138,22 @@ bool ChatViewModel::withinLiveCaps(const ChatEvent& event) {
         return true;
     }
     qsizetype characters = 0;
+    qsizetype* taken = nullptr; // the count the characters add to
     qsizetype parts = 0;
     if (const auto* text = event.as<ChatEvent::Text>()) {
         characters = text->delta.size();
+        taken = &m_liveTextCharacters;
         parts = live->parts.isEmpty() || live->parts.last().kind() != MessagePart::Kind::Text ? 1 : 0;
     } else if (const auto* reasoning = event.as<ChatEvent::Reasoning>()) {
         characters = reasoning->delta.size();
+        taken = &m_liveReasoningCharacters;
         parts = 1; // at most one; only counted when the answer is at its cap anyway
     } else if (event.is<ChatEvent::ToolCallEvent>() || event.is<ChatEvent::Part>()) {
         parts = 1;
     } else if (const auto* artifacts = event.as<ChatEvent::Artifacts>()) {
         parts = artifacts->artifacts.size();
     }
-    if (m_liveCharacters + characters > maxLiveCharacters ||
+    if ((taken != nullptr && *taken + characters > maxLiveCharacters) ||
         (parts > 0 && live->parts.size() + parts > maxLiveParts)) {
         if (!m_liveCut) {
             m_liveCut = true;
@@ -157,7 +161,9 @@ bool ChatViewModel::withinLiveCaps(const ChatEvent& event) {
         }
         return false;
     }
-    m_liveCharacters += characters;
+    if (taken != nullptr) {
+        *taken += characters;
+    }
     return true;
 }
 

@@ -310,7 +310,7 @@ ScriptedRun floodScript(const ChatTurn& turn, size_t characters) {
     std::string longTitle = "<b>x</b><img src=\"file:///tmp/parlane-markup.png\">";
     longTitle.resize(1'000'000, 't');
     title(list, turn, longTitle);
-    list.addText(std::string(characters, 'a'), 100'000);
+    list.addText(std::string(characters, 'a'), 10'000);
     for (int index = 0; index < 2'100; ++index) {
         const std::string id = "call-" + std::to_string(index);
         const std::string call =

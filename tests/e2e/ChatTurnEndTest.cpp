@@ -409,7 +409,7 @@ TEST_F(ChatTurnEndTest, AnAnswerPastTheCapsIsCutWithANotice) {
         }
     }
     EXPECT_LE(characters, ChatViewModel::maxLiveCharacters);
-    EXPECT_GT(characters, ChatViewModel::maxLiveCharacters - 100'000);
+    EXPECT_GT(characters, ChatViewModel::maxLiveCharacters - 10'000);
     EXPECT_LE(last->parts.size(), ChatViewModel::maxLiveParts);
     EXPECT_EQ(warnings, (QStringList{ChatViewModel::liveCapText(), AnswerCaps::storedText()}));
     EXPECT_LE(longestTitle, ChatViewModel::maxTitleCharacters + 1);
@@ -424,7 +424,7 @@ TEST_F(ChatTurnEndTest, AnAnswerPastTheCapsIsCutWithANotice) {
             held += part.textValue().value_or(QString()).size();
         }
         EXPECT_LE(held, ChatViewModel::maxLiveCharacters);
-        EXPECT_GT(held, ChatViewModel::maxLiveCharacters - 100'000);
+        EXPECT_GT(held, ChatViewModel::maxLiveCharacters - 10'000);
         EXPECT_LE(answer.text.size(), ChatViewModel::maxLiveCharacters);
         EXPECT_EQ(answer.parts.size(), ChatViewModel::maxLiveParts);
     };

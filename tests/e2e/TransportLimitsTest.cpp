@@ -3,8 +3,10 @@
 #include "DevServerFixture.h"
 
 #include "api/DownloadedFile.h"
+#include "api/TransportStream.h"
 #include "support/TestSupport.h"
 
+#include <QDeadlineTimer>
 #include <QUrl>
 
 #include <dirent.h>
@@ -12,6 +14,7 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include <thread>
 #include <vector>
 
 using namespace parlane;
@@ -65,6 +68,39 @@ TEST_F(TransportLimits, AnAbortedExchangeDropsItsConnection) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return flood.meter->over.load(); }, patience(3'000)));
     EXPECT_LT(flood.meter->written.load(), 64 * kMiB);
     EXPECT_FALSE(called);
+}
+
+// A stream that outruns the window (busy while the server writes) is handed over a slice at a time,
+// every byte in order, then its end: Qt gathers what its network thread read meanwhile into one
+// delivery, which handed over whole would be parsed in one stretch of the window's thread.
+TEST_F(TransportLimits, AStreamThatOutrunsTheWindowIsHandedOverInSlices) {
+    Fault flood = Fault::flood(24 * kMiB, true);
+    flood.contentType = "text/event-stream";
+    server.state().script("/api/dev/flood", flood);
+    HTTPRequest request;
+    request.url = QUrl(QString::fromStdString(server.baseUrl()) + QStringLiteral("/api/dev/flood"));
+    TransportStream* stream = transport->stream(request, &context);
+    bool opened = false;
+    qint64 received = 0;
+    qint64 largest = 0;
+    std::optional<std::optional<TransportError>> end;
+    QObject::connect(stream, &TransportStream::head, &context, [&](auto) { opened = true; });
+    QObject::connect(stream, &TransportStream::chunk, &context, [&](const QByteArray& bytes) {
+        EXPECT_FALSE(end.has_value()) << "a chunk after the end";
+        received += bytes.size();
+        largest = std::max(largest, qint64(bytes.size()));
+    });
+    QObject::connect(stream, &TransportStream::finished, &context, [&](const auto& error) { end = error; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened; }, patience(10'000)));
+    // The window's thread is busy (it turns no event) while the server writes most of the stream.
+    const QDeadlineTimer busy(3'000);
+    while (flood.meter->written.load() < 16 * kMiB && !busy.hasExpired()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return end.has_value(); }, patience(20'000)));
+    EXPECT_FALSE(end->has_value());
+    EXPECT_EQ(received, 24 * kMiB);
+    EXPECT_LE(largest, kMiB) << "the transport's read-ahead";
 }
 
 // Exactly the limit is taken; one block more is not.

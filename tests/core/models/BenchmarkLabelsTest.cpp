@@ -59,6 +59,11 @@ TEST(CharacterCut, NeverSplitsACharacter) {
         {flag + flag + flag, 2, flag + flag},
         {u"a"_s + flag, 1, u"a"_s},
         {u""_s, 0, u""_s},
+        // Long texts: characters of many code units (past the first look at the beginning), a flag
+        // that straddles where that look ends.
+        {u"e"_s + QString(200, u'\u0301') + u"xyz"_s + QString(100, u'a'), 2, u"e"_s + QString(200, u'\u0301') + u"x"_s},
+        {u"e"_s + QString(20, u'\u0301') + flag + QString(200, u'z'), 2, u"e"_s + QString(20, u'\u0301') + flag},
+        {QString(1000, u'a'), 200, QString(200, u'a')},
     };
     for (const Case& row : cases) {
         EXPECT_EQ(leadingCharacters(row.text, row.count), row.expected) << row.text.toStdString();
