@@ -212,6 +212,9 @@ void collectBody(QNetworkReply* reply, qint64 limit, Pending<HTTPExchange, Trans
     });
 }
 
+// What a stream hands its reader per turn of the event loop: a few milliseconds of parsing.
+constexpr qint64 streamSliceBytes = 256 * 1024;
+
 // How far a stream's reply has been handed over.
 struct StreamProgress {
     qint64 received = 0;
@@ -244,7 +247,7 @@ void endStream(TransportStream* stream, QNetworkReply* reply, StreamProgress& pr
 void scheduleHandOver(TransportStream* stream, QPointer<QNetworkReply> reply,
                       std::shared_ptr<StreamProgress> progress);
 
-// Hands over at most readAheadBytes of what has arrived. Qt gathers what its network thread read
+// Hands over at most streamSliceBytes of what has arrived. Qt gathers what its network thread read
 // while the window was busy into one delivery (a flood arrives whole), so a stream is handed over a
 // slice per turn of the event loop: its events are parsed between other work, never in one stretch.
 void handOver(TransportStream* stream, QPointer<QNetworkReply> reply,
@@ -252,7 +255,7 @@ void handOver(TransportStream* stream, QPointer<QNetworkReply> reply,
     if (!reply || !stream->isActive()) {
         return;
     }
-    const QByteArray bytes = reply->read(readAheadBytes);
+    const QByteArray bytes = reply->read(streamSliceBytes);
     progress->received += bytes.size();
     if (!bytes.isEmpty()) {
         stream->deliverChunk(bytes);
@@ -261,7 +264,7 @@ void handOver(TransportStream* stream, QPointer<QNetworkReply> reply,
     if (!reply || !stream->isActive()) {
         return;
     }
-    if (reply->bytesAvailable() > readAheadBytes || (reply->bytesAvailable() > 0 && !progress->ended)) {
+    if (reply->bytesAvailable() > streamSliceBytes || (reply->bytesAvailable() > 0 && !progress->ended)) {
         scheduleHandOver(stream, reply, progress);
     } else if (progress->ended) {
         endStream(stream, reply, *progress);
@@ -391,7 +394,7 @@ TransportStream* URLSessionTransport::stream(const HTTPRequest& request, QObject
     });
     QObject::connect(reply, &QNetworkReply::finished, stream, [stream, reply, progress] {
         progress->ended = true;
-        if (stream->hasHead() && (progress->scheduled || reply->bytesAvailable() > readAheadBytes)) {
+        if (stream->hasHead() && (progress->scheduled || reply->bytesAvailable() > streamSliceBytes)) {
             // The end comes after the bytes still waiting, handed over a slice at a time.
             scheduleHandOver(stream, reply, progress);
             return;

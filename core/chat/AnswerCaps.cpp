@@ -19,13 +19,6 @@ QString* textOf(MessagePart& part) {
     return nullptr;
 }
 
-// Text and reasoning each have their own budget.
-struct Budgets {
-    qsizetype text = maxCharacters;
-    qsizetype reasoning = maxCharacters;
-    qsizetype& of(const MessagePart& part) { return part.kind() == MessagePart::Kind::Reasoning ? reasoning : text; }
-};
-
 const QString* textOf(const MessagePart& part) {
     if (const auto* text = part.as<MessagePart::Text>()) {
         return &text->text;
@@ -35,6 +28,15 @@ const QString* textOf(const MessagePart& part) {
     }
     return nullptr;
 }
+
+// Text and reasoning each have their own budget.
+struct Budgets {
+    qsizetype text = maxCharacters;
+    qsizetype reasoning = maxCharacters;
+    qsizetype& of(const MessagePart& part) {
+        return part.kind() == MessagePart::Kind::Reasoning ? reasoning : text;
+    }
+};
 
 } // namespace
 

@@ -68,12 +68,18 @@ std::optional<QString> QSettingsStore::text(const QString& key) const {
     return value.toString();
 }
 
+// A value already stored is not written again: every write has QSettings rewrite the whole file, and
+// flush it to disk, from the window's thread, and a turn stores its settings whether they changed or not.
 void QSettingsStore::writeText(const QString& key, const QString& value) {
-    m_settings->setValue(key, value);
+    if (text(key) != value) {
+        m_settings->setValue(key, value);
+    }
 }
 
 void QSettingsStore::removeKey(const QString& key) {
-    m_settings->remove(key);
+    if (m_settings->contains(key)) {
+        m_settings->remove(key);
+    }
 }
 
 } // namespace parlane

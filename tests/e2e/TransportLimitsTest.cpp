@@ -100,7 +100,7 @@ TEST_F(TransportLimits, AStreamThatOutrunsTheWindowIsHandedOverInSlices) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return end.has_value(); }, patience(20'000)));
     EXPECT_FALSE(end->has_value());
     EXPECT_EQ(received, 24 * kMiB);
-    EXPECT_LE(largest, kMiB) << "the transport's read-ahead";
+    EXPECT_LE(largest, kMiB / 4) << "a slice of the stream";
 }
 
 // Exactly the limit is taken; one block more is not.

@@ -61,8 +61,10 @@ TEST(CharacterCut, NeverSplitsACharacter) {
         {u""_s, 0, u""_s},
         // Long texts: characters of many code units (past the first look at the beginning), a flag
         // that straddles where that look ends.
-        {u"e"_s + QString(200, u'\u0301') + u"xyz"_s + QString(100, u'a'), 2, u"e"_s + QString(200, u'\u0301') + u"x"_s},
-        {u"e"_s + QString(20, u'\u0301') + flag + QString(200, u'z'), 2, u"e"_s + QString(20, u'\u0301') + flag},
+        {u"e"_s + QString(200, u'\u0301') + u"xyz"_s + QString(100, u'a'), 2,
+         u"e"_s + QString(200, u'\u0301') + u"x"_s},
+        {u"e"_s + QString(20, u'\u0301') + flag + QString(200, u'z'), 2,
+         u"e"_s + QString(20, u'\u0301') + flag},
         {QString(1000, u'a'), 200, QString(200, u'a')},
     };
     for (const Case& row : cases) {

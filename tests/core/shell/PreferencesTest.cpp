@@ -13,6 +13,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 using namespace parlane;
 using namespace Qt::StringLiterals;
 
@@ -210,6 +212,39 @@ TEST(Preferences, ValuesSurviveTheSettingsFile) {
     EXPECT_EQ(reloaded.ttsVoice(), u"@nova, \"lente\""_s);
     EXPECT_EQ(reloaded.syncSeq(), 9007199254740993LL);
     EXPECT_FALSE(reloaded.showDock());
+}
+
+// QSettings rewrites its whole file (a new file put in place) for any write, and flushes it to disk on
+// the window's thread: a value equal to the stored one, or the removal of an absent key, leaves the
+// file alone, while still announcing the write.
+TEST(QSettingsStore, AnEqualValueLeavesTheFileAlone) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(u"Parlane.ini"_s);
+    const auto inode = [&path] {
+        struct stat status {};
+        return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : ino_t(0);
+    };
+    auto store = QSettingsStore::atPath(path);
+    Preferences preferences(store);
+    preferences.setWebSearch(true);
+    preferences.setRoutingMode(RoutingMode::fast);
+    store->sync();
+    const ino_t written = inode();
+    ASSERT_NE(written, ino_t(0));
+
+    QSignalSpy writes(store.get(), &SettingsStore::changed);
+    preferences.setWebSearch(true);
+    preferences.setRoutingMode(RoutingMode::fast);
+    store->setString(u"absent"_s, std::nullopt);
+    store->sync();
+    EXPECT_EQ(inode(), written) << "the file was rewritten";
+    EXPECT_EQ(writes.count(), 3);
+
+    preferences.setWebSearch(false);
+    store->sync();
+    EXPECT_NE(inode(), written) << "a changed value is written";
+    EXPECT_FALSE(Preferences(QSettingsStore::atPath(path)).webSearch());
 }
 
 TEST(QSettingsStore, AThrowAwayStoreLivesInAPrivateFolderThatGoesWithIt) {
