@@ -85,9 +85,11 @@ public:
     static constexpr std::chrono::milliseconds stopNamingLimit{10'000};
     // A text shorter than this (in characters) asks for no model suggestion.
     static constexpr qsizetype suggestionMinimumCharacters = 24;
-    // What one streamed answer may make the chat hold: text and reasoning in characters, and parts.
-    // Past either the rest is not taken and the warning liveCapText() says so. A conversation's title
-    // keeps at most maxTitleCharacters characters, "…" marking the cut.
+    // What one streamed answer may make the chat hold: its text and, apart, its reasoning, each in
+    // characters (a hundred thousand, some 25,000 words: past any answer a model writes, and laid out
+    // in well under a tenth of a second), and parts. Past any of them the rest is not taken and the
+    // warning liveCapText() says so. A conversation's title keeps at most maxTitleCharacters
+    // characters, "…" marking the cut.
     static constexpr qsizetype maxLiveCharacters = 100'000;
     static constexpr qsizetype maxLiveParts = 2'000;
     static constexpr qsizetype maxTitleCharacters = 200;
@@ -454,7 +456,7 @@ private:
     MessageAccumulator m_accumulator;
     qsizetype m_liveTextCharacters = 0;      // text the live answer took
     qsizetype m_liveReasoningCharacters = 0; // and reasoning
-    bool m_liveCut = false;         // a cap held an event back
+    bool m_liveCut = false;                  // a cap held an event back
     std::optional<QString> m_runId;
     std::optional<QString> m_optimisticId;
     std::optional<FailedDraft> m_failedDraft;

@@ -2,7 +2,27 @@
 
 #include <QTextBoundaryFinder>
 
+#include <optional>
+
 namespace parlane {
+
+namespace {
+
+// Where the first `count` characters of `text` end, counting only boundaries before `limit`; none when
+// fewer are found.
+std::optional<qsizetype> endOfCharacters(QStringView text, qsizetype count, qsizetype limit) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype end = 0;
+    for (qsizetype characters = 0; characters < count; ++characters) {
+        end = finder.toNextBoundary();
+        if (end == -1 || end >= limit) {
+            return std::nullopt;
+        }
+    }
+    return end;
+}
+
+} // namespace
 
 QString leadingCharacters(const QString& text, qsizetype count) {
     // No text of `count` code units or fewer holds more than `count` characters.
@@ -15,27 +35,13 @@ QString leadingCharacters(const QString& text, qsizetype count) {
     // window too (a boundary depends on what precedes it and that character); the window's end is not.
     const qsizetype window = count < text.size() / 8 ? count * 4 + 16 : text.size();
     if (window < text.size()) {
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, QStringView(text).first(window));
-        qsizetype characters = 0;
-        qsizetype end = 0;
-        while (characters < count) {
-            const qsizetype next = finder.toNextBoundary();
-            if (next == -1 || next + 1 >= window) {
-                break;
-            }
-            end = next;
-            ++characters;
-        }
-        if (characters == count) {
-            return text.left(end);
+        const QStringView beginning = QStringView(text).first(window);
+        if (const std::optional<qsizetype> end = endOfCharacters(beginning, count, window - 1)) {
+            return text.left(*end);
         }
     }
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype characters = 0;
-    while (characters < count && finder.toNextBoundary() != -1) {
-        ++characters;
-    }
-    return characters < count ? text : text.left(finder.position());
+    const std::optional<qsizetype> end = endOfCharacters(text, count, text.size() + 1);
+    return end ? text.left(*end) : text;
 }
 
 bool hasAtLeastCharacters(const QString& text, qsizetype count) {
