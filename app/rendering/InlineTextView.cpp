@@ -19,6 +19,7 @@
 #include <QResizeEvent>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
+#include <QTextCharFormat>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTextOption>
@@ -96,6 +97,32 @@ bool inlineTextViewHasUnbrokenRun(const QTextDocument& document, int limit) {
     return false;
 }
 
+// Whether `text` reads the same laid out without shaping: characters then map to glyphs one by one, with
+// no kerning and no ligatures (Qt still shapes the scripts that cannot do without). Combining marks and
+// joined sequences need shaping to be placed, so a text holding one is shaped whatever its length.
+bool readsUnshaped(const QString& text) {
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        char32_t character = text[at].unicode();
+        if (text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate()) {
+            character = QChar::surrogateToUcs4(text[at], text[at + 1]);
+            ++at;
+        }
+        if (QChar::isMark(character) || character == 0x200D) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isUnshaped(const QTextBlock& block) {
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        if (!(it.fragment().charFormat().fontStyleStrategy() & QFont::PreferNoShaping)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 InlineTextView::InlineTextView(QWidget* parent)
@@ -122,7 +149,7 @@ InlineTextView::InlineTextView(QWidget* parent)
     // grew by), not the text above them.
     setAttribute(Qt::WA_StaticContents);
     connect(m_document, &QTextDocument::contentsChanged, this, [this] {
-        m_wrapChosen = false;
+        m_layoutChosen = false;
         updateGeometry();
     });
     connect(m_document->documentLayout(), &QAbstractTextDocumentLayout::update, this,
@@ -210,7 +237,7 @@ int InlineTextView::heightForWidth(int width) const {
     }
     // A probe at another width lays the text out there; the view lays it out again at its own width
     // only if it is drawn or used before being resized to the probed width.
-    chooseWrapMode();
+    chooseLayout();
     if (m_document->textWidth() != width) {
         m_document->setTextWidth(width);
     }
@@ -228,17 +255,16 @@ QSize InlineTextView::sizeHint() const {
 }
 
 void InlineTextView::fitToWidth() const {
-    chooseWrapMode();
+    chooseLayout();
     if (width() > 0 && m_document->textWidth() != width()) {
         m_document->setTextWidth(width());
     }
 }
 
-void InlineTextView::chooseWrapMode() const {
-    if (m_wrapChosen) {
+void InlineTextView::chooseLayout() const {
+    if (m_layoutChosen) {
         return;
     }
-    m_wrapChosen = true;
     const QTextOption::WrapMode mode = inlineTextViewHasUnbrokenRun(*m_document, longestUnbrokenRun)
                                            ? QTextOption::WrapAnywhere
                                            : QTextOption::WrapAtWordBoundaryOrAnywhere;
@@ -247,6 +273,17 @@ void InlineTextView::chooseWrapMode() const {
         option.setWrapMode(mode);
         m_document->setDefaultTextOption(option);
     }
+    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
+        if (block.length() > longestShapedBlock && !isUnshaped(block) && readsUnshaped(block.text())) {
+            QTextCursor whole(block);
+            whole.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+            QTextCharFormat unshaped;
+            unshaped.setFontStyleStrategy(QFont::StyleStrategy(QFont::PreferDefault | QFont::PreferNoShaping));
+            whole.mergeCharFormat(unshaped);
+        }
+    }
+    // Set last: changing a block's format announces a change of the contents.
+    m_layoutChosen = true;
 }
 
 void InlineTextView::resizeEvent(QResizeEvent* event) {

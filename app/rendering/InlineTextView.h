@@ -43,6 +43,10 @@ public:
     // text breaks anywhere: Qt's search for a word boundary grows with the square of such a run (a
     // million characters took minutes to lay out), breaking anywhere stays linear.
     static constexpr int longestUnbrokenRun = 1000;
+    // Past this many characters, a paragraph whose text needs no shaping (no combining mark, no joined
+    // sequence) is laid out without it: shaping is most of a layout's time (a hostile 100,000-character
+    // paragraph: some 55 ms shaped, 5 ms not), and kerning is all it leaves out of a text that long.
+    static constexpr int longestShapedBlock = 10'000;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -68,8 +72,9 @@ protected:
 private:
     // Lays the text out at the view's own width when a probe of another width left it elsewhere.
     void fitToWidth() const;
-    // Before a layout: breaks lines anywhere when the text holds a run too long to break at a word.
-    void chooseWrapMode() const;
+    // Before a layout: breaks lines anywhere when the text holds a run too long to break at a word, and
+    // leaves the shaping out of a paragraph too long to be worth it.
+    void chooseLayout() const;
     // Repaints what the layout says changed, given in the document's coordinates.
     void repaintDocumentRect(const QRectF& changed);
     void paintRules(QPainter& painter, const QRectF& exposed) const;
@@ -83,7 +88,7 @@ private:
     QTextCursor m_selection;
     QString m_pressedAnchor;
     int m_topPadding = 0;
-    mutable bool m_wrapChosen = false; // for the text as it is now
+    mutable bool m_layoutChosen = false; // for the text as it is now
 };
 
 } // namespace parlane

@@ -325,6 +325,53 @@ TEST(MarkdownView, ARunTooLongToBreakAtAWordBreaksAnywhere) {
     }
 }
 
+// A paragraph too long to be worth shaping is laid out without it, unless its text needs shaping to be
+// placed (a combining mark, a joined emoji); shorter paragraphs around it keep theirs, and it copies as
+// it was written.
+TEST(MarkdownView, AParagraphTooLongToShapeIsLaidOutWithoutShaping) {
+    const int limit = InlineTextView::longestShapedBlock;
+    QString prose;
+    while (prose.size() <= limit) {
+        prose += u"Un mot, l’été venu. "_s;
+    }
+    const QString grown = prose + prose;
+    const auto unshaped = [](const QTextBlock& block) {
+        bool all = true;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            all = all && (it.fragment().charFormat().fontStyleStrategy() & QFont::PreferNoShaping) != 0;
+        }
+        return all;
+    };
+    struct Case {
+        const char* name;
+        QString markdown;
+        QList<bool> unshapedBlocks;
+    };
+    const Case cases[] = {
+        {"a short paragraph", u"Un mot, **gras** et *italique*."_s, {false}},
+        {"a long paragraph with formatting", prose + u" **gras** et `code`"_s, {true}},
+        {"a short paragraph, then a long one", u"Court.\n\n"_s + prose, {false, true}},
+        {"the long paragraph grown", u"Court.\n\n"_s + grown, {false, true}},
+        {"a combining mark", prose + u"e\u0301"_s, {false}},
+        {"a joined emoji", prose + u"👩\u200D💻"_s, {false}},
+        {"short again", u"Court."_s, {false}},
+    };
+    MarkdownView view;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InlineTextView* run = onlyRun(view, c.markdown);
+        ASSERT_NE(run, nullptr);
+        EXPECT_GT(run->heightForWidth(600), 0);
+        QList<bool> found;
+        for (QTextBlock block = run->document()->begin(); block.isValid(); block = block.next()) {
+            found.append(unshaped(block));
+        }
+        EXPECT_EQ(found, c.unshapedBlocks);
+        EXPECT_FALSE(run->toPlainText().contains(u"**"_s));
+        EXPECT_TRUE(run->toPlainText().startsWith(c.markdown.left(5).remove(u'*')));
+    }
+}
+
 TEST(MarkdownView, HostileTextShowsLiterallyAndRequestsNoResource) {
     MarkdownView view;
     view.setText(QString::fromUtf8(test::readFixture(QStringLiteral("markdown/hostile.md"))));
