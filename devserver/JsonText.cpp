@@ -7,8 +7,18 @@
 namespace devserver {
 
 std::string jsonString(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    // Runs that need no escape are copied whole: answers of megabytes are mostly such runs.
+    size_t from = 0;
+    for (size_t at = 0; at < text.size(); ++at) {
+        const unsigned char c = static_cast<unsigned char>(text[at]);
+        if (c >= 0x20 && c != '"' && c != '\\') {
+            continue;
+        }
+        out.append(text, from, at - from);
+        from = at + 1;
         switch (c) {
         case '"':
             out += "\\\"";
@@ -25,22 +35,21 @@ std::string jsonString(const std::string& text) {
         case '\t':
             out += "\\t";
             break;
-        default:
-            if (c < 0x20) {
-                static const char* hex = "0123456789abcdef";
-                out += "\\u00";
-                out += hex[c >> 4];
-                out += hex[c & 0xF];
-            } else {
-                out += char(c);
-            }
+        default: {
+            static const char* hex = "0123456789abcdef";
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        }
         }
     }
-    return out + "\"";
+    out.append(text, from, text.size() - from);
+    out += '"';
+    return out;
 }
 
-JsonObject& JsonObject::raw(const std::string& key, const std::string& json) {
-    m_members.emplace_back(key, json);
+JsonObject& JsonObject::raw(const std::string& key, std::string json) {
+    m_members.emplace_back(key, std::move(json));
     return *this;
 }
 
@@ -57,19 +66,44 @@ JsonObject& JsonObject::boolean(const std::string& key, bool value) {
 }
 
 std::string JsonObject::str() const {
-    std::string out = "{";
-    for (size_t i = 0; i < m_members.size(); ++i) {
-        out += (i ? "," : "") + jsonString(m_members[i].first) + ":" + m_members[i].second;
+    std::vector<std::string> keys;
+    keys.reserve(m_members.size());
+    size_t size = 2;
+    for (const auto& [key, value] : m_members) {
+        keys.push_back(jsonString(key));
+        size += keys.back().size() + value.size() + 2;
     }
-    return out + "}";
+    std::string out;
+    out.reserve(size);
+    out += '{';
+    for (size_t i = 0; i < m_members.size(); ++i) {
+        if (i > 0) {
+            out += ',';
+        }
+        out += keys[i];
+        out += ':';
+        out += m_members[i].second;
+    }
+    out += '}';
+    return out;
 }
 
 std::string jsonArray(const std::vector<std::string>& elements) {
-    std::string out = "[";
-    for (size_t i = 0; i < elements.size(); ++i) {
-        out += (i ? "," : "") + elements[i];
+    size_t size = 2 + elements.size();
+    for (const std::string& element : elements) {
+        size += element.size();
     }
-    return out + "]";
+    std::string out;
+    out.reserve(size);
+    out += '[';
+    for (size_t i = 0; i < elements.size(); ++i) {
+        if (i > 0) {
+            out += ',';
+        }
+        out += elements[i];
+    }
+    out += ']';
+    return out;
 }
 
 std::string jsonText(const JsonNode& node) {

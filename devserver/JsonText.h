@@ -13,7 +13,7 @@ std::string jsonString(const std::string& text);
 // Members are written in the order they are added; values are raw JSON text.
 class JsonObject {
 public:
-    JsonObject& raw(const std::string& key, const std::string& json);
+    JsonObject& raw(const std::string& key, std::string json);
     JsonObject& text(const std::string& key, const std::string& value);
     JsonObject& number(const std::string& key, long long value);
     JsonObject& boolean(const std::string& key, bool value);

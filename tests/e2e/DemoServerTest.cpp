@@ -4,6 +4,7 @@
 // its default model's detail is whole, generated images have bytes, a description and one date, the
 // usage report adds up to what the answers cost, and a lens is dated when it ran.
 #include "EndpointFixture.h"
+#include "JsonText.h"
 
 #include "api/ArtifactEndpoints.h"
 #include "api/AttachmentEndpoints.h"
@@ -53,6 +54,35 @@ protected:
         return report.valueOr({});
     }
 };
+
+// The devserver writes every text so that the client reads it back unchanged: escapes at the start, in
+// the middle and at the end of a text, every control character, and UTF-8 passed through whole.
+TEST(DevServerJson, TextsReadBackAsTheyWereWritten) {
+    std::string controls;
+    for (char c = 0; c < 0x20; ++c) {
+        controls += c;
+    }
+    const std::string cases[] = {
+        "",
+        "simple",
+        "\"entre guillemets\"",
+        "a\\b\\",
+        "ligne\nautre\r\n\tfin",
+        controls,
+        controls + "x" + controls,
+        "été — « ok » 👩\u200d💻 \x7f",
+        std::string(100'000, 'a') + "\"" + std::string(100'000, 'b'),
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text.substr(0, 40));
+        const std::string written = devserver::JsonObject().text("t", text).raw("n", "[1]").str();
+        const std::optional<JSONValue> read = JSONValue::parse(QByteArrayView(written.data(), written.size()));
+        ASSERT_TRUE(read.has_value()) << written.substr(0, 80);
+        EXPECT_EQ((*read)[u"t"_s]->stringValue(), QString::fromStdString(text));
+        EXPECT_EQ(devserver::jsonArray({devserver::jsonString(text), "2"}),
+                  "[" + devserver::jsonString(text) + ",2]");
+    }
+}
 
 TEST_F(DemoServerTest, ANewConversationIsKeptInItsProjectAndOpens) {
     const auto created = run<Conversation>(ConversationEndpoints::createConversation, u"Menu des fêtes"_s,
