@@ -39,6 +39,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QEventLoop>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -112,7 +113,9 @@ public:
             m_stretches.push_back({start, end - start, className, type});
         }
         if (m_rowPainted && m_firstPaintNs < 0) {
-            m_firstPaintNs = end;
+            if (m_paintWait != nullptr) {
+                m_paintWait->quit();
+            }
         }
         return handled;
     }
@@ -134,6 +137,19 @@ public:
         }
     }
     qint64 firstPaintNs() const { return m_firstPaintNs; }
+    // Runs the event loop as the application does until the watched row is painted, at most
+    // `timeoutMs`. QTest::qWaitFor would sleep 10 ms between turns of the loop, and so add that to
+    // every hop an answer makes through the loop on its way to the screen.
+    bool waitForFirstPaint(int timeoutMs) {
+        if (m_firstPaintNs < 0) {
+            QEventLoop loop;
+            QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+            m_paintWait = &loop;
+            loop.exec();
+            m_paintWait = nullptr;
+        }
+        return m_firstPaintNs >= 0;
+    }
     qint64 takePaintedArea() { return std::exchange(m_paintedArea, 0); }
     // The longest stretch that began in [from, to).
     Stretch longest(qint64 from, qint64 to) const {
@@ -178,6 +194,7 @@ private:
     QString m_rows;
     bool m_rowPainted = false;
     qint64 m_firstPaintNs = -1;
+    QEventLoop* m_paintWait = nullptr;
     qint64 m_paintedArea = 0;
 };
 
@@ -316,7 +333,7 @@ void BM_OpenConversation(benchmark::State& state) {
         app.record(true);
         const qint64 start = app.now();
         bench->window->showConversation(id);
-        if (!QTest::qWaitFor([&] { return app.firstPaintNs() >= 0; }, 20'000)) {
+        if (!app.waitForFirstPaint(20'000)) {
             state.SkipWithError("the transcript never painted");
             return;
         }

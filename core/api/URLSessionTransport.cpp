@@ -180,7 +180,10 @@ constexpr qint64 readAheadBytes = 1024 * 1024;
 
 // Collects the body of an exchange taken whole, within `limit`: an announced length beyond it, or
 // more bytes than it allows, ends the exchange at once with TooLarge and drops the connection.
-// Otherwise the whole body is delivered when the reply finishes.
+// Otherwise the whole body is delivered when the reply finishes. A body of a length announced as
+// is (not compressed) and within the limit is read in one go: its room is taken at once and Qt's
+// HTTP thread may read all of it ahead, as it can never be longer (a 4 MB answer in 1 MB reads came
+// through the window's thread ten times more often, and slower).
 void collectBody(QNetworkReply* reply, qint64 limit, Pending<HTTPExchange, TransportError>* pending) {
     reply->setReadBufferSize(readAheadBytes);
     auto body = std::make_shared<QByteArray>();
@@ -188,21 +191,37 @@ void collectBody(QNetworkReply* reply, qint64 limit, Pending<HTTPExchange, Trans
         pending->deliver(tooLarge(limit));
         discard(reply, pending);
     };
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, pending, [reply, limit, refuse] {
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, pending, [reply, limit, refuse, body] {
         bool known = false;
         const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-        if (known && announced > limit && headReady(reply)) {
+        if (!known || !headReady(reply)) {
+            return;
+        }
+        if (announced > limit) {
             refuse();
+        } else if (announced > readAheadBytes && reply->rawHeader("Content-Encoding").isEmpty()) {
+            body->reserve(announced);
+            reply->setReadBufferSize(announced);
         }
     });
-    QObject::connect(reply, &QNetworkReply::readyRead, pending, [reply, limit, refuse, body] {
-        *body += reply->readAll();
+    const auto take = [reply, body] {
+        const qint64 available = reply->bytesAvailable();
+        if (available <= 0) {
+            return;
+        }
+        const qsizetype at = body->size();
+        body->resize(at + available);
+        const qint64 read = reply->read(body->data() + at, available);
+        body->resize(at + std::max<qint64>(read, 0));
+    };
+    QObject::connect(reply, &QNetworkReply::readyRead, pending, [reply, limit, refuse, body, take] {
+        take();
         if (body->size() > limit) {
             refuse();
         }
     });
-    QObject::connect(reply, &QNetworkReply::finished, pending, [reply, limit, refuse, body, pending] {
-        *body += reply->readAll();
+    QObject::connect(reply, &QNetworkReply::finished, pending, [reply, limit, refuse, body, pending, take] {
+        take();
         if (body->size() > limit) {
             refuse();
             return;
