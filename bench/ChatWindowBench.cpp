@@ -113,6 +113,7 @@ public:
             m_stretches.push_back({start, end - start, className, type});
         }
         if (m_rowPainted && m_firstPaintNs < 0) {
+            m_firstPaintNs = end;
             if (m_paintWait != nullptr) {
                 m_paintWait->quit();
             }
