@@ -26,6 +26,7 @@
 //
 // Drafts: each change of `draft` by the owner is saved on the server 0.9 s later under draftScope()
 // (queued in the outbox when the network is down) and, past 1.4 s, asks for a model suggestion.
+#include "api/APIError.h"
 #include "api/Call.h"
 #include "chat/ChatServices.h"
 #include "chat/PendingAttachment.h"
@@ -57,10 +58,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace parlane {
 
-struct APIError;
 class GenerationTurn;
 
 class ChatViewModel final : public QObject {
@@ -438,6 +439,9 @@ private:
 
     // ---- loading ----
     Call m_cacheCall; // start's read of the cached detail
+    bool m_cacheReading = false; // start's read of the cached detail has not answered yet
+    // A load that failed while the cached copy was still being read: its generation and error.
+    std::optional<std::pair<quint64, APIError>> m_failureAfterCache;
     Call m_loadCall;  // the newest load's current step: the server, then the cache write
     Call m_draftCall; // a new chat's server draft
     quint64 m_loadGeneration = 0;

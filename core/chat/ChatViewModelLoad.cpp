@@ -33,15 +33,23 @@ void ChatViewModel::start(std::optional<QString> launchText) {
         load(true);
         return;
     }
-    // The cached copy shows until the server's arrives; never over a server detail applied meanwhile.
+    // The server's copy is asked for at once and the cached copy read meanwhile: it shows until the
+    // server's arrives, never over a server detail applied meanwhile.
+    m_cacheReading = true;
     m_cacheCall = CacheCall::detail(
         *m_services.cache, *m_conversationId, this,
         [this, before = m_serverDetails](CacheResult<std::optional<CacheStore::CachedDetail>> stored) {
+            m_cacheReading = false;
             if (stored.ok() && stored.value() && m_serverDetails == before) {
                 applyDetail(stored.value()->detail, true);
             }
-            load(true);
+            if (std::optional<std::pair<quint64, APIError>> failure = std::exchange(m_failureAfterCache, {})) {
+                if (failure->first == m_loadGeneration) {
+                    endLoad(failed(failure->second));
+                }
+            }
         });
+    load(true);
 }
 
 void ChatViewModel::startNewChat(std::optional<QString> launchText) {
@@ -93,6 +101,8 @@ void ChatViewModel::stopLoading() {
         return;
     }
     m_cacheCall.abort();
+    m_cacheReading = false;
+    m_failureAfterCache.reset();
     m_loadCall.abort();
     ++m_loadGeneration;
     endLoad(false);
@@ -103,6 +113,11 @@ void ChatViewModel::loaded(quint64 generation, Result<ConversationDetail, APIErr
         return;
     }
     if (!answer.ok()) {
+        // Told once the cached copy has had its chance: offline, it is what shows.
+        if (m_cacheReading) {
+            m_failureAfterCache = std::pair(generation, answer.error());
+            return;
+        }
         endLoad(failed(answer.error()));
         return;
     }

@@ -62,9 +62,20 @@ TEST_F(ChatViewModelTest, StartsOnceFromTheCachedCopyThenTheServers) {
         applied.append({chat.detail()->conversation.title, chat.isFromCache()});
     });
 
+    // The server's copy is asked for at once, not after the cached one has been read and shown.
+    server.state().holdAnswers(alphaPath);
+    size_t requestedWhenCachedShown = 0;
+    QObject::connect(&chat, &ChatViewModel::messagesChanged, &context, [&] {
+        if (applied.size() == 1) {
+            requestedWhenCachedShown = recording.sentTo(alphaPath).size();
+        }
+    });
     chat.start();
     EXPECT_TRUE(chat.isLoading());
     chat.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !applied.isEmpty(); }, patience(20'000)));
+    EXPECT_EQ(requestedWhenCachedShown, 1u);
+    server.state().releaseAnswers(alphaPath);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !chat.isLoading(); }, patience(20'000)));
     EXPECT_EQ(detailRequests(), 1u);
     ASSERT_EQ(applied.size(), 2);
