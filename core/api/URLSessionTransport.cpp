@@ -214,7 +214,7 @@ void collectBody(QNetworkReply* reply, qint64 limit, Pending<HTTPExchange, Trans
         const qint64 read = reply->read(body->data() + at, available);
         body->resize(at + std::max<qint64>(read, 0));
     };
-    QObject::connect(reply, &QNetworkReply::readyRead, pending, [reply, limit, refuse, body, take] {
+    QObject::connect(reply, &QNetworkReply::readyRead, pending, [limit, refuse, body, take] {
         take();
         if (body->size() > limit) {
             refuse();
