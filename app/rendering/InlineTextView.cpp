@@ -278,7 +278,8 @@ void InlineTextView::chooseLayout() const {
             QTextCursor whole(block);
             whole.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
             QTextCharFormat unshaped;
-            unshaped.setFontStyleStrategy(QFont::StyleStrategy(QFont::PreferDefault | QFont::PreferNoShaping));
+            unshaped.setFontStyleStrategy(
+                QFont::StyleStrategy(QFont::PreferDefault | QFont::PreferNoShaping));
             whole.mergeCharFormat(unshaped);
         }
     }

@@ -438,7 +438,7 @@ private:
     bool m_suppressDraftSave = false;
 
     // ---- loading ----
-    Call m_cacheCall; // start's read of the cached detail
+    Call m_cacheCall;            // start's read of the cached detail
     bool m_cacheReading = false; // start's read of the cached detail has not answered yet
     // A load that failed while the cached copy was still being read: its generation and error.
     std::optional<std::pair<quint64, APIError>> m_failureAfterCache;

@@ -43,7 +43,8 @@ void ChatViewModel::start(std::optional<QString> launchText) {
             if (stored.ok() && stored.value() && m_serverDetails == before) {
                 applyDetail(stored.value()->detail, true);
             }
-            if (std::optional<std::pair<quint64, APIError>> failure = std::exchange(m_failureAfterCache, {})) {
+            if (std::optional<std::pair<quint64, APIError>> failure =
+                    std::exchange(m_failureAfterCache, {})) {
                 if (failure->first == m_loadGeneration) {
                     endLoad(failed(failure->second));
                 }

@@ -53,7 +53,14 @@ JSONValue ConversationDetail::encode() const {
 }
 
 QList<Message> ConversationDetail::activePath() const {
+    // Without branches every message is on the path: the list is shared rather than copied (thousands
+    // of messages, each with its parts, when a long conversation is opened).
+    if (std::all_of(messages.cbegin(), messages.cend(),
+                    [](const Message& message) { return message.active; })) {
+        return messages;
+    }
     QList<Message> path;
+    path.reserve(messages.size());
     for (const Message& message : messages) {
         if (message.active) {
             path.append(message);

@@ -76,7 +76,8 @@ TEST(DevServerJson, TextsReadBackAsTheyWereWritten) {
     for (const std::string& text : cases) {
         SCOPED_TRACE(text.substr(0, 40));
         const std::string written = devserver::JsonObject().text("t", text).raw("n", "[1]").str();
-        const std::optional<JSONValue> read = JSONValue::parse(QByteArrayView(written.data(), written.size()));
+        const std::optional<JSONValue> read =
+            JSONValue::parse(QByteArrayView(written.data(), written.size()));
         ASSERT_TRUE(read.has_value()) << written.substr(0, 80);
         EXPECT_EQ((*read)[u"t"_s]->stringValue(), QString::fromStdString(text));
         EXPECT_EQ(devserver::jsonArray({devserver::jsonString(text), "2"}),
