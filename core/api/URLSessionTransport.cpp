@@ -199,7 +199,7 @@ void collectBody(QNetworkReply* reply, qint64 limit, Pending<HTTPExchange, Trans
         }
         if (announced > limit) {
             refuse();
-        } else if (announced > readAheadBytes && reply->rawHeader("Content-Encoding").isEmpty()) {
+        } else if (announced > readAheadBytes && !unaskedEncoding(reply)) {
             body->reserve(announced);
             reply->setReadBufferSize(announced);
         }
