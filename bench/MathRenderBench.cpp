@@ -1,5 +1,6 @@
 // Formula images on the corpus of the tests: parse + layout + drawing per formula (median, p99), the
 // drawing alone, a cache hit, a tinted copy as a view makes it, and the 4,000-grapheme worst case.
+#include "rendering/MathBlockView.h"
 #include "rendering/MathPainter.h"
 #include "rendering/MathRenderer.h"
 #include "text/math/MathImageGeometry.h"
@@ -128,15 +129,20 @@ void BM_Tint(benchmark::State& state) {
 BENCHMARK(BM_Tint)->Unit(benchmark::kMicrosecond);
 
 // Sources just under the 4,000-grapheme limit, at a size where they still fit the width bound.
-void BM_WorstCase(benchmark::State& state) {
-    const QString sources[] = {
+const QString& worstCaseSource(int64_t index) {
+    static const QString sources[] = {
         QStringLiteral("a_{i}^{2}+").repeated(399),
         QStringLiteral("\\frac{1}{2+").repeated(50) + QStringLiteral("x") + QStringLiteral("}").repeated(50) +
             QStringLiteral("+\\sqrt{x}").repeated(360),
         QStringLiteral("\\begin{pmatrix}") + QStringLiteral("a&b&c\\\\").repeated(440) +
             QStringLiteral("\\end{pmatrix}"),
     };
-    const QString& tex = sources[state.range(0)];
+    return sources[index];
+}
+
+// The worst cases: typeset and draw.
+void BM_WorstCase(benchmark::State& state) {
+    const QString& tex = worstCaseSource(state.range(0));
     QSize pixels;
     for (auto _ : state) {
         std::optional<RenderedMath> math = MathRenderer::render(tex, true, 14);
@@ -145,9 +151,38 @@ void BM_WorstCase(benchmark::State& state) {
     }
     // Drawing these is mostly allocating and clearing the bitmap: its size says what the time buys.
     state.counters["megapixels"] = pixels.width() * double(pixels.height()) / 1e6;
+    // What a display block adds before its first paint: the tinted copy of the image.
+    if (const std::optional<RenderedMath> math = MathRenderer::render(tex, true, 14)) {
+        const auto start = std::chrono::steady_clock::now();
+        const QImage tinted = math->tinted(QColor(0x22, 0x22, 0x22));
+        benchmark::DoNotOptimize(tinted.constBits());
+        state.counters["tint_ms"] =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
     state.SetLabel(QStringLiteral("%1 chars").arg(tex.size()).toStdString());
 }
 BENCHMARK(BM_WorstCase)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// The same sources as a person meets them: a display block built in a transcript column of 760
+// points and its first paint, at most 900 points of it (a window's height). The block draws formulas
+// 1.15 times the transcript's size: this one's is chosen so that they are drawn at 14 points as above
+// (at 16.1 points the second would pass the bitmap's bound and show as its source).
+void BM_WorstCaseBlock(benchmark::State& state) {
+    const QString& tex = worstCaseSource(state.range(0));
+    for (auto _ : state) {
+        MathRenderer::clearCache();
+        MathBlockView block(tex, 14 / 1.15);
+        if (!block.formula()) {
+            state.SkipWithError("the formula did not render");
+            return;
+        }
+        block.resize(760, block.heightForWidth(760));
+        QImage target(760, std::min(block.height(), 900), QImage::Format_ARGB32_Premultiplied);
+        block.render(&target, QPoint(), QRegion(target.rect()));
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+BENCHMARK(BM_WorstCaseBlock)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -114,13 +114,7 @@ void InlineFormulaObject::drawObject(QPainter* painter, const QRectF& rect, QTex
     // The image is a template: its alpha is the formula, tinted here with the run's colour.
     const QBrush foreground = format.toCharFormat().foreground();
     const QColor color = foreground.style() != Qt::NoBrush ? foreground.color() : painter->pen().color();
-    QImage tinted = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    {
-        QPainter tint(&tinted);
-        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(tinted.rect(), color);
-    }
-    painter->drawImage(imageRect(rect, format), tinted);
+    painter->drawImage(imageRect(rect, format), RenderedMath::tinted(image, color));
 }
 
 } // namespace parlane

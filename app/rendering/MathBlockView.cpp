@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -32,16 +33,35 @@ public:
     QSize sizeHint() const override { return minimumSize(); }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* event) override {
         const QColor color = DesignTokens::shared().color(ColorRole::text);
+        QPainter painter(this);
+        const QPointF origin(std::round(std::max(0.0, (width() - m_formula.size.width()) / 2)),
+                             MathBlockView::kPadding);
+        const QImage& image = m_formula.image;
+        if (image.format() == QImage::Format_Alpha8) {
+            // A very large formula: a tinted copy of the whole image would be hundreds of megabytes,
+            // so only the part being painted is tinted, each time.
+            // The origin lies on whole points and the image has two pixels a point, so the part's
+            // pixels are drawn exactly where the whole image would put them.
+            const qreal ratio = image.devicePixelRatio();
+            const QRectF exposed = QRectF(event->rect()).translated(-origin);
+            const QRect pixels = QRectF(exposed.topLeft() * ratio, exposed.size() * ratio)
+                                     .toAlignedRect()
+                                     .intersected(image.rect());
+            if (!pixels.isEmpty()) {
+                QImage part = RenderedMath::tinted(image.copy(pixels), color);
+                part.setDevicePixelRatio(ratio);
+                painter.drawImage(origin + QPointF(pixels.topLeft()) / ratio, part);
+            }
+            return;
+        }
         // Tinting copies the image: keep the copy until the colour changes.
         if (m_tinted.isNull() || color != m_tint) {
             m_tinted = m_formula.tinted(color);
             m_tint = color;
         }
-        QPainter painter(this);
-        const double x = std::max(0.0, (width() - m_formula.size.width()) / 2);
-        painter.drawImage(QPointF(std::round(x), MathBlockView::kPadding), m_tinted);
+        painter.drawImage(origin, m_tinted);
     }
 
 private:

@@ -63,8 +63,13 @@ std::optional<RenderedMath> MathRenderer::render(QStringView tex, bool display, 
     if (!geometry) {
         return std::nullopt;
     }
+    // A formula of a few lines fills a small image with glyphs, which paint fastest in 32-bit pixels.
+    // A very long one leaves most of a huge image blank: one byte a pixel is a quarter of the memory
+    // to clear and keep (the coverage is all the image holds; its colour is always black).
+    const double pixels = 4 * geometry->width * geometry->height;
     QImage image(static_cast<int>(geometry->width * 2), static_cast<int>(geometry->height * 2),
-                 QImage::Format_ARGB32_Premultiplied);
+                 pixels > kLargestColourImagePixels ? QImage::Format_Alpha8
+                                                    : QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) {
         return std::nullopt;
     }

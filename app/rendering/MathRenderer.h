@@ -22,6 +22,8 @@ public:
 
     // The entries the cache keeps at most; it evicts the least recently used beyond that.
     static constexpr int kCacheCapacity = 600;
+    // Images of more pixels than this keep coverage only (RenderedMath::image).
+    static constexpr double kLargestColourImagePixels = 4.0 * 1000 * 1000;
 
     // Typesets `tex` in display or text style at `fontSize` points and draws it black on transparent.
     // None when the source is 4,000 grapheme clusters or longer, cannot be parsed, gives an empty or

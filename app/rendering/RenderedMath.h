@@ -8,7 +8,8 @@
 namespace parlane {
 
 struct RenderedMath {
-    // 2W × 2H pixels, ARGB32_Premultiplied, device pixel ratio 2: W × H logical pixels (points).
+    // 2W × 2H pixels, device pixel ratio 2: W × H logical pixels (points). Black on transparent in
+    // ARGB32_Premultiplied, or, for a very large image, its coverage alone in Alpha8.
     QImage image;
     // From the image's bottom edge up to the formula's baseline, in points.
     double descent = 0;
@@ -23,6 +24,9 @@ struct RenderedMath {
 
     // The image with every drawn pixel in `color`, its coverage kept (the template tint).
     QImage tinted(const QColor& color) const;
+    // The same for any image of a formula (either format): ARGB32_Premultiplied, the same size and
+    // device pixel ratio.
+    static QImage tinted(const QImage& image, const QColor& color);
 };
 
 } // namespace parlane

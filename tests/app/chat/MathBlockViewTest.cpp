@@ -94,6 +94,55 @@ TEST_F(MathBlockViewTest, NarrowFormulaIsCentredAndWideOneScrolls) {
     EXPECT_EQ(block.formula()->size.width(), formulaWidth); // not scaled down
 }
 
+TEST_F(MathBlockViewTest, AVeryLargeFormulaPaintsEachPartWhereTheWholeWouldBe) {
+    // Its image keeps coverage only and is tinted piece by piece as it is painted: on screens of one
+    // and two pixels a point, a part painted alone must match the same part of a whole paint, pixel
+    // for pixel, in the text colour.
+    DesignTokens::shared().setColorScheme(ColorScheme::dark);
+    MathBlockView block(QStringLiteral("\\sum_{i=1}^{n} \\frac{x_i}{y_i}"), 300);
+    ASSERT_TRUE(block.formula().has_value());
+    ASSERT_EQ(block.formula()->image.format(), QImage::Format_Alpha8);
+    block.resize(700, block.heightForWidth(700));
+    block.show();
+    QApplication::processEvents();
+    auto* canvas = block.findChild<QWidget*>(QStringLiteral("mathFormula"));
+    ASSERT_NE(canvas, nullptr);
+    const QRgb text = DesignTokens::shared().color(ColorRole::text).rgba();
+    for (const int ratio : {1, 2}) {
+        const auto paint = [canvas, ratio](const QRect& part) {
+            QImage image(canvas->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+            // The part lands where it lies in the canvas.
+            canvas->render(&image, part.topLeft(), QRegion(part), QWidget::RenderFlags());
+            return image;
+        };
+        const QImage whole = paint(canvas->rect());
+        int inkInText = 0;
+        for (int y = 0; y < whole.height(); ++y) {
+            for (int x = 0; x < whole.width(); ++x) {
+                inkInText += whole.pixel(x, y) == text;
+            }
+        }
+        EXPECT_GT(inkInText, 1000) << ratio;
+        // Across the sum's top, one column through its stroke, across the fraction bar.
+        for (const QRect& part :
+             {QRect(37, 53, 211, 149), QRect(301, 0, 1, canvas->height()), QRect(600, 440, 150, 80)}) {
+            const QImage alone = paint(part);
+            int differing = 0;
+            int inked = 0;
+            for (int y = ratio * part.top(); y < ratio * (part.bottom() + 1); ++y) {
+                for (int x = ratio * part.left(); x < ratio * (part.right() + 1); ++x) {
+                    differing += alone.pixel(x, y) != whole.pixel(x, y);
+                    inked += qAlpha(alone.pixel(x, y)) != 0;
+                }
+            }
+            EXPECT_EQ(differing, 0) << ratio << ": " << part.x() << "," << part.y();
+            EXPECT_GT(inked, 0) << ratio << ": " << part.x() << "," << part.y();
+        }
+    }
+}
+
 TEST_F(MathBlockViewTest, FailedFormulaShowsItsSourceWithoutTheMenu) {
     const QString tex = QStringLiteral("\\href{https://exemple.ca}{<b>x</b>}");
     MathBlockView block(tex, 20);

@@ -252,3 +252,68 @@ TEST_F(MathRendererTest, ShortFormulasStayInsideTheirImage) {
         }
     }
 }
+
+TEST_F(MathRendererTest, AVeryLargeImageKeepsItsCoverageAndTintsAsASmallOne) {
+    // The same formula small and very large: the large image keeps coverage alone, a quarter of the
+    // memory, and still shows the formula in the tint's colour once tinted.
+    const QString tex = QStringLiteral("\\frac{a}{b}+\\sqrt{x}");
+    const std::optional<RenderedMath> small = MathRenderer::render(tex, true, 14);
+    const std::optional<RenderedMath> large = MathRenderer::render(tex, true, 420);
+    ASSERT_TRUE(small && large);
+    ASSERT_GT(4 * large->size.width() * large->size.height(), MathRenderer::kLargestColourImagePixels);
+    EXPECT_EQ(small->image.format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(large->image.format(), QImage::Format_Alpha8);
+    EXPECT_EQ(large->image.devicePixelRatio(), 2.0);
+    EXPECT_EQ(large->image.size(), (large->size * 2).toSize());
+    // Thirty times the size, the ink spans about thirty times the rows.
+    const auto [smallTop, smallBottom] = inkRows(small->image);
+    const auto [largeTop, largeBottom] = inkRows(large->image);
+    ASSERT_NE(largeTop, -1);
+    EXPECT_NEAR(double(largeBottom - largeTop) / (smallBottom - smallTop), 30.0, 3.0);
+
+    const QColor color(200, 40, 20);
+    const QImage tinted = large->tinted(color);
+    EXPECT_EQ(tinted.format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(tinted.devicePixelRatio(), 2.0);
+    ASSERT_EQ(tinted.size(), large->image.size());
+    qint64 inked = 0;
+    for (int y = 0; y < tinted.height(); ++y) {
+        const uchar* coverage = large->image.constScanLine(y);
+        const auto* pixels = reinterpret_cast<const QRgb*>(tinted.constScanLine(y));
+        for (int x = 0; x < tinted.width(); ++x) {
+            ASSERT_EQ(qAlpha(pixels[x]), coverage[x]) << x << "," << y;
+            if (coverage[x] == 255) {
+                ASSERT_EQ(pixels[x], color.rgba()) << x << "," << y;
+                ++inked;
+            }
+        }
+    }
+    EXPECT_GT(inked, 1000);
+}
+
+TEST(MathTint, CoverageImagesTintAsColourImagesDo) {
+    // Every coverage, tinted from coverage alone and from black-on-transparent pixels, by opaque and
+    // translucent colours: the two give the same premultiplied pixels (within rounding).
+    QImage coverage(256, 1, QImage::Format_Alpha8);
+    for (int x = 0; x < 256; ++x) {
+        coverage.scanLine(0)[x] = uchar(x);
+    }
+    coverage.setDevicePixelRatio(2);
+    const QImage colour = coverage.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(colour.pixel(255, 0), qRgba(0, 0, 0, 255));
+    for (const QColor& tint : {QColor(255, 255, 255), QColor(30, 120, 250), QColor(200, 40, 20, 128)}) {
+        const QImage fromCoverage = RenderedMath::tinted(coverage, tint);
+        const QImage fromColour = RenderedMath::tinted(colour, tint);
+        ASSERT_EQ(fromCoverage.format(), QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(fromCoverage.devicePixelRatio(), 2.0);
+        const auto* a = reinterpret_cast<const QRgb*>(fromCoverage.constScanLine(0));
+        const auto* b = reinterpret_cast<const QRgb*>(fromColour.constScanLine(0));
+        for (int x = 0; x < 256; ++x) {
+            for (const int shift : {0, 8, 16, 24}) {
+                EXPECT_NEAR(int(a[x] >> shift & 0xff), int(b[x] >> shift & 0xff), 1)
+                    << tint.name(QColor::HexArgb).toStdString() << " coverage " << x;
+            }
+        }
+    }
+    EXPECT_TRUE(RenderedMath::tinted(QImage(), Qt::red).isNull());
+}
