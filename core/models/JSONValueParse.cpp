@@ -5,9 +5,13 @@
 
 #include "models/NumericText.h"
 
+#include <QHashFunctions>
+#include <QStringDecoder>
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <locale.h>
 #include <vector>
@@ -221,28 +225,86 @@ private:
         return true;
     }
 
+    // Where the plain bytes of a string end: at a quote, a backslash, a control byte or the end of
+    // the input. `ascii` becomes false when a byte on the way is not ASCII. Eight bytes at a time.
+    static const char* plainEnd(const char* from, const char* end, bool& ascii) {
+        constexpr quint64 ones = 0x0101010101010101ULL;
+        constexpr quint64 highs = 0x8080808080808080ULL;
+        // Nonzero when some byte of `word` is zero (exact for "any byte", which is all that is asked).
+        const auto anyZero = [](quint64 word) { return (word - ones) & ~word & highs; };
+        const char* at = from;
+        quint64 wide = 0;
+        while (end - at >= 8) {
+            quint64 word = 0;
+            std::memcpy(&word, at, 8);
+            const quint64 stops = anyZero(word ^ (ones * '"')) | anyZero(word ^ (ones * '\\')) |
+                                  ((word - ones * 0x20) & ~word & highs);
+            if (stops != 0) {
+                break;
+            }
+            wide |= word;
+            at += 8;
+        }
+        while (at != end && *at != '"' && *at != '\\' && uchar(*at) >= 0x20) {
+            wide |= uchar(*at);
+            ++at;
+        }
+        if ((wide & highs) != 0) {
+            ascii = false;
+        }
+        return at;
+    }
+
+    // The quote that closes a string whose text starts at `start`, looking from `from` on: the first
+    // one not escaped by an odd number of backslashes. `end` when there is none.
+    static const char* closingQuote(const char* start, const char* from, const char* end) {
+        while (from != end) {
+            const auto* quote = static_cast<const char*>(std::memchr(from, '"', size_t(end - from)));
+            if (quote == nullptr) {
+                return end;
+            }
+            const char* escapes = quote;
+            while (escapes != start && escapes[-1] == '\\') {
+                --escapes;
+            }
+            if ((quote - escapes) % 2 == 0) {
+                return quote;
+            }
+            from = quote + 1;
+        }
+        return end;
+    }
+
     // Text of a run of raw bytes: ASCII is widened directly; anything else must be valid UTF-8.
-    static bool appendRun(QString& text, QByteArrayView run) {
-        if (run.isEmpty()) {
+    static bool appendRun(QString& text, QByteArrayView run, bool ascii) {
+        if (ascii) {
+            text += QLatin1StringView(run.data(), run.size());
             return true;
         }
-        if (isAscii(run)) {
-            text += QLatin1StringView(run.data(), run.size());
+        const qsizetype size = text.size();
+        text.resize(size + run.size());
+        QChar* to = text.data() + size;
+        if (!writeRun(to, run, false)) {
+            return false;
+        }
+        text.truncate(to - text.constData());
+        return true;
+    }
+
+    // The same, written at `to` (room for one unit per byte is there), which moves past it. A byte
+    // order mark is text like any other character, wherever it stands.
+    static bool writeRun(QChar*& to, QByteArrayView run, bool ascii) {
+        if (ascii) {
+            for (const char c : run) {
+                *to++ = QLatin1Char(c);
+            }
             return true;
         }
         if (!run.isValidUtf8()) {
             return false;
         }
-        text += QString::fromUtf8(run);
-        return true;
-    }
-
-    static bool isAscii(QByteArrayView run) {
-        for (const char c : run) {
-            if (uchar(c) >= 0x80) {
-                return false;
-            }
-        }
+        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        to = decoder.appendToBuffer(to, run);
         return true;
     }
 
@@ -251,51 +313,51 @@ private:
     // rather than allocated again.
     bool string(QString& out) {
         ++m_pos; // opening quote
-        const char* runStart = m_pos;
-        while (m_pos != m_end && *m_pos != '"' && *m_pos != '\\' && uchar(*m_pos) >= 0x20) {
-            ++m_pos;
-        }
+        const char* start = m_pos;
+        bool ascii = true;
+        m_pos = plainEnd(m_pos, m_end, ascii);
         if (m_pos != m_end && *m_pos == '"') {
-            const QByteArrayView run(runStart, m_pos - runStart);
+            const QByteArrayView run(start, m_pos - start);
             ++m_pos;
-            return plainString(run, out);
+            return plainString(run, ascii, out);
         }
-        QString text;
+        // With escapes (every multi-line text): no unit of the text takes fewer bytes than it gives
+        // units, escapes included, so the text is sized once from its bytes and written in place.
+        const char* close = closingQuote(start, m_pos, m_end);
+        if (close == m_end) {
+            return false;
+        }
+        QString text(close - start, Qt::Uninitialized);
+        QChar* to = text.data();
+        const char* runStart = start;
         while (true) {
-            if (m_pos == m_end) {
+            if (m_pos == m_end || !writeRun(to, QByteArrayView(runStart, m_pos - runStart), ascii)) {
                 return false;
             }
             const char c = *m_pos;
             if (c == '"') {
-                if (!appendRun(text, QByteArrayView(runStart, m_pos - runStart))) {
-                    return false;
-                }
                 ++m_pos;
+                text.truncate(to - text.constData());
                 out = std::move(text);
                 return true;
             }
             if (uchar(c) < 0x20) {
                 return false;
             }
-            if (c != '\\') {
-                ++m_pos;
-                continue;
-            }
-            if (!appendRun(text, QByteArrayView(runStart, m_pos - runStart))) {
-                return false;
-            }
-            ++m_pos;
-            if (m_pos == m_end || !escape(text)) {
+            ++m_pos; // the backslash
+            if (m_pos == m_end || !escape(to)) {
                 return false;
             }
             runStart = m_pos;
+            ascii = true;
+            m_pos = plainEnd(m_pos, m_end, ascii);
         }
     }
 
-    bool plainString(QByteArrayView run, QString& out) {
+    bool plainString(QByteArrayView run, bool ascii, QString& out) {
         if (run.size() > kInternedLength || m_interned.empty()) {
             out.clear();
-            return appendRun(out, run);
+            return appendRun(out, run, ascii);
         }
         InternSlot& slot = m_interned[internIndex(run)];
         if (slot.bytes == run && !slot.text.isNull()) {
@@ -303,7 +365,7 @@ private:
             return true;
         }
         QString text;
-        if (!appendRun(text, run)) {
+        if (!appendRun(text, run, ascii)) {
             return false;
         }
         slot = InternSlot{run, text};
@@ -311,41 +373,35 @@ private:
         return true;
     }
 
-    static size_t internIndex(QByteArrayView run) {
-        quint32 hash = 2166136261u; // FNV-1a
-        for (const char c : run) {
-            hash = (hash ^ uchar(c)) * 16777619u;
-        }
-        return hash % kInternSlots;
-    }
+    static size_t internIndex(QByteArrayView run) { return qHash(run, 0) % kInternSlots; }
 
-    // One escape sequence after its backslash.
-    bool escape(QString& text) {
+    // One escape sequence after its backslash, written at `to`, which moves past it.
+    bool escape(QChar*& to) {
         const char escape = *m_pos++;
         switch (escape) {
         case '"':
-            text += u'"';
+            *to++ = u'"';
             return true;
         case '\\':
-            text += u'\\';
+            *to++ = u'\\';
             return true;
         case '/':
-            text += u'/';
+            *to++ = u'/';
             return true;
         case 'b':
-            text += u'\b';
+            *to++ = u'\b';
             return true;
         case 'f':
-            text += u'\f';
+            *to++ = u'\f';
             return true;
         case 'n':
-            text += u'\n';
+            *to++ = u'\n';
             return true;
         case 'r':
-            text += u'\r';
+            *to++ = u'\r';
             return true;
         case 't':
-            text += u'\t';
+            *to++ = u'\t';
             return true;
         case 'u': {
             char16_t unit = 0;
@@ -357,13 +413,13 @@ private:
                 m_pos += 2;
                 char16_t low = 0;
                 if (hex4(low) && QChar::isLowSurrogate(low)) {
-                    text += QChar(unit);
-                    text += QChar(low);
+                    *to++ = QChar(unit);
+                    *to++ = QChar(low);
                     return true;
                 }
                 m_pos = save;
             }
-            text += QChar::isSurrogate(unit) ? QChar(QChar::ReplacementCharacter) : QChar(unit);
+            *to++ = QChar::isSurrogate(unit) ? QChar(QChar::ReplacementCharacter) : QChar(unit);
             return true;
         }
         default:

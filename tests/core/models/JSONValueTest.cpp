@@ -56,6 +56,62 @@ TEST(JSONValue, ReadsEscapesAndSurrogatePairs) {
     EXPECT_EQ(parsed(R"("\ud83d!")"), JSONValue(QString::fromUtf8("\xEF\xBF\xBD!")));
 }
 
+// Strings are scanned eight bytes at a time and written into text sized from their bytes: every
+// kind of piece, at every offset within the first words and with text after it, reads as itself, and
+// the pieces that must be refused still are wherever they fall.
+TEST(JSONValue, StringPiecesReadTheSameAtEveryOffset) {
+    struct Piece {
+        QByteArray json;
+        std::optional<QString> text; // absent: the string is refused
+    };
+    const Piece pieces[] = {
+        {"\\n", QStringLiteral("\n")},
+        {"\\\\", QStringLiteral("\\")},
+        {"\\\"", QStringLiteral("\"")},
+        {"\\\\\\\"", QStringLiteral("\\\"")}, // an escaped backslash, then an escaped quote
+        {"\\u00e9\\ud83d\\ude00", QString::fromUtf8("é😀")},
+        {"\\ud83d", QString(QChar(QChar::ReplacementCharacter))},
+        {"é€😀", QString::fromUtf8("é€😀")},
+        {"é\\n€", QString::fromUtf8("é\n€")},
+        {"\xEF\xBB\xBF", QString(QChar(0xFEFF))}, // a byte order mark inside a string is text
+        {"\\t\xEF\xBB\xBF", QString(QChar(u'\t')) + QChar(0xFEFF)},
+        {"\x01", std::nullopt},
+        {"\\n\x1f", std::nullopt},
+        {"\xC3(", std::nullopt},
+        {"\\n\xC3(", std::nullopt},
+        {"\xED\xA0\x80", std::nullopt}, // a surrogate written as UTF-8
+        {"\\n\xED\xA0\x80", std::nullopt},
+        {"\\x", std::nullopt},
+    };
+    for (const Piece& piece : pieces) {
+        for (int before = 0; before <= 17; ++before) {
+            for (const int after : {0, 1, 9}) {
+                const QByteArray json =
+                    '"' + QByteArray(before, 'a') + piece.json + QByteArray(after, 'b') + '"';
+                const std::optional<JSONValue> value = JSONValue::parse(json);
+                const std::string name = json.toStdString();
+                if (!piece.text) {
+                    EXPECT_FALSE(value.has_value()) << name;
+                    continue;
+                }
+                ASSERT_TRUE(value.has_value()) << name;
+                EXPECT_EQ(value->stringValue().value_or(QStringLiteral("(not a string)")),
+                          QString(before, u'a') + *piece.text + QString(after, u'b'))
+                    << name;
+            }
+        }
+    }
+    // Unterminated, or closed only by an escaped quote.
+    for (const QByteArray& json : {QByteArray("\"abc"), QByteArray("\"abc\\\""), QByteArray("\"a\\n\\\\\\\""),
+                                  QByteArray("\"\\"), QByteArray("\"é\\\"")}) {
+        EXPECT_FALSE(JSONValue::parse(json).has_value()) << json.toStdString();
+    }
+    // In an object, keys and values alike.
+    EXPECT_EQ(parsed("{\"k\\u00e9\\n\":\"v\\\\\",\"\":\"\\\"\"}"),
+              JSONValue(JSONObject{{QString::fromUtf8("ké\n"), JSONValue(QStringLiteral("v\\"))},
+                                   {QString(), JSONValue(QStringLiteral("\""))}}));
+}
+
 TEST(JSONValue, RefusesNestingBeyondTheLimitInsteadOfOverflowingTheStack) {
     const QByteArray deep = QByteArray(100000, '[') + QByteArray(100000, ']');
     EXPECT_FALSE(JSONValue::parse(deep).has_value());
