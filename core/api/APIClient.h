@@ -120,6 +120,10 @@ public:
     template <typename T>
     static Result<T, APIError> decodeAnswer(const QByteArray& body, const std::optional<QString>& answerKey,
                                             const QString& path);
+    // The same, from the answer already parsed (none: it was not JSON).
+    template <typename T>
+    static Result<T, APIError> decodeParsed(const std::optional<JSONValue>& json,
+                                            const std::optional<QString>& answerKey, const QString& path);
 
 private:
     // The transport's answer with its cookies stored and a non-2xx status mapped by errorForStatus().
@@ -147,9 +151,14 @@ private:
 template <typename T>
 Result<T, APIError> APIClient::decodeAnswer(const QByteArray& body, const std::optional<QString>& answerKey,
                                             const QString& path) {
+    return decodeParsed<T>(JSONValue::parse(body), answerKey, path);
+}
+
+template <typename T>
+Result<T, APIError> APIClient::decodeParsed(const std::optional<JSONValue>& json,
+                                            const std::optional<QString>& answerKey, const QString& path) {
     const APIError unexpected =
         APIError::decoding(QStringLiteral("Réponse inattendue du serveur (") + path + QStringLiteral(")."));
-    const std::optional<JSONValue> json = JSONValue::parse(body);
     if (!json) {
         return unexpected;
     }
@@ -179,8 +188,8 @@ Call APIClient::requestInBackground(const APIRequest& request, const std::option
                                     QObject* context, Done<T> done) {
     auto* pending = new Pending<T>(context, std::move(done));
     const QPointer<Pending<T>> handle(pending);
-    pending->setStep(send(
-        request, pending, [handle, answerKey, path = request.path](Result<HTTPExchange, APIError> sent) {
+    pending->setStep(
+        send(request, pending, [handle, answerKey, path = request.path](Result<HTTPExchange, APIError> sent) {
             if (!handle) {
                 return;
             }
@@ -191,7 +200,10 @@ Call APIClient::requestInBackground(const APIRequest& request, const std::option
             // The handle is read only back on the main thread, where the operation lives; aborted
             // meanwhile, the decoded answer is dropped there.
             QThreadPool::globalInstance()->start([handle, answerKey, path, body = sent->body] {
-                Result<T, APIError> decoded = decodeAnswer<T>(body, answerKey, path);
+                // The parsed text is let go only once the answer is on its way: freeing a large one
+                // takes a while.
+                const std::optional<JSONValue> json = JSONValue::parse(body);
+                Result<T, APIError> decoded = decodeParsed<T>(json, answerKey, path);
                 QMetaObject::invokeMethod(
                     QCoreApplication::instance(),
                     [handle, decoded = std::move(decoded)]() mutable {

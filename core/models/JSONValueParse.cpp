@@ -8,12 +8,15 @@
 #include <QHashFunctions>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <locale.h>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace parlane {
@@ -23,9 +26,10 @@ constexpr int kMaxDepth = 512;
 
 class Reader {
 public:
-    explicit Reader(QByteArrayView text)
+    explicit Reader(QByteArrayView text, bool mayShare = true)
         : m_pos(text.data())
-        , m_end(text.data() + text.size()) {
+        , m_end(text.data() + text.size())
+        , m_mayShare(mayShare) {
         // Sharing pays off only where strings repeat many times; a small document skips the table.
         if (text.size() >= kInternMinimumDocument) {
             m_interned.resize(kInternSlots);
@@ -49,9 +53,37 @@ public:
         return result;
     }
 
+    // The elements of one part of an array, written "value, value, …" up to the reader's end, read at
+    // `depth` as the array's own reader would.
+    bool elements(std::vector<JSONValue>& out, int depth) {
+        while (true) {
+            JSONValue element;
+            if (!value(element, depth)) {
+                return false;
+            }
+            out.push_back(std::move(element));
+            skipSpace();
+            if (m_pos == m_end) {
+                return true;
+            }
+            if (*m_pos != ',') {
+                return false;
+            }
+            ++m_pos;
+        }
+    }
+
 private:
+    // An array of at least this many bytes near the top of a document (a conversation's messages)
+    // is cut into parts of at least kBytesPerPart read side by side, by at most kMaxParts threads.
+    static constexpr qsizetype kBytesPerPart = 256 * 1024;
+    static constexpr int kMaxParts = 4;
+    static constexpr int kSharedArrayDepth = 2;
+
     const char* m_pos;
     const char* m_end;
+    // Whether a large array may be read in parts on other threads (not by a reader of one part).
+    bool m_mayShare;
     // A direct-mapped cache of short strings already read, keyed by their bytes (views into the
     // input, which outlives the reader).
     struct InternSlot {
@@ -120,6 +152,11 @@ private:
             out = JSONValue(JSONValue::Array());
             return true;
         }
+        if (m_mayShare && depth <= kSharedArrayDepth && m_end - m_pos >= 2 * kBytesPerPart) {
+            if (const std::optional<bool> read = arrayInParts(out, depth)) {
+                return *read;
+            }
+        }
         // Elements gather on a stack shared by all nesting levels, then move into one exact allocation.
         const size_t first = m_elements.size();
         while (true) {
@@ -147,6 +184,126 @@ private:
             out = JSONValue(std::move(elements));
             return true;
         }
+    }
+
+    // Where the array whose first element starts at m_pos ends (its closing bracket), with the commas
+    // that separate its elements; none when the text ends first. Strings are skipped whole, so a
+    // bracket or comma inside one counts for nothing; whether the elements are valid is left to the
+    // readers of the parts.
+    std::optional<const char*> arrayExtent(std::vector<const char*>& commas) const {
+        int nesting = 0;
+        const char* at = m_pos;
+        while (at != m_end) {
+            switch (*at) {
+            case '"': {
+                ++at;
+                while (true) {
+                    bool ascii = true;
+                    at = plainEnd(at, m_end, ascii);
+                    if (at == m_end) {
+                        return std::nullopt;
+                    }
+                    if (*at == '"') {
+                        break;
+                    }
+                    // A backslash skips the character after it; a control byte is left to the reader.
+                    if (*at == '\\' && m_end - at < 2) {
+                        return std::nullopt;
+                    }
+                    at += *at == '\\' ? 2 : 1;
+                }
+                break;
+            }
+            case '[':
+            case '{':
+                ++nesting;
+                break;
+            case ']':
+            case '}':
+                if (nesting == 0) {
+                    return *at == ']' ? std::optional(at) : std::nullopt;
+                }
+                --nesting;
+                break;
+            case ',':
+                if (nesting == 0) {
+                    commas.push_back(at);
+                }
+                break;
+            default:
+                break;
+            }
+            ++at;
+        }
+        return std::nullopt;
+    }
+
+    // Reads a large array in parts side by side, each part a run of whole elements cut at the commas
+    // between them: the same elements, in the same order, and the same failures as reading it in
+    // one go. None when the array is not large enough to gain from it, or its end cannot be found
+    // (the ordinary reading then says what is wrong).
+    std::optional<bool> arrayInParts(JSONValue& out, int depth) {
+        std::vector<const char*> commas;
+        const std::optional<const char*> close = arrayExtent(commas);
+        if (!close) {
+            return std::nullopt;
+        }
+        const qsizetype bytes = *close - m_pos;
+        const int parts = int(
+            std::min<qsizetype>({qsizetype(kMaxParts), bytes / kBytesPerPart, qsizetype(commas.size()) + 1,
+                                 qsizetype(std::max(1u, std::thread::hardware_concurrency()))}));
+        if (parts < 2) {
+            return std::nullopt;
+        }
+        // Part i ends at the first comma past i/parts of the array's bytes.
+        std::vector<QByteArrayView> texts;
+        const char* start = m_pos;
+        auto comma = commas.cbegin();
+        for (int part = 1; part < parts; ++part) {
+            const char* wanted = m_pos + bytes * part / parts;
+            comma = std::lower_bound(comma, commas.cend(), wanted);
+            if (comma == commas.cend()) {
+                break;
+            }
+            texts.emplace_back(start, *comma - start);
+            start = *comma + 1;
+            ++comma;
+        }
+        texts.emplace_back(start, *close - start);
+        std::vector<std::vector<JSONValue>> read(texts.size());
+        std::vector<char> readWhole(texts.size(), 0);
+        const auto readPart = [&](size_t index) {
+            Reader part(texts[index], false);
+            readWhole[index] = part.elements(read[index], depth);
+        };
+        std::vector<std::thread> helpers;
+        helpers.reserve(texts.size() - 1);
+        for (size_t index = 1; index < texts.size(); ++index) {
+            try {
+                helpers.emplace_back(readPart, index);
+            } catch (const std::system_error&) {
+                readPart(index); // no thread to be had: this one reads the part
+            }
+        }
+        readPart(0);
+        for (std::thread& helper : helpers) {
+            helper.join();
+        }
+        if (std::find(readWhole.cbegin(), readWhole.cend(), 0) != readWhole.cend()) {
+            return false;
+        }
+        JSONValue::Array elements;
+        qsizetype count = 0;
+        for (const std::vector<JSONValue>& part : read) {
+            count += qsizetype(part.size());
+        }
+        elements.reserve(count);
+        for (std::vector<JSONValue>& part : read) {
+            std::move(part.begin(), part.end(), std::back_inserter(elements));
+        }
+        m_pos = *close + 1;
+        out = JSONValue(std::move(elements));
+        return true;
     }
 
     bool object(JSONValue& out, int depth) {

@@ -103,13 +103,77 @@ TEST(JSONValue, StringPiecesReadTheSameAtEveryOffset) {
     }
     // Unterminated, or closed only by an escaped quote.
     for (const QByteArray& json : {QByteArray("\"abc"), QByteArray("\"abc\\\""), QByteArray("\"a\\n\\\\\\\""),
-                                  QByteArray("\"\\"), QByteArray("\"é\\\"")}) {
+                                   QByteArray("\"\\"), QByteArray("\"é\\\"")}) {
         EXPECT_FALSE(JSONValue::parse(json).has_value()) << json.toStdString();
     }
     // In an object, keys and values alike.
     EXPECT_EQ(parsed("{\"k\\u00e9\\n\":\"v\\\\\",\"\":\"\\\"\"}"),
               JSONValue(JSONObject{{QString::fromUtf8("ké\n"), JSONValue(QStringLiteral("v\\"))},
                                    {QString(), JSONValue(QStringLiteral("\""))}}));
+}
+
+// A large array (a long conversation's messages) is read in parts side by side: it must read as its
+// elements do one by one, whatever they hold (brackets, commas and quotes inside strings, nesting,
+// escapes at a string's end), and any fault anywhere in it must still refuse the whole document.
+TEST(JSONValue, ALargeArrayReadsAsItsElementsDo) {
+    const QByteArray kinds[] = {
+        R"({"id":"m%1","role":"assistant","content":"Voici ],[ et {\"x\":1}, puis \\ et é€😀\n\u00e9","n":%1})",
+        R"([[%1,2.5e3],{"a":[true,false,null],"b":{}},[]])",
+        R"("fin par une barre oblique inverse \\")",
+        R"(-%1.25)",
+        R"({"deep":{"er":{"est":["%1",{"k":"v,]"}]}},"empty":""})",
+        R"(null)",
+    };
+    QList<QByteArray> elements;
+    qsizetype bytes = 0;
+    for (int index = 0; bytes < 700'000; ++index) {
+        QByteArray element = kinds[index % std::size(kinds)];
+        element.replace("%1", QByteArray::number(index));
+        if (index % 7 == 0) {
+            element += QByteArray(index % 5, ' ');
+        }
+        bytes += element.size();
+        elements.append(element);
+    }
+    JSONValue::Array expected;
+    for (const QByteArray& element : elements) {
+        const std::optional<JSONValue> one = JSONValue::parse(element);
+        ASSERT_TRUE(one.has_value()) << element.toStdString();
+        expected.append(*one);
+    }
+    const QByteArray array = "[\n" + elements.join(",\n") + "\n]";
+    const QByteArray object = R"({"before":[1],"items": )" + array + R"(, "after":{"x":[2]}})";
+
+    const std::optional<JSONValue> alone = JSONValue::parse(array);
+    ASSERT_TRUE(alone.has_value());
+    EXPECT_EQ(*alone, JSONValue(expected));
+    const std::optional<JSONValue> inside = JSONValue::parse(object);
+    ASSERT_TRUE(inside.has_value());
+    EXPECT_EQ((*inside)[QStringLiteral("items")], JSONValue(expected));
+    EXPECT_EQ((*inside)[QStringLiteral("after")], parsed(R"({"x":[2]})"));
+
+    // One fault, early, in the middle or late: the whole document is refused.
+    const auto faulty = [&](qsizetype at, const QByteArray& element) {
+        QList<QByteArray> changed = elements;
+        changed[at] = element;
+        return "[" + changed.join(",") + "]";
+    };
+    const qsizetype count = elements.size();
+    const QList<QByteArray> faults = {
+        faulty(1, R"({"a":})"),
+        faulty(count / 2, R"("\u12")"),
+        faulty(count * 3 / 4, R"(1 2)"),                                // two values without a comma
+        faulty(count - 1, R"("x)"),                                     // a string left open at the end
+        faulty(count / 3, "\"a\x01b\""),                                // a raw control byte
+        faulty(count / 3, QByteArray(600, '[') + QByteArray(600, ']')), // nesting past the limit
+        "[" + elements.join(",") + ",]",                                // a trailing comma
+        "[," + elements.join(",") + "]",
+        "[" + elements.join(",") + "]]",
+        array.left(array.size() * 9 / 10),
+    };
+    for (const QByteArray& json : faults) {
+        EXPECT_FALSE(JSONValue::parse(json).has_value()) << json.size();
+    }
 }
 
 TEST(JSONValue, RefusesNestingBeyondTheLimitInsteadOfOverflowingTheStack) {
