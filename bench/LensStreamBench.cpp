@@ -99,7 +99,11 @@ void BM_LongLensPerChunk(benchmark::State& state) {
                 run = std::move(copy);
             }
             card.setRun(*run, false);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            // What the event loop does before the next chunk arrives: every event the chunk posted
+            // (layouts, queued calls, widgets let go). Left queued, they would pile up over the run and
+            // make each later chunk's delivery scan a longer queue.
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             const double ms = double(timer.nsecsElapsed()) / 1e6;
             worst = std::max(worst, ms);
             if (index < 100) {

@@ -150,6 +150,7 @@ InlineTextView::InlineTextView(QWidget* parent)
     setAttribute(Qt::WA_StaticContents);
     connect(m_document, &QTextDocument::contentsChanged, this, [this] {
         m_layoutChosen = false;
+        m_heights = {};
         updateGeometry();
     });
     connect(m_document->documentLayout(), &QAbstractTextDocumentLayout::update, this,
@@ -235,13 +236,32 @@ int InlineTextView::heightForWidth(int width) const {
     if (width <= 0) {
         return sizeHint().height();
     }
-    // A probe at another width lays the text out there; the view lays it out again at its own width
-    // only if it is drawn or used before being resized to the probed width.
+    // A probe at another width lays the text out there, once; the view lays it out again at its own
+    // width only if it is drawn or used before being resized to the probed width.
     chooseLayout();
+    if (m_document->defaultFont() != m_heightsFont) {
+        m_heights = {};
+        m_heightsFont = m_document->defaultFont();
+    }
     if (m_document->textWidth() != width) {
+        const auto known =
+            std::find_if(m_heights.cbegin(), m_heights.cend(),
+                         [width](const LaidOutHeight& laidOut) { return laidOut.width == width; });
+        if (known != m_heights.cend()) {
+            return m_topPadding + int(std::ceil(known->height));
+        }
         m_document->setTextWidth(width);
     }
-    return m_topPadding + int(std::ceil(m_document->size().height()));
+    const qreal height = m_document->size().height();
+    rememberHeight(width, height);
+    return m_topPadding + int(std::ceil(height));
+}
+
+void InlineTextView::rememberHeight(int width, qreal height) const {
+    if (m_heights[0].width != width) {
+        m_heights[1] = m_heights[0];
+    }
+    m_heights[0] = {width, height};
 }
 
 QSize InlineTextView::sizeHint() const {

@@ -8,8 +8,11 @@
 // local or remote. Main thread only.
 #include "rendering/FlowDecoration.h"
 
+#include <QFont>
 #include <QTextCursor>
 #include <QWidget>
+
+#include <array>
 
 class QPainter;
 class QTextDocument;
@@ -84,7 +87,18 @@ private:
     QString anchorAt(const QPointF& point) const;
     void copySelection() const;
 
+    // The text's height at the last widths it was laid out at, for the text and font it has now:
+    // layouts probe a view at more than one width (a card's, then its column's), and laying the text
+    // out again at each probe cost a whole layout of every paragraph of a long answer each time.
+    struct LaidOutHeight {
+        int width = 0;
+        qreal height = 0;
+    };
+    void rememberHeight(int width, qreal height) const;
+
     QTextDocument* m_document;
+    mutable std::array<LaidOutHeight, 2> m_heights{}; // most recent first; a width of 0 is none
+    mutable QFont m_heightsFont;                      // the default font they were measured in
     QTextCursor m_selection;
     QString m_pressedAnchor;
     int m_topPadding = 0;

@@ -294,6 +294,54 @@ TEST(MarkdownView, BlocksOfTheirOwnKeepTheirNesting) {
 
 // A run with no place to break a line for more than a thousand characters breaks anywhere (laying it
 // out at word boundaries grows with the square of its length); ordinary text keeps word wrapping.
+// Layouts probe a text at more than one width (a card's, then its column's): each width is laid out
+// once, not at every probe, and the heights given stay true once the text or its font changes.
+TEST(MarkdownView, ATextProbedAtTwoWidthsIsLaidOutOncePerWidth) {
+    InlineTextView view;
+    QFont font = view.document()->defaultFont();
+    font.setPixelSize(15);
+    view.document()->setDefaultFont(font);
+    QString text;
+    for (int index = 0; index < 12; ++index) {
+        text += u"Une phrase assez longue pour passer à la ligne plus d’une fois, numéro "_s +
+                QString::number(index) + u". "_s;
+    }
+    QTextCursor(view.document()).insertText(text);
+    // What a layout at that width gives, measured on the document itself.
+    const auto laidOutHeight = [&view](int width) {
+        view.document()->setTextWidth(width);
+        return view.topPadding() + int(std::ceil(view.document()->size().height()));
+    };
+    const int wide = view.heightForWidth(320);
+    const int narrow = view.heightForWidth(200);
+    QSignalSpy layouts(view.document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged);
+    for (int probe = 0; probe < 6; ++probe) {
+        EXPECT_EQ(view.heightForWidth(probe % 2 == 0 ? 320 : 200), probe % 2 == 0 ? wide : narrow);
+    }
+    EXPECT_EQ(layouts.count(), 0) << "both widths were laid out already";
+    EXPECT_EQ(laidOutHeight(320), wide);
+    EXPECT_EQ(laidOutHeight(200), narrow);
+    EXPECT_GT(narrow, wide);
+
+    // Longer text: neither width's height is the old one any more.
+    QTextCursor end(view.document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(text);
+    const int longerWide = view.heightForWidth(320);
+    const int longerNarrow = view.heightForWidth(200);
+    EXPECT_GT(longerWide, wide);
+    EXPECT_EQ(laidOutHeight(320), longerWide);
+    EXPECT_EQ(laidOutHeight(200), longerNarrow);
+
+    // A larger font, the text unchanged: the same.
+    (void)view.heightForWidth(320);
+    font.setPixelSize(30);
+    view.document()->setDefaultFont(font);
+    const int largerNarrow = view.heightForWidth(200);
+    EXPECT_GT(largerNarrow, longerNarrow);
+    EXPECT_EQ(laidOutHeight(200), largerNarrow);
+}
+
 TEST(MarkdownView, ARunTooLongToBreakAtAWordBreaksAnywhere) {
     const int limit = InlineTextView::longestUnbrokenRun;
     QString words;
