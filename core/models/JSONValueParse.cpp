@@ -196,21 +196,9 @@ private:
         while (at != m_end) {
             switch (*at) {
             case '"': {
-                ++at;
-                while (true) {
-                    bool ascii = true;
-                    at = plainEnd(at, m_end, ascii);
-                    if (at == m_end) {
-                        return std::nullopt;
-                    }
-                    if (*at == '"') {
-                        break;
-                    }
-                    // A backslash skips the character after it; a control byte is left to the reader.
-                    if (*at == '\\' && m_end - at < 2) {
-                        return std::nullopt;
-                    }
-                    at += *at == '\\' ? 2 : 1;
+                at = closingQuote(at + 1, at + 1, m_end);
+                if (at == m_end) {
+                    return std::nullopt;
                 }
                 break;
             }
@@ -432,19 +420,19 @@ private:
         return end;
     }
 
-    // Text of a run of raw bytes: ASCII is widened directly; anything else must be valid UTF-8.
-    static bool appendRun(QString& text, QByteArrayView run, bool ascii) {
+    // The text of a run of raw bytes: ASCII is widened directly; anything else must be valid UTF-8.
+    static bool runText(QByteArrayView run, bool ascii, QString& out) {
         if (ascii) {
-            text += QLatin1StringView(run.data(), run.size());
+            out = QString::fromLatin1(run);
             return true;
         }
-        const qsizetype size = text.size();
-        text.resize(size + run.size());
-        QChar* to = text.data() + size;
+        QString text(run.size(), Qt::Uninitialized);
+        QChar* to = text.data();
         if (!writeRun(to, run, false)) {
             return false;
         }
         text.truncate(to - text.constData());
+        out = std::move(text);
         return true;
     }
 
@@ -513,8 +501,7 @@ private:
 
     bool plainString(QByteArrayView run, bool ascii, QString& out) {
         if (run.size() > kInternedLength || m_interned.empty()) {
-            out.clear();
-            return appendRun(out, run, ascii);
+            return runText(run, ascii, out);
         }
         InternSlot& slot = m_interned[internIndex(run)];
         if (slot.bytes == run && !slot.text.isNull()) {
@@ -522,7 +509,7 @@ private:
             return true;
         }
         QString text;
-        if (!appendRun(text, run, ascii)) {
+        if (!runText(run, ascii, text)) {
             return false;
         }
         slot = InternSlot{run, text};
