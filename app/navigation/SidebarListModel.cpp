@@ -2,6 +2,7 @@
 
 #include "chat/ConversationStore.h"
 #include "navigation/SearchModel.h"
+#include "models/MoveElement.h"
 #include "navigation/SidebarRowText.h"
 #include "shell/WindowModel.h"
 
@@ -37,7 +38,8 @@ SidebarListModel::SidebarListModel(ConversationStore& conversations, SearchModel
     , m_window(window)
     , m_now([] { return QDateTime::currentDateTime(); })
     , m_zone(QTimeZone::systemTimeZone()) {
-    m_rows = layOut();
+    m_rows = isSearchActive() ? searchRows() : conversationRows(&m_groups);
+    m_itemsVersion = conversations.itemsVersion();
     connect(&conversations, &ConversationStore::itemsChanged, this, &SidebarListModel::rebuild);
     connect(&conversations, &ConversationStore::isLoadingChanged, this, &SidebarListModel::rebuild);
     connect(&conversations, &ConversationStore::filterChanged, this, &SidebarListModel::rebuild);
@@ -171,13 +173,21 @@ QString SidebarListModel::noResultsText(const QString& searchText) {
 }
 
 QList<SidebarRow> SidebarListModel::layOut() const {
-    return isSearchActive() ? searchRows() : conversationRows();
+    return isSearchActive() ? searchRows() : conversationRows(nullptr);
 }
 
-QList<SidebarRow> SidebarListModel::conversationRows() const {
+QList<SidebarRow> SidebarListModel::conversationRows(Groups* groups) const {
     const QList<Conversation>& items = m_conversations.items();
+    const QDateTime now = m_now();
     const QList<ConversationStore::SectionPositions> sections =
-        ConversationStore::sectionPositions(items, m_now(), m_zone);
+        ConversationStore::sectionPositions(items, now, m_zone);
+    if (groups != nullptr) {
+        groups->bounds = ConversationStore::sectionBounds(now, m_zone);
+        groups->counts.clear();
+        for (const ConversationStore::SectionPositions& section : sections) {
+            groups->counts.append({section.group, section.positions.size()});
+        }
+    }
     QList<SidebarRow> rows;
     qsizetype count = 1 + (m_workspaceExpanded ? allLibrarySections().size() : 0) + 1;
     for (const ConversationStore::SectionPositions& section : sections) {
@@ -257,7 +267,100 @@ QList<SidebarRow> SidebarListModel::searchRows() const {
 }
 
 void SidebarListModel::rebuild() {
-    apply(layOut());
+    if (followMove()) {
+        return;
+    }
+    Groups groups;
+    apply(isSearchActive() ? searchRows() : conversationRows(&groups));
+    m_groups = std::move(groups);
+    m_itemsVersion = m_conversations.itemsVersion();
+}
+
+int SidebarListModel::rowOfPosition(qsizetype position, const QList<std::pair<int, qsizetype>>& counts) const {
+    qsizetype row = 1 + (m_workspaceExpanded ? allLibrarySections().size() : 0);
+    qsizetype first = 0;
+    for (const auto& [group, count] : counts) {
+        ++row; // the group's header
+        if (position < first + count) {
+            return int(row + position - first);
+        }
+        row += count;
+        first += count;
+    }
+    return -1;
+}
+
+bool SidebarListModel::followMove() {
+    const ConversationStore::ItemMove& move = m_conversations.lastMove();
+    const quint64 version = m_conversations.itemsVersion();
+    if (m_groups.counts.isEmpty() || move.version != version || version != m_itemsVersion + 1 ||
+        isSearchActive()) {
+        return false;
+    }
+    const ConversationStore::SectionBounds bounds = ConversationStore::sectionBounds(m_now(), m_zone);
+    const QList<Conversation>& items = m_conversations.items();
+    if (bounds != m_groups.bounds || move.to < 0 || move.to >= items.size()) {
+        return false; // a new day moves other rows between the groups too
+    }
+    // The groups after the move: the conversation leaves its group for its new one, and every group
+    // must still be listed, none added.
+    QList<std::pair<int, qsizetype>> counts = m_groups.counts;
+    qsizetype oldGroup = -1;
+    for (qsizetype index = 0, first = 0; index < counts.size(); first += counts.at(index++).second) {
+        if (move.from >= first && move.from < first + counts.at(index).second) {
+            oldGroup = index;
+            break;
+        }
+    }
+    const int group = ConversationStore::sectionGroup(items.at(move.to), bounds);
+    qsizetype newGroup = -1;
+    for (qsizetype index = 0; index < counts.size(); ++index) {
+        if (counts.at(index).first == group) {
+            newGroup = index;
+        }
+    }
+    if (oldGroup < 0 || newGroup < 0 || (oldGroup != newGroup && counts.at(oldGroup).second == 1)) {
+        return false;
+    }
+    --counts[oldGroup].second;
+    ++counts[newGroup].second;
+    const int oldRow = rowOfPosition(move.from, m_groups.counts);
+    const int newRow = rowOfPosition(move.to, counts);
+    qsizetype newGroupFirst = 0;
+    for (qsizetype index = 0; index < newGroup; ++index) {
+        newGroupFirst += counts.at(index).second;
+    }
+    if (move.to < newGroupFirst || move.to >= newGroupFirst + counts.at(newGroup).second ||
+        m_rows.at(oldRow).kind != SidebarRow::Kind::conversation || m_rows.at(oldRow).key != items.at(move.to).id) {
+        return false; // not the list these rows were laid out from
+    }
+
+    m_itemsVersion = version;
+    m_groups.counts = std::move(counts);
+    if (newRow != oldRow) {
+        emit aboutToShift();
+        beginMoveRows({}, oldRow, oldRow, {}, newRow > oldRow ? newRow + 1 : newRow);
+        moveElement(m_rows, oldRow, newRow);
+        endMoveRows();
+    }
+    // The conversations between the two places moved by one in the list.
+    const qsizetype low = std::min(move.from, move.to);
+    const qsizetype high = std::max(move.from, move.to);
+    for (qsizetype row = rowOfPosition(low, m_groups.counts), position = low; position <= high; ++row) {
+        SidebarRow& each = m_rows[row];
+        if (each.kind == SidebarRow::Kind::conversation) {
+            each.position = position++;
+        }
+    }
+    const size_t digest = SidebarRow::digestOf(items.at(move.to));
+    if (m_rows.at(newRow).digest != digest) {
+        m_rows[newRow].digest = digest;
+        emit dataChanged(index(newRow), index(newRow));
+    }
+    if (newRow != oldRow) {
+        emit layoutShifted();
+    }
+    return true;
 }
 
 void SidebarListModel::apply(QList<SidebarRow> rows) {

@@ -8,7 +8,11 @@
 // The rows follow the conversation list, the search model and the window's text row by row: after
 // every change the new rows are laid beside the old ones by key, and only what differs is removed,
 // inserted, moved or repainted. Nothing ever resets the model, so the view keeps its scroll position,
-// hover and selection. Main thread only.
+// hover and selection. When the one change since the rows were laid out is a conversation's move
+// within date groups that all stay (a new message, a new title), the rows follow the store's move
+// directly: only the moved row and the places between its old and new rows are touched. Main thread
+// only.
+#include "chat/ConversationStore.h"
 #include "navigation/SidebarRow.h"
 
 #include <QAbstractListModel>
@@ -21,7 +25,6 @@
 
 namespace parlane {
 
-class ConversationStore;
 class SearchModel;
 class WindowModel;
 
@@ -82,7 +85,18 @@ signals:
     void layoutShifted();
 
 private:
-    QList<SidebarRow> conversationRows() const;
+    // The date groups the conversation rows were laid out in: each one's group and count of rows.
+    struct Groups {
+        ConversationStore::SectionBounds bounds;
+        QList<std::pair<int, qsizetype>> counts;
+    };
+    // The conversation rows, and in `groups` (when given) how they were grouped.
+    QList<SidebarRow> conversationRows(Groups* groups) const;
+    // Applies the store's last move when it is the one change since the rows were laid out and leaves
+    // every date group in place; false when the rows must be laid out again.
+    bool followMove();
+    // The row of the conversation at `position` in a list grouped as `counts`.
+    int rowOfPosition(qsizetype position, const QList<std::pair<int, qsizetype>>& counts) const;
     QList<SidebarRow> searchRows() const;
     void apply(QList<SidebarRow> rows);
     void repaintChanged(int oldFirst, int newFirst, int count, const QList<SidebarRow>& rows);
@@ -95,6 +109,8 @@ private:
     bool m_workspaceExpanded = true;
     QSet<QString> m_streaming;
     QList<SidebarRow> m_rows;
+    Groups m_groups;            // how the conversation rows are grouped (no groups: other rows)
+    quint64 m_itemsVersion = 0; // the store's list the rows show
 };
 
 } // namespace parlane

@@ -24,9 +24,22 @@ ConversationStore::~ConversationStore() = default;
 void ConversationStore::setItems(QList<Conversation> items) {
     if (items != m_items) {
         m_items = std::move(items);
+        hashIds();
         m_inListOrder = std::is_sorted(m_items.cbegin(), m_items.cend(), &ConversationStore::comesBefore);
-        emit itemsChanged();
+        announceItems();
     }
+}
+
+void ConversationStore::hashIds() {
+    m_idHashes.resize(m_items.size());
+    for (qsizetype position = 0; position < m_items.size(); ++position) {
+        m_idHashes[position] = qHash(m_items.at(position).id);
+    }
+}
+
+void ConversationStore::announceItems() {
+    ++m_itemsVersion;
+    emit itemsChanged();
 }
 
 void ConversationStore::setLoading(bool loading) {

@@ -77,6 +77,18 @@ public:
     void setFilter(ConversationFilter filter);
     // Advanced by refresh() and reset(); a load applies its answer only while its ticket is current.
     quint64 generation() const { return m_generation; }
+    // Counts the changes of items(): each itemsChanged adds one.
+    quint64 itemsVersion() const { return m_itemsVersion; }
+    // A change of one conversation that left every other where it was in the order: the one now at `to`
+    // was at `from` (the same place when it only changed). A view of a long list that followed the
+    // version before `version` can apply it instead of comparing the whole list.
+    struct ItemMove {
+        quint64 version = 0; // the itemsVersion() this change made
+        qsizetype from = -1;
+        qsizetype to = -1;
+    };
+    // The last change made by one conversation's move, whatever came after it: compare its version.
+    const ItemMove& lastMove() const { return m_lastMove; }
 
     // ---- loading ----
     // The cached list first when the list is empty or stale; then the server's list (at most 300),
@@ -118,9 +130,21 @@ public:
         QString id;
         QString title;
         QList<qsizetype> positions;
+        int group = 0; // sectionGroup() of its conversations
     };
     static QList<SectionPositions> sectionPositions(const QList<Conversation>& items, const QDateTime& now,
                                                     const QTimeZone& zone);
+    // Where the date groups start for `now` in `zone`, in milliseconds since the epoch.
+    struct SectionBounds {
+        qint64 today = 0;
+        qint64 week = 0;
+        qint64 month = 0;
+        bool operator==(const SectionBounds&) const = default;
+    };
+    static SectionBounds sectionBounds(const QDateTime& now, const QTimeZone& zone);
+    // The group a conversation falls in, in the groups' fixed order: 0 pinned, 1 today, 2 week,
+    // 3 month, 4 older. The list order never puts a later group before an earlier one.
+    static int sectionGroup(const Conversation& conversation, const SectionBounds& bounds);
 
 signals:
     void itemsChanged();
@@ -151,6 +175,10 @@ private:
     }
 
     void setItems(QList<Conversation> items);
+    // Counts the change of items() and says so.
+    void announceItems();
+    // Hashes every item's id again.
+    void hashIds();
     void setLoading(bool loading);
     void setStale(bool stale);
     qsizetype indexOf(const QString& id) const;
@@ -176,6 +204,9 @@ private:
     Preferences* m_preferences;
 
     QList<Conversation> m_items;
+    QList<size_t> m_idHashes; // qHash of each item's id, in the items' order: a search reads these first
+    quint64 m_itemsVersion = 0;
+    ItemMove m_lastMove;
     bool m_inListOrder = true; // m_items is in list order (kept by place(), checked by setItems())
     bool m_loading = false;
     bool m_stale = false;

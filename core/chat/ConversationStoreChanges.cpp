@@ -5,6 +5,7 @@
 #include "api/ContextCallback.h"
 #include "api/ConversationEndpoints.h"
 #include "cache/CacheStore.h"
+#include "models/MoveElement.h"
 
 #include <algorithm>
 
@@ -69,8 +70,9 @@ std::optional<Conversation> ConversationStore::findConversation(const QString& i
 }
 
 qsizetype ConversationStore::indexOf(const QString& id) const {
+    const size_t hash = qHash(id);
     for (qsizetype position = 0; position < m_items.size(); ++position) {
-        if (m_items[position].id == id) {
+        if (m_idHashes.at(position) == hash && m_items.at(position).id == id) {
             return position;
         }
     }
@@ -102,8 +104,9 @@ void ConversationStore::place(const Conversation& conversation) {
     // other item it comes before. Only the items between its old and new places move.
     qsizetype copies = 0;
     qsizetype found = -1;
+    const size_t hash = qHash(conversation.id);
     for (qsizetype position = 0; position < m_items.size(); ++position) {
-        if (sameId(m_items.at(position))) {
+        if (m_idHashes.at(position) == hash && sameId(m_items.at(position))) {
             ++copies;
             found = position;
         }
@@ -118,12 +121,14 @@ void ConversationStore::place(const Conversation& conversation) {
                                              &ConversationStore::comesBefore);
             m_items.insert(at - m_items.cbegin(), conversation);
         }
-        emit itemsChanged();
+        hashIds();
+        announceItems();
         return;
     }
     if (!member) {
         m_items.removeAt(found);
-        emit itemsChanged();
+        m_idHashes.removeAt(found);
+        announceItems();
         return;
     }
     const auto begin = m_items.cbegin();
@@ -137,9 +142,11 @@ void ConversationStore::place(const Conversation& conversation) {
     if (target == found && m_items.at(found) == conversation) {
         return;
     }
-    m_items.move(found, target);
+    moveElement(m_items, found, target);
+    moveElement(m_idHashes, found, target);
     m_items[target] = conversation;
-    emit itemsChanged();
+    m_lastMove = ItemMove{m_itemsVersion + 1, found, target};
+    announceItems();
 }
 
 void ConversationStore::show(const QString& id, const std::optional<Conversation>& value,

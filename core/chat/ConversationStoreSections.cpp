@@ -24,10 +24,31 @@ QList<ConversationStore::Section> ConversationStore::sections(const QList<Conver
     return result;
 }
 
+ConversationStore::SectionBounds ConversationStore::sectionBounds(const QDateTime& now, const QTimeZone& zone) {
+    // The start of today in the zone (which may not be midnight on a day the clocks change); the
+    // earlier bounds are fixed numbers of seconds before it, not calendar days.
+    const qint64 startOfToday = now.toTimeZone(zone).date().startOfDay(zone).toMSecsSinceEpoch();
+    return SectionBounds{startOfToday, startOfToday - weekSeconds * 1000, startOfToday - monthSeconds * 1000};
+}
+
+int ConversationStore::sectionGroup(const Conversation& conversation, const SectionBounds& bounds) {
+    if (conversation.pinned) {
+        return 0;
+    }
+    const qint64 activity = activityMs(conversation);
+    if (activity >= bounds.today) {
+        return 1;
+    }
+    if (activity >= bounds.week) {
+        return 2;
+    }
+    return activity >= bounds.month ? 3 : 4;
+}
+
 QList<ConversationStore::SectionPositions>
 ConversationStore::sectionPositions(const QList<Conversation>& items, const QDateTime& now,
                                     const QTimeZone& zone) {
-    enum Group { pinned, today, week, month, older, groupCount };
+    constexpr int groupCount = 5;
     static const std::array<std::pair<QString, QString>, groupCount> headings = {{
         {QStringLiteral("pinned"), QStringLiteral("Épinglées")},
         {QStringLiteral("today"), QStringLiteral("Aujourd'hui")},
@@ -35,33 +56,16 @@ ConversationStore::sectionPositions(const QList<Conversation>& items, const QDat
         {QStringLiteral("month"), QStringLiteral("30 derniers jours")},
         {QStringLiteral("older"), QStringLiteral("Plus anciennes")},
     }};
-    // The start of today in the zone (which may not be midnight on a day the clocks change); the
-    // earlier bounds are fixed numbers of seconds before it, not calendar days.
-    const qint64 startOfToday = now.toTimeZone(zone).date().startOfDay(zone).toMSecsSinceEpoch();
-    const qint64 weekBound = startOfToday - weekSeconds * 1000;
-    const qint64 monthBound = startOfToday - monthSeconds * 1000;
-
+    const SectionBounds bounds = sectionBounds(now, zone);
     std::array<QList<qsizetype>, groupCount> groups;
     for (qsizetype position = 0; position < items.size(); ++position) {
-        const Conversation& conversation = items.at(position);
-        const qint64 activity = activityMs(conversation);
-        Group group = older;
-        if (conversation.pinned) {
-            group = pinned;
-        } else if (activity >= startOfToday) {
-            group = today;
-        } else if (activity >= weekBound) {
-            group = week;
-        } else if (activity >= monthBound) {
-            group = month;
-        }
-        groups[group].append(position);
+        groups[size_t(sectionGroup(items.at(position), bounds))].append(position);
     }
     QList<SectionPositions> result;
-    for (size_t group = 0; group < groupCount; ++group) {
-        if (!groups[group].isEmpty()) {
-            result.append(
-                SectionPositions{headings[group].first, headings[group].second, std::move(groups[group])});
+    for (int group = 0; group < groupCount; ++group) {
+        if (!groups[size_t(group)].isEmpty()) {
+            result.append(SectionPositions{headings[size_t(group)].first, headings[size_t(group)].second,
+                                           std::move(groups[size_t(group)]), group});
         }
     }
     return result;
