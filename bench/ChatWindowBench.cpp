@@ -44,6 +44,7 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <time.h>
 
 #include <iostream>
 #include <memory>
@@ -386,6 +387,16 @@ void BM_ScrollEndToEnd(benchmark::State& state) {
     double before = 0;
     double after = 0;
     TimedApplication::Stretch longest;
+    // Where each frame over 16 ms fell: its scroll value and its start on the monotonic clock (the
+    // clock `perf record -k CLOCK_MONOTONIC` stamps its samples with).
+    struct SlowFrame {
+        size_t index;
+        int value;
+        int maximum;
+        qint64 monotonicNs;
+        double us;
+    };
+    std::vector<SlowFrame> slow;
     for (auto _ : state) {
         malloc_trim(0);
         before = residentMegabytes();
@@ -400,11 +411,17 @@ void BM_ScrollEndToEnd(benchmark::State& state) {
         frame.setSingleShot(true);
         QObject::connect(&frame, &QTimer::timeout, &loop, [&] {
             const qint64 begin = app.now();
+            timespec monotonic{};
+            clock_gettime(CLOCK_MONOTONIC, &monotonic);
             lateness.push_back(double(begin - due) / 1e3);
             app.takePaintedArea();
             bar->setValue(bar->value() + direction * scrollStep);
             QCoreApplication::sendPostedEvents();
             frames.push_back(double(app.now() - begin) / 1e3);
+            if (frames.back() > 16'000) {
+                slow.push_back({frames.size() - 1, bar->value(), bar->maximum(),
+                                qint64(monotonic.tv_sec) * 1'000'000'000 + monotonic.tv_nsec, frames.back()});
+            }
             areas.push_back(double(app.takePaintedArea()));
             if (direction < 0 && bar->value() == 0) {
                 direction = 1;
@@ -423,6 +440,11 @@ void BM_ScrollEndToEnd(benchmark::State& state) {
         after = residentMegabytes();
     }
     const auto over16 = std::count_if(frames.cbegin(), frames.cend(), [](double us) { return us > 16'000; });
+    for (const SlowFrame& frame : slow) {
+        std::cerr << "frame " << frame.index << " of " << frames.size() << " at " << frame.value << '/'
+                  << frame.maximum << ": " << frame.us / 1e3 << " ms, from " << frame.monotonicNs
+                  << " ns on the monotonic clock\n";
+    }
     state.counters["frames_over_16ms"] = double(over16);
     std::sort(lateness.begin(), lateness.end());
     state.counters["late_p99_us"] = lateness[lateness.size() * 99 / 100];
