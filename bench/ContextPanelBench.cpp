@@ -1,7 +1,9 @@
 // The context panel's sections for a large conversation: 300 context files, 150 tools, 200
 // attachments and 200 artifacts, plus every other section. Measures building the whole column from a
 // report and laying it out at the panel's width (the frame after a report lands), and an update with
-// an equal report, which must rebuild nothing.
+// an equal report, which must rebuild nothing. The worst build is the first: before it, the process
+// has drawn text in the application's font, as the window has by the time the panel opens, so the
+// first build pays only for what the panel itself uses first.
 #include "api/APIClient.h"
 #include "api/InMemorySecretStore.h"
 #include "api/URLSessionTransport.h"
@@ -12,6 +14,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QPixmap>
 #include <QVBoxLayout>
 
@@ -97,6 +100,12 @@ void BM_BuildAllSections(benchmark::State& state) {
                      APIClient::defaultUserAgent());
     CatalogStore catalog(client, nullptr);
     const ContextSections::Input input = largeInput();
+    {
+        // The window's text, drawn before any panel opens: the font database and the default font.
+        QPixmap window(200, 40);
+        QPainter painter(&window);
+        painter.drawText(QPointF(4, 24), QStringLiteral("Nouvelle conversation"));
+    }
     double worstMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
