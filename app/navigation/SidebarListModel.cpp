@@ -1,8 +1,8 @@
 #include "navigation/SidebarListModel.h"
 
 #include "chat/ConversationStore.h"
-#include "navigation/SearchModel.h"
 #include "models/MoveElement.h"
+#include "navigation/SearchModel.h"
 #include "navigation/SidebarRowText.h"
 #include "shell/WindowModel.h"
 
@@ -276,7 +276,8 @@ void SidebarListModel::rebuild() {
     m_itemsVersion = m_conversations.itemsVersion();
 }
 
-int SidebarListModel::rowOfPosition(qsizetype position, const QList<std::pair<int, qsizetype>>& counts) const {
+int SidebarListModel::rowOfPosition(qsizetype position,
+                                    const QList<std::pair<int, qsizetype>>& counts) const {
     qsizetype row = 1 + (m_workspaceExpanded ? allLibrarySections().size() : 0);
     qsizetype first = 0;
     for (const auto& [group, count] : counts) {
@@ -331,7 +332,8 @@ bool SidebarListModel::followMove() {
         newGroupFirst += counts.at(index).second;
     }
     if (move.to < newGroupFirst || move.to >= newGroupFirst + counts.at(newGroup).second ||
-        m_rows.at(oldRow).kind != SidebarRow::Kind::conversation || m_rows.at(oldRow).key != items.at(move.to).id) {
+        m_rows.at(oldRow).kind != SidebarRow::Kind::conversation ||
+        m_rows.at(oldRow).key != items.at(move.to).id) {
         return false; // not the list these rows were laid out from
     }
 

@@ -24,7 +24,8 @@ QList<ConversationStore::Section> ConversationStore::sections(const QList<Conver
     return result;
 }
 
-ConversationStore::SectionBounds ConversationStore::sectionBounds(const QDateTime& now, const QTimeZone& zone) {
+ConversationStore::SectionBounds ConversationStore::sectionBounds(const QDateTime& now,
+                                                                  const QTimeZone& zone) {
     // The start of today in the zone (which may not be midnight on a day the clocks change); the
     // earlier bounds are fixed numbers of seconds before it, not calendar days.
     const qint64 startOfToday = now.toTimeZone(zone).date().startOfDay(zone).toMSecsSinceEpoch();

@@ -8,8 +8,7 @@
 
 namespace parlane {
 
-template <typename T>
-void moveElement(QList<T>& list, qsizetype from, qsizetype to) {
+template <typename T> void moveElement(QList<T>& list, qsizetype from, qsizetype to) {
     if (from == to) {
         return;
     }

@@ -1,12 +1,12 @@
 // The sidebar's rows following the conversation list: however the list changes, the rows are the ones
 // a fresh layout makes, reached without a reset, and a conversation's move within the date groups is
 // one moved row.
+#include "navigation/SidebarListModel.h"
 #include "api/APIClient.h"
 #include "api/InMemorySecretStore.h"
 #include "api/URLSessionTransport.h"
 #include "chat/ConversationStore.h"
 #include "navigation/SearchModel.h"
-#include "navigation/SidebarListModel.h"
 #include "shell/MemorySettingsStore.h"
 #include "shell/Preferences.h"
 #include "shell/WindowModel.h"
@@ -110,19 +110,20 @@ TEST(SidebarListModel, EveryChangeOfTheListLeavesTheRowsAFreshLayoutMakes) {
         };
     };
     const Case cases[] = {
-        {"a week's conversation gets a message: to the top of today", retouched(20,
-            [](Conversation& c) { c.lastMessageAt = noon.addSecs(-60); }), Rows::oneMove},
-        {"an older one gets a message: across three groups", retouched(45,
-            [](Conversation& c) { c.lastMessageAt = noon.addSecs(-30); }), Rows::oneMove},
-        {"today's first goes down into the month", retouched(2,
-            [](Conversation& c) { c.lastMessageAt = noon.addDays(-20); }), Rows::oneMove},
-        {"a move within its group", retouched(30,
-            [](Conversation& c) { c.lastMessageAt = c.lastMessageAt->addSecs(5 * 3600); }), Rows::oneMove},
+        {"a week's conversation gets a message: to the top of today",
+         retouched(20, [](Conversation& c) { c.lastMessageAt = noon.addSecs(-60); }), Rows::oneMove},
+        {"an older one gets a message: across three groups",
+         retouched(45, [](Conversation& c) { c.lastMessageAt = noon.addSecs(-30); }), Rows::oneMove},
+        {"today's first goes down into the month",
+         retouched(2, [](Conversation& c) { c.lastMessageAt = noon.addDays(-20); }), Rows::oneMove},
+        {"a move within its group",
+         retouched(30, [](Conversation& c) { c.lastMessageAt = c.lastMessageAt->addSecs(5 * 3600); }),
+         Rows::oneMove},
         {"a new title only", retouched(17, [](Conversation& c) { c.title = QStringLiteral("Renommée"); }),
          Rows::oneRepaint},
-        {"pinned: to the pinned group", retouched(40, [](Conversation& c) { c.pinned = true; }), Rows::oneMove},
-        {"unpinned: back to today", retouched(1, [](Conversation& c) { c.pinned = false; }),
+        {"pinned: to the pinned group", retouched(40, [](Conversation& c) { c.pinned = true; }),
          Rows::oneMove},
+        {"unpinned: back to today", retouched(1, [](Conversation& c) { c.pinned = false; }), Rows::oneMove},
         {"the last two pinned unpinned: the group goes",
          [](List& state) {
              for (int times = 0; times < 2; ++times) {
@@ -217,5 +218,6 @@ TEST(SidebarListModel, AChangeMadeWhileTheListIsAnnouncedIsNotTakenForTheOneAnno
 
     ASSERT_FALSE(armed);
     expectLaidOut(model, "after both changes");
-    EXPECT_EQ(model.rowAt(model.rowOfSelection(QStringLiteral("conv_25")) + 1).key, QStringLiteral("conv_41"));
+    EXPECT_EQ(model.rowAt(model.rowOfSelection(QStringLiteral("conv_25")) + 1).key,
+              QStringLiteral("conv_41"));
 }
