@@ -8,6 +8,8 @@
 
 #include <QTimeZone>
 
+#include <algorithm>
+
 namespace parlane {
 
 namespace {
@@ -178,11 +180,11 @@ QList<SidebarRow> SidebarListModel::layOut() const {
 
 QList<SidebarRow> SidebarListModel::conversationRows(Groups* groups) const {
     const QList<Conversation>& items = m_conversations.items();
-    const QDateTime now = m_now();
+    const ConversationStore::SectionBounds bounds = ConversationStore::sectionBounds(m_now(), m_zone);
     const QList<ConversationStore::SectionPositions> sections =
-        ConversationStore::sectionPositions(items, now, m_zone);
+        ConversationStore::sectionPositions(items, bounds);
     if (groups != nullptr) {
-        groups->bounds = ConversationStore::sectionBounds(now, m_zone);
+        groups->bounds = bounds;
         groups->counts.clear();
         for (const ConversationStore::SectionPositions& section : sections) {
             groups->counts.append({section.group, section.positions.size()});
@@ -276,19 +278,23 @@ void SidebarListModel::rebuild() {
     m_itemsVersion = m_conversations.itemsVersion();
 }
 
-int SidebarListModel::rowOfPosition(qsizetype position,
-                                    const QList<std::pair<int, qsizetype>>& counts) const {
-    qsizetype row = 1 + (m_workspaceExpanded ? allLibrarySections().size() : 0);
+qsizetype SidebarListModel::groupAt(qsizetype position, const QList<std::pair<int, qsizetype>>& counts) {
     qsizetype first = 0;
-    for (const auto& [group, count] : counts) {
-        ++row; // the group's header
-        if (position < first + count) {
-            return int(row + position - first);
+    for (qsizetype index = 0; index < counts.size(); ++index) {
+        first += counts.at(index).second;
+        if (position >= 0 && position < first) {
+            return index;
         }
-        row += count;
-        first += count;
     }
     return -1;
+}
+
+int SidebarListModel::rowOfPosition(qsizetype position,
+                                    const QList<std::pair<int, qsizetype>>& counts) const {
+    // The workspace header, its library rows, then one header per group up to the position's own.
+    const qsizetype group = groupAt(position, counts);
+    const qsizetype head = 1 + (m_workspaceExpanded ? allLibrarySections().size() : 0);
+    return group < 0 ? -1 : int(head + group + 1 + position);
 }
 
 bool SidebarListModel::followMove() {
@@ -306,20 +312,12 @@ bool SidebarListModel::followMove() {
     // The groups after the move: the conversation leaves its group for its new one, and every group
     // must still be listed, none added.
     QList<std::pair<int, qsizetype>> counts = m_groups.counts;
-    qsizetype oldGroup = -1;
-    for (qsizetype index = 0, first = 0; index < counts.size(); first += counts.at(index++).second) {
-        if (move.from >= first && move.from < first + counts.at(index).second) {
-            oldGroup = index;
-            break;
-        }
-    }
+    const qsizetype oldGroup = groupAt(move.from, counts);
     const int group = ConversationStore::sectionGroup(items.at(move.to), bounds);
-    qsizetype newGroup = -1;
-    for (qsizetype index = 0; index < counts.size(); ++index) {
-        if (counts.at(index).first == group) {
-            newGroup = index;
-        }
-    }
+    const auto listed =
+        std::find_if(counts.cbegin(), counts.cend(),
+                     [group](const std::pair<int, qsizetype>& each) { return each.first == group; });
+    const qsizetype newGroup = listed == counts.cend() ? -1 : listed - counts.cbegin();
     if (oldGroup < 0 || newGroup < 0 || (oldGroup != newGroup && counts.at(oldGroup).second == 1)) {
         return false;
     }
@@ -327,12 +325,7 @@ bool SidebarListModel::followMove() {
     ++counts[newGroup].second;
     const int oldRow = rowOfPosition(move.from, m_groups.counts);
     const int newRow = rowOfPosition(move.to, counts);
-    qsizetype newGroupFirst = 0;
-    for (qsizetype index = 0; index < newGroup; ++index) {
-        newGroupFirst += counts.at(index).second;
-    }
-    if (move.to < newGroupFirst || move.to >= newGroupFirst + counts.at(newGroup).second ||
-        m_rows.at(oldRow).kind != SidebarRow::Kind::conversation ||
+    if (groupAt(move.to, counts) != newGroup || m_rows.at(oldRow).kind != SidebarRow::Kind::conversation ||
         m_rows.at(oldRow).key != items.at(move.to).id) {
         return false; // not the list these rows were laid out from
     }

@@ -95,6 +95,8 @@ private:
     // Applies the store's last move when it is the one change since the rows were laid out and leaves
     // every date group in place; false when the rows must be laid out again.
     bool followMove();
+    // The index in `counts` of the group holding the conversation at `position`, or -1.
+    static qsizetype groupAt(qsizetype position, const QList<std::pair<int, qsizetype>>& counts);
     // The row of the conversation at `position` in a list grouped as `counts`.
     int rowOfPosition(qsizetype position, const QList<std::pair<int, qsizetype>>& counts) const;
     QList<SidebarRow> searchRows() const;

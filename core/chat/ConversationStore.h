@@ -142,6 +142,9 @@ public:
         bool operator==(const SectionBounds&) const = default;
     };
     static SectionBounds sectionBounds(const QDateTime& now, const QTimeZone& zone);
+    // The groups for bounds already worked out.
+    static QList<SectionPositions> sectionPositions(const QList<Conversation>& items,
+                                                    const SectionBounds& bounds);
     // The group a conversation falls in, in the groups' fixed order: 0 pinned, 1 today, 2 week,
     // 3 month, 4 older. The list order never puts a later group before an earlier one.
     static int sectionGroup(const Conversation& conversation, const SectionBounds& bounds);

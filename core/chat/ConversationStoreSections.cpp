@@ -49,6 +49,11 @@ int ConversationStore::sectionGroup(const Conversation& conversation, const Sect
 QList<ConversationStore::SectionPositions>
 ConversationStore::sectionPositions(const QList<Conversation>& items, const QDateTime& now,
                                     const QTimeZone& zone) {
+    return sectionPositions(items, sectionBounds(now, zone));
+}
+
+QList<ConversationStore::SectionPositions>
+ConversationStore::sectionPositions(const QList<Conversation>& items, const SectionBounds& bounds) {
     constexpr int groupCount = 5;
     static const std::array<std::pair<QString, QString>, groupCount> headings = {{
         {QStringLiteral("pinned"), QStringLiteral("Épinglées")},
@@ -57,7 +62,6 @@ ConversationStore::sectionPositions(const QList<Conversation>& items, const QDat
         {QStringLiteral("month"), QStringLiteral("30 derniers jours")},
         {QStringLiteral("older"), QStringLiteral("Plus anciennes")},
     }};
-    const SectionBounds bounds = sectionBounds(now, zone);
     std::array<QList<qsizetype>, groupCount> groups;
     for (qsizetype position = 0; position < items.size(); ++position) {
         groups[size_t(sectionGroup(items.at(position), bounds))].append(position);
