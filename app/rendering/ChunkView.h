@@ -18,6 +18,8 @@ public:
     ChunkView(const QString& source, qsizetype segment, int cutFrom, QObject* parent = nullptr);
 
     const QString& source() const { return m_source; }
+    // Takes another copy of the same source (the parser's, shared with its later splits).
+    void setSource(const QString& source) { m_source = source; }
     qsizetype segment() const { return m_segment; }
     int cutFrom() const { return m_cutFrom; }
 

@@ -3,6 +3,7 @@
 #include "design/DesignTokens.h"
 #include "rendering/BlockSlot.h"
 #include "rendering/ChunkView.h"
+#include "rendering/ColumnLayout.h"
 #include "rendering/FlowBuilder.h"
 #include "rendering/InlineTextView.h"
 #include "text/MarkdownParser.h"
@@ -11,17 +12,31 @@
 #include <QResizeEvent>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QVBoxLayout>
 
 namespace parlane {
 
+namespace {
+
+// Whether a kept chunk still has the parser's source. The two are usually one shared text, equal without
+// reading it; an equal copy is shared from then on, so a long answer's chunks are not compared in full
+// again at every delta.
+bool keeps(ChunkView& kept, const QString& parsed) {
+    if (kept.source().size() == parsed.size() && kept.source().isSharedWith(parsed)) {
+        return true;
+    }
+    if (kept.source() != parsed) {
+        return false;
+    }
+    kept.setSource(parsed);
+    return true;
+}
+
+} // namespace
+
 MarkdownView::MarkdownView(qreal fontSize, QWidget* parent)
     : QWidget(parent)
-    , m_layout(new QVBoxLayout(this)) {
+    , m_layout(new ColumnLayout(this)) {
     m_context.fontSize = fontSize;
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    // Each part keeps the space above it itself: it depends on the Markdown around it.
-    m_layout->setSpacing(0);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -39,8 +54,7 @@ void MarkdownView::setText(const QString& text) {
     m_text = text;
     const QList<MDChunk> chunks = MarkdownParser::shared().chunks(text);
     qsizetype kept = 0;
-    while (kept < chunks.size() && kept < m_chunks.size() &&
-           m_chunks[kept]->source() == chunks[kept].source) {
+    while (kept < chunks.size() && kept < m_chunks.size() && keeps(*m_chunks[kept], chunks[kept].source)) {
         ++kept;
     }
     if (kept == chunks.size() && kept == m_chunks.size()) {

@@ -12,11 +12,10 @@
 #include <QString>
 #include <QWidget>
 
-class QVBoxLayout;
-
 namespace parlane {
 
 class ChunkView;
+class ColumnLayout;
 class InlineTextView;
 
 class MarkdownView : public QWidget {
@@ -57,7 +56,7 @@ private:
 
     QString m_text;
     BlockContext m_context;
-    QVBoxLayout* m_layout;
+    ColumnLayout* m_layout;
     QList<ChunkView*> m_chunks;
     QList<QWidget*> m_segments;
     int m_chunkBuilds = 0;
