@@ -41,6 +41,10 @@ ConstellationCanvas::ConstellationCanvas(ConstellationViewModel& model, ModelBad
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_AcceptTouchEvents, false);
+    // The canvas paints every pixel it covers (the card's surface, then the graph, and the page's
+    // background beyond its rounded top corners), so the card under it is not painted again at each
+    // hover.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
     m_card = new ConstellationCard(std::move(lookup), this);

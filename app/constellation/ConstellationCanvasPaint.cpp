@@ -79,19 +79,24 @@ void ConstellationCanvas::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRectF area = QRectF(event->rect()).adjusted(-1, -1, 1, 1);
     const std::optional<Constellation>& graph = m_model.graph();
-    if (graph) {
-        painter.setRenderHint(QPainter::Antialiasing);
-        const ConstellationGeometry view = geometry();
-        const qsizetype focus = indexOf(m_model.focus(m_hovered));
-        const bool hovering = m_hovered.has_value();
-        if (hovering && focus >= 0) {
-            paintHovered(painter, view, focus, area);
-        } else {
-            paintLinks(painter, view, focus, hovering, area);
-            QList<ConstellationGeometry::LabelCandidate> labels;
-            paintNodes(painter, view, focus, hovering, area, labels);
-            paintLabels(painter, std::move(labels));
-        }
+    if (!graph) {
+        painter.fillRect(event->rect(), DesignTokens::shared().color(ColorRole::surface));
+        paintCorners(painter);
+        return;
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ConstellationGeometry view = geometry();
+    const qsizetype focus = indexOf(m_model.focus(m_hovered));
+    const bool hovering = m_hovered.has_value();
+    if (hovering && focus >= 0) {
+        // On the rest layer, which holds the card's surface too.
+        paintHovered(painter, view, focus, area);
+    } else {
+        painter.fillRect(event->rect(), DesignTokens::shared().color(ColorRole::surface));
+        paintLinks(painter, view, focus, hovering, area);
+        QList<ConstellationGeometry::LabelCandidate> labels;
+        paintNodes(painter, view, focus, hovering, area, labels);
+        paintLabels(painter, std::move(labels));
     }
     paintCorners(painter);
 }
@@ -142,9 +147,10 @@ const QImage& ConstellationCanvas::restLayer(const ConstellationGeometry& view, 
     if (m_restLayerKey == key) {
         return m_restLayer;
     }
-    m_restLayer = QImage(size() * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    // Opaque, on the card's surface: drawn as a copy of its pixels.
+    m_restLayer = QImage(size() * pixelRatio, QImage::Format_RGB32);
     m_restLayer.setDevicePixelRatio(pixelRatio);
-    m_restLayer.fill(Qt::transparent);
+    m_restLayer.fill(DesignTokens::shared().color(ColorRole::surface));
     QPainter painter(&m_restLayer);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF all(rect());
@@ -330,7 +336,10 @@ QList<qsizetype> ConstellationCanvas::hoverNodes(const ConstellationGeometry& vi
 
 void ConstellationCanvas::paintHovered(QPainter& painter, const ConstellationGeometry& view, qsizetype focus,
                                        const QRectF& area) const {
+    // Opaque: a copy of its pixels, not a blend.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
     drawLayer(painter, restLayer(view, painter.device()->devicePixelRatioF()), area);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     for (const qsizetype link : m_linksOf[size_t(focus)]) {
         strokeLink(painter, view, m_links[size_t(link)], true, true, area);
     }
