@@ -35,6 +35,7 @@ bool keeps(ChunkView& kept, const QString& parsed) {
 
 MarkdownView::MarkdownView(qreal fontSize, QWidget* parent)
     : QWidget(parent)
+    // Parts touch: each keeps the space above it itself, as it depends on the Markdown around it.
     , m_layout(new ColumnLayout(this)) {
     m_context.fontSize = fontSize;
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
