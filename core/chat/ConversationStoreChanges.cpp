@@ -114,14 +114,21 @@ void ConversationStore::place(const Conversation& conversation) {
     if (copies == 0 && !member) {
         return;
     }
-    if (copies != 1) {
+    if (copies > 1) {
+        // Several copies of one id: they all go, and the conversation goes in once.
         m_items.removeIf(sameId);
-        if (member) {
-            const auto at = std::upper_bound(m_items.cbegin(), m_items.cend(), conversation,
-                                             &ConversationStore::comesBefore);
-            m_items.insert(at - m_items.cbegin(), conversation);
-        }
         hashIds();
+        if (!member) {
+            announceItems();
+            return;
+        }
+    }
+    if (copies != 1) {
+        const qsizetype at = std::upper_bound(m_items.cbegin(), m_items.cend(), conversation,
+                                              &ConversationStore::comesBefore) -
+                             m_items.cbegin();
+        m_items.insert(at, conversation);
+        m_idHashes.insert(at, hash);
         announceItems();
         return;
     }
