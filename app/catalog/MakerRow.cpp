@@ -5,6 +5,7 @@
 #include "design/IconTable.h"
 #include "design/ModelMark.h"
 #include "design/StaticTextCache.h"
+#include "design/TextElision.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -57,7 +58,7 @@ void MakerRow::paint(QPainter& painter, const QRectF& rect, const ExplorerModel:
 
     const QFont& nameFont = DesignTokens::font(FontRole::bodyMedium);
     const qreal nameRoom = std::max<qreal>(0, right - countWidth - kMinGap - x);
-    const QString name = QFontMetricsF(nameFont).elidedText(maker.name, Qt::ElideRight, nameRoom);
+    const QString name = elidedText(maker.name, nameFont, nameRoom);
     painter.setPen(tokens.color(ColorRole::text));
     StaticTextCache::draw(painter, QRectF(x, rect.top(), nameRoom + 1, rect.height()), name, nameFont);
     painter.restore();

@@ -3,6 +3,7 @@
 #include "design/DesignTokens.h"
 #include "design/IconTable.h"
 #include "design/PlainText.h"
+#include "design/TextElision.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -129,7 +130,7 @@ void OptionRow::paintEvent(QPaintEvent*) {
     painter.setFont(optionRowTitleFont());
     painter.setPen(tokens.color(ColorRole::text));
     painter.drawText(QRectF(x, insetY, textWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(optionRowTitleFont()).elidedText(m_spec.title, Qt::ElideRight, textWidth));
+                     elidedText(m_spec.title, optionRowTitleFont(), textWidth));
     if (m_spec.subtitle) {
         painter.setFont(subtitleFont());
         painter.setPen(tokens.color(ColorRole::muted));

@@ -3,6 +3,7 @@
 #include "chat/MessageActions.h"
 #include "design/DesignTokens.h"
 #include "design/IconTable.h"
+#include "design/TextElision.h"
 #include "text/FileSymbols.h"
 
 #include <QFontMetricsF>
@@ -74,13 +75,13 @@ protected:
         painter.setPen(tokens.color(ColorRole::text));
         painter.drawText(QRectF(textX, top, textWidth, titleMetrics.height()),
                          Qt::AlignLeft | Qt::AlignVCenter,
-                         titleMetrics.elidedText(artifact.title, Qt::ElideRight, textWidth));
+                         elidedText(artifact.title, titleMetrics, textWidth));
         painter.setFont(subtitleFont);
         painter.setPen(tokens.color(ColorRole::muted));
         painter.drawText(
             QRectF(textX, top + titleMetrics.height() + kLineSpacing, textWidth, subtitleMetrics.height()),
             Qt::AlignLeft | Qt::AlignVCenter,
-            subtitleMetrics.elidedText(ArtifactCard::subtitle(artifact), Qt::ElideRight, textWidth));
+            elidedText(ArtifactCard::subtitle(artifact), subtitleMetrics, textWidth));
         IconTable::paint(painter, QRectF(chevronX, middle - kChevronSize / 2.0, kChevronSize, kChevronSize),
                          QStringLiteral("chevron.right"), tokens.color(ColorRole::muted));
         if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {

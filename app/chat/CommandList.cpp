@@ -7,6 +7,7 @@
 #include "design/ModelMark.h"
 #include "design/RouteBadge.h"
 #include "design/SectionCaption.h"
+#include "design/TextElision.h"
 #include "design/TokenLabel.h"
 #include "design/WidgetVisibility.h"
 
@@ -142,7 +143,7 @@ private:
         const QFont titleFont = DesignTokens::uiFont(13);
         const QFontMetricsF titleMetrics(titleFont);
         const qreal available = std::max<qreal>(0, right - x);
-        const QString title = titleMetrics.elidedText(item.title, Qt::ElideRight, available * 0.7);
+        const QString title = elidedText(item.title, titleMetrics, available * 0.7);
         painter.setFont(titleFont);
         painter.setPen(tokens.color(ColorRole::text));
         const qreal titleWidth = titleMetrics.horizontalAdvance(title);
@@ -160,9 +161,7 @@ private:
         const QFont subtitleFont = DesignTokens::uiFont(11);
         painter.setFont(subtitleFont);
         painter.setPen(tokens.color(ColorRole::muted));
-        const QString subtitle =
-            QFontMetricsF(subtitleFont)
-                .elidedText(item.subtitle, Qt::ElideRight, std::max<qreal>(0, right - 4 - x));
+        const QString subtitle = elidedText(item.subtitle, subtitleFont, std::max<qreal>(0, right - 4 - x));
         painter.drawText(QRectF(x, rect.top(), std::max<qreal>(0, right - 4 - x), rect.height()),
                          Qt::AlignLeft | Qt::AlignVCenter, subtitle);
     }

@@ -4,6 +4,7 @@
 #include "design/DesignTokens.h"
 #include "design/IconTable.h"
 #include "design/PlainText.h"
+#include "design/TextElision.h"
 #include "text/FileSymbols.h"
 
 #include <QFontMetricsF>
@@ -84,13 +85,13 @@ void FileCard::paintEvent(QPaintEvent*) {
     painter.setFont(cardNameFont());
     painter.setPen(tokens.color(ColorRole::text));
     painter.drawText(QRectF(textX, top, textWidth, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     nameMetrics.elidedText(m_file.name, Qt::ElideMiddle, textWidth));
+                     elidedText(m_file.name, nameMetrics, textWidth, Qt::ElideMiddle));
     if (!detail.isEmpty()) {
         painter.setFont(detailFont);
         painter.setPen(tokens.color(ColorRole::text2));
         painter.drawText(
             QRectF(textX, top + nameMetrics.height() + cardLineSpacing, textWidth, detailMetrics.height()),
-            Qt::AlignLeft | Qt::AlignVCenter, detailMetrics.elidedText(detail, Qt::ElideRight, textWidth));
+            Qt::AlignLeft | Qt::AlignVCenter, elidedText(detail, detailMetrics, textWidth));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "design/DesignTokens.h"
 #include "design/IconTable.h"
 #include "design/PlainText.h"
+#include "design/TextElision.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -59,7 +60,7 @@ QStringList FollowUpChip::lines(int width) const {
         if (result.size() + 1 == maximumLines && line.textStart() + line.textLength() < m_prompt.size()) {
             // The last line shown carries the rest of the prompt, cut with an ellipsis.
             const QString rest = m_prompt.mid(line.textStart()).simplified();
-            result.append(QFontMetricsF(promptFont()).elidedText(rest, Qt::ElideRight, room));
+            result.append(elidedText(rest, promptFont(), room));
             break;
         }
         result.append(m_prompt.mid(line.textStart(), line.textLength()).trimmed());

@@ -5,6 +5,7 @@
 #include "design/FigureText.h"
 #include "design/IconTable.h"
 #include "design/PlainText.h"
+#include "design/TextElision.h"
 #include "design/TokenLabel.h"
 #include "models/CharacterCut.h"
 #include "rendering/LinkOpener.h"
@@ -116,12 +117,14 @@ void SourceCard::paintEvent(QPaintEvent*) {
     painter.setPen(tokens.color(ColorRole::muted));
     painter.drawText(QRectF(hostX, kSourceCardsPaddingY, hostWidth, firstHeight),
                      Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(hostFont).elidedText(m_citation.host(), Qt::ElideRight, hostWidth));
+                     elidedText(m_citation.host(), hostFont, hostWidth, Qt::ElideRight, TextCut::prose));
 
     painter.setFont(sourceCardsTitleFont());
     painter.setPen(tokens.color(ColorRole::text));
     const QFontMetricsF metrics(sourceCardsTitleFont());
-    const QStringList lines = ElidedLabel::wrappedLines(shownTitle(), sourceCardsTitleFont(), innerWidth, 2);
+    // The page's title: prose, cut at two lines; the card opens the page, its tooltip gives the address.
+    const QStringList lines = ElidedLabel::wrappedLines(shownTitle(), sourceCardsTitleFont(), innerWidth, 2,
+                                                        Qt::ElideRight, TextCut::prose);
     qreal y = kSourceCardsPaddingY + firstHeight + kSourceCardsLineSpacing;
     for (const QString& line : lines) {
         painter.drawText(QRectF(kSourceCardsPaddingX, y, innerWidth, metrics.lineSpacing()),

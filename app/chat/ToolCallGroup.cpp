@@ -6,6 +6,7 @@
 #include "design/DesignTokens.h"
 #include "design/FigureText.h"
 #include "design/IconTable.h"
+#include "design/TextElision.h"
 #include "design/WidgetVisibility.h"
 #include "models/Format.h"
 
@@ -126,7 +127,7 @@ protected:
             painter.setFont(summaryFont());
             painter.setPen(tokens.color(ColorRole::muted));
             painter.drawText(QRectF(x, 0, right - x, height()), Qt::AlignLeft | Qt::AlignVCenter,
-                             QFontMetricsF(summaryFont()).elidedText(summary, Qt::ElideRight, right - x));
+                             elidedText(summary, summaryFont(), right - x));
         }
     }
 

@@ -6,6 +6,7 @@
 #include "design/FigureText.h"
 #include "design/FormControls.h"
 #include "design/IconTable.h"
+#include "design/TextElision.h"
 #include "design/TokenLabel.h"
 #include "design/WidgetVisibility.h"
 #include "navigation/StreamingDot.h"
@@ -121,7 +122,7 @@ protected:
         painter.setFont(toolCallViewNameFont());
         painter.setPen(tokens.color(ColorRole::text2));
         painter.drawText(QRectF(x, 0, nameWidth, height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         nameMetrics.elidedText(call.name, Qt::ElideRight, nameWidth));
+                         elidedText(call.name, nameMetrics, nameWidth));
         x += nameWidth + kToolCallViewRowSpacing;
         const QString summary = ToolCallText::argumentSummary(call);
         if (!summary.isEmpty() && right - x > 12) {
@@ -131,7 +132,7 @@ protected:
             painter.setFont(toolCallViewSummaryFont());
             painter.setPen(tokens.color(ColorRole::muted));
             painter.drawText(QRectF(x, 0, right - x, height()), Qt::AlignLeft | Qt::AlignVCenter,
-                             metrics.elidedText(line, Qt::ElideRight, right - x));
+                             elidedText(line, metrics, right - x));
         }
         if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
             painter.setPen(QPen(tokens.color(ColorRole::accent), 1.5));

@@ -3,6 +3,7 @@
 #include "design/DesignTokens.h"
 #include "design/FigureText.h"
 #include "design/IconTable.h"
+#include "design/TextElision.h"
 #include "models/Format.h"
 
 #include <QFontMetricsF>
@@ -140,14 +141,14 @@ ConstellationFacts::RowParts ConstellationFacts::rowParts(qreal width) const {
         parts.dot =
             QRectF(x, middle - kConstellationFactsDot / 2, kConstellationFactsDot, kConstellationFactsDot);
         x += kConstellationFactsDot + kDotGap;
-        parts.project = metrics.elidedText(*m_project, Qt::ElideRight, projectWidth);
+        parts.project = elidedText(*m_project, metrics, projectWidth);
         parts.projectRect = QRectF(x, top, projectWidth, height);
         x += projectWidth + kPartGap;
     }
     if (m_branch) {
         parts.icon = QRectF(x, middle - kIcon / 2, kIcon, kIcon);
         x += kIcon + kIconGap;
-        parts.branch = metrics.elidedText(*m_branch, Qt::ElideRight, branchWidth);
+        parts.branch = elidedText(*m_branch, metrics, branchWidth);
         parts.branchRect = QRectF(x, top, branchWidth, height);
         x += branchWidth + kPartGap;
     }

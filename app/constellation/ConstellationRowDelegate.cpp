@@ -4,12 +4,16 @@
 #include "design/DesignTokens.h"
 #include "design/FigureText.h"
 #include "design/StaticTextCache.h"
+#include "design/TextElision.h"
 
 #include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 namespace parlane {
 
@@ -26,6 +30,14 @@ const QFont& constellationRowDelegateTitleFont() {
 const QFont& captionFont() {
     static const QFont font = DesignTokens::uiFont(10.5);
     return font;
+}
+
+// Where a row's texts start and how wide they may be.
+std::pair<qreal, qreal> textColumn(const QRect& rect) {
+    const qreal x = rect.left() + ConstellationRowDelegate::textInset + ConstellationRowDelegate::dotSize +
+                    kConstellationRowDelegateDotGap;
+    const qreal right = rect.right() + 1 - ConstellationRowDelegate::textInset;
+    return {x, std::max<qreal>(0, right - x)};
 }
 
 } // namespace
@@ -65,16 +77,17 @@ void ConstellationRowDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     painter->setPen(Qt::NoPen);
     painter->setBrush(dot);
     painter->drawEllipse(QRectF(x, middle - dotSize / 2.0, dotSize, dotSize));
-    x += dotSize + kConstellationRowDelegateDotGap;
 
-    const qreal right = option.rect.right() + 1 - textInset;
-    const qreal width = std::max<qreal>(0, right - x);
+    std::tie(x, std::ignore) = textColumn(option.rect);
+    const qreal width = textColumn(option.rect).second;
     const qreal titleHeight = QFontMetricsF(constellationRowDelegateTitleFont()).height();
     const qreal captionHeight = QFontMetricsF(captionFont()).height();
     const qreal top = middle - (titleHeight + kConstellationRowDelegateLineGap + captionHeight) / 2;
 
-    const QString title = QFontMetricsF(constellationRowDelegateTitleFont())
-                              .elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, width);
+    // A title is prose: cut, it shows whole in the tooltip (helpEvent).
+    const QString title =
+        elidedText(index.data(Qt::DisplayRole).toString(), constellationRowDelegateTitleFont(), width,
+                   Qt::ElideRight, TextCut::prose);
     painter->setPen(tokens.color(ColorRole::text));
     StaticTextCache::draw(*painter, QRectF(x, top, width, titleHeight), title,
                           constellationRowDelegateTitleFont());
@@ -85,6 +98,16 @@ void ConstellationRowDelegate::paint(QPainter* painter, const QStyleOptionViewIt
                      QRectF(x, top + titleHeight + kConstellationRowDelegateLineGap, width, captionHeight),
                      FigureText::elided(caption, captionFont(), width), captionFont());
     painter->restore();
+}
+
+bool ConstellationRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                         const QStyleOptionViewItem& option, const QModelIndex& index) {
+    if (event->type() == QEvent::ToolTip &&
+        showCutText(event, view, option.rect, index.data(Qt::DisplayRole).toString(),
+                    constellationRowDelegateTitleFont(), textColumn(option.rect).second)) {
+        return true;
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 } // namespace parlane

@@ -2,7 +2,7 @@
 // Paints a row of the constellation's list: the project's dot (its colour, or a neutral one), the
 // title on one line and, under it, the caption of messages, links and project in small muted type
 // with figures of equal width. The selected row sits on the soft accent, the hovered one on
-// `surface2`.
+// `surface2`. A title cut to the row shows whole in the row's tooltip.
 #include <QStyledItemDelegate>
 
 namespace parlane {
@@ -21,6 +21,8 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 
     static int rowHeight();
 };

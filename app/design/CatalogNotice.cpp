@@ -3,6 +3,7 @@
 #include "design/DesignTokens.h"
 #include "design/PlainText.h"
 #include "design/StaticTextCache.h"
+#include "design/TextElision.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -54,8 +55,7 @@ void CatalogNotice::paint(QPainter& painter, const QRectF& rect, bool compact, c
     painter.save();
     painter.setFont(font());
     painter.setPen(DesignTokens::shared().color(ColorRole::muted));
-    const QString shown =
-        QFontMetricsF(font()).elidedText(text(compact, route), Qt::ElideRight, rect.width());
+    const QString shown = elidedText(text(compact, route), font(), rect.width());
     painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, shown);
     painter.restore();
 }

@@ -2,6 +2,7 @@
 
 #include "design/DesignTokens.h"
 #include "design/IconTable.h"
+#include "design/TextElision.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -49,7 +50,7 @@ void ChipStyle::paint(QPainter& painter, const QRectF& rect, const QString& labe
     painter.setFont(font);
     painter.setPen(labelColor);
     const QRectF text = rect.adjusted(paddingX, 0, -paddingX, 0);
-    const QString shown = QFontMetricsF(font).elidedText(label, Qt::ElideRight, text.width());
+    const QString shown = elidedText(label, font, text.width());
     painter.drawText(text, Qt::AlignCenter, shown);
     painter.restore();
 }

@@ -1,5 +1,7 @@
 #include "design/ElidedLabel.h"
 
+#include "design/PlainText.h"
+
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QHash>
@@ -50,7 +52,8 @@ struct WrappedText {
 };
 
 // The lines of `source` at `width`, at most `maxLines`, and whether text was left over.
-WrappedText wrap(const QString& source, const QFont& font, int width, int maxLines, Qt::TextElideMode mode) {
+WrappedText wrapLines(const QString& source, const QFont& font, int width, int maxLines,
+                      Qt::TextElideMode mode) {
     const QFontMetricsF metrics(font);
     const QString text = withLineSeparators(source);
     if (text.isEmpty() || width <= 0) {
@@ -83,6 +86,16 @@ WrappedText wrap(const QString& source, const QFont& font, int width, int maxLin
     }
     layout.endLayout();
     return result;
+}
+
+// The same, telling the elision observer when text is left over.
+WrappedText wrap(const QString& source, const QFont& font, int width, int maxLines, Qt::TextElideMode mode,
+                 TextCut cut) {
+    WrappedText wrapped = wrapLines(source, font, width, maxLines, mode);
+    if (wrapped.elided) {
+        reportElision(source, wrapped.lines.join(u'\n'), cut);
+    }
+    return wrapped;
 }
 
 bool holdsLineBreak(const QString& text) {
@@ -188,23 +201,38 @@ void ElidedLabel::setColorRole(ColorRole role) {
     }
 }
 
+void ElidedLabel::setCut(TextCut cut) {
+    if (cut != m_cut) {
+        m_cut = cut;
+        refreshToolTip();
+    }
+}
+
 void ElidedLabel::textChanged() {
     m_singleLineWidth.reset();
     updateGeometry();
     update();
+    refreshToolTip();
+}
+
+void ElidedLabel::refreshToolTip() {
+    if (m_cut == TextCut::prose) {
+        PlainText::setToolTip(
+            this, wrapLines(m_text, font(), width(), m_maxLines, m_elideMode).elided ? m_text : QString());
+    }
 }
 
 QStringList ElidedLabel::wrappedLines(const QString& text, const QFont& font, int width, int maxLines,
-                                      Qt::TextElideMode mode) {
-    return wrap(text, font, width, std::max(1, maxLines), mode).lines;
+                                      Qt::TextElideMode mode, TextCut cut) {
+    return wrap(text, font, width, std::max(1, maxLines), mode, cut).lines;
 }
 
 QStringList ElidedLabel::lines(int width) const {
-    return wrappedLines(m_text, font(), width, m_maxLines, m_elideMode);
+    return wrappedLines(m_text, font(), width, m_maxLines, m_elideMode, m_cut);
 }
 
 bool ElidedLabel::isElided() const {
-    return wrap(m_text, font(), width(), m_maxLines, m_elideMode).elided;
+    return wrapLines(m_text, font(), width(), m_maxLines, m_elideMode).elided;
 }
 
 int ElidedLabel::lineCount(int width) const {
@@ -247,7 +275,7 @@ int ElidedLabel::lineCountFor(const QString& text, const QFont& font, int width,
     if (oneLine >= 0 && maxLines == 2 && oneLine > width + kUncertainWidth) {
         return 2;
     }
-    return int(wrappedLines(text, font, width, maxLines, mode).size());
+    return int(wrapLines(text, font, width, maxLines, mode).lines.size());
 }
 
 int ElidedLabel::heightFor(const QString& text, const QFont& font, int width, int maxLines,
@@ -294,6 +322,11 @@ void ElidedLabel::changeEvent(QEvent* event) {
         textChanged();
     }
     QWidget::changeEvent(event);
+}
+
+void ElidedLabel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    refreshToolTip();
 }
 
 } // namespace parlane

@@ -1,8 +1,11 @@
 #pragma once
 // Plain text on at most a given number of lines: it wraps at word boundaries (anywhere inside a word
 // too long for a line), breaks at its own line breaks, and ends the last line with "…" when text is
-// left over. Its height follows its width. Text from outside is safe here: it is never markup.
+// left over. Its height follows its width. Text from outside is safe here: it is never markup. What
+// its cut loses is information unless the owner says it is prose (`setCut`), whose full text it then
+// shows in the tooltip.
 #include "design/DesignTokens.h"
+#include "design/TextElision.h"
 
 #include <QString>
 #include <QStringList>
@@ -29,12 +32,17 @@ public:
     void setAlignment(Qt::Alignment alignment);
     void setColorRole(ColorRole role);
     ColorRole colorRole() const { return m_colorRole; }
+    // What cutting the text loses (information by default). A label of prose shows its whole text in
+    // its tooltip while the text is cut.
+    void setCut(TextCut cut);
+    TextCut cut() const { return m_cut; }
 
     // The lines `text` takes in `font` at `width`: at most `maxLines`, the last one elided when text
     // is left over (a single line as `mode` says, the last of several at its end). What the label
     // draws; other views that wrap a short text use it too.
     static QStringList wrappedLines(const QString& text, const QFont& font, int width, int maxLines,
-                                    Qt::TextElideMode mode = Qt::ElideRight);
+                                    Qt::TextElideMode mode = Qt::ElideRight,
+                                    TextCut cut = TextCut::information);
 
     // The height of a label showing `text` in `font` at `width` on at most `maxLines` lines, without a
     // label: for lists that measure rows they have not made. Latin text clearly shorter or longer
@@ -57,9 +65,12 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void textChanged();
+    // The tooltip of a label of prose: its whole text while it is cut, nothing otherwise.
+    void refreshToolTip();
     // How many lines the text takes at `width`, without laying it out when its one-line width
     // settles it.
     int lineCount(int width) const;
@@ -78,6 +89,7 @@ private:
     Qt::TextElideMode m_elideMode = Qt::ElideRight;
     Qt::Alignment m_alignment = Qt::AlignLeft;
     ColorRole m_colorRole = ColorRole::text;
+    TextCut m_cut = TextCut::information;
 };
 
 } // namespace parlane

@@ -1,5 +1,7 @@
 #include "design/FigureText.h"
 
+#include "design/TextElision.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -242,7 +244,10 @@ QString FigureText::elided(const QString& text, const QFont& font, qreal width) 
         }
         kept = boundary;
     }
-    return text.left(kept) + ellipsis;
+    QString shown = text.left(kept) + ellipsis;
+    // A figure cut is always information lost.
+    reportElision(text, shown, TextCut::information);
+    return shown;
 }
 
 } // namespace parlane

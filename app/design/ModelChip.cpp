@@ -7,6 +7,7 @@
 #include "design/Motion.h"
 #include "design/RouteBadge.h"
 #include "design/StaticTextCache.h"
+#include "design/TextElision.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -125,9 +126,7 @@ void ModelChip::paintStill(QPainter& painter, const QRectF& rect, const ModelIde
     painter.save();
     painter.setPen(DesignTokens::shared().color(ColorRole::text));
     const QString shown =
-        nameWidth <= nameRoom
-            ? identity.name
-            : QFontMetricsF(options.font).elidedText(identity.name, Qt::ElideRight, nameRoom);
+        nameWidth <= nameRoom ? identity.name : elidedText(identity.name, options.font, nameRoom);
     StaticTextCache::draw(painter, QRectF(nameLeft, rect.top(), nameRoom, rect.height()), shown,
                           options.font);
     painter.restore();
@@ -176,10 +175,9 @@ void ModelChip::paintName(QPainter& painter, const ModelIdentity& identity, qrea
     painter.save();
     painter.setOpacity(opacity);
     painter.setPen(DesignTokens::shared().color(ColorRole::text));
-    const QString shown =
-        StaticTextCache::size(identity.name, m_options.font).width() <= width
-            ? identity.name
-            : QFontMetricsF(m_options.font).elidedText(identity.name, Qt::ElideRight, width);
+    const QString shown = StaticTextCache::size(identity.name, m_options.font).width() <= width
+                              ? identity.name
+                              : elidedText(identity.name, m_options.font, width);
     StaticTextCache::draw(painter, QRectF(left, offsetY, width, height()), shown, m_options.font);
     painter.restore();
 }

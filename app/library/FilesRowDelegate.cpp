@@ -4,6 +4,7 @@
 #include "design/FigureText.h"
 #include "design/IconTable.h"
 #include "design/StatusPill.h"
+#include "design/TextElision.h"
 #include "library/FilesTableModel.h"
 #include "library/FilesTexts.h"
 #include "library/FilesViewModel.h"
@@ -97,8 +98,9 @@ void FilesRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         paintActions(*painter, option.rect, index);
         break;
     default: {
+        // Names of projects and conversations: prose, whole in the cell's tooltip (helpEvent).
         const QString text =
-            QFontMetrics(body).elidedText(rows->text(*file, index.column()), Qt::ElideRight, cell.width());
+            elidedText(rows->text(*file, index.column()), body, cell.width(), Qt::ElideRight, TextCut::prose);
         painter->drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, text);
     }
     }
@@ -115,8 +117,9 @@ void FilesRowDelegate::paintName(QPainter& painter, const QRect& cell, const QMo
                      attachmentSymbol(file.filename), tone(ColorRole::text2));
     const QRect text = cell.adjusted(symbolFrame + 8, 0, 0, 0);
     painter.setPen(tone(ColorRole::text));
-    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                     painter.fontMetrics().elidedText(file.filename, Qt::ElideMiddle, text.width()));
+    painter.drawText(
+        text, Qt::AlignLeft | Qt::AlignVCenter,
+        elidedText(file.filename, painter.fontMetrics(), text.width(), Qt::ElideMiddle, TextCut::prose));
 }
 
 void FilesRowDelegate::paintIndexing(QPainter& painter, const QRect& cell, const QModelIndex& index) const {
@@ -132,8 +135,9 @@ void FilesRowDelegate::paintIndexing(QPainter& painter, const QRect& cell, const
             const QFont& small = DesignTokens::font(FontRole::caption2);
             painter.setFont(small);
             painter.setPen(tone(ColorRole::warn));
-            painter.drawText(rest, Qt::AlignLeft | Qt::AlignVCenter,
-                             QFontMetrics(small).elidedText(*file.indexError, Qt::ElideRight, rest.width()));
+            painter.drawText(
+                rest, Qt::AlignLeft | Qt::AlignVCenter,
+                elidedText(*file.indexError, small, rest.width(), Qt::ElideRight, TextCut::prose));
         }
     }
 }
@@ -236,6 +240,36 @@ bool FilesRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
         }
         QToolTip::hideText();
         return true;
+    }
+    if (file != nullptr && event->type() == QEvent::ToolTip) {
+        // A name or an error cut to its cell shows whole.
+        const QRect cell = option.rect.adjusted(cellPadding, 0, -cellPadding, 0);
+        const QFont& body = DesignTokens::font(FontRole::body);
+        const auto* rows = static_cast<const FilesTableModel*>(index.model());
+        bool shown = false;
+        switch (index.column()) {
+        case FilesTableModel::name:
+            shown =
+                showCutText(event, view, option.rect, file->filename, body, cell.width() - symbolFrame - 8);
+            break;
+        case FilesTableModel::indexing:
+            if (file->indexError) {
+                const int pill = StatusPill::sizeFor(FilesTexts::indexBadge(*file).text, true).width();
+                shown = showCutText(event, view, option.rect, *file->indexError,
+                                    DesignTokens::font(FontRole::caption2), cell.width() - pill - 6);
+            }
+            break;
+        case FilesTableModel::size:
+        case FilesTableModel::pages:
+            break;
+        default:
+            shown =
+                showCutText(event, view, option.rect, rows->text(*file, index.column()), body, cell.width());
+            break;
+        }
+        if (shown) {
+            return true;
+        }
     }
     return QStyledItemDelegate::helpEvent(event, view, option, index);
 }

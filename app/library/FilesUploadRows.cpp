@@ -3,6 +3,7 @@
 #include "design/ActivityIndicator.h"
 #include "design/DesignTokens.h"
 #include "design/PlainText.h"
+#include "design/TextElision.h"
 #include "library/FilesTexts.h"
 #include "library/FilesUploadQueue.h"
 
@@ -77,7 +78,7 @@ void FilesUploadRows::rebuild() {
         const FilesUploadQueue::Item& item = items[i];
         QWidget* row = shown[i];
         auto* name = row->findChild<QLabel*>(QStringLiteral("name"));
-        name->setText(name->fontMetrics().elidedText(item.name, Qt::ElideMiddle, name->maximumWidth()));
+        name->setText(elidedText(item.name, name->fontMetrics(), name->maximumWidth(), Qt::ElideMiddle));
         PlainText::setToolTip(name, item.name);
         row->findChild<QProgressBar*>()->setValue(int(item.progress * 1000));
         row->findChild<QLabel*>(QStringLiteral("percent"))

@@ -4,6 +4,7 @@
 #include "design/FigureText.h"
 #include "design/IconTable.h"
 #include "design/PlainText.h"
+#include "design/TextElision.h"
 #include "library/ProjectTexts.h"
 
 #include <QFontMetricsF>
@@ -74,8 +75,8 @@ void ProjectConversationList::paintRow(QPainter& painter, const QRect& rect, int
     painter.setPen(tokens.color(ColorRole::text));
     painter.drawText(QRectF(titleLeft, inner.top(), titleWidth, inner.height()),
                      Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(titleFont).elidedText(ProjectTexts::conversationTitle(conversation),
-                                                         Qt::ElideRight, titleWidth));
+                     elidedText(ProjectTexts::conversationTitle(conversation), titleFont, titleWidth,
+                                Qt::ElideRight, TextCut::prose));
 }
 
 void ProjectConversationList::activate(int row) {

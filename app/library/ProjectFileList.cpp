@@ -3,12 +3,16 @@
 #include "design/DesignTokens.h"
 #include "design/FigureText.h"
 #include "design/IconTable.h"
+#include "design/PlainText.h"
 #include "design/StatusPill.h"
+#include "design/TextElision.h"
 #include "library/ProjectTexts.h"
 #include "models/Format.h"
 
 #include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace parlane {
 
@@ -79,7 +83,23 @@ void ProjectFileList::paintRow(QPainter& painter, const QRect& rect, int row, bo
     painter.setPen(tokens.color(ColorRole::text));
     painter.drawText(QRectF(nameLeft, inner.top(), nameWidth, inner.height()),
                      Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(nameFont).elidedText(file.filename, Qt::ElideMiddle, nameWidth));
+                     elidedText(file.filename, nameFont, nameWidth, Qt::ElideMiddle, TextCut::prose));
+}
+
+bool ProjectFileList::event(QEvent* event) {
+    // A file's name shortened in the middle shows whole in the row's tooltip.
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const int row = rowAt(help->pos());
+        if (row >= 0) {
+            QToolTip::showText(help->globalPos(), PlainText::toolTip(m_files.at(row).filename), this,
+                               rowRect(row));
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
+    return ProjectContentRows::event(event);
 }
 
 } // namespace parlane

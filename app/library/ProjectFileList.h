@@ -18,6 +18,7 @@ public:
 
 protected:
     void paintRow(QPainter& painter, const QRect& rect, int row, bool hovered) const override;
+    bool event(QEvent* event) override;
 
 private:
     QList<Attachment> m_files;

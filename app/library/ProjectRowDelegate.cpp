@@ -2,6 +2,7 @@
 
 #include "design/DesignTokens.h"
 #include "design/FigureText.h"
+#include "design/TextElision.h"
 #include "library/ProjectColorPicker.h"
 #include "library/ProjectListModel.h"
 #include "library/ProjectTexts.h"
@@ -41,8 +42,7 @@ QStringList projectRowDelegateWrapped(const QString& text, const QFont& font, qr
         const bool last = lines.size() == maxLines - 1;
         const QString part =
             last ? text.mid(line.textStart()) : text.mid(line.textStart(), line.textLength());
-        lines.append(last ? QFontMetricsF(font).elidedText(part.simplified(), Qt::ElideRight, width)
-                          : part.trimmed());
+        lines.append(last ? elidedText(part.simplified(), font, width) : part.trimmed());
     }
     layout.endLayout();
     return lines;
@@ -98,7 +98,7 @@ void ProjectRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->setPen(tokens.color(ColorRole::text));
     painter->setFont(nameFont);
     painter->drawText(QRectF(left, top, width, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                      nameMetrics.elidedText(project.name, Qt::ElideRight, width));
+                      elidedText(project.name, nameMetrics, width));
     top += nameMetrics.height() + kProjectRowDelegateLineGap;
 
     if (const auto description = descriptionOf(project)) {

@@ -3,6 +3,7 @@
 #include "design/ElidedLabel.h"
 #include "design/FigureText.h"
 #include "design/StatusPill.h"
+#include "design/TextElision.h"
 #include "library/ResearchRunListModel.h"
 #include "library/ResearchStatusColor.h"
 #include "models/Format.h"
@@ -158,17 +159,16 @@ void ResearchRunRow::paint(QPainter* painter, const QStyleOptionViewItem& option
     const QFontMetricsF metrics(detailFont());
     const std::optional<QString> age = ageText(run, QDateTime::currentDateTimeUtc());
     const qreal ageWidth = age ? metrics.horizontalAdvance(*age) + kItemGap : 0;
-    const QString name = metrics.elidedText(modelName, Qt::ElideRight, std::max<qreal>(width - ageWidth, 20));
+    const QString name = elidedText(modelName, metrics, std::max<qreal>(width - ageWidth, 20));
     const qreal nameWidth = metrics.horizontalAdvance(name);
     painter->drawText(QRectF(left, top, nameWidth + 1, researchRunRowLineHeight(detailFont())),
                       Qt::AlignLeft | Qt::AlignVCenter, name);
     if (age) {
         const qreal ageLeft = left + nameWidth + kItemGap;
-        painter->drawText(
-            QRectF(ageLeft, top, std::max<qreal>(left + width - ageLeft, 0),
-                   researchRunRowLineHeight(detailFont())),
-            Qt::AlignLeft | Qt::AlignVCenter,
-            metrics.elidedText(*age, Qt::ElideRight, std::max<qreal>(left + width - ageLeft, 0)));
+        painter->drawText(QRectF(ageLeft, top, std::max<qreal>(left + width - ageLeft, 0),
+                                 researchRunRowLineHeight(detailFont())),
+                          Qt::AlignLeft | Qt::AlignVCenter,
+                          elidedText(*age, metrics, std::max<qreal>(left + width - ageLeft, 0)));
     }
     painter->restore();
 }

@@ -3,6 +3,7 @@
 #include "design/FigureText.h"
 #include "design/PlainText.h"
 #include "design/StatusPill.h"
+#include "design/TextElision.h"
 #include "rendering/LinkOpener.h"
 
 #include <QFontMetricsF>
@@ -91,7 +92,7 @@ protected:
 private:
     void fit() {
         const QString shown =
-            QFontMetricsF(font()).elidedText(m_full, Qt::ElideMiddle, std::max(0, width() - 4));
+            elidedText(m_full, font(), std::max(0, width() - 4), Qt::ElideMiddle, TextCut::prose);
         if (shown != text()) {
             setText(shown);
             setCursorPosition(0);
@@ -240,7 +241,8 @@ void ResearchSourceRow::paintEvent(QPaintEvent*) {
     if (available != m_elidedWidth) {
         m_elidedWidth = available;
         m_title.setText(
-            QFontMetricsF(researchSourceRowTitleFont()).elidedText(titleText(), Qt::ElideRight, available));
+            // A page's title or address: prose, whole in the title's tooltip (the address).
+            elidedText(titleText(), researchSourceRowTitleFont(), available, Qt::ElideRight, TextCut::prose));
         m_title.prepare(QTransform(), researchSourceRowTitleFont());
     }
     painter.setFont(researchSourceRowTitleFont());

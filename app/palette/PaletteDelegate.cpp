@@ -5,6 +5,7 @@
 #include "design/ModelIdentity.h"
 #include "design/ModelMark.h"
 #include "design/RouteBadge.h"
+#include "design/TextElision.h"
 #include "palette/PaletteListModel.h"
 
 #include <QPainter>
@@ -130,7 +131,7 @@ void PaletteDelegate::paintEntry(QPainter& painter, const QRect& rect, const QMo
 
     const QFont titleFont = DesignTokens::uiFont(titleSize);
     const QFontMetricsF titleMetrics(titleFont);
-    const QString title = titleMetrics.elidedText(item->title, Qt::ElideRight, std::max(titleRight - x, 0.0));
+    const QString title = elidedText(item->title, titleMetrics, std::max(titleRight - x, 0.0));
     painter.setFont(titleFont);
     painter.setPen(tokens.color(ColorRole::text));
     painter.drawText(QRectF(x, row.top(), std::max(titleRight - x, 0.0), row.height()),

@@ -2,6 +2,7 @@
 
 #include "design/DesignTokens.h"
 #include "design/LocaleFormat.h"
+#include "design/TextElision.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -34,7 +35,7 @@ void DayRow::paint(QPainter& painter, const QRectF& rect, const QDateTime& date)
     painter.setPen(DesignTokens::shared().color(ColorRole::muted));
     const qreal room = std::max<qreal>(0, rect.width() - leadingPadding - 12);
     painter.drawText(QPointF(rect.left() + leadingPadding, rect.top() + topPadding + metrics.ascent()),
-                     metrics.elidedText(text(date), Qt::ElideRight, room));
+                     elidedText(text(date), metrics, room));
 }
 
 } // namespace parlane

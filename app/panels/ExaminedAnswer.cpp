@@ -26,6 +26,8 @@ ExaminedAnswer::ExaminedAnswer(const Message& answer, const CatalogStore& catalo
     setObjectName(QStringLiteral("lens-examined"));
     setCursor(Qt::PointingHandCursor);
     setToolTip(QStringLiteral("Afficher cette réponse dans la conversation"));
+    // An excerpt of the answer the button shows in the thread: prose, cut at two lines.
+    m_preview->setCut(TextCut::prose);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);

@@ -4,6 +4,7 @@
 #include "design/DesignTokens.h"
 #include "design/FigureText.h"
 #include "design/IconButton.h"
+#include "design/TextElision.h"
 #include "panels/LensModel.h"
 #include "panels/LensTexts.h"
 #include "panels/PanelSection.h"
@@ -69,7 +70,7 @@ void SavedLensButton::paintEvent(QPaintEvent*) {
     painter.setFont(savedLensesTitleFont());
     painter.setPen(tokens.color(m_selected ? ColorRole::accent : ColorRole::text));
     painter.drawText(QRect(0, 0, width(), titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     titleMetrics.elidedText(m_title, Qt::ElideRight, width()));
+                     elidedText(m_title, titleMetrics, width()));
     painter.setPen(tokens.color(ColorRole::muted));
     const QSizeF detailSize = FigureText::size(m_detail, savedLensesDetailFont());
     FigureText::draw(painter, QRectF(0, titleMetrics.height() + 1, width(), detailSize.height()),

@@ -8,6 +8,7 @@
 #include "design/PlainText.h"
 #include "design/RouteBadge.h"
 #include "design/StaticTextCache.h"
+#include "design/TextElision.h"
 #include "panels/TimelineAccessible.h"
 #include "panels/TimelineTexts.h"
 
@@ -151,7 +152,7 @@ qreal textWidthOf(int rowWidth) {
 void timelineRowDrawLine(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font) {
     const QString shown = StaticTextCache::size(text, font).width() <= rect.width()
                               ? text
-                              : QFontMetricsF(font).elidedText(text, Qt::ElideRight, rect.width());
+                              : elidedText(text, font, rect.width());
     StaticTextCache::draw(painter, rect, shown, font);
 }
 

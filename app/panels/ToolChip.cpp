@@ -1,6 +1,7 @@
 #include "panels/ToolChip.h"
 
 #include "design/DesignTokens.h"
+#include "design/TextElision.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -36,8 +37,7 @@ void ToolChip::paint(QPainter& painter, const QRectF& rect) const {
     painter.setFont(font());
     painter.setPen(tokens.color(toolsEnabled ? ColorRole::text2 : ColorRole::muted));
     const QRectF text = rect.adjusted(toolChipPaddingX, 0, -toolChipPaddingX, 0);
-    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(font()).elidedText(name, Qt::ElideRight, text.width()));
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, elidedText(name, font(), text.width()));
 }
 
 } // namespace parlane

@@ -268,6 +268,8 @@ void VariantGroupList::build(Group& group) {
     group.heading = new ElidedLabel(group.title, 2, this);
     group.heading->setFont(headingFont());
     group.heading->setColorRole(ColorRole::text2);
+    // The group's title quotes the turn's question: prose, whole in its tooltip when cut.
+    group.heading->setCut(TextCut::prose);
     group.heading->show();
     const bool isUser = group.role == u"user";
     for (qsizetype at = 0; at < group.options.size(); ++at) {

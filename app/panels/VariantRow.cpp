@@ -97,6 +97,8 @@ VariantRow::VariantRow(const Option& option, qsizetype position, qsizetype total
         m_preview = new ElidedLabel(preview, 2, this);
         m_preview->setFont(variantRowPreviewFont());
         m_preview->setColorRole(ColorRole::text2);
+        // An excerpt of the message the row shows in the thread: prose, cut at two lines.
+        m_preview->setCut(TextCut::prose);
         m_preview->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     connect(&DesignTokens::shared(), &DesignTokens::changed, this, qOverload<>(&QWidget::update));

@@ -10,6 +10,7 @@
 #include "design/ModelTexts.h"
 #include "design/RouteBadge.h"
 #include "design/StaticTextCache.h"
+#include "design/TextElision.h"
 #include "picker/ModelPickerListModel.h"
 
 #include <QFontMetricsF>
@@ -68,7 +69,7 @@ qreal drawText(QPainter& painter, qreal x, qreal centreY, qreal maxWidth, const 
         return 0;
     }
     const QFontMetricsF metrics(font);
-    const QString shown = metrics.elidedText(text, Qt::ElideRight, maxWidth);
+    const QString shown = elidedText(text, metrics, maxWidth);
     const QSizeF size = StaticTextCache::size(shown, font);
     painter.setPen(color);
     StaticTextCache::draw(painter, QRectF(x, centreY - size.height() / 2, size.width() + 1, size.height()),
@@ -84,7 +85,7 @@ qreal drawMatchedText(QPainter& painter, qreal x, qreal centreY, qreal maxWidth,
     }
     // Elided, the text keeps its first characters and ends with "…", which no match covers.
     const QFontMetricsF metrics(font);
-    const QString shown = metrics.elidedText(text, Qt::ElideRight, maxWidth);
+    const QString shown = elidedText(text, metrics, maxWidth);
     const bool elided = shown != text;
     QList<SearchHit::Run> runs =
         matchedRuns(elided ? QStringView(shown).chopped(1) : QStringView(text), tokens);

@@ -4,6 +4,7 @@
 #include "design/BrandMark.h"
 #include "design/DesignTokens.h"
 #include "design/IconTable.h"
+#include "design/TextElision.h"
 
 #include <QAction>
 #include <QFontMetrics>
@@ -171,7 +172,7 @@ void TrayMenu::addRecent(const QList<Conversation>& conversations) {
         // Titles come from the server: shown as plain text on one line, elided when long.
         QString title = conversation.title;
         title.replace(u'\n', u' ').replace(u'&', QStringLiteral("&&"));
-        QAction* entry = m_menu->addAction(metrics.elidedText(title, Qt::ElideRight, 260));
+        QAction* entry = m_menu->addAction(elidedText(title, metrics, 260));
         entry->setObjectName(QStringLiteral("tray-recent"));
         entry->setData(conversation.id);
         entry->setEnabled(bool(m_sources.openConversation));

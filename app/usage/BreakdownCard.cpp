@@ -55,8 +55,12 @@ bool BreakdownCard::showsProjects(const QList<UsageReport::ByProject>& projects)
 
 CostTable::Row BreakdownCard::row(const Item& item, double largestCost) {
     const QString cost = Format::cost(item.cost, 4);
-    return {{CostTable::Cell::plain(item.label, DesignTokens::font(FontRole::body), ColorRole::text),
-             CostTable::Cell::share(UsageParts::shareOf(item.cost, largestCost), ColorRole::accent),
+    // A long label (a project's name) gives way to the figures, whole in the tooltip.
+    CostTable::Cell label =
+        CostTable::Cell::plain(item.label, DesignTokens::font(FontRole::body), ColorRole::text);
+    label.toolTip = item.label;
+    label.cut = TextCut::prose;
+    return {{label, CostTable::Cell::share(UsageParts::shareOf(item.cost, largestCost), ColorRole::accent),
              CostTable::Cell::figure(QString::number(item.requests) + u" req."_s,
                                      DesignTokens::font(FontRole::label), ColorRole::muted),
              CostTable::Cell::figure(cost, DesignTokens::font(FontRole::body), ColorRole::text)},

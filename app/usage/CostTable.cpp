@@ -4,6 +4,7 @@
 #include "design/ModelMark.h"
 #include "design/PlainText.h"
 #include "design/RouteBadge.h"
+#include "design/TextElision.h"
 #include "usage/ShareBar.h"
 
 #include <QFontMetricsF>
@@ -249,7 +250,7 @@ void CostTable::paintCell(QPainter& painter, const Cell& cell, const QRectF& box
     case Cell::Kind::text: {
         painter.setFont(cell.font);
         painter.setPen(tokens.color(cell.color));
-        const QString shown = QFontMetricsF(cell.font).elidedText(cell.text, Qt::ElideRight, box.width());
+        const QString shown = elidedText(cell.text, cell.font, box.width(), Qt::ElideRight, cell.cut);
         painter.drawText(box, horizontal | Qt::AlignVCenter, shown);
         return;
     }
@@ -274,8 +275,8 @@ void CostTable::paintCell(QPainter& painter, const Cell& cell, const QRectF& box
         painter.setFont(cell.font);
         painter.setPen(tokens.color(cell.color));
         const QFontMetricsF metrics(cell.font);
-        const QString shown =
-            metrics.elidedText(cell.text, Qt::ElideRight, std::max<qreal>(0, textRight - textLeft));
+        const QString shown = elidedText(cell.text, metrics, std::max<qreal>(0, textRight - textLeft),
+                                         Qt::ElideRight, cell.cut);
         painter.drawText(QRectF(textLeft, box.top(), std::max<qreal>(0, textRight - textLeft), box.height()),
                          Qt::AlignLeft | Qt::AlignVCenter, shown);
         if (badge) {

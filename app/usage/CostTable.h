@@ -8,6 +8,7 @@
 // carry a tooltip, shown verbatim. Main thread only.
 #include "design/AccessibleItems.h"
 #include "design/DesignTokens.h"
+#include "design/TextElision.h"
 
 #include <QFont>
 #include <QList>
@@ -45,6 +46,8 @@ public:
         QString markName;
         QString route; // mark: the badge after the text ("direct" shows none)
         QString toolTip;
+        // What cutting the text loses: a name of prose gives way (its whole text in `toolTip`).
+        TextCut cut = TextCut::information;
 
         static Cell plain(const QString& text, const QFont& font, ColorRole color);
         static Cell figure(const QString& text, const QFont& font, ColorRole color);

@@ -52,6 +52,8 @@ CostTable::Row ModelCostCard::row(const UsageReport::ByModel& model, const Model
     CostTable::Cell name =
         CostTable::Cell::marked(identity.logo, identity.creatorName, identity.name, identity.route, font);
     name.toolTip = model.modelId + u" — facturé par "_s + Provider::displayName(model.provider);
+    // A long model name gives way to the figures; the tooltip names the model by its id.
+    name.cut = TextCut::prose;
     return {{name, CostTable::Cell::share(UsageParts::shareOf(model.cost, largestCost), ColorRole::accent),
              figure(cost, ColorRole::text), figure(QString::number(model.requests)),
              figure(Format::tokens(model.inputTokens)), figure(Format::tokens(model.outputTokens)),

@@ -1,6 +1,7 @@
 #include "usage/SpendingGauge.h"
 
 #include "design/FigureText.h"
+#include "design/TextElision.h"
 #include "models/Format.h"
 #include "models/NumericText.h"
 
@@ -159,8 +160,7 @@ void SpendingGauge::paintEvent(QPaintEvent*) {
     painter.setFont(spendingGaugeTitleFont());
     painter.setPen(tokens.color(ColorRole::text2));
     const QFontMetricsF titleMetrics(spendingGaugeTitleFont());
-    painter.drawText(QPointF(0, baseline),
-                     titleMetrics.elidedText(m_title, Qt::ElideRight, std::max<qreal>(0, right)));
+    painter.drawText(QPointF(0, baseline), elidedText(m_title, titleMetrics, std::max<qreal>(0, right)));
 
     // The bar, centred in a row as tall as the alert mark.
     const qreal rowTop = figuresHeight() + spacing;
@@ -189,8 +189,7 @@ void SpendingGauge::paintEvent(QPaintEvent*) {
     const qreal statusTop = rowTop + markHeight + spacing;
     painter.drawText(QRectF(0, statusTop, w, spendingGaugeLineHeight(spendingGaugeStatusFont())),
                      Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(spendingGaugeStatusFont())
-                         .elidedText(statusText(m_spent, m_limit, m_alert), Qt::ElideRight, w));
+                     elidedText(statusText(m_spent, m_limit, m_alert), spendingGaugeStatusFont(), w));
 }
 
 } // namespace parlane

@@ -428,9 +428,11 @@ TEST_P(Gallery, PanelPieces) {
             2);
         twoLines->setFont(DesignTokens::font(FontRole::label));
         twoLines->setColorRole(ColorRole::text2);
+        twoLines->setCut(TextCut::prose);
         left->addWidget(twoLines);
         auto* fileName = new ElidedLabel(QStringLiteral("rapport-trimestriel-des-ventes-final-v3.pdf"));
         fileName->setElideMode(Qt::ElideMiddle);
+        fileName->setCut(TextCut::prose);
         fileName->setFont(DesignTokens::font(FontRole::body));
         fileName->setMaximumWidth(190);
         left->addWidget(fileName, 0, Qt::AlignLeft);

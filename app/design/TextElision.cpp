@@ -1,0 +1,57 @@
+#include "design/TextElision.h"
+
+#include "design/PlainText.h"
+
+#include <QAbstractItemView>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHelpEvent>
+#include <QToolTip>
+
+#include <utility>
+
+namespace parlane {
+
+namespace {
+
+std::function<void(const Elision&)>& elisionObserver() {
+    static std::function<void(const Elision&)> observer;
+    return observer;
+}
+
+} // namespace
+
+QString elidedText(const QString& text, const QFont& font, qreal width, Qt::TextElideMode mode, TextCut cut) {
+    return elidedText(text, QFontMetricsF(font), width, mode, cut);
+}
+
+QString elidedText(const QString& text, const QFontMetricsF& metrics, qreal width, Qt::TextElideMode mode,
+                   TextCut cut) {
+    QString shown = metrics.elidedText(text, mode, width);
+    if (shown != text) {
+        reportElision(text, shown, cut);
+    }
+    return shown;
+}
+
+void reportElision(const QString& text, const QString& shown, TextCut cut) {
+    if (elisionObserver()) {
+        elisionObserver()({text, shown, cut});
+    }
+}
+
+bool showCutText(QHelpEvent* event, QAbstractItemView* view, const QRect& area, const QString& text,
+                 const QFont& font, qreal room) {
+    if (text.isEmpty() || !area.contains(event->pos()) ||
+        QFontMetricsF(font).horizontalAdvance(text) <= room) {
+        return false;
+    }
+    QToolTip::showText(event->globalPos(), PlainText::toolTip(text), view->viewport(), area);
+    return true;
+}
+
+std::function<void(const Elision&)> setElisionObserver(std::function<void(const Elision&)> observer) {
+    return std::exchange(elisionObserver(), std::move(observer));
+}
+
+} // namespace parlane
