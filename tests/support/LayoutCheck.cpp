@@ -1,10 +1,13 @@
 #include "support/LayoutCheck.h"
 
 #include "design/DesignTokens.h"
+#include "design/ElidedLabel.h"
 #include "design/TableColumns.h"
+#include "design/TextElision.h"
 #include "design/ToastOverlay.h"
 #include "shell/MainWindow.h"
 
+#include <QAbstractAnimation>
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
@@ -19,13 +22,20 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QStackedLayout>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionHeader>
 #include <QTabBar>
+#include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
@@ -46,16 +56,19 @@ QString shownText(const QWidget* widget) {
     if (const auto* label = qobject_cast<const QLabel*>(widget)) {
         return label->text();
     }
+    if (const auto* label = qobject_cast<const ElidedLabel*>(widget)) {
+        return label->text();
+    }
     if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
         return button->text();
     }
     return {};
 }
 
-QString quoted(QString text) {
+QString quoted(QString text, qsizetype longest = 48) {
     text.replace(u'\n', u' ');
-    if (text.size() > 48) {
-        text = text.left(47) + u'…';
+    if (text.size() > longest) {
+        text = text.left(longest - 1) + u'…';
     }
     return QStringLiteral("\"%1\"").arg(text);
 }
@@ -182,7 +195,8 @@ void checkCut(QWidget* widget, QStringList& faults) {
         if (horizontalOk && verticalOk) {
             return;
         }
-        by = QStringLiteral("the viewport of ") + describe(area) + QStringLiteral(", which does not scroll that way");
+        by = QStringLiteral("the viewport of ") + describe(area) +
+             QStringLiteral(", which does not scroll that way");
     }
     QString fault = QStringLiteral("cut: %1 (%2) reaches out of %3 by %4")
                         .arg(describe(widget), sizeText(widget->size()), by, overflow.text());
@@ -202,14 +216,15 @@ QWidget* clickTaker(QWidget* widget, QPoint point) {
 
 void checkClickable(QWidget* widget, const QRect& target, const QString& what, QStringList& faults) {
     QWidget* top = widget->window();
-    const QRect shown = shownRect(widget).intersected(QRect(widget->mapTo(top, target.topLeft()), target.size()));
+    const QRect shown =
+        shownRect(widget).intersected(QRect(widget->mapTo(top, target.topLeft()), target.size()));
     if (shown.isEmpty()) {
         return; // scrolled out of view: the scroll area brings it back
     }
     const QPoint centre = widget->mapFrom(top, shown.center());
     if (QWidget* taker = clickTaker(widget, centre)) {
-        faults.append(QStringLiteral("not clickable: %1; %2 takes the click at its centre")
-                          .arg(what, describe(taker)));
+        faults.append(
+            QStringLiteral("not clickable: %1; %2 takes the click at its centre").arg(what, describe(taker)));
     }
 }
 
@@ -238,15 +253,20 @@ void checkTabs(QTabBar* bar, QStringList& faults) {
         const QRect inWindow(bar->mapTo(top, tab.topLeft()), tab.size());
         if (!shown.contains(inWindow)) {
             faults.append(QStringLiteral("tab out of view: %1 (at %2 in the window; the bar shows %3)")
-                              .arg(what, QStringLiteral("%1,%2 %3").arg(inWindow.x()).arg(inWindow.y())
-                                             .arg(sizeText(inWindow.size())),
+                              .arg(what,
+                                   QStringLiteral("%1,%2 %3")
+                                       .arg(inWindow.x())
+                                       .arg(inWindow.y())
+                                       .arg(sizeText(inWindow.size())),
                                    sizeText(shown.size())));
             continue;
         }
         const int natural = naturalTabWidth(*bar, index);
         if (tab.width() + kTolerance < natural) {
             faults.append(QStringLiteral("tab title squeezed: %1 has %2 px for %3")
-                              .arg(what).arg(tab.width()).arg(natural));
+                              .arg(what)
+                              .arg(tab.width())
+                              .arg(natural));
         }
         checkClickable(bar, tab, what, faults);
     }
@@ -304,8 +324,9 @@ bool isRichText(const QLabel& label) {
 QSize labelTextSize(const QLabel& label, int width) {
     if (!isRichText(label) && !label.wordWrap()) {
         // What QLabel measures and draws for plain text on its lines.
-        const QRect bounds = QFontMetrics(label.font()).boundingRect(QRect(0, 0, 1 << 20, 1 << 20),
-                                                                     Qt::AlignLeft | Qt::AlignTop, label.text());
+        const QRect bounds =
+            QFontMetrics(label.font())
+                .boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::AlignLeft | Qt::AlignTop, label.text());
         return bounds.size();
     }
     QTextDocument document;
@@ -385,7 +406,8 @@ int emptyRowRoom(const QWidget* widget) {
             }
             for (int index = 0; index < row->count(); ++index) {
                 QSpacerItem* spacer = row->itemAt(index)->spacerItem();
-                if (spacer && (spacer->expandingDirections() & Qt::Horizontal) && spacer->geometry().width() > 0) {
+                if (spacer && (spacer->expandingDirections() & Qt::Horizontal) &&
+                    spacer->geometry().width() > 0) {
                     return spacer->geometry().width();
                 }
             }
@@ -407,12 +429,13 @@ void checkNeedlessWrap(const QLabel& label, QStringList& faults) {
         return;
     }
     if (const int room = emptyRowRoom(&label); room > 0) {
-        faults.append(QStringLiteral("needless wrap: %1 wraps in %2 px (one line takes %3) while its row leaves "
-                                     "%4 px empty")
-                          .arg(describe(&label))
-                          .arg(width)
-                          .arg(line)
-                          .arg(room));
+        faults.append(
+            QStringLiteral("needless wrap: %1 wraps in %2 px (one line takes %3) while its row leaves "
+                           "%4 px empty")
+                .arg(describe(&label))
+                .arg(width)
+                .arg(line)
+                .arg(room));
     }
 }
 
@@ -513,8 +536,9 @@ void checkToast(ToastOverlay* overlay, QWidget& root, QStringList& faults) {
         }
         const QRect covered = toast.toAlignedRect() & shownRect(widget);
         if (!covered.isEmpty()) {
-            faults.append(QStringLiteral("toast %1 covers %2 (%3)")
-                              .arg(quoted(overlay->shownToast()->text), describe(widget), sizeText(covered.size())));
+            faults.append(
+                QStringLiteral("toast %1 covers %2 (%3)")
+                    .arg(quoted(overlay->shownToast()->text), describe(widget), sizeText(covered.size())));
         }
     });
 }
@@ -522,9 +546,11 @@ void checkToast(ToastOverlay* overlay, QWidget& root, QStringList& faults) {
 void checkColumns(QHeaderView* header, QStringList& faults) {
     const QList<int> minimums = TableColumns::minimumWidths(*header);
     for (int section = 0; section < std::min<int>(header->count(), int(minimums.size())); ++section) {
-        if (!header->isSectionHidden(section) && header->sectionSize(section) + kTolerance < minimums[section]) {
-            const QString title =
-                header->model() ? header->model()->headerData(section, header->orientation()).toString() : QString();
+        if (!header->isSectionHidden(section) &&
+            header->sectionSize(section) + kTolerance < minimums[section]) {
+            const QString title = header->model()
+                                      ? header->model()->headerData(section, header->orientation()).toString()
+                                      : QString();
             faults.append(QStringLiteral("column too narrow: %1 of %2 has %3 px, at least %4 wanted")
                               .arg(quoted(title), describe(header->parentWidget()))
                               .arg(header->sectionSize(section))
@@ -532,16 +558,235 @@ void checkColumns(QHeaderView* header, QStringList& faults) {
         }
     }
     const auto* view = qobject_cast<const QAbstractScrollArea*>(header->parentWidget());
-    if (view && header->orientation() == Qt::Horizontal && header->length() > view->viewport()->width() + kTolerance &&
-        !canScroll(*view, Qt::Horizontal)) {
-        faults.append(QStringLiteral("columns cut: %1 has %2 px of columns in %3 px and does not scroll sideways")
-                          .arg(describe(view))
-                          .arg(header->length())
-                          .arg(view->viewport()->width()));
+    if (view && header->orientation() == Qt::Horizontal &&
+        header->length() > view->viewport()->width() + kTolerance && !canScroll(*view, Qt::Horizontal)) {
+        faults.append(
+            QStringLiteral("columns cut: %1 has %2 px of columns in %3 px and does not scroll sideways")
+                .arg(describe(view))
+                .arg(header->length())
+                .arg(view->viewport()->width()));
     }
 }
 
+// ---- texts cut as they are drawn ----
+
+// A cut of prose still leaves something to read: at least this many characters besides "…".
+constexpr int kLeastShownCharacters = 3;
+// Words longer than this (ids, addresses, file names) may break anywhere; shorter ones are words to
+// read whole.
+constexpr int kLongestReadWord = 20;
+
+int visibleCharacters(const QString& text) {
+    return int(std::count_if(text.cbegin(), text.cend(), [](QChar c) { return !c.isSpace() && c != u'…'; }));
+}
+
+// Follows the widget the event loop paints, so that a text cut while drawing is told to its widget.
+class PaintWatcher final : public QObject {
+public:
+    QPointer<QWidget> painting;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            painting = static_cast<QWidget*>(watched);
+        }
+        return false;
+    }
+};
+
+struct DrawnCut {
+    QPointer<QWidget> widget;
+    Elision elision;
+};
+
+// The texts that the tree under `root` cuts while it is drawn once (and each scrolling page whole),
+// with the widget that drew each: labels, delegates and self-drawn widgets alike, since all of them
+// cut through `elidedText`.
+QList<DrawnCut> drawnCuts(QWidget& root) {
+    PaintWatcher watcher;
+    QList<DrawnCut> cuts;
+    QApplication::instance()->installEventFilter(&watcher);
+    auto previous = setElisionObserver([&](const Elision& elision) {
+        cuts.append({watcher.painting, elision});
+    });
+    (void)root.grab();
+    // A scrolling page is drawn whole too: what the owner scrolls to counts as much as what shows.
+    for (QScrollArea* area : root.findChildren<QScrollArea*>()) {
+        if (area->isVisible() && area->widget() != nullptr && area->widget()->isVisible()) {
+            (void)area->widget()->grab();
+        }
+    }
+    setElisionObserver(std::move(previous));
+    QApplication::instance()->removeEventFilter(&watcher);
+    return cuts;
+}
+
+// A cut that loses information (a figure, a count, a date, an amount, a unit, a model's name), or a
+// cut of prose that leaves nothing to read.
+void checkCutTexts(QWidget& root, QStringList& faults) {
+    QSet<QString> named;
+    for (const DrawnCut& cut : drawnCuts(root)) {
+        QWidget* widget = cut.widget;
+        if (widget == nullptr || (widget != &root && !root.isAncestorOf(widget))) {
+            continue;
+        }
+        if (const QAbstractScrollArea* area = scrollAreaOfViewport(widget)) {
+            widget = const_cast<QAbstractScrollArea*>(area); // an item view's delegate drew it
+        }
+        const Elision& elision = cut.elision;
+        QString fault;
+        if (elision.cut == TextCut::information) {
+            fault = QStringLiteral("text cut: %1 shows %2 of %3")
+                        .arg(describe(widget), quoted(elision.shown, 120), quoted(elision.text, 120));
+        } else if (visibleCharacters(elision.shown) < kLeastShownCharacters) {
+            fault = QStringLiteral("prose cut to nothing: %1 shows %2 of %3")
+                        .arg(describe(widget), quoted(elision.shown, 120), quoted(elision.text, 120));
+        }
+        if (!fault.isEmpty() && !named.contains(fault)) {
+            named.insert(fault);
+            faults.append(fault);
+        }
+    }
+}
+
+// A label of several lines narrower than one of its words: the word breaks anywhere, down to one
+// character per line.
+void checkBrokenWords(const ElidedLabel& label, QStringList& faults) {
+    if (label.maxLines() < 2 || label.text().isEmpty()) {
+        return;
+    }
+    const QFontMetricsF metrics(label.font());
+    QString widestWord;
+    qreal widest = 0;
+    for (const QString& word :
+         label.text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+        const qreal width = metrics.horizontalAdvance(word);
+        if (word.size() <= kLongestReadWord && width > widest) {
+            widest = width;
+            widestWord = word;
+        }
+    }
+    if (widest > label.width() + kTolerance) {
+        faults.append(QStringLiteral("word broken: %1 is %2 px wide, its word %3 takes %4")
+                          .arg(describe(&label))
+                          .arg(label.width())
+                          .arg(quoted(widestWord))
+                          .arg(int(std::ceil(widest))));
+    }
+}
+
+// A header section narrower than its title: the column's name is cut.
+void checkHeaderTitles(QHeaderView* header, QStringList& faults) {
+    if (header->model() == nullptr) {
+        return;
+    }
+    for (int section = 0; section < header->count(); ++section) {
+        const QString title = header->model()->headerData(section, header->orientation()).toString();
+        if (header->isSectionHidden(section) || title.isEmpty()) {
+            continue;
+        }
+        QStyleOptionHeader option;
+        option.initFrom(header);
+        option.section = section;
+        option.text = title;
+        option.orientation = header->orientation();
+        const QSize need =
+            header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header);
+        const int room = header->sectionSize(section);
+        const int needed = header->orientation() == Qt::Horizontal ? need.width() : need.height();
+        if (room > 0 && room + kTolerance < needed) {
+            faults.append(QStringLiteral("header title cut: %1 of %2 has %3 px for %4")
+                              .arg(quoted(title), describe(header->parentWidget()))
+                              .arg(room)
+                              .arg(needed));
+        }
+    }
+}
+
+// A combo box whose chosen item does not fit its field.
+void checkComboText(const QComboBox& box, QStringList& faults) {
+    if (box.isEditable() || box.currentText().isEmpty()) {
+        return;
+    }
+    QStyleOptionComboBox option;
+    option.initFrom(&box);
+    option.editable = false;
+    option.frame = box.hasFrame();
+    option.currentText = box.currentText();
+    option.currentIcon = box.itemIcon(box.currentIndex());
+    option.iconSize = box.iconSize();
+    const QRect field =
+        box.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &box);
+    int need = int(std::ceil(QFontMetricsF(box.font()).horizontalAdvance(box.currentText())));
+    if (!option.currentIcon.isNull()) {
+        need += option.iconSize.width() + 4;
+    }
+    if (field.width() + kTolerance < need) {
+        faults.append(QStringLiteral("text clipped: %1 shows %2 px of a choice %3 px wide (%4)")
+                          .arg(describe(&box))
+                          .arg(field.width())
+                          .arg(need)
+                          .arg(quoted(box.currentText())));
+    }
+}
+
+// The field of a spin box or a date edit narrower than the value the program writes in it.
+void checkSpinBoxText(const QLineEdit& edit, QStringList& faults) {
+    const auto* spin = qobject_cast<const QAbstractSpinBox*>(edit.parentWidget());
+    if (spin == nullptr || edit.text().isEmpty()) {
+        return;
+    }
+    // QLineEdit keeps two pixels on either side of its text.
+    constexpr int lineEditMargin = 2;
+    const QMargins margins = edit.textMargins();
+    const int room = edit.contentsRect().width() - margins.left() - margins.right() - 2 * lineEditMargin;
+    const int need = int(std::ceil(QFontMetricsF(edit.font()).horizontalAdvance(edit.text())));
+    if (room + kTolerance < need) {
+        faults.append(QStringLiteral("text clipped: %1 shows %2 px of a value %3 px wide (%4)")
+                          .arg(describe(spin))
+                          .arg(room)
+                          .arg(need)
+                          .arg(quoted(edit.text())));
+    }
+}
+
+// The placeholder of an empty text area, wrapped in its viewport, taller than the viewport: its last
+// words are cut with no ellipsis.
+template <typename Edit> void checkPlaceholder(const Edit& edit, QStringList& faults) {
+    if (edit.placeholderText().isEmpty() || !edit.document()->isEmpty()) {
+        return;
+    }
+    const int margin = int(edit.document()->documentMargin());
+    const QRect room = edit.viewport()->rect().marginsRemoved(QMargins(margin, margin, margin, margin));
+    const QRect need = QFontMetrics(edit.font())
+                           .boundingRect(QRect(0, 0, std::max(room.width(), 1), 1 << 20),
+                                         Qt::AlignTop | Qt::TextWordWrap, edit.placeholderText());
+    if (need.height() > room.height() + kTolerance) {
+        faults.append(QStringLiteral("placeholder cut: %1 shows %2 of a placeholder of %3 (%4)")
+                          .arg(describe(&edit), sizeText(room.size()), sizeText(need.size()),
+                               quoted(edit.placeholderText())));
+    }
+}
+
+// Whether a view that places its own rows (a transcript, a list; not a QScrollArea, whose page is
+// laid out whole) holds `widget` wholly out of its view: the owner does not see it, and the view may
+// leave the rows it does not show as they were, laying them out again when they come into view.
+bool scrolledOutOfView(const QWidget* widget) {
+    for (const QWidget* ancestor = widget->parentWidget(); ancestor != nullptr && !ancestor->isWindow();
+         ancestor = ancestor->parentWidget()) {
+        const QAbstractScrollArea* area = scrollAreaOfViewport(ancestor);
+        if (area != nullptr && qobject_cast<const QScrollArea*>(area) == nullptr &&
+            !rectIn(widget, ancestor).intersects(ancestor->rect())) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void checkWidget(QWidget* widget, QWidget& root, QStringList& faults) {
+    if (scrolledOutOfView(widget)) {
+        return;
+    }
     checkCut(widget, faults);
     checkOverlaps(widget, faults);
     if (auto* bar = qobject_cast<QTabBar*>(widget)) {
@@ -553,8 +798,19 @@ void checkWidget(QWidget* widget, QWidget& root, QStringList& faults) {
         checkNeedlessWrap(*label, faults);
     } else if (auto* header = qobject_cast<QHeaderView*>(widget)) {
         checkColumns(header, faults);
+        checkHeaderTitles(header, faults);
     } else if (auto* overlay = qobject_cast<ToastOverlay*>(widget)) {
         checkToast(overlay, root, faults);
+    } else if (auto* wrapped = qobject_cast<ElidedLabel*>(widget)) {
+        checkBrokenWords(*wrapped, faults);
+    } else if (auto* box = qobject_cast<QComboBox*>(widget)) {
+        checkComboText(*box, faults);
+    } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+        checkSpinBoxText(*line, faults);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) {
+        checkPlaceholder(*plain, faults);
+    } else if (auto* rich = qobject_cast<QTextEdit*>(widget)) {
+        checkPlaceholder(*rich, faults);
     }
 }
 
@@ -589,17 +845,41 @@ QList<QRect> shownGeometries(QWidget& root) {
 // request whose answer posts another (a text area fitted to its new width, then its column), so one
 // pass of the event loop may leave a layout half applied. Gives up after many passes (an animation
 // that moves a part), leaving the check to report what it sees then.
-void settleLayout(QWidget& root) {
+void settleGeometry(QWidget& root) {
     constexpr int mostPasses = 50;
+    // A change reaches the widget that places a part through a few posted requests (a field's new
+    // height, its card's layout, the card's owner), which a pass may not all run: only passes in a
+    // row that move nothing count as rest.
+    constexpr int quietPasses = 3;
     QList<QRect> before = shownGeometries(root);
-    for (int pass = 0; pass < mostPasses; ++pass) {
+    int quiet = 0;
+    for (int pass = 0; pass < mostPasses && quiet < quietPasses; ++pass) {
         QApplication::sendPostedEvents();
         QApplication::processEvents();
         QList<QRect> after = shownGeometries(root);
-        if (after == before) {
-            return;
-        }
+        quiet = after == before ? quiet + 1 : 0;
         before = std::move(after);
+    }
+}
+
+// Whether an animation that ends runs under `root`: a height easing to its new value, a panel
+// fading in. Endless ones (a glowing line, a breathing mark) never settle and do not count.
+bool moving(const QWidget& root) {
+    const QList<QAbstractAnimation*> animations = root.findChildren<QAbstractAnimation*>();
+    return std::any_of(animations.cbegin(), animations.cend(), [](const QAbstractAnimation* animation) {
+        return animation->state() == QAbstractAnimation::Running && animation->loopCount() >= 0;
+    });
+}
+
+// Settles the geometry, then waits for what moves to come to rest (a text field growing to its new
+// lines eases there) and settles again: the check judges the layout the owner is left with.
+void settleLayout(QWidget& root) {
+    // Longer than any transition of the design system.
+    constexpr int mostMotionMs = 2000;
+    settleGeometry(root);
+    if (moving(root)) {
+        (void)QTest::qWaitFor([&] { return !moving(root); }, mostMotionMs);
+        settleGeometry(root);
     }
 }
 
@@ -612,6 +892,7 @@ QStringList layoutFaults(QWidget& root) {
     }
     checkOverlaps(&root, faults);
     forEachShown(root, [&](QWidget* widget) { checkWidget(widget, root, faults); });
+    checkCutTexts(root, faults);
     return faults;
 }
 
@@ -625,7 +906,11 @@ QStringList layoutRecord(QWidget& root) {
         const QString path = paths.value(widget->parentWidget()) + QStringLiteral("/") + pathStep(widget);
         paths.insert(widget, path);
         const QRect geometry = rectIn(widget, &root);
-        QString line = QStringLiteral("%1 %2,%3 %4").arg(path).arg(geometry.x()).arg(geometry.y()).arg(sizeText(geometry.size()));
+        QString line = QStringLiteral("%1 %2,%3 %4")
+                           .arg(path)
+                           .arg(geometry.x())
+                           .arg(geometry.y())
+                           .arg(sizeText(geometry.size()));
         const QString text = shownText(widget);
         if (!text.isEmpty()) {
             line += QStringLiteral(" ") + quoted(text);
@@ -641,9 +926,10 @@ QStringList layoutRecord(QWidget& root) {
     if (faults.isEmpty()) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << faults.size() << " layout faults in " << describe(&root).toStdString()
-                                         << " (" << sizeText(root.size()).toStdString() << "):\n  "
-                                         << faults.join(QStringLiteral("\n  ")).toStdString();
+    return ::testing::AssertionFailure()
+           << faults.size() << " layout faults in " << describe(&root).toStdString() << " ("
+           << sizeText(root.size()).toStdString() << "):\n  "
+           << faults.join(QStringLiteral("\n  ")).toStdString();
 }
 
 ::testing::AssertionResult sameLayout(const QStringList& first, const QStringList& second) {
@@ -657,8 +943,9 @@ QStringList layoutRecord(QWidget& root) {
     if (differences.isEmpty() && first.size() == second.size()) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "two builds differ (" << first.size() << " and " << second.size()
-                                         << " widgets):\n  " << differences.join(QStringLiteral("\n  ")).toStdString();
+    return ::testing::AssertionFailure()
+           << "two builds differ (" << first.size() << " and " << second.size() << " widgets):\n  "
+           << differences.join(QStringLiteral("\n  ")).toStdString();
 }
 
 QSize defaultWindowSize() {
@@ -683,28 +970,43 @@ QSize detailColumnSize(QSize window) {
 }
 
 ::testing::AssertionResult soundAtWindowSizes(QWidget& screen, const std::function<QSize(QSize)>& place,
-                                              const std::function<void()>& settle) {
+                                              const std::function<void()>& settle,
+                                              const std::function<void(bool open)>& showSidePanel) {
     QStringList failures;
     const ColorScheme shownScheme = DesignTokens::shared().colorScheme();
+    const QList<bool> panelStates = showSidePanel ? QList<bool>{false, true} : QList<bool>{false};
     for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
         DesignTokens::shared().setColorScheme(scheme);
         for (const QSize window : checkedWindowSizes()) {
-            screen.resize(place(window));
-            QApplication::sendPostedEvents();
-            QApplication::processEvents();
-            if (settle) {
-                settle();
-            }
-            const ::testing::AssertionResult sound = soundLayout(screen);
-            if (!sound) {
-                failures.append(QStringLiteral("window %1, %2: %3")
-                                    .arg(sizeText(window),
-                                         scheme == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light"),
-                                         QString::fromStdString(sound.message())));
+            for (const bool panelOpen : panelStates) {
+                if (showSidePanel) {
+                    showSidePanel(panelOpen);
+                    QApplication::processEvents();
+                }
+                screen.resize(place(window).expandedTo(screen.minimumSizeHint()));
+                QApplication::sendPostedEvents();
+                QApplication::processEvents();
+                if (settle) {
+                    settle();
+                }
+                const ::testing::AssertionResult sound = soundLayout(screen);
+                if (!sound) {
+                    failures.append(QStringLiteral("window %1, %2%3: %4")
+                                        .arg(sizeText(window),
+                                             scheme == ColorScheme::dark ? QStringLiteral("dark")
+                                                                         : QStringLiteral("light"),
+                                             !showSidePanel ? QString()
+                                             : panelOpen    ? QStringLiteral(", side panel open")
+                                                            : QStringLiteral(", side panel closed"),
+                                             QString::fromStdString(sound.message())));
+                }
             }
         }
     }
     DesignTokens::shared().setColorScheme(shownScheme);
+    if (showSidePanel) {
+        showSidePanel(false);
+    }
     screen.resize(place(MainWindow::mainDefaultSize));
     QApplication::processEvents();
     if (failures.isEmpty()) {

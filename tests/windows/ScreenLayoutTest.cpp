@@ -5,7 +5,11 @@
 
 #include "arena/ArenaViewModel.h"
 #include "arena/CompareScreen.h"
+#include "catalog/ModelsScreen.h"
+#include "chat/ChatScreen.h"
 #include "chat/ChatViewModel.h"
+#include "constellation/ConstellationScreen.h"
+#include "constellation/ConstellationViewModel.h"
 #include "design/DesignTokens.h"
 #include "library/FilesScreen.h"
 #include "library/ResearchScreen.h"
@@ -18,10 +22,15 @@
 #include "settings/SecuritySettings.h"
 #include "settings/SessionGate.h"
 #include "settings/SettingsView.h"
+#include "shell/PanelTab.h"
 #include "shell/ParlaneApp.h"
 #include "support/LayoutCheck.h"
+#include "usage/UsageScreen.h"
+#include "usage/UsageViewModel.h"
 
+#include <QAbstractButton>
 #include <QDir>
+#include <QSplitter>
 #include <QTabWidget>
 
 namespace parlane::test {
@@ -65,70 +74,163 @@ protected:
         auto* library = qobject_cast<LibraryScreen*>(window.detail());
         return library != nullptr ? qobject_cast<Screen*>(library->screen()) : nullptr;
     }
+    // Brings `window` to a library section and waits until its screen is `ready`.
+    template <typename Screen>
+    static void showSection(MainWindow& window, LibrarySection section,
+                            const std::function<bool(Screen&)>& ready) {
+        window.model().setDestination(Destination::library(section));
+        Screen* screen = screenOf<Screen>(window);
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ready(*screen); }, patience(20'000)));
+    }
+
+    // One way a screen is shown in its window (the side panel on one of its tabs…): `show` brings the
+    // window to it and waits until it is ready.
+    struct ShownState {
+        QString name;
+        std::function<void(MainWindow&)> show;
+    };
 
     // In each appearance: a main window brought to `show` (which waits until its screen is ready),
-    // checked at the default then the minimum size, its picture at the default size saved as `name`.
-    void checkInWindow(const QString& name, const std::function<void(MainWindow&)>& show) {
+    // then to each of `states` in turn, each checked at the default then the minimum size (a window
+    // that cannot be that small, its content needing more, is checked at its least size), its picture
+    // at the default size saved as `name` and the state's name.
+    void checkInWindow(const QString& name, const std::function<void(MainWindow&)>& show,
+                       const QList<ShownState>& states = {{QString(), [](MainWindow&) {}}}) {
         for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
             DesignTokens::shared().setColorScheme(scheme);
             MainWindow* window = openWindow(u"windows/layout-"_s + name);
             window->resize(defaultWindowSize());
             ASSERT_TRUE(QTest::qWaitFor([&] { return environment->catalog().loaded(); }, patience(20'000)));
             show(*window);
-            for (const QSize size : checkedWindowSizes()) {
-                window->resize(size);
-                QApplication::processEvents();
-                EXPECT_TRUE(soundLayout(*window)) << name.toStdString() << ", " << size.width() << "×"
-                                                  << size.height() << ", " << schemeName().toStdString();
+            for (const ShownState& state : states) {
+                window->resize(defaultWindowSize());
+                state.show(*window);
+                const QString shown = state.name.isEmpty() ? name : name + u'-' + state.name;
+                for (const QSize size : checkedWindowSizes()) {
+                    window->resize(size);
+                    QApplication::processEvents();
+                    EXPECT_TRUE(soundLayout(*window))
+                        << shown.toStdString() << ", " << window->width() << "×" << window->height() << ", "
+                        << schemeName().toStdString();
+                }
+                window->resize(defaultWindowSize());
+                save(*window, shown);
             }
-            window->resize(defaultWindowSize());
-            save(*window, name);
             delete window;
         }
         DesignTokens::shared().setColorScheme(ColorScheme::light);
+    }
+
+    // The side panel closed, then open on each of its tabs; on the Lens tab with a lens run and kept.
+    QList<ShownState> sidePanelStates() {
+        QList<ShownState> states{{u"panel-closed"_s, [this](MainWindow&) {
+                                      environment->preferences().setInspectorVisible(false);
+                                      QApplication::processEvents();
+                                  }}};
+        for (const PanelTab tab :
+             {PanelTab::inspector, PanelTab::timeline, PanelTab::lens, PanelTab::branches}) {
+            states.append({u"panel-"_s + rawValue(tab), [this, tab](MainWindow& window) {
+                               window.model().openPanel(tab, environment->preferences());
+                               if (tab == PanelTab::lens) {
+                                   keepALens(window);
+                               }
+                           }});
+        }
+        // The panel's column dragged as narrow as its splitter lets it be: the panel still fits it.
+        states.append({u"panel-narrowest"_s, [this](MainWindow& window) {
+                           window.model().openPanel(PanelTab::timeline, environment->preferences());
+                           auto* chat = qobject_cast<ChatScreen*>(window.detail());
+                           ASSERT_NE(chat, nullptr);
+                           chat->splitter()->setSizes({chat->splitter()->width(), 1});
+                       }});
+        return states;
+    }
+
+    // Runs a lens on the examined answer, once, so that its result card and the list of kept lenses
+    // show.
+    static void keepALens(MainWindow& window) {
+        const auto find = [&window](const QString& name) { return window.findChild<QAbstractButton*>(name); };
+        if (window.findChild<QWidget*>(u"lens-result"_s) == nullptr) {
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return find(u"lens-kind-summary"_s) != nullptr; }, patience(20'000)));
+            find(u"lens-kind-summary"_s)->click();
+        }
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                QWidget* result = window.findChild<QWidget*>(u"lens-result"_s);
+                return result != nullptr && result->isVisible();
+            },
+            patience(20'000)));
     }
 };
 
 TEST_F(ScreenLayoutTest, FilesInTheMainWindow) {
     checkInWindow(u"layout-files"_s, [](MainWindow& window) {
-        window.model().setDestination(Destination::library(LibrarySection::files));
-        auto* files = screenOf<FilesScreen>(window);
-        ASSERT_NE(files, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return files->content() == FilesScreen::Content::table; },
-                                    patience(20'000)));
+        showSection<FilesScreen>(window, LibrarySection::files, [](FilesScreen& files) {
+            return files.content() == FilesScreen::Content::table;
+        });
+    });
+}
+
+// The report's tiles, cards and tables keep their figures, amounts and units whole.
+TEST_F(ScreenLayoutTest, UsageInTheMainWindow) {
+    checkInWindow(u"layout-usage"_s, [](MainWindow& window) {
+        showSection<UsageScreen>(window, LibrarySection::usage,
+                                 [](UsageScreen& usage) { return usage.model().report().has_value(); });
+    });
+}
+
+// At the window's least size the table keeps a readable model column and scrolls sideways.
+TEST_F(ScreenLayoutTest, ModelExplorerInTheMainWindow) {
+    checkInWindow(u"layout-models"_s, [](MainWindow& window) {
+        showSection<ModelsScreen>(window, LibrarySection::models, [](ModelsScreen& models) {
+            return !models.explorer().results().isEmpty();
+        });
+    });
+}
+
+// The legend keeps its counts and wraps its entries rather than break their words.
+TEST_F(ScreenLayoutTest, ConstellationInTheMainWindow) {
+    checkInWindow(u"layout-constellation"_s, [](MainWindow& window) {
+        showSection<ConstellationScreen>(
+            window, LibrarySection::constellation,
+            [](ConstellationScreen& constellation) { return constellation.model().graph().has_value(); });
     });
 }
 
 TEST_F(ScreenLayoutTest, ResearchInTheMainWindow) {
     checkInWindow(u"layout-research"_s, [](MainWindow& window) {
-        window.model().setDestination(Destination::library(LibrarySection::research));
-        auto* research = screenOf<ResearchScreen>(window);
-        ASSERT_NE(research, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return research->model().runsLoaded(); }, patience(20'000)));
+        showSection<ResearchScreen>(window, LibrarySection::research,
+                                    [](ResearchScreen& research) { return research.model().runsLoaded(); });
     });
 }
 
 TEST_F(ScreenLayoutTest, ArenaWithAVerdictInTheMainWindow) {
     checkInWindow(u"layout-arena-verdict"_s, [](MainWindow& window) {
         window.model().setArenaComparisonId(u"cmp_seed_quebec"_s);
-        window.model().setDestination(Destination::library(LibrarySection::compare));
-        auto* arena = screenOf<CompareScreen>(window);
-        ASSERT_NE(arena, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return arena->model().judge().has_value() && !arena->model().columns().isEmpty(); },
-            patience(20'000)));
+        showSection<CompareScreen>(window, LibrarySection::compare, [](CompareScreen& arena) {
+            return arena.model().judge().has_value() && !arena.model().columns().isEmpty();
+        });
     });
 }
 
+// With the side panel closed, then open on each of its tabs: the panel keeps its right edge in the
+// window, and the composer beside it its controls, at every size the window can take.
 TEST_F(ScreenLayoutTest, ALongConversationInTheMainWindow) {
-    checkInWindow(u"layout-conversation"_s, [](MainWindow& window) {
-        window.model().setDestination(Destination::chat(u"conv_long"_s));
-        ChatViewModel* chat = window.activeChat();
-        ASSERT_NE(chat, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return chat->detail() && !chat->isLoading() && chat->phase() == GenerationPhase::Idle; },
-            patience(20'000)));
-    });
+    checkInWindow(
+        u"layout-conversation"_s,
+        [](MainWindow& window) {
+            window.model().setDestination(Destination::chat(u"conv_long"_s));
+            ChatViewModel* chat = window.activeChat();
+            ASSERT_NE(chat, nullptr);
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return chat->detail() && !chat->isLoading() && chat->phase() == GenerationPhase::Idle;
+                },
+                patience(20'000)));
+        },
+        sidePanelStates());
 }
 
 // The settings window on its tabs, each pane loaded, in both appearances.
@@ -162,7 +264,8 @@ TEST_F(ScreenLayoutTest, SettingsWindowOnEachTab) {
                 ASSERT_NE(gate, nullptr);
                 auto* security = qobject_cast<SecuritySettings*>(gate->content());
                 ASSERT_NE(security, nullptr);
-                ASSERT_TRUE(QTest::qWaitFor([&] { return !security->model().sessions().isEmpty(); }, patience(20'000)));
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !security->model().sessions().isEmpty(); },
+                                            patience(20'000)));
             }
             QApplication::processEvents();
             EXPECT_TRUE(soundLayout(view));

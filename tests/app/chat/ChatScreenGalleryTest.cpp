@@ -7,10 +7,13 @@
 #include "design/BrandMark.h"
 #include "design/DesignTokens.h"
 #include "panels/BranchNameDialog.h"
+#include "shell/Preferences.h"
 #include "support/LayoutCheck.h"
 
 #include <QDir>
 #include <QImage>
+
+#include <functional>
 
 using namespace parlane;
 using namespace parlane::test;
@@ -29,6 +32,10 @@ protected:
         DesignTokens::shared().setReduceMotion(false);
         DesignTokens::shared().setColorScheme(ColorScheme::light);
         ChatScreenFixture::TearDown();
+    }
+    // The chat's side panel, closed or open, for every chat window (the preference is shared).
+    std::function<void(bool)> sidePanel() {
+        return [this](bool open) { environment->preferences().setInspectorVisible(open); };
     }
     void save(QWidget& widget, const QString& name) {
         // Lets fades (0.14 s with reduced motion) and queued measures finish.
@@ -51,7 +58,7 @@ TEST_P(ChatScreenGallery, Welcome) {
     ChatScreen& shown = openScreen(chat, defaultDetailSize());
     shown.start();
     ASSERT_EQ(shown.content(), ChatScreen::Content::welcome);
-    EXPECT_TRUE(soundAtWindowSizes(*screenHost, detailColumnSize));
+    EXPECT_TRUE(soundAtWindowSizes(*screenHost, detailColumnSize, {}, sidePanel()));
     save(*screenHost, QStringLiteral("welcome"));
 
     BrandMark mark(92);
@@ -66,7 +73,7 @@ TEST_P(ChatScreenGallery, ConversationWithBannersAndSheets) {
     ASSERT_TRUE(waitFor([&] { return !chat.isLoading() && !chat.messages().isEmpty(); }));
     chat.setWarning(QStringLiteral("La réponse a été tronquée : limite de jetons atteinte."));
     chat.setErrorBanner(QStringLiteral("Le fournisseur a refusé la requête."));
-    EXPECT_TRUE(soundAtWindowSizes(*screenHost, detailColumnSize));
+    EXPECT_TRUE(soundAtWindowSizes(*screenHost, detailColumnSize, {}, sidePanel()));
     save(*screenHost, QStringLiteral("conversation"));
 
     shown.openRegenerateSheet(chat.messages().last());

@@ -1,21 +1,30 @@
 // The layout check that galleries and screen tests assert: each fault it names, on a small window
 // that has exactly that fault, and the same window mended, which it passes.
+#include "support/LayoutCheck.h"
 #include "design/DesignTokens.h"
+#include "design/ElidedLabel.h"
 #include "design/TableColumns.h"
+#include "design/TextElision.h"
 #include "design/ToastCenter.h"
 #include "design/ToastOverlay.h"
-#include "support/LayoutCheck.h"
 #include "support/ManualClock.h"
+#include "support/QStringPrinter.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -33,6 +42,43 @@ struct Case {
     std::function<void(QWidget& window, bool faulty)> build;
     // What the fault's line starts with.
     const char* fault;
+};
+
+// A self-drawn line of text, cut to its width as the application's own widgets cut theirs.
+class DrawnLine final : public QWidget {
+public:
+    DrawnLine(QString text, TextCut cut, QWidget* parent)
+        : QWidget(parent)
+        , m_text(std::move(text))
+        , m_cut(cut) {
+        setObjectName(QStringLiteral("drawn-line"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
+                         elidedText(m_text, font(), width(), Qt::ElideRight, m_cut));
+    }
+
+private:
+    QString m_text;
+    TextCut m_cut;
+};
+
+// An item delegate that cuts its cell's text to the cell, as the lists' delegates do.
+class CuttingDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        painter->drawText(option.rect, Qt::AlignLeft | Qt::AlignVCenter,
+                          elidedText(index.data().toString(), option.font, option.rect.width()));
+    }
+    // As wide as the view leaves it, like a list's row.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        return QSize(option.widget->width() - 10, 20);
+    }
 };
 
 QStringList faultsOf(const Case& c, bool faulty) {
@@ -158,6 +204,87 @@ const Case cases[] = {
          column->addWidget(table);
      },
      "column too narrow"},
+    {"a label cutting a figure",
+     [](QWidget& window, bool faulty) {
+         window.resize(300, 40);
+         auto* label = new ElidedLabel(QStringLiteral("Bifurcation · 12"), 1, &window);
+         label->setGeometry(10, 10, faulty ? 60 : label->sizeHint().width() + 2, label->sizeHint().height());
+     },
+     "text cut: ElidedLabel \"Bifurcation · 12\" shows"},
+    {"a self-drawn amount cut",
+     [](QWidget& window, bool faulty) {
+         window.resize(300, 40);
+         auto* line =
+             new DrawnLine(QStringLiteral("2.70 $ facturé · 0.002 $ estimé"), TextCut::information, &window);
+         line->setGeometry(10, 10, faulty ? 120 : 280, 20);
+     },
+     "text cut: QWidget#drawn-line shows \"2.70 $ factur"},
+    {"a delegate cutting a count",
+     [](QWidget& window, bool faulty) {
+         window.resize(faulty ? 60 : 300, 120);
+         auto* column = new QVBoxLayout(&window);
+         auto* list = new QListView(&window);
+         auto* model = new QStandardItemModel(list);
+         model->appendRow(new QStandardItem(QStringLiteral("1100 requêtes")));
+         list->setModel(model);
+         list->setItemDelegate(new CuttingDelegate(list));
+         column->addWidget(list);
+     },
+     "text cut: QListView shows"},
+    {"prose cut down to nothing",
+     [](QWidget& window, bool faulty) {
+         window.resize(300, 40);
+         auto* line = new DrawnLine(QStringLiteral("Plan de voyage à Québec"), TextCut::prose, &window);
+         // Cut prose passes while a word of it shows.
+         line->setGeometry(10, 10, faulty ? 16 : 90, 20);
+     },
+     "prose cut to nothing: QWidget#drawn-line"},
+    {"words broken down to letters",
+     [](QWidget& window, bool faulty) {
+         window.resize(300, 200);
+         auto* label = new ElidedLabel(QStringLiteral("Bifurcation · 3"), 8, &window);
+         label->setGeometry(10, 10, faulty ? 12 : 200, 160);
+     },
+     "word broken: ElidedLabel \"Bifurcation · 3\""},
+    {"a header narrower than its title",
+     [](QWidget& window, bool faulty) {
+         window.resize(400, 200);
+         auto* column = new QVBoxLayout(&window);
+         auto* table = new QTableView(&window);
+         auto* model = new QStandardItemModel(2, 2, table);
+         model->setHorizontalHeaderLabels({QStringLiteral("Capacités"), QStringLiteral("Contexte")});
+         table->setModel(model);
+         table->horizontalHeader()->resizeSection(0, faulty ? 20 : 140);
+         column->addWidget(table);
+     },
+     "header title cut: \"Capacités\""},
+    {"a date edit narrower than its date",
+     [](QWidget& window, bool faulty) {
+         window.resize(300, 40);
+         auto* edit = new QDateEdit(QDate(2025, 11, 18), &window);
+         edit->setDisplayFormat(QStringLiteral("d MMM yyyy"));
+         edit->setGeometry(10, 5, faulty ? 70 : edit->sizeHint().width() + 20, edit->sizeHint().height());
+     },
+     "text clipped: QDateEdit"},
+    {"a combo box narrower than its choice",
+     [](QWidget& window, bool faulty) {
+         window.resize(300, 40);
+         auto* box = new QComboBox(&window);
+         box->addItem(QStringLiteral("Claude Sonnet 4.5 · OpenRouter"));
+         box->setGeometry(10, 5, faulty ? 90 : box->sizeHint().width(), box->sizeHint().height());
+     },
+     "text clipped: QComboBox"},
+    {"a placeholder taller than its text area",
+     [](QWidget& window, bool faulty) {
+         window.resize(300, 110);
+         auto* edit = new QPlainTextEdit(&window);
+         edit->setPlaceholderText(
+             QStringLiteral("Écris ton message — / pour les commandes, @ pour un modèle"));
+         edit->setFrameShape(QFrame::NoFrame);
+         // The placeholder wraps: one line's height leaves its end unseen.
+         edit->setGeometry(10, 10, 200, faulty ? 30 : 90);
+     },
+     "placeholder cut: QPlainTextEdit"},
 };
 
 TEST(LayoutCheck, NamesEachFaultAndPassesItsMend) {
@@ -165,7 +292,8 @@ TEST(LayoutCheck, NamesEachFaultAndPassesItsMend) {
         SCOPED_TRACE(c.name);
         const QStringList faults = faultsOf(c, true);
         ASSERT_FALSE(faults.isEmpty());
-        EXPECT_TRUE(faults.first().startsWith(QString::fromUtf8(c.fault))) << faults.join(u'\n').toStdString();
+        EXPECT_TRUE(faults.first().startsWith(QString::fromUtf8(c.fault)))
+            << faults.join(u'\n').toStdString();
         EXPECT_EQ(faultsOf(c, false), QStringList());
     }
 }
