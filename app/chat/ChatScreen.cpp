@@ -156,6 +156,7 @@ QWidget* ChatScreen::buildColumn() {
     m_composer->bindWindow(*m_window);
     m_composer->installEventFilter(this);
     m_column->installEventFilter(this);
+    fitColumnToComposer();
     return m_column;
 }
 
@@ -163,7 +164,10 @@ void ChatScreen::buildInspector() {
     // The side panel's column, living as long as the screen, shown or not.
     m_inspector = new QWidget(m_splitter);
     m_inspector->setObjectName(QStringLiteral("chat-inspector"));
-    m_inspector->setMinimumWidth(inspectorMinimumWidth);
+    // The column is as narrow and as wide as the panel inside it may be: a narrower column would cut
+    // the panel's right edge, a wider one leave an empty strip.
+    m_inspector->setMinimumWidth(ContextPanel::minimumPanelWidth);
+    m_inspector->setMaximumWidth(ContextPanel::maximumPanelWidth);
     m_inspector->setAutoFillBackground(true);
     TokenPalette::tint(m_inspector, QPalette::Window, ColorRole::bgElev);
     auto* layout = new QVBoxLayout(m_inspector);
@@ -437,6 +441,15 @@ int ChatScreen::welcomeBottom() const {
     return std::max(welcomeBottomPadding, m_composerHeight);
 }
 
+void ChatScreen::fitColumnToComposer() {
+    // The floating composer is no child of the column's layout: the column is kept as wide as the
+    // composer's controls need, so that a narrow window (or an open side panel) never piles them up.
+    const int least = m_composer->minimumSizeHint().width() + 2 * composerSidePadding;
+    if (m_column->minimumWidth() != least) {
+        m_column->setMinimumWidth(least);
+    }
+}
+
 void ChatScreen::placeComposer() {
     const int width = std::max(0, m_column->width() - 2 * composerSidePadding);
     const int height =
@@ -464,6 +477,7 @@ bool ChatScreen::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched == m_composer && event->type() == QEvent::LayoutRequest) {
         // The composer grew or shrank (a longer draft, a chip row): placed after its layout has run.
         QMetaObject::invokeMethod(this, &ChatScreen::placeComposer, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &ChatScreen::fitColumnToComposer, Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
 }

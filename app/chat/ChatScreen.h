@@ -64,7 +64,6 @@ public:
     static constexpr int bannerTopPadding = 10;
     static constexpr int welcomeBottomPadding = 120;
     static constexpr int inspectorIdealWidth = 320;
-    static constexpr int inspectorMinimumWidth = 260;
 
     enum class Content { loading, unavailable, welcome, transcript };
 
@@ -141,6 +140,8 @@ private:
     void refreshHeader();
     void applyFontSize();
     void applyInspectorVisible();
+    // Keeps the column at least as wide as the composer's controls.
+    void fitColumnToComposer();
     void placeComposer();
     // The room the welcome leaves at its foot: what the composer covers, at least its own padding.
     int welcomeBottom() const;

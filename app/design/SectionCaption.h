@@ -1,5 +1,6 @@
 #pragma once
 // An upper-case caption above a group, in `fontMicro` with a little tracking, across the full width.
+// Too long for its width (a count at its end in a narrow panel), it goes on a second line.
 #include <QString>
 #include <QWidget>
 
@@ -16,8 +17,12 @@ public:
     // The text as drawn: in capitals, whatever the case given.
     QString displayedText() const { return m_displayed; }
 
+    static constexpr int maxLines = 2;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
     static QFont captionFont();
 

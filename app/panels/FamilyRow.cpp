@@ -9,6 +9,7 @@
 #include "design/IconTable.h"
 #include "design/ModelChip.h"
 #include "design/PlainText.h"
+#include "design/TextElision.h"
 #include "panels/BranchesTexts.h"
 
 #include <QContextMenuEvent>
@@ -92,7 +93,9 @@ FamilyButton::FamilyButton(const ConversationTree::Node& node, bool isCurrent, c
     setObjectName(QStringLiteral("branch-open"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     PlainText::setToolTip(this, BranchesTexts::openTooltip(node, isCurrent));
     setAccessibleName(BranchesTexts::familyAccessibleLabel(node, isCurrent));
     if (isCurrent) {
@@ -130,13 +133,30 @@ int FamilyButton::thirdLineTop() const {
     return top;
 }
 
-QSize FamilyButton::sizeHint() const {
+int FamilyButton::detailHeight() const {
+    return int(std::ceil(FigureText::size(m_detail, familyRowSmallFont()).height()));
+}
+
+bool FamilyButton::detailUnderChip(int width) const {
+    if (m_chip == nullptr) {
+        return false;
+    }
+    const qreal beside = textLeft() + m_chip->sizeHint().width() + partSpacing +
+                         FigureText::width(m_detail, familyRowSmallFont());
+    return beside > width;
+}
+
+int FamilyButton::heightForWidth(int width) const {
     const int chipHeight = m_chip != nullptr ? m_chip->sizeHint().height() : 0;
-    const int third =
-        std::max(chipHeight, int(std::ceil(FigureText::size(m_detail, familyRowSmallFont()).height())));
+    const int third = detailUnderChip(width) ? chipHeight + familyRowLineSpacing + detailHeight()
+                                             : std::max(chipHeight, detailHeight());
+    return std::max(iconHeight, thirdLineTop() + third);
+}
+
+QSize FamilyButton::sizeHint() const {
     const int width =
         textLeft() + QFontMetrics(familyRowNameFont()).horizontalAdvance(BranchesTexts::name(m_node));
-    return QSize(width, std::max(iconHeight, thirdLineTop() + third));
+    return QSize(width, heightForWidth(width));
 }
 
 QSize FamilyButton::minimumSizeHint() const {
@@ -177,7 +197,8 @@ void FamilyButton::paintEvent(QPaintEvent*) {
         badgeWidth = QFontMetrics(familyRowBadgeFont()).horizontalAdvance(familyRowBadgeText()) + 1;
         nameRoom = std::max(0, available - badgeWidth - partSpacing);
     }
-    const QString name = nameMetrics.elidedText(BranchesTexts::name(m_node), Qt::ElideRight, nameRoom);
+    const QString name =
+        elidedText(BranchesTexts::name(m_node), nameMetrics, nameRoom, Qt::ElideRight, TextCut::prose);
     painter.setFont(familyRowNameFont());
     painter.setPen(m_isCurrent ? accent : tokens.color(ColorRole::text));
     const QRect nameRect(left, 0, nameRoom, nameMetrics.height());
@@ -195,12 +216,14 @@ void FamilyButton::paintEvent(QPaintEvent*) {
         painter.setFont(familyRowSmallFont());
         painter.setPen(muted);
         painter.drawText(QRect(left, top, available, smallMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         smallMetrics.elidedText(m_node.title, Qt::ElideRight, available));
+                         elidedText(m_node.title, smallMetrics, available, Qt::ElideRight, TextCut::prose));
         top += smallMetrics.height() + familyRowLineSpacing;
     }
     int detailLeft = left;
-    int lineHeight = int(std::ceil(FigureText::size(m_detail, familyRowSmallFont()).height()));
-    if (m_chip != nullptr) {
+    int lineHeight = detailHeight();
+    if (m_chip != nullptr && detailUnderChip(width())) {
+        top += m_chip->height() + familyRowLineSpacing;
+    } else if (m_chip != nullptr) {
         detailLeft = m_chip->geometry().right() + 1 + partSpacing;
         lineHeight = std::max(lineHeight, m_chip->height());
     }

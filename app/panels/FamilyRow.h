@@ -3,8 +3,9 @@
 // name with "ACTUELLE" for the conversation shown, its title under a branch name, its model, message
 // count and last activity), indented by its depth, and a pencil that names it, or a spinner while an
 // operation works on it. Its background is `accentSoft` for the current one, `surface2` under the
-// pointer. Its context menu offers "Ouvrir" and "Nommer la branche…". The row only asks: the panel
-// opens and renames.
+// pointer. A name or a title too long for the row is cut (the tooltip names the title); the count
+// and the last activity are never cut: too long to stand beside the model, they go under it. Its context menu
+// offers "Ouvrir" and "Nommer la branche…". The row only asks: the panel opens and renames.
 #include "models/ConversationTree.h"
 
 #include <QAbstractButton>
@@ -42,6 +43,8 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -50,6 +53,9 @@ protected:
 private:
     int textLeft() const;
     int thirdLineTop() const;
+    // Whether the detail goes under the model's chip at `width`, having no room beside it.
+    bool detailUnderChip(int width) const;
+    int detailHeight() const;
 
     ConversationTree::Node m_node;
     bool m_isCurrent;

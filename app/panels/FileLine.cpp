@@ -3,6 +3,7 @@
 #include "design/DesignTokens.h"
 #include "design/FigureText.h"
 #include "design/IconTable.h"
+#include "design/TextElision.h"
 #include "text/FileSymbols.h"
 
 #include <QFontMetricsF>
@@ -41,13 +42,26 @@ qreal FileLine::detailWidth() const {
 }
 
 qreal FileLine::nameRoom(qreal width) const {
-    // The symbol, then the name, then at least `spacing` before the detail.
-    const qreal room = detail.isEmpty() ? 0 : detailWidth() + spacing;
+    // The symbol, then the name, then at least `spacing` before the detail (unless it is under).
+    const qreal room = detail.isEmpty() || detailUnder(width) ? 0 : detailWidth() + spacing;
     return std::max<qreal>(0, width - symbolBox - spacing - room);
 }
 
+bool FileLine::detailUnder(qreal width) const {
+    if (detail.isEmpty()) {
+        return false;
+    }
+    const qreal beside = width - symbolBox - 2 * spacing - detailWidth();
+    return beside < std::min(nameLeastRoom, QFontMetricsF(nameFont()).horizontalAdvance(name));
+}
+
+int FileLine::heightAt(qreal width) const {
+    return detailUnder(width) ? height() + int(std::ceil(QFontMetricsF(detailFont()).height())) : height();
+}
+
 QString FileLine::displayedName(qreal width) const {
-    return QFontMetricsF(nameFont()).elidedText(name, Qt::ElideMiddle, nameRoom(width));
+    // A file's name: shortened in the middle, whole in the line's tooltip.
+    return elidedText(name, nameFont(), nameRoom(width), Qt::ElideMiddle, TextCut::prose);
 }
 
 qreal FileLine::minimumWidth() const {
@@ -66,15 +80,18 @@ void FileLine::paint(QPainter& painter, const QRectF& rect) const {
                             middle - fileLineSymbolSize / 2, fileLineSymbolSize, fileLineSymbolSize),
                      symbol, tokens.color(ColorRole::muted));
     const qreal nameLeft = rect.left() + symbolBox + spacing;
+    const bool under = detailUnder(rect.width());
+    const QRectF nameLine(nameLeft, rect.top(), nameRoom(rect.width()) + 1, height());
     painter.setFont(nameFont());
     painter.setPen(tokens.color(ColorRole::text));
-    painter.drawText(QRectF(nameLeft, rect.top(), nameRoom(rect.width()) + 1, rect.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, displayedName(rect.width()));
+    painter.drawText(nameLine, Qt::AlignLeft | Qt::AlignVCenter, displayedName(rect.width()));
     if (!detail.isEmpty()) {
         painter.setPen(tokens.color(ColorRole::muted));
         const qreal width = detailWidth();
-        FigureText::draw(painter, QRectF(rect.right() - width, rect.top(), width, rect.height()), detail,
-                         detailFont(), Qt::AlignRight);
+        const QRectF box = under
+                               ? QRectF(nameLeft, nameLine.bottom(), width, rect.bottom() - nameLine.bottom())
+                               : QRectF(rect.right() - width, rect.top(), width, height());
+        FigureText::draw(painter, box, detail, detailFont(), under ? Qt::AlignLeft : Qt::AlignRight);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "design/DesignTokens.h"
 #include "design/PlainText.h"
 
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -15,24 +16,46 @@ namespace parlane {
 
 FileLineList::FileLineList(QList<FileLine> lines, QWidget* parent)
     : QWidget(parent)
-    , m_lines(std::move(lines))
-    , m_lineHeight(FileLine::height()) {
+    , m_lines(std::move(lines)) {
     AccessibleItems::install(this, QAccessible::List, QAccessible::StaticText);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    m_tops = topsAt(width(), nullptr);
     connect(&DesignTokens::shared(), &DesignTokens::changed, this, qOverload<>(&QWidget::update));
 }
 
+QList<int> FileLineList::topsAt(int width, int* height) const {
+    QList<int> tops;
+    int y = 0;
+    for (const FileLine& line : m_lines) {
+        tops.append(y);
+        y += line.heightAt(width) + spacing;
+    }
+    if (height != nullptr) {
+        *height = m_lines.isEmpty() ? 0 : y - spacing;
+    }
+    return tops;
+}
+
+void FileLineList::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_tops = topsAt(width(), nullptr);
+}
+
 QRect FileLineList::lineRect(qsizetype index) const {
-    return QRect(0, int(index) * (m_lineHeight + spacing), width(), m_lineHeight);
+    return QRect(0, m_tops.value(index), width(), m_lines.at(index).heightAt(width()));
 }
 
 std::optional<qsizetype> FileLineList::lineAt(const QPoint& point) const {
     if (point.y() < 0 || point.x() < 0 || point.x() >= width()) {
         return std::nullopt;
     }
-    const qsizetype index = point.y() / (m_lineHeight + spacing);
-    if (index >= m_lines.size() || !lineRect(index).contains(point)) {
-        return std::nullopt; // below the last line, or in the gap between two
+    // The last line that starts above the point, when the point is on it and not in a gap.
+    const auto after = std::upper_bound(m_tops.cbegin(), m_tops.cend(), point.y());
+    const qsizetype index = (after - m_tops.cbegin()) - 1;
+    if (index < 0 || index >= m_lines.size() || !lineRect(index).contains(point)) {
+        return std::nullopt;
     }
     return index;
 }
@@ -41,13 +64,21 @@ QString FileLineList::displayedName(qsizetype index) const {
     return m_lines.at(index).displayedName(width());
 }
 
-int FileLineList::contentHeight() const {
-    const qsizetype count = m_lines.size();
-    return count == 0 ? 0 : int(count) * m_lineHeight + int(count - 1) * spacing;
+int FileLineList::heightForWidth(int width) const {
+    int height = 0;
+    topsAt(width, &height);
+    return height;
 }
 
 QSize FileLineList::sizeHint() const {
-    return minimumSizeHint();
+    // Every file on one line, its name whole beside its detail.
+    qreal widest = 0;
+    for (const FileLine& line : m_lines) {
+        widest = std::max(widest, line.minimumWidth() +
+                                      QFontMetricsF(FileLine::nameFont()).horizontalAdvance(line.name));
+    }
+    const int width = std::max(int(std::ceil(widest)), minimumSizeHint().width());
+    return QSize(width, heightForWidth(width));
 }
 
 QSize FileLineList::minimumSizeHint() const {
@@ -58,7 +89,7 @@ QSize FileLineList::minimumSizeHint() const {
         }
         m_minimumWidth = int(std::ceil(widest));
     }
-    return QSize(*m_minimumWidth, contentHeight());
+    return QSize(*m_minimumWidth, heightForWidth(*m_minimumWidth));
 }
 
 AccessibleItems::Item FileLineList::accessibleItem(int index) const {
@@ -84,11 +115,14 @@ void FileLineList::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRect dirty = event->rect();
-    const int pitch = m_lineHeight + spacing;
-    const qsizetype first = std::max(0, dirty.top() / pitch);
-    const qsizetype last = std::min<qsizetype>(m_lines.size() - 1, dirty.bottom() / pitch);
-    for (qsizetype index = first; index <= last; ++index) {
-        m_lines.at(index).paint(painter, lineRect(index));
+    for (qsizetype index = 0; index < m_lines.size(); ++index) {
+        const QRect line = lineRect(index);
+        if (line.top() > dirty.bottom()) {
+            break;
+        }
+        if (line.intersects(dirty)) {
+            m_lines.at(index).paint(painter, line);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "design/FigureText.h"
 #include "design/PlainText.h"
+#include "design/TextElision.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -31,7 +32,9 @@ PanelRow::PanelRow(const QString& label, const QString& value, ColorRole valueCo
     , m_label(label)
     , m_value(value)
     , m_valueColor(valueColor) {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     setAccessibleName(label + QStringLiteral(" ") + value);
     connect(&DesignTokens::shared(), &DesignTokens::changed, this, qOverload<>(&QWidget::update));
 }
@@ -49,20 +52,40 @@ PanelRow::Fit PanelRow::fit(qreal width) const {
     const qreal labelNatural = labelMetrics.horizontalAdvance(m_label);
     const qreal valueNatural = FigureText::width(m_value, valueFont());
     Fit result;
-    // The label keeps its width while the value can still shrink; past that both give way, the value
-    // keeping at least half of the line.
+    // The label keeps its width while the value can still shrink beside it; past that the value goes
+    // under the label.
     const qreal room = width - gap;
-    const qreal valueRoom = std::max(room - labelNatural, room / 2);
-    result.labelWidth = std::min(labelNatural, room - std::min(valueNatural, valueRoom));
-    result.labelWidth = std::max<qreal>(0, result.labelWidth);
-    const qreal available = std::max<qreal>(0, room - result.labelWidth);
-    if (valueNatural <= available) {
+    const qreal beside = std::max<qreal>(0, room - labelNatural);
+    result.labelWidth = std::min(labelNatural, std::max<qreal>(0, room));
+    if (valueNatural <= beside) {
         result.value = m_value;
         return result;
     }
-    result.scale = std::max(minimumValueScale, valueNatural > 0 ? available / valueNatural : 1);
+    if (valueNatural * minimumValueScale <= beside) {
+        result.scale = std::max(minimumValueScale, beside / valueNatural);
+        result.value = m_value;
+        return result;
+    }
+    result.under = true;
+    result.labelWidth = std::min(labelNatural, std::max<qreal>(0, width));
+    const qreal available = std::max<qreal>(0, width);
+    if (valueNatural > available) {
+        result.scale = std::max(minimumValueScale, valueNatural > 0 ? available / valueNatural : 1);
+    }
     result.value = FigureText::elided(m_value, scaledValueFont(result.scale), available);
     return result;
+}
+
+qreal PanelRow::lineHeight() {
+    return std::max(QFontMetricsF(labelFont()).height(), QFontMetricsF(valueFont()).height());
+}
+
+bool PanelRow::valueUnder() const {
+    return fit(width()).under;
+}
+
+int PanelRow::heightForWidth(int width) const {
+    return int(std::ceil(lineHeight() * (fit(width).under ? 2 : 1)));
 }
 
 qreal PanelRow::valueScale() const {
@@ -76,12 +99,11 @@ QString PanelRow::displayedValue() const {
 QSize PanelRow::sizeHint() const {
     const qreal labelWidth = QFontMetricsF(labelFont()).horizontalAdvance(m_label);
     const qreal valueWidth = FigureText::width(m_value, valueFont());
-    const qreal height = std::max(QFontMetricsF(labelFont()).height(), QFontMetricsF(valueFont()).height());
-    return QSize(int(std::ceil(labelWidth + gap + valueWidth)), int(std::ceil(height)));
+    return QSize(int(std::ceil(labelWidth + gap + valueWidth)), int(std::ceil(lineHeight())));
 }
 
 QSize PanelRow::minimumSizeHint() const {
-    return QSize(0, sizeHint().height());
+    return QSize(0, int(std::ceil(lineHeight())));
 }
 
 void PanelRow::resizeEvent(QResizeEvent* event) {
@@ -100,12 +122,15 @@ void PanelRow::paintEvent(QPaintEvent*) {
     painter.setFont(labelFont());
     painter.setPen(tokens.color(ColorRole::text2));
     const QFontMetricsF labelMetrics(labelFont());
-    const QString label = labelMetrics.elidedText(m_label, Qt::ElideRight, fitted.labelWidth);
-    painter.drawText(QRectF(0, 0, fitted.labelWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, label);
+    const QString label = elidedText(m_label, labelMetrics, fitted.labelWidth);
+    const qreal line = lineHeight();
+    painter.drawText(QRectF(0, 0, fitted.labelWidth + 1, line), Qt::AlignLeft | Qt::AlignVCenter, label);
     const QFont font = scaledValueFont(fitted.scale);
     painter.setPen(tokens.color(m_valueColor));
-    const qreal left = fitted.labelWidth + gap;
-    FigureText::draw(painter, QRectF(left, 0, width() - left, height()), fitted.value, font, Qt::AlignRight);
+    const QRectF box = fitted.under
+                           ? QRectF(0, line, width(), line)
+                           : QRectF(fitted.labelWidth + gap, 0, width() - fitted.labelWidth - gap, line);
+    FigureText::draw(painter, box, fitted.value, font, Qt::AlignRight);
 }
 
 void PanelRow::contextMenuEvent(QContextMenuEvent* event) {

@@ -3,6 +3,7 @@
 #include "design/DesignTokens.h"
 #include "design/EmptyStateView.h"
 #include "design/IconTable.h"
+#include "design/LeastWindowSize.h"
 #include "design/PlainText.h"
 #include "design/ToastOverlay.h"
 #include "design/TokenPalette.h"
@@ -48,7 +49,9 @@ MainWindow::MainWindow(Services& services, std::optional<QString> conversationId
     setObjectName(m_initialConversationId ? QStringLiteral("conversation-window")
                                           : QStringLiteral("main-window"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setMinimumSize(minimumWindowSize);
+    // Never narrower or shorter than what it shows needs (the sidebar, a chat's composer and its side
+    // panel side by side).
+    new LeastWindowSize(*this, minimumWindowSize);
     setWindowTitle(m_initialConversationId ? QStringLiteral("Conversation") : QStringLiteral("Parlane"));
     resize(m_initialConversationId ? conversationDefaultSize : mainDefaultSize);
     restoreGeometryState();
@@ -147,6 +150,8 @@ QWidget* MainWindow::buildSplitView() {
     } else {
         sidebarLayout->addStretch(1);
     }
+    // At least as wide as the sidebar's own rows need.
+    sidebar->setMinimumWidth(std::max(sidebarMinWidth, sidebarLayout->minimumSize().width()));
 
     m_detailStack = new QStackedWidget(m_splitter);
     m_detailStack->setObjectName(QStringLiteral("detail-stack"));

@@ -1,6 +1,7 @@
 #include "shell/QuickChatPanel.h"
 
 #include "design/DesignTokens.h"
+#include "design/LeastWindowSize.h"
 #include "services/AppShortcuts.h"
 #include "shell/QuickChatView.h"
 
@@ -23,7 +24,8 @@ QuickChatPanel::QuickChatPanel(AppEnvironment& environment, QSettings& windowSta
     , m_windowState(windowState) {
     setObjectName(QStringLiteral("quick-chat-panel"));
     setWindowTitle(QStringLiteral("Chat rapide"));
-    setMinimumSize(minimumPanelSize);
+    // At least as large as the composer's controls need.
+    new LeastWindowSize(*this, minimumPanelSize);
     resize(defaultSize);
     setFocusPolicy(Qt::StrongFocus);
 
@@ -124,7 +126,8 @@ void QuickChatPanel::mouseReleaseEvent(QMouseEvent* event) {
 void QuickChatPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const QSize grip = m_grip->sizeHint();
-    m_grip->setGeometry(width() - 1 - grip.width(), height() - 1 - grip.height(), grip.width(), grip.height());
+    m_grip->setGeometry(width() - 1 - grip.width(), height() - 1 - grip.height(), grip.width(),
+                        grip.height());
     m_grip->raise();
 }
 

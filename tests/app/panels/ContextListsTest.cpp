@@ -59,13 +59,20 @@ TEST(FileLineList, LinesStandOneUnderTheOtherAndNameThemselves) {
     EXPECT_EQ(list.accessibleItem(0).name, QStringLiteral("<b>rapport</b>.pdf, 2.3 Mo"));
     EXPECT_EQ(list.accessibleItem(1).name, QStringLiteral("notes.md"));
 
-    // The detail stays whole: a narrow line shortens the name in the middle, never the detail.
+    // The detail stays whole: a line that would leave the name less than a few words beside it puts
+    // the detail under the name, on a second line; narrower still, the name is shortened in the middle.
     const FileLine& first = list.lines()[0];
+    EXPECT_FALSE(first.detailUnder(1000));
     EXPECT_EQ(first.displayedName(1000), first.name);
-    const QString narrow = first.displayedName(first.minimumWidth() + 80);
+    EXPECT_EQ(first.heightAt(1000), line);
+    const qreal crowded = first.minimumWidth() + FileLine::nameLeastRoom / 2;
+    EXPECT_TRUE(first.detailUnder(crowded));
+    EXPECT_GT(first.heightAt(crowded), line);
+    const QString narrow = first.displayedName(first.minimumWidth());
     EXPECT_TRUE(narrow.contains(QStringLiteral("…")));
-    EXPECT_LE(QFontMetricsF(FileLine::nameFont()).horizontalAdvance(narrow), 80);
     EXPECT_GE(list.minimumSizeHint().width(), int(first.minimumWidth()));
+    list.resize(int(crowded), list.heightForWidth(int(crowded)));
+    EXPECT_EQ(list.lineRect(1).top(), first.heightAt(crowded) + FileLineList::spacing);
 }
 
 TEST(ToolChipFlow, ChipsWrapByTheFlowRuleAndShowTheirToolTips) {

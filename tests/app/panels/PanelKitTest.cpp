@@ -2,6 +2,7 @@
 // an empty note takes no room, a row's value shrinks before it is cut, a tab's pages keep their
 // placeholders while the texts stay and the loading line above them.
 #include "design/ChipStyle.h"
+#include "design/FigureText.h"
 #include "panels/PanelLoadingLine.h"
 #include "panels/PanelPlaceholder.h"
 #include "panels/PanelRow.h"
@@ -109,16 +110,28 @@ TEST(SourceNote, AnEmptyOrMissingTextTakesNoRoom) {
     EXPECT_FALSE(shown->isVisible());
 }
 
-TEST(PanelRow, ALongValueShrinksToFourFifthsThenIsCut) {
+// A value is information: it shrinks to four fifths beside its label, then goes on a line of its own
+// under the label, and is cut only where that whole line is too narrow for it.
+TEST(PanelRow, ALongValueShrinksThenGoesUnderItsLabelThenIsCut) {
     PanelRow row(QStringLiteral("Servi par"), QStringLiteral("openrouter/fournisseur-au-nom-tres-long"));
     const int natural = row.sizeHint().width();
-    row.resize(natural, row.sizeHint().height());
+    const int line = row.sizeHint().height();
+    row.resize(natural, row.heightForWidth(natural));
     EXPECT_EQ(row.valueScale(), 1);
     EXPECT_EQ(row.displayedValue(), row.value());
-    row.resize(natural - 20, row.sizeHint().height());
+    EXPECT_FALSE(row.valueUnder());
+    row.resize(natural - 20, row.heightForWidth(natural - 20));
     EXPECT_LT(row.valueScale(), 1);
     EXPECT_GE(row.valueScale(), PanelRow::minimumValueScale);
-    row.resize(natural / 2, row.sizeHint().height());
+    EXPECT_FALSE(row.valueUnder());
+    EXPECT_EQ(row.height(), line);
+    const int valueWidth = int(std::ceil(FigureText::width(row.value(), PanelRow::valueFont())));
+    row.resize(valueWidth, row.heightForWidth(valueWidth));
+    EXPECT_TRUE(row.valueUnder());
+    EXPECT_EQ(row.displayedValue(), row.value());
+    EXPECT_EQ(row.height(), 2 * line);
+    row.resize(natural / 2, row.heightForWidth(natural / 2));
+    EXPECT_TRUE(row.valueUnder());
     EXPECT_EQ(row.valueScale(), PanelRow::minimumValueScale);
     EXPECT_TRUE(row.displayedValue().endsWith(QStringLiteral("…")));
     EXPECT_EQ(row.accessibleName(), "Servi par openrouter/fournisseur-au-nom-tres-long");
