@@ -116,6 +116,8 @@ void ComposerModelButton::refresh() {
         if (!(identity == m_chip->identity())) {
             m_chip->setIdentity(identity);
         }
+        // The model's name says which model answers next: the composer makes room for all of it.
+        m_chip->setMinimumWidth(ModelChip::idealSize(identity, m_chip->options()).width());
     } else {
         m_symbol->setName(label.kind == RoutingLabel::Kind::preset ? QStringLiteral("slider.horizontal.3")
                                                                    : QStringLiteral("arrow.triangle.branch"));

@@ -193,9 +193,21 @@ void ComposerTextView::documentChanged() {
     if (text == m_text) {
         return;
     }
+    const bool wasEmpty = m_text.isEmpty();
     m_text = text;
+    if (wasEmpty != m_text.isEmpty() && !placeholderText().isEmpty()) {
+        // The placeholder's lines come or go: the height follows them.
+        scheduleMeasure();
+    }
     if (!m_applying) {
         emit textEdited(m_text);
+    }
+}
+
+void ComposerTextView::setPlaceholder(const QString& text) {
+    if (text != placeholderText()) {
+        setPlaceholderText(text);
+        scheduleMeasure();
     }
 }
 
@@ -334,6 +346,13 @@ void ComposerTextView::measure() {
     for (QTextBlock block = document()->begin(); block.isValid() && textHeight < available;
          block = block.next()) {
         textHeight += layout->blockBoundingRect(block).height();
+    }
+    if (document()->isEmpty() && !placeholderText().isEmpty()) {
+        // Drawn by QPlainTextEdit word-wrapped across the viewport.
+        const QRect lines =
+            fontMetrics().boundingRect(QRect(0, 0, std::max(m_measuredWidth, 1), maximumHeight),
+                                       Qt::AlignTop | Qt::TextWordWrap, placeholderText());
+        textHeight = std::max<qreal>(textHeight, lines.height());
     }
     const qreal height = std::min<qreal>(std::ceil(textHeight) + 2 * verticalInset, maximumHeight);
     if (std::abs(height - m_contentHeight) <= 0.5) {

@@ -81,6 +81,10 @@ public:
     // ---- focus ----
     void requestFocus();
 
+    // The hint drawn while the text is empty. It wraps as the text does, and the field is as tall as
+    // its lines: a narrow composer shows all of it rather than cutting its last words.
+    void setPlaceholder(const QString& text);
+
     // ---- height ----
     qreal contentHeight() const { return m_contentHeight; }
     // contentHeight clamped to [minimumHeight, maximumHeight].

@@ -420,7 +420,7 @@ void ComposerView::draftChanged() {
 
 void ComposerView::refreshPlaceholder() {
     if (m_chat) {
-        m_text->setPlaceholderText(placeholderText(m_chat->isFromCache(), m_options.compact));
+        m_text->setPlaceholder(placeholderText(m_chat->isFromCache(), m_options.compact));
     }
 }
 

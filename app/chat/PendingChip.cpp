@@ -4,6 +4,7 @@
 #include "design/ElidedLabel.h"
 #include "design/IconButton.h"
 #include "design/IconTable.h"
+#include "design/PlainText.h"
 #include "models/Format.h"
 #include "text/FileSymbols.h"
 
@@ -80,6 +81,8 @@ PendingChip::PendingChip(const PendingAttachment& item, std::function<void()> re
     m_name->setFont(DesignTokens::uiFont(11.5, QFont::Medium));
     m_name->setColorRole(ColorRole::text);
     m_detail->setFont(DesignTokens::font(FontRole::caption2));
+    m_detail->setMaxLines(reasonLines);
+    m_name->setCut(TextCut::prose);
     for (ElidedLabel* label : {m_name, m_detail}) {
         label->setMaximumWidth(textWidth);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -119,7 +122,17 @@ void PendingChip::refresh() {
                                : ColorRole::muted);
     m_remove->setLabel(QStringLiteral("Retirer ") + m_item.filename);
     setAccessibleName(spokenText(m_item));
-    setToolTip(QString());
+    refreshToolTip();
+}
+
+void PendingChip::refreshToolTip() {
+    // The labels let the pointer through to the chip: the chip carries what the name's cut hides.
+    PlainText::setToolTip(this, m_name->isElided() ? m_item.filename : QString());
+}
+
+void PendingChip::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    refreshToolTip();
 }
 
 QString PendingChip::progressText(double progress) {

@@ -1,8 +1,10 @@
 #pragma once
 // One attachment of the draft, as a chip under the composer's text: its upload progress (a painted
 // ring), its file symbol once uploaded, or a warning when the upload failed; its name and, below, its
-// size or the failure's reason; and a button that takes it out of the draft. One accessibility
-// element. Holds no state of its own: the composer rebuilds it from the attachment.
+// size or the failure's reason; and a button that takes it out of the draft. A long name is cut, its
+// whole text then in the chip's tooltip; a reason goes on a second line rather than lose its end (a
+// limit it names). One accessibility element. Holds no state of its own: the composer rebuilds it
+// from the attachment.
 #include "chat/PendingAttachment.h"
 
 #include <QWidget>
@@ -19,8 +21,9 @@ class PendingChip : public QWidget {
     Q_OBJECT
 
 public:
-    // The widest a name or a reason is drawn before it is cut.
+    // The widest a name or a reason is drawn; a name is cut there, a reason wraps.
     static constexpr int textWidth = 160;
+    static constexpr int reasonLines = 2;
     static constexpr int statusSide = 16;
 
     PendingChip(const PendingAttachment& item, std::function<void()> remove, QWidget* parent = nullptr);
@@ -43,11 +46,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     class Status;
 
     void refresh();
+    // The whole name as the tooltip while it is cut.
+    void refreshToolTip();
 
     PendingAttachment m_item;
     Status* m_status;

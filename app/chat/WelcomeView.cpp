@@ -5,6 +5,7 @@
 #include "design/BrandMark.h"
 #include "design/ChipStyle.h"
 #include "design/DesignTokens.h"
+#include "design/FlowLayout.h"
 #include "design/ModelChip.h"
 #include "design/ModelIdentity.h"
 #include "design/PlainText.h"
@@ -99,21 +100,27 @@ WelcomeView::WelcomeView(ChatViewModel& chat, CatalogStore& catalog, QList<Idea>
     modelRow->addWidget(m_lineCreator, 0, Qt::AlignVCenter);
     column->addWidget(m_lineModelRow, 0, Qt::AlignHCenter);
     column->addSpacing(spacing + ideaRowTopPadding);
-    column->addWidget(buildIdeaRow(), 0, Qt::AlignHCenter);
+    column->addWidget(buildIdeaRow());
 
+    // The chips wrap onto centred lines in a narrow column rather than reach out of it.
     m_presetRow = new QWidget(this);
     m_presetRow->setObjectName(QStringLiteral("welcome-presets"));
-    m_presetLayout = new QHBoxLayout(m_presetRow);
+    FlowLayout::Options centred;
+    centred.centreLines = true;
+    m_presetLayout = new FlowLayout(6, centred, m_presetRow);
     m_presetLayout->setContentsMargins(0, 0, 0, 0);
-    m_presetLayout->setSpacing(6);
     QFont captionFont = DesignTokens::uiFont(11.5, QFont::Medium);
     auto* caption = new TokenLabel(ColorRole::muted, captionFont, m_presetRow);
     caption->setPlainText(QStringLiteral("Profil"));
-    m_presetLayout->addWidget(caption, 0, Qt::AlignVCenter);
+    // As tall as a chip, its text centred on the chips' line (the flow sets items at a line's top).
+    caption->setAlignment(Qt::AlignVCenter);
+    caption->setFixedHeight(
+        ChipButton(QStringLiteral("Profil"), ChipStyle{false, false}).sizeHint().height());
+    m_presetLayout->addWidget(caption);
     m_presetGap = new QWidget(this);
     m_presetGap->setFixedHeight(spacing);
     column->addWidget(m_presetGap);
-    column->addWidget(m_presetRow, 0, Qt::AlignHCenter);
+    column->addWidget(m_presetRow);
     column->addStretch(1);
 
     connect(&chat, &ChatViewModel::settingsChanged, this, [this] {
@@ -132,9 +139,10 @@ WelcomeView::WelcomeView(ChatViewModel& chat, CatalogStore& catalog, QList<Idea>
 QWidget* WelcomeView::buildIdeaRow() {
     auto* row = new QWidget(this);
     row->setObjectName(QStringLiteral("welcome-ideas"));
-    auto* layout = new QHBoxLayout(row);
+    FlowLayout::Options centred;
+    centred.centreLines = true;
+    auto* layout = new FlowLayout(8, centred, row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
     for (const Idea& idea : std::as_const(m_ideas)) {
         auto* chip = new ChipButton(idea.title, ChipStyle{false, true}, row);
         chip->setObjectName(QStringLiteral("welcome-idea"));

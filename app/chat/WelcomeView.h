@@ -14,13 +14,12 @@
 
 #include <optional>
 
-class QHBoxLayout;
-
 namespace parlane {
 
 class CatalogStore;
 class ChatViewModel;
 class ChipButton;
+class FlowLayout;
 class ModelChip;
 class TokenLabel;
 struct TurnSettings;
@@ -84,7 +83,7 @@ private:
     QList<ChipButton*> m_ideaChips;
     QWidget* m_presetGap = nullptr;
     QWidget* m_presetRow = nullptr;
-    QHBoxLayout* m_presetLayout = nullptr;
+    FlowLayout* m_presetLayout = nullptr;
     QList<ChipButton*> m_presetChips;
 };
 

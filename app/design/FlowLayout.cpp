@@ -180,7 +180,7 @@ void FlowLayout::setGeometry(const QRect& rect) {
     for (const Line& line : lines) {
         // What a stretch on the line (or ending the line before) takes: the room the line leaves.
         const qreal room = std::max<qreal>(0, inner.width() - line.width);
-        qreal shift = pushNextLine ? room : 0;
+        qreal shift = pushNextLine ? room : (m_options.centreLines ? room / 2 : 0);
         pushNextLine = false;
         for (const Item& placed : line.items) {
             QLayoutItem* item = items.at(placed.index);

@@ -24,6 +24,9 @@ public:
         // ask for more than it was given (an unclamped item wider than the line). Off, it is the
         // offered width.
         bool reportWidestLine = false;
+        // Each line centred in the width given (a row of chips under a centred title); off, lines
+        // start at the left edge.
+        bool centreLines = false;
     };
 
     // One item on a line: its index among all items, its left edge within the line, the size it gets.
