@@ -2,8 +2,11 @@
 
 #include "design/DesignTokens.h"
 #include "design/StaticTextCache.h"
+#include "design/TextElision.h"
 
 #include <QPainter>
+
+#include <cmath>
 
 namespace parlane {
 
@@ -21,6 +24,14 @@ const QFont& explorerColumnsTitleFont() {
 }
 
 } // namespace
+
+int ExplorerColumns::leastRowWidth() {
+    qreal width = 2 * inset + modelLeastWidth;
+    for (int column = capabilities; column < columnCount; ++column) {
+        width += kWidths[size_t(column)] + spacing;
+    }
+    return int(std::ceil(width));
+}
 
 std::array<QRectF, ExplorerColumns::columnCount> ExplorerColumns::grid(const QRectF& row) {
     const QRectF inner = row.adjusted(inset, 0, -inset, 0);
@@ -75,6 +86,14 @@ void ExplorerColumns::setTrailingInset(int inset) {
     }
 }
 
+void ExplorerColumns::setScroll(int rowWidth, int offset) {
+    if (rowWidth != m_rowWidth || offset != m_offset) {
+        m_rowWidth = rowWidth;
+        m_offset = offset;
+        update();
+    }
+}
+
 QSize ExplorerColumns::sizeHint() const {
     return QSize(600, height);
 }
@@ -84,11 +103,20 @@ void ExplorerColumns::paintEvent(QPaintEvent*) {
     const DesignTokens& tokens = DesignTokens::shared();
     painter.fillRect(rect(), tokens.color(ColorRole::bg));
     painter.setPen(tokens.color(ColorRole::muted));
-    const auto frames = grid(QRectF(rect()).adjusted(0, 0, -m_trailingInset, 0));
+    const qreal rowWidth = std::max<qreal>(m_rowWidth, width() - m_trailingInset);
+    const auto frames = grid(QRectF(-m_offset, 0, rowWidth, height));
     for (int column = model; column < actions; ++column) {
-        const QString text = title(Column(column)).toUpper();
-        const QRectF& frame = frames[size_t(column)];
         Qt::Alignment align = alignment(Column(column));
+        // A title may reach into half the gap on its open side, never into its neighbour's half.
+        QRectF frame = frames[size_t(column)];
+        if (align & Qt::AlignRight) {
+            frame.setLeft(frame.left() - spacing / 2);
+        } else {
+            frame.setRight(frame.right() + spacing / 2);
+        }
+        // A column's name is information: a column too narrow for it shows the cut.
+        const QString text =
+            elidedText(title(Column(column)).toUpper(), explorerColumnsTitleFont(), frame.width());
         QRectF box = frame;
         if (align & Qt::AlignRight) {
             // StaticTextCache aligns left or centre: right-align by hand.

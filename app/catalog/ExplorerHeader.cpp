@@ -5,7 +5,7 @@
 #include "catalog/ExplorerSearchBox.h"
 #include "design/ActivityIndicator.h"
 #include "design/DesignTokens.h"
-#include "design/FigureLabel.h"
+#include "design/ElidedLabel.h"
 #include "design/FormControls.h"
 #include "design/IconTable.h"
 #include "design/LocaleFormat.h"
@@ -91,7 +91,10 @@ QLayout* ExplorerHeader::buildTitleRow(const std::function<void()>& refresh) {
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.5);
     m_title->setFont(titleFont);
     titles->addWidget(m_title);
-    m_counts = new FigureLabel(DesignTokens::font(FontRole::body), ColorRole::muted, this);
+    // Counts and the registry's date are information: a narrow window wraps them rather than cut them.
+    m_counts = new ElidedLabel(QString(), 4, this);
+    m_counts->setFont(DesignTokens::font(FontRole::body));
+    m_counts->setColorRole(ColorRole::muted);
     m_counts->setObjectName(QStringLiteral("explorer-counts"));
     titles->addWidget(m_counts);
     row->addLayout(titles, 1);

@@ -18,9 +18,9 @@ namespace parlane {
 
 class ActivityIndicator;
 class CatalogStore;
+class ElidedLabel;
 class ExplorerFilterBar;
 class ExplorerSearchBox;
-class FigureLabel;
 class SwitchButton;
 
 class ExplorerHeader : public QWidget {
@@ -42,7 +42,7 @@ public:
     ExplorerFilterBar* filterBar() const { return m_filters; }
     QPushButton* refreshButton() const { return m_refresh; }
     QWidget* refreshProgress() const { return m_progress; }
-    FigureLabel* countsLabel() const { return m_counts; }
+    ElidedLabel* countsLabel() const { return m_counts; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -57,7 +57,7 @@ private:
     ExplorerModel& m_model;
     CatalogStore& m_catalog;
     QLabel* m_title = nullptr;
-    FigureLabel* m_counts = nullptr;
+    ElidedLabel* m_counts = nullptr;
     QWidget* m_progress = nullptr;
     QPushButton* m_refresh = nullptr;
     ExplorerSearchBox* m_search = nullptr;

@@ -13,6 +13,7 @@
 #include "design/RouteBadge.h"
 #include "design/StaticTextCache.h"
 #include "design/Tag.h"
+#include "design/TextElision.h"
 
 #include <QAbstractItemView>
 #include <QFontMetricsF>
@@ -142,9 +143,10 @@ ModelCellLayout layoutModelCell(const QRectF& cell, const ExplorerRow& row) {
     }
     const qreal nameRoom = std::max<qreal>(0, cell.right() - x - trailing);
     // Only a name that does not fit is shaped again to be cut; the others come from the text cache.
+    // A long name is cut with its full text in the row's tooltip (modelCellTip).
     layout.name = naturalWidth <= nameRoom
                       ? displayName
-                      : QFontMetricsF(nameFont()).elidedText(displayName, Qt::ElideRight, nameRoom);
+                      : elidedText(displayName, nameFont(), nameRoom, Qt::ElideRight, TextCut::prose);
     const QSizeF nameSize = StaticTextCache::size(layout.name, nameFont());
     const qreal nameWidth = std::min(nameSize.width(), nameRoom);
     layout.nameFrame = QRectF(x, centreY - nameSize.height() / 2, nameWidth + 1, nameSize.height());
@@ -277,7 +279,8 @@ QSize ExplorerRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QM
         const int width = view ? view->viewport()->width() : option.rect.width();
         return QSize(width, footnoteHeight(width));
     }
-    return QSize(option.rect.width(), rowHeight);
+    // The view scrolls sideways rather than squeeze a row below the grid's least width.
+    return QSize(std::max(option.rect.width(), ExplorerColumns::leastRowWidth()), rowHeight);
 }
 
 void ExplorerRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace parlane {
@@ -30,7 +31,9 @@ ExplorerTable::ExplorerTable(ExplorerListModel& rows, QWidget* parent)
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Rows keep their least width: a narrow window scrolls the table sideways.
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_list->setMouseTracking(true);
     m_list->viewport()->setAttribute(Qt::WA_Hover);
@@ -60,6 +63,12 @@ ExplorerTable::ExplorerTable(ExplorerListModel& rows, QWidget* parent)
                     break;
                 }
             });
+    const auto followScroll = [this] {
+        const QScrollBar* bar = m_list->horizontalScrollBar();
+        m_columns->setScroll(bar->maximum() + bar->pageStep(), bar->value());
+    };
+    connect(m_list->horizontalScrollBar(), &QScrollBar::valueChanged, this, followScroll);
+    connect(m_list->horizontalScrollBar(), &QScrollBar::rangeChanged, this, followScroll);
     connect(m_delegate, &ExplorerRowDelegate::footnoteResized, this,
             [this] { emit m_delegate->sizeHintChanged(m_rows.index(m_rows.rowCount() - 1)); });
 }

@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTableView>
 
 #include <algorithm>
@@ -14,6 +16,21 @@ namespace {
 // The header property holding the least widths.
 constexpr const char* kMinimumsProperty = "parlaneColumnMinimums";
 
+// The width `header`'s style gives section `section` for its title (margins and all).
+int titleWidth(const QHeaderView& header, int section) {
+    const QString title =
+        header.model() ? header.model()->headerData(section, Qt::Horizontal).toString() : QString();
+    if (title.isEmpty()) {
+        return 0;
+    }
+    QStyleOptionHeader option;
+    option.initFrom(&header);
+    option.section = section;
+    option.text = title;
+    option.orientation = Qt::Horizontal;
+    return header.style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), &header).width();
+}
+
 } // namespace
 
 TableColumns::TableColumns(QTableView* view, QList<Column> columns)
@@ -22,6 +39,15 @@ TableColumns::TableColumns(QTableView* view, QList<Column> columns)
     , m_viewport(view->viewport())
     , m_columns(std::move(columns)) {
     QHeaderView* header = view->horizontalHeader();
+    // A column's name is never cut: its least width holds its title (the model is set first).
+    for (qsizetype index = 0; index < m_columns.size(); ++index) {
+        Column& column = m_columns[index];
+        column.minimum = std::max(column.minimum, titleWidth(*header, int(index)));
+        column.ideal = std::max(column.ideal, column.minimum);
+        if (column.maximum != 0) {
+            column.maximum = std::max(column.maximum, column.ideal);
+        }
+    }
     QVariantList minimums;
     int smallest = m_columns.isEmpty() ? 0 : m_columns.front().minimum;
     for (const Column& column : m_columns) {

@@ -3,8 +3,9 @@
 // one, fitted to the table's width as it changes. With room, every column takes its ideal width and
 // what is left goes to the columns without a greatest width; with less room, the columns give up
 // width down to their least, each in proportion to what it can give. No column goes below its least
-// width: the table scrolls sideways instead. The least widths stay readable on the header, so a
-// layout check can hold the table to them. Main thread only.
+// width: the table scrolls sideways instead. A least width is at least what the column's title needs
+// on the header (the view's model is set first), so a layout check can hold the table to them. Main
+// thread only.
 #include <QList>
 #include <QObject>
 

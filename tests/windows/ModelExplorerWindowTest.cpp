@@ -10,7 +10,7 @@
 #include "catalog/ExplorerRow.h"
 #include "catalog/ExplorerTable.h"
 #include "catalog/ModelsScreen.h"
-#include "design/FigureLabel.h"
+#include "design/ElidedLabel.h"
 #include "design/ToastCenter.h"
 #include "services/LibraryScreen.h"
 #include "shell/ParlaneApp.h"

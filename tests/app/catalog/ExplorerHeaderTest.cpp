@@ -8,6 +8,7 @@
 #include "catalog/FilterChip.h"
 #include "catalog/OptionList.h"
 #include "design/ChipStyle.h"
+#include "design/ElidedLabel.h"
 #include "design/FigureLabel.h"
 #include "design/IconButton.h"
 #include "design/SwitchButton.h"
