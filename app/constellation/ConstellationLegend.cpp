@@ -1,12 +1,15 @@
 #include "constellation/ConstellationLegend.h"
 
 #include "constellation/LinkSample.h"
+#include "design/ColumnsLayout.h"
 #include "design/DesignTokens.h"
 #include "design/ElidedLabel.h"
 #include "design/WidgetVisibility.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace parlane {
 
@@ -34,9 +37,8 @@ const QString& ConstellationLegend::nodesText() {
 ConstellationLegend::ConstellationLegend(QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("constellation-legend"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(16);
+    // Four entries in a row; two rows of two, then one column, when their captions would not fit.
+    m_layout = new ColumnsLayout({4, 2}, spacing, this);
     for (const Row& kind : rows()) {
         m_entries.append(addEntry(new LinkSample(kind.kind)));
     }
@@ -46,17 +48,22 @@ ConstellationLegend::ConstellationLegend(QWidget* parent)
     nodes.box->setAccessibleName(nodesTitle() + QStringLiteral(". ") + nodesText());
     m_entries.append(nodes);
     for (const Entry& entry : m_entries) {
-        row->addWidget(entry.box, 1, Qt::AlignTop);
+        m_layout->addWidget(entry.box);
     }
     setGraph({});
+}
+
+int ConstellationLegend::columnsAt(int width) const {
+    return m_layout->columnsAt(width);
 }
 
 ConstellationLegend::Entry ConstellationLegend::addEntry(QWidget* sample) {
     Entry entry;
     entry.box = new QWidget(this);
+    entry.sample = sample;
     auto* line = new QHBoxLayout(entry.box);
     line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(8);
+    line->setSpacing(sampleSpacing);
     if (sample != nullptr) {
         sample->setParent(entry.box);
         line->addWidget(sample, 0, Qt::AlignTop);
@@ -91,6 +98,12 @@ void ConstellationLegend::setGraph(const Constellation& graph) {
         entry.explanation->setText(explained ? *basis : QString());
         setShown(entry.explanation, explained);
         entry.box->setAccessibleName(explained ? caption + QStringLiteral(". ") + *basis : caption);
+    }
+    // Each entry keeps its caption whole and its explanation a few words a line.
+    for (const Entry& entry : m_entries) {
+        const int leading = entry.sample != nullptr ? entry.sample->sizeHint().width() + sampleSpacing : 0;
+        entry.box->setMinimumWidth(leading +
+                                   std::max(entry.caption->sizeHint().width(), explanationLeastWidth));
     }
 }
 

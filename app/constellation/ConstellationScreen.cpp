@@ -130,7 +130,8 @@ QWidget* ConstellationScreen::buildHeader() {
     auto* title = new TokenLabel(ColorRole::text, DesignTokens::font(FontRole::title), header);
     title->setPlainText(QStringLiteral("Constellation"));
     titles->addWidget(title);
-    m_subtitle = new ElidedLabel({}, 2, header);
+    // Its counts are information: a narrow window gives it more lines rather than cut them.
+    m_subtitle = new ElidedLabel({}, 4, header);
     m_subtitle->setFont(DesignTokens::font(FontRole::body));
     m_subtitle->setColorRole(ColorRole::text2);
     m_subtitle->setObjectName(QStringLiteral("constellation-subtitle"));
