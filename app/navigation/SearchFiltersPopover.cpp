@@ -13,10 +13,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace parlane {
 
@@ -91,6 +96,28 @@ QDateTime SearchFiltersPopover::startOfLocalDay(QDate day) {
 
 QDateTime SearchFiltersPopover::endOfLocalDay(QDate day) {
     return day.endOfDay(Qt::LocalTime).toUTC();
+}
+
+void SearchFiltersPopover::fitDateEdit(QDateEdit& edit, QDate today) {
+    // Qt sizes a date edit from texts of its own, whose digits are narrower than a near date's in the
+    // application's font: the year was cut. Room is made for the widest date of this year and the
+    // next, in the field the style gives the text beside the calendar's arrow.
+    const QFontMetrics metrics(edit.font());
+    int widest = 0;
+    for (QDate day(today.year(), 1, 1); day.year() <= today.year() + 1; day = day.addDays(1)) {
+        widest =
+            std::max(widest, metrics.horizontalAdvance(edit.locale().toString(day, edit.displayFormat())));
+    }
+    QStyleOptionComboBox option;
+    option.initFrom(&edit);
+    option.editable = true;
+    option.rect = QRect(QPoint(0, 0), edit.sizeHint());
+    const int field = edit.style()
+                          ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &edit)
+                          .width();
+    // The line edit inside keeps 2 px on either side of its text, and a pixel for the cursor.
+    constexpr int lineEditRoom = 2 * 2 + 1;
+    edit.setMinimumWidth(widest + lineEditRoom + option.rect.width() - field);
 }
 
 QDate SearchFiltersPopover::defaultFromDay(QDate today) {
@@ -179,12 +206,13 @@ QWidget* SearchFiltersPopover::buildGrid(const CatalogStore& catalog) {
     }
     addRow(rowLabel(QStringLiteral("Fichiers"), grid), m_files);
 
-    const auto dateEdit = [grid](const QString& name) {
+    const auto dateEdit = [grid, this](const QString& name) {
         auto* edit = new QDateEdit(grid);
         edit->setObjectName(name);
         edit->setCalendarPopup(true);
         edit->setDisplayFormat(QStringLiteral("d MMM yyyy"));
         edit->setFont(DesignTokens::uiFont(13));
+        fitDateEdit(*edit, m_today);
         return edit;
     };
     m_useFrom = checkBox(QStringLiteral("Depuis"), true, grid);

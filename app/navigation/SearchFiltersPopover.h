@@ -44,6 +44,8 @@ public:
     // "Depuis" switched on without a date: the same day one calendar month back (31 March gives the
     // last day of February).
     static QDate defaultFromDay(QDate today);
+    // Makes `edit` wide enough for every date of `today`'s year and the next.
+    static void fitDateEdit(QDateEdit& edit, QDate today);
 
     // Stores `filters` in the search model and runs the search, only when they differ from its own.
     void setFilters(const SearchFilters& filters);

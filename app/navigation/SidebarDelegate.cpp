@@ -6,16 +6,20 @@
 #include "design/IconTable.h"
 #include "design/ModelMark.h"
 #include "design/StaticTextCache.h"
+#include "design/TextElision.h"
 #include "navigation/SidebarListModel.h"
 #include "navigation/SidebarRowText.h"
 #include "navigation/StreamingDot.h"
+#include "shell/LibrarySection.h"
 
 #include <QAbstractItemView>
 #include <QDateTime>
 #include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
+#include <QToolTip>
 
 #include <cmath>
 #include <memory>
@@ -62,12 +66,13 @@ const QFont& snippetHighlightFont() {
 }
 
 // Draws `text` on one line from `x`, centred on `centreY`, elided to `maxWidth`; returns its width.
+// Titles and names are prose, shown whole in the row's tooltip when cut (SidebarDelegate::helpEvent).
 qreal drawLine(QPainter& painter, qreal x, qreal centreY, qreal maxWidth, const QString& text,
-               const QFont& font, const QColor& color) {
+               const QFont& font, const QColor& color, TextCut cut = TextCut::information) {
     if (maxWidth <= 1 || text.isEmpty()) {
         return 0;
     }
-    const QString shown = QFontMetricsF(font).elidedText(text, Qt::ElideRight, maxWidth);
+    const QString shown = elidedText(text, font, maxWidth, Qt::ElideRight, cut);
     const QSizeF size = StaticTextCache::size(shown, font);
     painter.setPen(color);
     StaticTextCache::draw(painter, QRectF(x, centreY - size.height() / 2, size.width() + 1, size.height()),
@@ -140,8 +145,8 @@ QList<SnippetLine> wrapSnippet(const Snippet& snippet, qreal width, int maxLines
         if (last && start + length < snippet.text.size()) {
             // Text is left over: the last line takes the rest, cut with "…". Measured in the bold
             // font so that a highlighted word never pushes past the edge.
-            line.text = QFontMetricsF(snippetHighlightFont())
-                            .elidedText(snippet.text.mid(start), Qt::ElideRight, width);
+            line.text = elidedText(snippet.text.mid(start), snippetHighlightFont(), width, Qt::ElideRight,
+                                   TextCut::prose);
             length = int(line.text.size());
         } else {
             line.text = snippet.text.mid(start, length).trimmed();
@@ -229,8 +234,13 @@ QSize SidebarDelegate::sizeHint(const QStyleOptionViewItem& option, const QModel
         return {width, libraryHeight};
     case SidebarRow::Kind::conversation:
         return {width, conversationHeight};
-    case SidebarRow::Kind::offlineNotice:
-        return {width, 26};
+    case SidebarRow::Kind::offlineNotice: {
+        const int textWidth = std::max(1, width - 2 * (sidePadding + textInset) - int(stateSymbol) - 6);
+        const int lines =
+            int(ElidedLabel::wrappedLines(row.text, sidebarDelegateCaptionFont(), textWidth, 3).size());
+        return {width,
+                std::max(26, 10 + lines * int(sidebarDelegateLineHeight(sidebarDelegateCaptionFont())))};
+    }
     case SidebarRow::Kind::listState:
     case SidebarRow::Kind::searching:
     case SidebarRow::Kind::noResults: {
@@ -273,7 +283,7 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         break;
     case SidebarRow::Kind::titleHit:
         drawLine(*painter, content.left(), content.center().y(), content.width(), row.hit.title,
-                 sidebarDelegateTitleFont(), sidebarDelegateRole(ColorRole::text));
+                 sidebarDelegateTitleFont(), sidebarDelegateRole(ColorRole::text), TextCut::prose);
         break;
     case SidebarRow::Kind::messageHit:
         paintMessageHit(*painter, content, row);
@@ -312,6 +322,60 @@ void SidebarDelegate::paintLibrary(QPainter& painter, const QRectF& rect, const 
              sidebarDelegateRole(ColorRole::text));
 }
 
+qreal SidebarDelegate::titleRight(const QRectF& content, const Conversation& conversation, bool streaming) {
+    const QList<SidebarRowText::Badge> badges = SidebarRowText::badges(conversation, streaming);
+    qreal right = content.right();
+    for (const SidebarRowText::Badge& badge : badges) {
+        right -= (badge.kind == SidebarRowText::Badge::Kind::streaming ? StreamingDot::diameter : badgeSize) +
+                 badgeSpacing;
+    }
+    return right - (badges.isEmpty() ? 0 : 2);
+}
+
+int SidebarDelegate::leastWidth() {
+    // The names of the library's screens are what the sidebar is for: never cut.
+    qreal widest = 0;
+    for (const LibrarySection section : allLibrarySections()) {
+        widest = std::max(widest, StaticTextCache::size(title(section), sidebarDelegateTitleFont()).width());
+    }
+    return int(std::ceil(widest + librarySymbol + 9 + 2 * (textInset + sidePadding)));
+}
+
+bool SidebarDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                const QStyleOptionViewItem& option, const QModelIndex& index) {
+    const auto* model = static_cast<const SidebarListModel*>(index.model());
+    if (event->type() != QEvent::ToolTip || model == nullptr) {
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+    // A title or a name cut to its row shows whole in the tooltip.
+    const SidebarRow& row = model->rowAt(index.row());
+    const QRectF content =
+        QRectF(option.rect).adjusted(sidePadding + textInset, 1, -sidePadding - textInset, -1);
+    bool shown = false;
+    switch (row.kind) {
+    case SidebarRow::Kind::conversation: {
+        const Conversation& conversation = model->conversation(row);
+        shown = showCutText(event, view, option.rect, conversation.title, sidebarDelegateTitleFont(),
+                            titleRight(content, conversation, model->isStreaming(row)) - content.left());
+        break;
+    }
+    case SidebarRow::Kind::titleHit:
+        shown =
+            showCutText(event, view, option.rect, row.hit.title, sidebarDelegateTitleFont(), content.width());
+        break;
+    case SidebarRow::Kind::messageHit:
+        shown = showCutText(event, view, option.rect, row.hit.title, captionSemibold(),
+                            content.width() - (row.hit.modelId ? hitMark + 5 : 0));
+        break;
+    default:
+        break;
+    }
+    if (!shown) {
+        QToolTip::hideText();
+    }
+    return true;
+}
+
 void SidebarDelegate::paintConversation(QPainter& painter, const QRectF& rect,
                                         const Conversation& conversation, bool streaming,
                                         const QDateTime& now) const {
@@ -339,7 +403,7 @@ void SidebarDelegate::paintConversation(QPainter& painter, const QRectF& rect,
     const qreal subtitleHeight = sidebarDelegateLineHeight(sidebarDelegateSubtitleFont());
     const qreal top = centreY - (titleHeight + 1 + subtitleHeight) / 2;
     drawLine(painter, rect.left(), top + titleHeight / 2, right - rect.left(), conversation.title,
-             sidebarDelegateTitleFont(), sidebarDelegateRole(ColorRole::text));
+             sidebarDelegateTitleFont(), sidebarDelegateRole(ColorRole::text), TextCut::prose);
 
     // Subtitle: model mark, project, date.
     const qreal subtitleY = top + titleHeight + 1 + subtitleHeight / 2;
@@ -358,8 +422,9 @@ void SidebarDelegate::paintConversation(QPainter& painter, const QRectF& rect,
     if (conversation.projectName) {
         const QColor color =
             colorFromHex(conversation.projectColor).value_or(sidebarDelegateRole(ColorRole::text2));
-        const qreal width = drawLine(painter, x, subtitleY, right - x - dateWidth - 4,
-                                     *conversation.projectName, sidebarDelegateSubtitleFont(), color);
+        const qreal width =
+            drawLine(painter, x, subtitleY, right - x - dateWidth - 4, *conversation.projectName,
+                     sidebarDelegateSubtitleFont(), color, TextCut::prose);
         x += width > 0 ? width + 4 : 0;
     }
     drawLine(painter, x, subtitleY, right - x, date, sidebarDelegateSubtitleFont(),
@@ -371,8 +436,17 @@ void SidebarDelegate::paintState(QPainter& painter, const QRectF& rect, const Si
         const qreal centreY = rect.center().y();
         IconTable::paint(painter, QRectF(rect.left(), centreY - stateSymbol / 2, stateSymbol, stateSymbol),
                          QStringLiteral("wifi.slash"), sidebarDelegateRole(ColorRole::text2));
-        drawLine(painter, rect.left() + stateSymbol + 6, centreY, rect.width() - stateSymbol - 6, row.text,
-                 sidebarDelegateCaptionFont(), sidebarDelegateRole(ColorRole::text2));
+        // The notice wraps rather than lose its end.
+        const qreal x = rect.left() + stateSymbol + 6;
+        const QStringList lines =
+            ElidedLabel::wrappedLines(row.text, sidebarDelegateCaptionFont(), int(rect.right() - x), 3);
+        const qreal height = sidebarDelegateLineHeight(sidebarDelegateCaptionFont());
+        qreal lineY = centreY - (lines.size() - 1) * height / 2;
+        for (const QString& line : lines) {
+            drawLine(painter, x, lineY, rect.right() - x, line, sidebarDelegateCaptionFont(),
+                     sidebarDelegateRole(ColorRole::text2));
+            lineY += height;
+        }
         return;
     }
     qreal x = rect.left();
@@ -409,7 +483,7 @@ void SidebarDelegate::paintMessageHit(QPainter& painter, const QRectF& rect, con
         x += hitMark + 5;
     }
     drawLine(painter, x, titleY, rect.right() - x, hit.title, captionSemibold(),
-             sidebarDelegateRole(ColorRole::text));
+             sidebarDelegateRole(ColorRole::text), TextCut::prose);
     const QList<SnippetLine> lines =
         wrapSnippet(joined(hit.highlightedSnippet()), rect.width(), snippetLineLimit);
     drawSnippet(painter, lines, QPointF(rect.left(), rect.top() + 6 + titleHeight + 2));

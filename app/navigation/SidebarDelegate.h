@@ -31,6 +31,11 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+
+    // The least width of the list for its rows of library screens to show their names whole.
+    static int leastWidth();
 
     // Where a conversation row draws its streaming dot, for repainting the dot alone.
     static QRect dotRect(const QRect& rowRect);
@@ -39,6 +44,8 @@ public:
     static QStringList snippetLines(const QList<SearchHit::Run>& runs, int width);
 
 private:
+    // Where a conversation's title ends: before its badges.
+    static qreal titleRight(const QRectF& content, const Conversation& conversation, bool streaming);
     void paintHeader(QPainter& painter, const QRectF& rect, const SidebarRow& row, bool hovered,
                      bool expanded) const;
     void paintLibrary(QPainter& painter, const QRectF& rect, const SidebarRow& row) const;

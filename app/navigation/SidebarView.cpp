@@ -123,6 +123,8 @@ void SidebarView::buildList() {
                        {{QPalette::Window, ColorRole::bgElev}, {QPalette::Base, ColorRole::bgElev}});
     m_delegate = new SidebarDelegate(m_environment.catalog(), m_list);
     m_list->setItemDelegate(m_delegate);
+    // Narrower, the sidebar would cut the names of the library's screens.
+    m_list->setMinimumWidth(SidebarDelegate::leastWidth() + m_list->verticalScrollBar()->sizeHint().width());
     m_list->setModel(m_model);
     m_list->header()->setStretchLastSection(true);
     // Message hits wrap their snippets: a new width may need new heights.
