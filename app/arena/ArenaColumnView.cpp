@@ -4,6 +4,7 @@
 #include "arena/ArenaSymbols.h"
 #include "catalog/CatalogIdentity.h"
 #include "catalog/CatalogStore.h"
+#include "design/ColumnsLayout.h"
 #include "design/DesignTokens.h"
 #include "design/ElidedLabel.h"
 #include "design/Hairline.h"
@@ -229,12 +230,12 @@ QWidget* ArenaColumnView::buildMetrics() {
     auto* stack = new QVBoxLayout(block);
     stack->setContentsMargins(16, 12, 16, 12);
     stack->setSpacing(6);
-    auto* row = new QHBoxLayout;
-    row->setSpacing(8);
+    // The figures share one row; a column too narrow for them whole sets them in two rows of two.
+    auto* row = new ColumnsLayout({4, 2}, 8);
     for (const ArenaColumnMetrics::Figure& figure : ArenaColumnMetrics::of(m_column).figures) {
         auto* view = new SourcedFigure(figure.label, figure.value, figure.source, block);
         m_figures.append(view);
-        row->addWidget(view, 1, Qt::AlignTop);
+        row->addWidget(view);
     }
     stack->addLayout(row);
     m_basis = new ElidedLabel(QString(), 2, block);

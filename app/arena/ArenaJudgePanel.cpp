@@ -12,6 +12,7 @@
 #include "design/IconTable.h"
 #include "design/ModelChip.h"
 #include "design/PlainText.h"
+#include "design/TailRow.h"
 #include "design/TokenLabel.h"
 
 #include <QActionGroup>
@@ -94,10 +95,10 @@ ArenaJudgePanel::ArenaJudgePanel(ArenaViewModel& model, CatalogStore& catalog, Q
 }
 
 QWidget* ArenaJudgePanel::buildControls() {
-    auto* controls = new QWidget(this);
-    auto* row = new QHBoxLayout(controls);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    // The hint ends the row while it has room for two readable lines there, else it goes under the
+    // controls (still at the trailing edge).
+    auto* controls = new TailRow(12, this);
+    QHBoxLayout* row = controls->head();
 
     auto* title = new ChipLabel(QStringLiteral("scalemass"), QStringLiteral("Juge"), false, controls);
     title->setTextFont(DesignTokens::uiFont(13, QFont::Medium));
@@ -144,7 +145,7 @@ QWidget* ArenaJudgePanel::buildControls() {
     m_hint->setColorRole(ColorRole::muted);
     m_hint->setAlignment(Qt::AlignRight);
     m_hint->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    row->addWidget(m_hint, 2);
+    controls->setTail(m_hint, hintLeastWidth, Qt::AlignRight);
     return controls;
 }
 

@@ -37,6 +37,9 @@ public:
         bool hasJudgeModel = false;
     };
 
+    // The least width the hint keeps beside the controls before it goes under them: two short lines.
+    static constexpr int hintLeastWidth = 220;
+
     ArenaJudgePanel(ArenaViewModel& model, CatalogStore& catalog, QWidget* parent = nullptr);
 
     // The hint: what is missing first, else what a verdict is.

@@ -9,6 +9,7 @@
 #include "design/IconTable.h"
 #include "design/ModelChip.h"
 #include "design/PlainText.h"
+#include "design/TailRow.h"
 #include "design/TextButton.h"
 #include "design/TokenLabel.h"
 #include "models/Format.h"
@@ -97,28 +98,27 @@ ArenaVerdictView::ArenaVerdictView(CatalogStore& catalog, QWidget* parent)
 }
 
 QWidget* ArenaVerdictView::buildHeader() {
-    auto* header = new QWidget(this);
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    // The key ties each letter to its model: never cut. It ends the row while it has room there, else
+    // it wraps on a line of its own under the judge, the cost and the fold button.
+    auto* header = new TailRow(12, this);
+    QHBoxLayout* row = header->head();
     m_chip = new ModelChip(CatalogIdentity::identity(m_catalog, std::nullopt), judgeChipOptions(), header);
     row->addWidget(m_chip);
     m_cost = new FigureLabel(arenaVerdictViewSmallFont(), ColorRole::muted, header);
     m_cost->setObjectName(QStringLiteral("arena-verdict-cost"));
     m_cost->setToolTip(QStringLiteral("Coût de l'évaluation\u00A0: jetons × prix catalogue"));
     row->addWidget(m_cost);
-    m_mapping = new ElidedLabel(QString(), 1, header);
+    m_mapping = new ElidedLabel(QString(), mappingLines, header);
     m_mapping->setObjectName(QStringLiteral("arena-verdict-mapping"));
     m_mapping->setFont(arenaVerdictViewSmallFont());
     m_mapping->setColorRole(ColorRole::text2);
-    m_mapping->setElideMode(Qt::ElideMiddle);
     m_mapping->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    row->addWidget(m_mapping, 1);
+    header->setTail(m_mapping, mappingLeastWidth, Qt::AlignLeft);
     m_fold = new TextButton(QStringLiteral("Replier l'avis"), arenaVerdictViewSmallFont(), ColorRole::accent,
                             header);
     m_fold->setObjectName(QStringLiteral("arena-verdict-fold"));
     connect(m_fold, &QAbstractButton::clicked, this, &ArenaVerdictView::foldToggled);
-    row->addWidget(m_fold);
+    header->end()->addWidget(m_fold);
     return header;
 }
 

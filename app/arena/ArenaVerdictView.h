@@ -27,6 +27,10 @@ public:
     static constexpr int maxTextHeight = 132;
     static constexpr qreal markdownSize = 13;
     static constexpr int textInset = 8; // from the trailing edge
+    // The label-to-model key wraps on up to this many lines, never cut; it keeps this width at least
+    // beside the judge and the cost, else it goes under them.
+    static constexpr int mappingLines = 4;
+    static constexpr int mappingLeastWidth = 180;
 
     explicit ArenaVerdictView(CatalogStore& catalog, QWidget* parent = nullptr);
 

@@ -108,9 +108,11 @@ QWidget* CompareScreen::buildHeader() {
     auto* description =
         new ElidedLabel(u"La même invite, envoyée en même temps à 2 à 6 modèles de n'importe quelle "
                         u"route. Réponses, délais, jetons et coûts côte à côte."_s,
-                        2, header);
+                        4, header);
     description->setFont(DesignTokens::uiFont(13));
     description->setColorRole(ColorRole::text2);
+    // A sentence: in a narrow window its end gives way, whole in the tooltip.
+    description->setCut(TextCut::prose);
     titles->addWidget(description);
     row->addLayout(titles, 1);
     row->addSpacing(spacing);

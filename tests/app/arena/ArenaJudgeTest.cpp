@@ -140,6 +140,20 @@ TEST_F(ArenaJudgeTest, PanelFollowsAStoredComparisonAndItsVerdict) {
     EXPECT_FALSE(verdict.textArea()->isVisible()); // still folded
 }
 
+// The key ties each letter to its model and the hint says what a verdict is: in a card as narrow as
+// the window's least size leaves it, both go on lines of their own rather than lose their words.
+TEST_F(ArenaJudgeTest, ANarrowCardKeepsTheKeyAndTheHintWhole) {
+    loadCatalog();
+    model->applyDefaults(catalog->selectableModels());
+    ASSERT_TRUE(open(u"cmp_seed_quebec"_s));
+    ArenaJudgeCard card(*model, *catalog);
+    card.resize(380, 400);
+    card.show();
+    EXPECT_TRUE(soundLayout(card));
+    EXPECT_FALSE(card.panel()->verdictView()->mappingLabel()->isElided());
+    EXPECT_FALSE(card.panel()->hintLabel()->isElided());
+}
+
 TEST_F(ArenaJudgeTest, MenuListsTheQuickModelsAndSetsTheJudge) {
     loadCatalog();
     ArenaJudgePanel panel(*model, *catalog);
