@@ -64,7 +64,8 @@ QSize FigureLabel::sizeHint() const {
 }
 
 QSize FigureLabel::minimumSizeHint() const {
-    return QSize(0, sizeHint().height());
+    // Figures are information: layouts give the label room for all of its text.
+    return sizeHint();
 }
 
 bool FigureLabel::event(QEvent* event) {

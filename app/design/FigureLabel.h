@@ -1,7 +1,8 @@
 #pragma once
 // One line of text whose digits take equal widths (through FigureText), so that a count or a figure
-// that changes does not shift what stands beside it. Elided at the right when narrower than its text,
-// the whole text then shown as its tooltip (unless it has a tooltip of its own).
+// that changes does not shift what stands beside it. Its least width is its whole text; squeezed
+// narrower all the same, it is elided at the right, the whole text then shown as its tooltip (unless
+// it has a tooltip of its own).
 // With `animated`, a new text replaces the old one with a short cross-fade (none under reduced motion).
 #include "design/DesignTokens.h"
 

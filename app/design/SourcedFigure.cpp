@@ -4,6 +4,7 @@
 #include "design/ElidedLabel.h"
 #include "design/FigureText.h"
 #include "design/Motion.h"
+#include "design/TextElision.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -50,6 +51,8 @@ void SourcedFigure::setValue(const QString& value) {
     m_previousValue = m_value;
     m_value = value;
     updateAccessibleName();
+    // Its least width follows the figure.
+    updateGeometry();
     if (isVisible()) {
         m_roll = 0;
         Motion::animate(this, "roll", 1.0, springSmooth);
@@ -85,7 +88,13 @@ qreal SourcedFigure::valueScale() const {
     if (natural <= width() || natural <= 0) {
         return 1;
     }
-    return std::max(minimumScale, width() / natural);
+    // A font's width does not scale exactly with its size: the scale comes down until the figure
+    // really fits, so that it is not cut by a fraction of a pixel.
+    qreal scale = std::max(minimumScale, width() / natural);
+    while (scale > minimumScale && FigureText::width(m_value, valueFont(scale)) > width()) {
+        scale = std::max(minimumScale, scale - 0.02);
+    }
+    return scale;
 }
 
 QStringList SourcedFigure::sourceLines(int width) const {
@@ -117,7 +126,9 @@ QSize SourcedFigure::sizeHint() const {
 }
 
 QSize SourcedFigure::minimumSizeHint() const {
-    return QSize(40, heightForWidth(160));
+    // The figure shrinks down to its least scale, and never below: it is never cut.
+    const int width = std::max(40, int(std::ceil(FigureText::width(m_value, valueFont(minimumScale)))));
+    return QSize(width, heightForWidth(std::max(width, 160)));
 }
 
 void SourcedFigure::paintEvent(QPaintEvent*) {
@@ -130,7 +141,7 @@ void SourcedFigure::paintEvent(QPaintEvent*) {
     painter.setPen(tokens.color(ColorRole::muted));
     const int labelHeight = sourcedFigureLineHeight(sourcedFigureLabelFont());
     painter.drawText(QRectF(0, y, width(), labelHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(sourcedFigureLabelFont()).elidedText(m_label, Qt::ElideRight, width()));
+                     elidedText(m_label, sourcedFigureLabelFont(), width()));
     y += labelHeight + spacing;
 
     const int valueHeight = sourcedFigureLineHeight(valueFont());

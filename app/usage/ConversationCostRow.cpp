@@ -3,6 +3,8 @@
 #include "design/DesignTokens.h"
 #include "design/FigureText.h"
 #include "design/IconTable.h"
+#include "design/PlainText.h"
+#include "design/TextElision.h"
 #include "models/Format.h"
 #include "usage/ShareBar.h"
 
@@ -10,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -68,16 +71,48 @@ QString ConversationCostRow::accessibleText(const UsageReport::ByConversation& r
            u" requêtes. Ouvrir la conversation"_s;
 }
 
+QString ConversationCostRow::requestsText() const {
+    return QString::number(m_row.requests) + u" req."_s;
+}
+
+int ConversationCostRow::requestsBoxWidth() const {
+    return std::max(requestsWidth,
+                    int(std::ceil(FigureText::width(requestsText(), conversationCostRowCaptionFont()))));
+}
+
+int ConversationCostRow::dateBoxWidth() const {
+    return std::max(
+        dateWidth, int(std::ceil(QFontMetricsF(conversationCostRowCaptionFont()).horizontalAdvance(m_date))));
+}
+
+int ConversationCostRow::costBoxWidth() const {
+    return std::max(costWidth, int(std::ceil(FigureText::width(Format::cost(m_row.cost, 4), costFont()))));
+}
+
+qreal ConversationCostRow::titleRoom(int width) const {
+    const int fixed = conversationCostRowSymbolSize + shareWidth + requestsBoxWidth() + dateBoxWidth() +
+                      costBoxWidth() + conversationCostRowChevronSize + 6 * spacing;
+    return std::max(0, width - 2 * paddingX - fixed);
+}
+
 QSize ConversationCostRow::sizeHint() const {
-    const int fixed = conversationCostRowSymbolSize + shareWidth + requestsWidth + dateWidth + costWidth +
-                      conversationCostRowChevronSize + 6 * spacing;
+    const int fixed = conversationCostRowSymbolSize + shareWidth + requestsBoxWidth() + dateBoxWidth() +
+                      costBoxWidth() + conversationCostRowChevronSize + 6 * spacing;
     return QSize(fixed + 160 + 2 * paddingX, contentHeight() + 2 * paddingY);
 }
 
 QSize ConversationCostRow::minimumSizeHint() const {
-    const int fixed = conversationCostRowSymbolSize + shareWidth + requestsWidth + dateWidth + costWidth +
-                      conversationCostRowChevronSize + 6 * spacing;
+    const int fixed = conversationCostRowSymbolSize + shareWidth + requestsBoxWidth() + dateBoxWidth() +
+                      costBoxWidth() + conversationCostRowChevronSize + 6 * spacing;
     return QSize(fixed + 40 + 2 * paddingX, contentHeight() + 2 * paddingY);
+}
+
+void ConversationCostRow::resizeEvent(QResizeEvent* event) {
+    QAbstractButton::resizeEvent(event);
+    const QString shown = title(m_row);
+    const bool cut =
+        QFontMetricsF(conversationCostRowTitleFont()).horizontalAdvance(shown) > titleRoom(width());
+    PlainText::setToolTip(this, cut ? shown : QString());
 }
 
 void ConversationCostRow::enterEvent(QEnterEvent* event) {
@@ -127,17 +162,15 @@ void ConversationCostRow::paintEvent(QPaintEvent*) {
         return area;
     };
     painter.setPen(tokens.color(ColorRole::text));
-    FigureText::draw(painter, box(costWidth), Format::cost(m_row.cost, 4), costFont(), Qt::AlignRight);
+    FigureText::draw(painter, box(costBoxWidth()), Format::cost(m_row.cost, 4), costFont(), Qt::AlignRight);
     painter.setPen(muted);
     painter.setFont(conversationCostRowCaptionFont());
-    const QRectF date = box(dateWidth);
-    painter.drawText(
-        date, Qt::AlignRight | Qt::AlignVCenter,
-        QFontMetricsF(conversationCostRowCaptionFont()).elidedText(m_date, Qt::ElideRight, date.width()));
-    const QRectF requests = box(requestsWidth);
+    const QRectF date = box(dateBoxWidth());
+    painter.drawText(date, Qt::AlignRight | Qt::AlignVCenter,
+                     elidedText(m_date, conversationCostRowCaptionFont(), date.width()));
+    const QRectF requests = box(requestsBoxWidth());
     FigureText::draw(painter, requests,
-                     FigureText::elided(QString::number(m_row.requests) + u" req."_s,
-                                        conversationCostRowCaptionFont(), requests.width()),
+                     FigureText::elided(requestsText(), conversationCostRowCaptionFont(), requests.width()),
                      conversationCostRowCaptionFont(), Qt::AlignRight);
     ShareBar::paint(painter, box(shareWidth), m_fraction, ColorRole::accent);
 
@@ -151,7 +184,7 @@ void ConversationCostRow::paintEvent(QPaintEvent*) {
     painter.setPen(tokens.color(ColorRole::text));
     painter.drawText(
         QRectF(titleLeft, content.top(), titleWidth, content.height()), Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetricsF(conversationCostRowTitleFont()).elidedText(title(m_row), Qt::ElideRight, titleWidth));
+        elidedText(title(m_row), conversationCostRowTitleFont(), titleWidth, Qt::ElideRight, TextCut::prose));
 }
 
 } // namespace parlane

@@ -2,8 +2,9 @@
 // One of the costliest conversations: a flat button across the card (the whole padded row, gaps
 // included, takes clicks and hover) showing the conversation's title (or "Sans titre"), a bar scaled
 // to the costliest conversation, its requests, when it was last used and its cost, with a chevron
-// that brightens while the pointer is over the row. Clicking it (or Space while it has the focus)
-// opens the conversation.
+// that brightens while the pointer is over the row. The figures' boxes have their widths, wider when a
+// figure needs more (a count of thousands); the title gives way, whole in the tooltip when cut.
+// Clicking it (or Space while it has the focus) opens the conversation.
 #include "models/UsageReport.h"
 
 #include <QAbstractButton>
@@ -42,8 +43,17 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The figures' texts and their boxes' widths, each at least its own width.
+    QString requestsText() const;
+    int requestsBoxWidth() const;
+    int dateBoxWidth() const;
+    int costBoxWidth() const;
+    // The room the figures leave the title at `width`.
+    qreal titleRoom(int width) const;
+
     UsageReport::ByConversation m_row;
     double m_fraction;
     QString m_date;

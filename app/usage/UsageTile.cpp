@@ -1,6 +1,8 @@
 #include "usage/UsageTile.h"
 
+#include "design/ElidedLabel.h"
 #include "design/FigureText.h"
+#include "design/TextElision.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -44,8 +46,7 @@ void drawShrinking(QPainter& painter, const QRectF& box, const QString& text, co
         FigureText::draw(painter, scaled, FigureText::elided(text, font, scaled.width()), font);
     } else {
         painter.setFont(font);
-        painter.drawText(scaled, Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetricsF(font).elidedText(text, Qt::ElideRight, scaled.width()));
+        painter.drawText(scaled, Qt::AlignLeft | Qt::AlignVCenter, elidedText(text, font, scaled.width()));
     }
     painter.restore();
 }
@@ -55,7 +56,10 @@ void drawShrinking(QPainter& painter, const QRectF& box, const QString& text, co
 UsageTile::UsageTile(Content content, QWidget* parent)
     : QWidget(parent)
     , m_content(std::move(content)) {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // As tall as the tallest tile of its row, so that the cards keep one height.
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     setAccessibleName(accessibleText(m_content));
     connect(&DesignTokens::shared(), &DesignTokens::changed, this, qOverload<>(&QWidget::update));
 }
@@ -75,15 +79,42 @@ QString UsageTile::accessibleText(const Content& content) {
     return text;
 }
 
-QSize UsageTile::sizeHint() const {
+QStringList UsageTile::detailLines(const QString& detail, qreal width) {
+    const QFont font = usageTileDetailFont();
+    const QFontMetricsF metrics(font);
+    if (fittingScale(metrics.horizontalAdvance(detail), width, detailMinimumScale) *
+            metrics.horizontalAdvance(detail) <=
+        width) {
+        return {detail};
+    }
+    const QString separator = u" · "_s;
+    QStringList lines;
+    for (const QString& part : detail.split(separator)) {
+        const QString joined = lines.isEmpty() ? part : lines.last() + separator + part;
+        if (!lines.isEmpty() && metrics.horizontalAdvance(joined) <= width) {
+            lines.last() = joined;
+            continue;
+        }
+        // The line break parts them in place of the separator. A part wider than the tile wraps at its words.
+        lines.append(ElidedLabel::wrappedLines(part, font, int(width), 3));
+    }
+    return lines;
+}
+
+int UsageTile::heightForWidth(int width) const {
+    const int detail = m_content.detail ? int(detailLines(*m_content.detail, width).size()) : 1;
     const qreal height = usageTileLineHeight(usageTileTitleFont()) + spacing +
                          usageTileLineHeight(usageTileValueFont()) + spacing +
-                         usageTileLineHeight(usageTileDetailFont());
-    return QSize(160, int(height));
+                         detail * usageTileLineHeight(usageTileDetailFont());
+    return int(height);
+}
+
+QSize UsageTile::sizeHint() const {
+    return QSize(160, heightForWidth(160));
 }
 
 QSize UsageTile::minimumSizeHint() const {
-    return QSize(60, sizeHint().height());
+    return QSize(60, heightForWidth(60));
 }
 
 void UsageTile::paintEvent(QPaintEvent*) {
@@ -97,7 +128,7 @@ void UsageTile::paintEvent(QPaintEvent*) {
     painter.setPen(tokens.color(ColorRole::muted));
     const qreal titleHeight = usageTileLineHeight(usageTileTitleFont());
     painter.drawText(QRectF(0, y, w, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(usageTileTitleFont()).elidedText(m_content.title, Qt::ElideRight, w));
+                     elidedText(m_content.title, usageTileTitleFont(), w));
     y += titleHeight + spacing;
 
     const qreal valueHeight = usageTileLineHeight(usageTileValueFont());
@@ -109,8 +140,19 @@ void UsageTile::paintEvent(QPaintEvent*) {
     // Without a detail the line stays, blank.
     if (m_content.detail) {
         painter.setPen(tokens.color(m_content.detailTint));
-        drawShrinking(painter, QRectF(0, y, w, usageTileLineHeight(usageTileDetailFont())), *m_content.detail,
-                      usageTileDetailFont(), detailMinimumScale, false);
+        const qreal lineHeight = usageTileLineHeight(usageTileDetailFont());
+        const QStringList lines = detailLines(*m_content.detail, w);
+        if (lines.size() == 1) {
+            drawShrinking(painter, QRectF(0, y, w, lineHeight), lines.first(), usageTileDetailFont(),
+                          detailMinimumScale, false);
+        } else {
+            painter.setFont(usageTileDetailFont());
+            for (const QString& line : lines) {
+                painter.drawText(QRectF(0, y, w, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                                 elidedText(line, usageTileDetailFont(), w));
+                y += lineHeight;
+            }
+        }
     }
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 // One headline figure of the usage report: a muted title, the value large with digits of equal width,
 // and a detail line (blank when there is none, so every tile keeps one height). A value too wide for
-// the tile shrinks down to 70 % of its size before it is cut, the detail down to 80 %. One element
-// for assistive technologies: "Requêtes : 12, aucune erreur".
+// the tile shrinks down to 70 % of its size before it is cut; the detail shrinks down to 80 %, and
+// past that goes on on further lines, broken between its parts (" · ") where it can, since its
+// amounts and units are information. One element for assistive technologies: "Requêtes : 12, aucune
+// erreur".
 #include "design/DesignTokens.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <optional>
@@ -39,9 +42,14 @@ public:
     // `minimumScale` (below which the line is cut).
     static qreal fittingScale(qreal naturalWidth, qreal width, qreal minimumScale);
     static QString accessibleText(const Content& content);
+    // The lines `detail` takes at `width`: one while it fits shrunk to 80 %; else its parts kept whole
+    // on a line where they fit, a line break standing for the separator between two lines.
+    static QStringList detailLines(const QString& detail, qreal width);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
