@@ -34,6 +34,26 @@ QString elidedText(const QString& text, const QFontMetricsF& metrics, qreal widt
     return shown;
 }
 
+QStringList linesAtSeparators(const QString& text, qreal width,
+                              const std::function<qreal(const QString&)>& advance) {
+    if (advance(text) <= width) {
+        return {text};
+    }
+    const QString separator = QStringLiteral(" · ");
+    QStringList lines;
+    for (const QString& part : text.split(separator)) {
+        if (!lines.isEmpty()) {
+            QString joined = lines.last() + separator + part;
+            if (advance(joined) <= width) {
+                lines.last() = std::move(joined);
+                continue;
+            }
+        }
+        lines.append(part);
+    }
+    return lines;
+}
+
 void reportElision(const QString& text, const QString& shown, TextCut cut) {
     if (elisionObserver()) {
         elisionObserver()({text, shown, cut});
@@ -48,6 +68,10 @@ bool showCutText(QHelpEvent* event, QAbstractItemView* view, const QRect& area, 
     }
     QToolTip::showText(event->globalPos(), PlainText::toolTip(text), view->viewport(), area);
     return true;
+}
+
+bool elisionObserved() {
+    return bool(elisionObserver());
 }
 
 std::function<void(const Elision&)> setElisionObserver(std::function<void(const Elision&)> observer) {

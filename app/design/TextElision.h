@@ -6,6 +6,7 @@
 // layout check of the tests listens while it draws a screen, so a screen that cuts information fails
 // there. Main thread only.
 #include <QString>
+#include <QStringList>
 #include <Qt>
 
 #include <functional>
@@ -36,6 +37,12 @@ QString elidedText(const QString& text, const QFont& font, qreal width,
 QString elidedText(const QString& text, const QFontMetricsF& metrics, qreal width,
                    Qt::TextElideMode mode = Qt::ElideRight, TextCut cut = TextCut::information);
 
+// `text`, parts joined by " · " (figures, a date, a count), on as few lines as `width` allows, as
+// `advance` measures them, broken only at the separators, which the breaks replace: a line of
+// figures wraps rather than lose its end. A part wider than `width` has a line of its own.
+QStringList linesAtSeparators(const QString& text, qreal width,
+                              const std::function<qreal(const QString&)>& advance);
+
 // Tells the observer of a cut made another way (a text wrapped onto a few lines, the last one cut).
 void reportElision(const QString& text, const QString& shown, TextCut cut);
 
@@ -44,6 +51,9 @@ void reportElision(const QString& text, const QString& shown, TextCut cut);
 // Returns whether it showed one.
 bool showCutText(QHelpEvent* event, QAbstractItemView* view, const QRect& area, const QString& text,
                  const QFont& font, qreal room);
+
+// Whether an observer listens: a widget that keeps its painting draws anew while one does.
+bool elisionObserved();
 
 // Sets the one observer told of every cut text (none: an empty function); returns the previous one.
 std::function<void(const Elision&)> setElisionObserver(std::function<void(const Elision&)> observer);

@@ -120,9 +120,19 @@ bool changeFitsOnOneLine(const TimelineDetailLine& line, qreal width) {
     return needed <= width;
 }
 
+// A meta line's figures on the lines `width` needs: they wrap at their separators rather than be cut.
+QStringList metaLines(const TimelineDetailLine& line, qreal width) {
+    const QFont& font = TimelineDetailLine::font(line.style);
+    return linesAtSeparators(line.text, width,
+                             [&font](const QString& part) { return FigureText::width(part, font); });
+}
+
 int detailLineHeight(const TimelineDetailLine& line, qreal width) {
     switch (line.kind) {
     case TimelineDetailLine::Kind::text:
+        if (line.style == TimelineDetailLine::Style::meta) {
+            return int(metaLines(line, width).size()) * styleHeight(line.style);
+        }
         return styleHeight(line.style);
     case TimelineDetailLine::Kind::model:
         return chipHeight(line.to);
@@ -148,11 +158,12 @@ qreal textWidthOf(int rowWidth) {
     return std::max(0, rowWidth - TimelineRow::textLeft - TimelineRow::trailingPadding);
 }
 
-// One line of `text` in `rect`, cut at its end when wider; laid out once for repaints.
+// One line of `text` in `rect`, cut at its end when wider (a title, an excerpt of a message the row
+// leads to: prose); laid out once for repaints.
 void timelineRowDrawLine(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font) {
     const QString shown = StaticTextCache::size(text, font).width() <= rect.width()
                               ? text
-                              : elidedText(text, font, rect.width());
+                              : elidedText(text, font, rect.width(), Qt::ElideRight, TextCut::prose);
     StaticTextCache::draw(painter, rect, shown, font);
 }
 
@@ -289,7 +300,10 @@ bool TimelineRow::event(QEvent* event) {
 void TimelineRow::paintEvent(QPaintEvent*) {
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
-    if (m_painted.isNull() || m_painted.size() != pixels || m_painted.devicePixelRatioF() != ratio) {
+    // While cuts are observed (the layout check draws the screen) the content is painted anew, so
+    // that what it cuts is told.
+    if (m_painted.isNull() || m_painted.size() != pixels || m_painted.devicePixelRatioF() != ratio ||
+        elisionObserved()) {
         m_painted = QPixmap(pixels);
         m_painted.setDevicePixelRatio(ratio);
         m_painted.fill(Qt::transparent);
@@ -398,7 +412,13 @@ void TimelineRow::paintLine(QPainter& painter, const TimelineDetailLine& line, c
         const QFont& font = TimelineDetailLine::font(line.style);
         painter.setPen(tokens.color(line.color));
         if (line.style == TimelineDetailLine::Style::meta) {
-            FigureText::draw(painter, rect, FigureText::elided(line.text, font, rect.width()), font);
+            const int height = styleHeight(line.style);
+            qreal top = rect.top();
+            for (const QString& part : metaLines(line, rect.width())) {
+                FigureText::draw(painter, QRectF(rect.left(), top, rect.width(), height),
+                                 FigureText::elided(part, font, rect.width()), font);
+                top += height;
+            }
         } else {
             timelineRowDrawLine(painter, rect, line.text, font);
         }

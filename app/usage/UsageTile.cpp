@@ -87,16 +87,11 @@ QStringList UsageTile::detailLines(const QString& detail, qreal width) {
         width) {
         return {detail};
     }
-    const QString separator = u" · "_s;
     QStringList lines;
-    for (const QString& part : detail.split(separator)) {
-        const QString joined = lines.isEmpty() ? part : lines.last() + separator + part;
-        if (!lines.isEmpty() && metrics.horizontalAdvance(joined) <= width) {
-            lines.last() = joined;
-            continue;
-        }
-        // The line break parts them in place of the separator. A part wider than the tile wraps at its words.
-        lines.append(ElidedLabel::wrappedLines(part, font, int(width), 3));
+    for (const QString& line : linesAtSeparators(
+             detail, width, [&metrics](const QString& part) { return metrics.horizontalAdvance(part); })) {
+        // A part wider than the tile wraps at its words.
+        lines.append(ElidedLabel::wrappedLines(line, font, int(width), 3));
     }
     return lines;
 }

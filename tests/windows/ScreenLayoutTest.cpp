@@ -1,6 +1,6 @@
 // Screens as a person sees them: in a real main window signed in against the devserver, at the
 // window's default and minimum sizes, light and dark, and the settings window on its tabs. The layout
-// check holds each of them; pictures at the default size go to <build dir>/screens/.
+// check holds each of them; pictures at the default and the least size go to <build dir>/screens/.
 #include "WindowsFixture.h"
 
 #include "arena/ArenaViewModel.h"
@@ -14,6 +14,10 @@
 #include "library/FilesScreen.h"
 #include "library/ResearchScreen.h"
 #include "library/ResearchViewModel.h"
+#include "panels/ContextPanel.h"
+#include "panels/PanelStores.h"
+#include "panels/TimelineModel.h"
+#include "panels/TimelinePanel.h"
 #include "services/LibraryScreen.h"
 #include "settings/DataSettings.h"
 #include "settings/ProvidersModel.h"
@@ -94,7 +98,7 @@ protected:
     // In each appearance: a main window brought to `show` (which waits until its screen is ready),
     // then to each of `states` in turn, each checked at the default then the minimum size (a window
     // that cannot be that small, its content needing more, is checked at its least size), its picture
-    // at the default size saved as `name` and the state's name.
+    // at each size saved as `name` and the state's name ("-least" at the least size).
     void checkInWindow(const QString& name, const std::function<void(MainWindow&)>& show,
                        const QList<ShownState>& states = {{QString(), [](MainWindow&) {}}}) {
         for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
@@ -113,6 +117,9 @@ protected:
                     EXPECT_TRUE(soundLayout(*window))
                         << shown.toStdString() << ", " << window->width() << "×" << window->height() << ", "
                         << schemeName().toStdString();
+                    if (size != defaultWindowSize()) {
+                        save(*window, shown + u"-least"_s);
+                    }
                 }
                 window->resize(defaultWindowSize());
                 save(*window, shown);
@@ -134,17 +141,36 @@ protected:
                                window.model().openPanel(tab, environment->preferences());
                                if (tab == PanelTab::lens) {
                                    keepALens(window);
+                               } else if (tab == PanelTab::timeline) {
+                                   waitForTimeline(window);
                                }
                            }});
         }
         // The panel's column dragged as narrow as its splitter lets it be: the panel still fits it.
         states.append({u"panel-narrowest"_s, [this](MainWindow& window) {
                            window.model().openPanel(PanelTab::timeline, environment->preferences());
+                           waitForTimeline(window);
                            auto* chat = qobject_cast<ChatScreen*>(window.detail());
                            ASSERT_NE(chat, nullptr);
                            chat->splitter()->setSizes({chat->splitter()->width(), 1});
                        }});
         return states;
+    }
+
+    // Waits until the timeline tab shows its events: the times and the replay bar are what it must
+    // keep inside the panel.
+    static void waitForTimeline(MainWindow& window) {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                auto* panel = window.findChild<ContextPanel*>();
+                if (panel == nullptr) {
+                    return false;
+                }
+                const TimelineModel& timeline = panel->stores().timeline();
+                return !timeline.isLoading() && timeline.timeline().has_value() &&
+                       window.findChild<TimelinePanel*>() != nullptr;
+            },
+            patience(20'000)));
     }
 
     // Runs a lens on the examined answer, once, so that its result card and the list of kept lenses
