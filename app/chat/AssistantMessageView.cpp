@@ -224,6 +224,9 @@ void AssistantMessageView::updateSources() {
     if (m_sources == nullptr) {
         m_sources = new SourceCards(citations, this);
         m_column->insertWidget(m_column->indexOf(m_segmentBox) + 1, m_sources);
+        // Shown now: a part added to a view on screen is shown from the event loop, and until then the
+        // row measures as if it were not there (the sources that come with the stored answer).
+        m_sources->show();
     } else {
         m_sources->setCitations(citations);
     }
@@ -255,6 +258,7 @@ void AssistantMessageView::updateFollowUps() {
         *message.followups, [this](const QString& prompt) { callDetached(m_input.actions.followUp, prompt); },
         this);
     m_column->addWidget(m_followUps);
+    m_followUps->show(); // measured with the row at once, as the sources are
 }
 
 void AssistantMessageView::regenerate() {

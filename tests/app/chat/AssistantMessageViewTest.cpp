@@ -8,6 +8,7 @@
 #include "chat/AttachmentStrip.h"
 #include "chat/FollowUpChips.h"
 #include "chat/ReasoningView.h"
+#include "chat/SourceCards.h"
 #include "chat/ToolCallGroup.h"
 #include "chat/ToolCallView.h"
 #include "design/ModelChip.h"
@@ -21,6 +22,7 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 
 using namespace parlane;
 
@@ -279,6 +281,32 @@ TEST_F(AssistantMessageViewTest, FollowUpsOnlyUnderTheLastIdleAnswer) {
     store.refreshSettings(&context, [&] { refreshed = true; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return refreshed; }, parlane::test::patience()));
     EXPECT_EQ(view->followUps(), nullptr);
+}
+
+// The stored answer brings its sources and suggestions to the row that showed it streaming: the row,
+// measured at once, left them out until the event loop showed them.
+TEST_F(AssistantMessageViewTest, PartsThatComeWithTheStoredAnswerCountInItsHeightAtOnce) {
+    const Message stored = message(QStringLiteral("answer-every-part.json"));
+    Message streamed = stored;
+    streamed.parts.removeIf(
+        [](const MessagePart& part) { return part.kind() == MessagePart::Kind::Citation; });
+    streamed.followups.reset();
+    RowInput shown = input(streamed);
+    shown.isLast = true;
+    show(shown);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    ASSERT_EQ(view->sources(), nullptr);
+    const int before = view->heightForWidth(760);
+
+    shown.message = stored;
+    view->setInput(shown);
+    ASSERT_NE(view->sources(), nullptr);
+    ASSERT_NE(view->followUps(), nullptr);
+    EXPECT_FALSE(view->sources()->isHidden());
+    EXPECT_FALSE(view->followUps()->isHidden());
+    EXPECT_GE(view->heightForWidth(760),
+              before + view->sources()->sizeHint().height() + view->followUps()->sizeHint().height());
 }
 
 TEST_F(AssistantMessageViewTest, TheContextMenuCopiesAndActs) {
