@@ -267,16 +267,15 @@ void AssistantMessageView::regenerate() {
 
 QMenu* AssistantMessageView::contextMenu(QWidget* parent) {
     auto* menu = new QMenu(parent);
-    const bool hasText = !m_input.message.visibleText().isEmpty();
     auto add = [&](const QString& text, bool enabled, auto handler) {
         QAction* action = menu->addAction(text);
         action->setEnabled(enabled);
         connect(action, &QAction::triggered, this, handler);
         return action;
     };
-    // Copying an answer without text would only empty the clipboard.
-    add(QStringLiteral("Copier la réponse"), hasText, [this] { copyAnswer(m_input.message, m_fontSize); });
-    add(QStringLiteral("Copier en Markdown"), hasText, [this] { copyMessageText(m_input.message); });
+    // Copies are never refused, not even of an answer without text (its empty text is copied).
+    add(QStringLiteral("Copier la réponse"), true, [this] { copyAnswer(m_input.message, m_fontSize); });
+    add(QStringLiteral("Copier en Markdown"), true, [this] { copyMessageText(m_input.message); });
     menu->addSeparator();
     const bool idle = !m_input.isBusy;
     add(QStringLiteral("Régénérer"), idle, [this] { regenerate(); });
@@ -286,7 +285,7 @@ QMenu* AssistantMessageView::contextMenu(QWidget* parent) {
         !m_input.message.isTemporary() && m_input.message.status.kind() != MessageStatus::Kind::Streaming;
     add(QStringLiteral("Vovodavi Voru"), examinable,
         [this] { callDetached(m_input.actions.lens, m_input.message); });
-    add(QStringLiteral("Lire à voix haute"), hasText,
+    add(QStringLiteral("Lire à voix haute"), !m_input.message.visibleText().isEmpty(),
         [this] { callDetached(m_input.actions.speak, m_input.message); });
     add(QStringLiteral("Créer une branche à partir d'ici"), idle,
         [this] { callDetached(m_input.actions.fork, m_input.message); });

@@ -75,7 +75,6 @@ void UserMessageView::refresh() {
     const bool stored = !message.isTemporary();
     setShown(m_copy, stored);
     setShown(m_edit, stored);
-    m_copy->setEnabled(!text.isEmpty());
     m_edit->setEnabled(!m_input.isBusy);
     updateBar();
 }
@@ -143,8 +142,6 @@ QMenu* UserMessageView::contextMenu(QWidget* parent) {
     auto* menu = new QMenu(parent);
     QAction* copy = menu->addAction(QStringLiteral("Copier"));
     connect(copy, &QAction::triggered, this, &UserMessageView::copyText);
-    // Copying no text would only empty the clipboard.
-    copy->setEnabled(!m_input.message.visibleText().isEmpty());
     QAction* edit = menu->addAction(QStringLiteral("Modifier et renvoyer"));
     connect(edit, &QAction::triggered, this, [this] { startEditing(false); });
     edit->setEnabled(!m_input.isBusy && !m_input.message.isTemporary());

@@ -337,8 +337,8 @@ TEST_F(AssistantMessageViewTest, TheContextMenuCopiesAndActs) {
                            QStringLiteral("regenerateWithPicker msg_every"), QStringLiteral("lens msg_every"),
                            QStringLiteral("speak msg_every"), QStringLiteral("fork msg_every")}));
 
-    // While a turn runs, what would start another is disabled; copying still works. An answer
-    // without text has nothing to copy.
+    // While a turn runs, what would start another is disabled; copying still works, even of an answer
+    // without text, which only reading aloud refuses.
     shown.isBusy = true;
     shown.message.parts = {shown.message.parts[4]};
     view->setInput(shown);
@@ -349,7 +349,10 @@ TEST_F(AssistantMessageViewTest, TheContextMenuCopiesAndActs) {
             enabled.append(action->isEnabled());
         }
     }
-    EXPECT_EQ(enabled, (QList<bool>{false, false, false, false, true, false, false}));
+    EXPECT_EQ(enabled, (QList<bool>{true, true, false, false, true, false, false}));
+    QApplication::clipboard()->setText(QStringLiteral("d'avant"));
+    menu->actions().constFirst()->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QString());
 
     // The lens needs an answer the server has named and that no longer streams.
     struct Case {

@@ -73,7 +73,7 @@ TEST_F(UserMessageViewTest, TwoTextPartsShowAndCopyAsOneText) {
     EXPECT_EQ(view.versionSwitcher()->counterText(), QStringLiteral("3/3"));
 }
 
-TEST_F(UserMessageViewTest, WithoutTextThereIsNoBubbleAndNothingToCopy) {
+TEST_F(UserMessageViewTest, WithoutTextThereIsNoBubbleAndTheCopyIsOfAnEmptyText) {
     Message attachmentsOnly = textMessage(QStringLiteral("msg_1"), MessageRole::User, QString());
     attachmentsOnly.parts = {
         MessagePart(MessagePart::Image{QStringLiteral("att_1"), QStringLiteral("image/png"), {}})};
@@ -89,10 +89,13 @@ TEST_F(UserMessageViewTest, WithoutTextThereIsNoBubbleAndNothingToCopy) {
     }
     EXPECT_EQ(view.hoverBar()->targetOpacity(), 0.0);
     EXPECT_GT(view.hoverBar()->height(), 0);
-    QApplication::clipboard()->setText(QStringLiteral("à garder"));
-    EXPECT_FALSE(view.copyButton()->isEnabled());
+    // Copying is never refused: the message's empty text replaces what the clipboard held.
+    QApplication::clipboard()->setText(QStringLiteral("d'avant"));
+    EXPECT_TRUE(view.copyButton()->isEnabled());
     view.copyButton()->click();
-    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("à garder"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QString());
+    std::unique_ptr<QMenu> menu(view.contextMenu(nullptr));
+    EXPECT_TRUE(menuActions(menu.get()).constFirst()->isEnabled());
 
     // Two empty text parts give a line break: the bubble shows.
     Message twoEmpty = attachmentsOnly;
