@@ -375,6 +375,41 @@ TEST_F(ChatTurnEndTest, ALostTurnTheServerNeverStoredGivesTheTextBack) {
     }
 }
 
+// The parts' cap is inclusive: an answer of exactly 2,000 parts (a text and 1,999 tool calls) shows
+// whole and says nothing, one more part is cut with the notice, while streaming and once reloaded.
+TEST_F(ChatTurnEndTest, AnAnswerOfAsManyPartsAsAllowedHasNoNotice) {
+    struct Case {
+        const char* name;
+        int calls;
+        QStringList warnings;
+    };
+    const QList<Case> cases = {
+        {"2,000 parts", int(ChatViewModel::maxLiveParts) - 1, {}},
+        {"2,001 parts",
+         int(ChatViewModel::maxLiveParts),
+         {ChatViewModel::liveCapText(), AnswerCaps::storedText()}},
+    };
+    server.chat().setPace(0ms);
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        server.chat().setScript("flood:10:" + std::to_string(row.calls));
+        ChatViewModel& chat = turnChat(std::nullopt);
+        QObject watcher;
+        QStringList warnings;
+        QObject::connect(&chat, &ChatViewModel::warningChanged, &watcher, [&] {
+            if (chat.warning()) {
+                warnings.append(*chat.warning());
+            }
+        });
+        chat.setDraft(QStringLiteral("Beaucoup d'outils"));
+        chat.send();
+        finish(chat);
+        EXPECT_EQ(warnings, row.warnings);
+        ASSERT_FALSE(chat.messages().isEmpty());
+        EXPECT_EQ(chat.messages().last().parts.size(), ChatViewModel::maxLiveParts);
+    }
+}
+
 // An answer far past any real one (1.2 million characters, 2,100 parts, a title of a million
 // characters with markup) is held to the chat's caps while it streams, and says so. The server keeps it
 // whole: the reload at the turn's end, the list's refresh and a chat opened later from the cache hold it
