@@ -16,6 +16,7 @@
 #include "design/DesignTokens.h"
 #include "design/TokenLabel.h"
 #include "design/WidgetVisibility.h"
+#include "rendering/ContextMenuHost.h"
 #include "rendering/MarkdownView.h"
 #include "services/AttachmentService.h"
 
@@ -73,6 +74,7 @@ AssistantMessageView::AssistantMessageView(const CatalogStore& catalog, ToastCen
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    ContextMenuHost::install(this); // its menu opens from its texts too
     connect(&catalog, &CatalogStore::catalogChanged, m_header, &AssistantHeader::refreshIdentity);
     connect(&catalog, &CatalogStore::settingsChanged, this, &AssistantMessageView::updateFollowUps);
     setInput(input);
@@ -303,7 +305,9 @@ void AssistantMessageView::leaveEvent(QEvent* event) {
 }
 
 void AssistantMessageView::contextMenuEvent(QContextMenuEvent* event) {
+    // From anywhere in the message, its texts included (they leave the event to the message).
     QMenu* menu = contextMenu(this);
+    ContextMenuHost::addSelectionItems(this, event->pos(), menu);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
 }

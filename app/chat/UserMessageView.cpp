@@ -9,6 +9,7 @@
 #include "chat/VersionSwitcher.h"
 #include "design/IconButton.h"
 #include "design/WidgetVisibility.h"
+#include "rendering/ContextMenuHost.h"
 #include "services/AttachmentService.h"
 
 #include <QContextMenuEvent>
@@ -45,6 +46,7 @@ UserMessageView::UserMessageView(qreal fontSize, QWidget* parent)
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    ContextMenuHost::install(this); // its menu opens from its texts too
 }
 
 void UserMessageView::setInput(const RowInput& input) {
@@ -161,7 +163,9 @@ void UserMessageView::leaveEvent(QEvent* event) {
 }
 
 void UserMessageView::contextMenuEvent(QContextMenuEvent* event) {
+    // From anywhere in the message, its texts included (they leave the event to the message).
     QMenu* menu = contextMenu(this);
+    ContextMenuHost::addSelectionItems(this, event->pos(), menu);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
 }

@@ -1,6 +1,7 @@
 #include "rendering/InlineTextView.h"
 
 #include "design/PlainText.h"
+#include "rendering/ContextMenuHost.h"
 #include "rendering/FlowDecoration.h"
 #include "rendering/InlineFormulaObject.h"
 #include "rendering/KeptGlyphs.h"
@@ -448,6 +449,10 @@ void InlineTextView::keyPressEvent(QKeyEvent* event) {
 }
 
 void InlineTextView::contextMenuEvent(QContextMenuEvent* event) {
+    if (ContextMenuHost::covers(this)) {
+        event->ignore(); // on to the view's own menu, which offers to copy the selection
+        return;
+    }
     QMenu menu(this);
     QAction* copy =
         menu.addAction(PlainText::menuText(QStringLiteral("Copier")), this, &InlineTextView::copySelection);

@@ -15,6 +15,9 @@
 #include "design/StatusPill.h"
 #include "design/TokenLabel.h"
 #include "models/ServerSettings.h"
+#include "rendering/CodeBlockView.h"
+#include "rendering/CodeTextView.h"
+#include "rendering/InlineTextView.h"
 #include "rendering/MarkdownView.h"
 #include "support/TestSupport.h"
 
@@ -307,6 +310,70 @@ TEST_F(AssistantMessageViewTest, PartsThatComeWithTheStoredAnswerCountInItsHeigh
     EXPECT_FALSE(view->followUps()->isHidden());
     EXPECT_GE(view->heightForWidth(760),
               before + view->sources()->sizeHint().height() + view->followUps()->sizeHint().height());
+}
+
+// The answer's menu opens wherever the answer is right-clicked: its text, which is most of its area, took
+// the event for a menu of its own ("Copier", "Tout sélectionner"), so the answer's opened only from its
+// margins. A selection under the pointer is copied from the top of the answer's menu.
+TEST_F(AssistantMessageViewTest, ARightClickOnTheAnswersTextOpensTheAnswersMenu) {
+    Message answer = textMessage(QStringLiteral("msg_text"), MessageRole::Assistant,
+                                 QStringLiteral("Voici le code demandé.\n\n```python\nprint(1)\n```\n"));
+    answer.modelId = QStringLiteral("openai/gpt-5");
+    show(input(answer));
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    auto* markdown = qobject_cast<MarkdownView*>(view->segmentWidgets().value(0));
+    ASSERT_NE(markdown, nullptr);
+    InlineTextView* text = markdown->findChild<InlineTextView*>();
+    CodeBlockView* code = markdown->findChild<CodeBlockView*>();
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(code, nullptr);
+    const QStringList selected = {QStringLiteral("Copier la sélection"), QStringLiteral("|")};
+    const QStringList answerMenu = {QStringLiteral("Copier la réponse"),
+                                    QStringLiteral("Copier en Markdown"),
+                                    QStringLiteral("|"),
+                                    QStringLiteral("Régénérer"),
+                                    QStringLiteral("Régénérer avec un autre modèle…"),
+                                    QStringLiteral("Vovodavi Voru"),
+                                    QStringLiteral("Lire à voix haute"),
+                                    QStringLiteral("Créer une branche à partir d'ici")};
+    struct Place {
+        const char* name;
+        QWidget* widget;
+        QPoint point;
+    };
+    QWidget* codeArea = code->body()->viewport();
+    for (const Place& place :
+         {Place{"the text", text, text->cursorRect(2).center()},
+          Place{"the code", codeArea, codeArea->rect().center()},
+          Place{"the header", view->header(), QPoint(4, view->header()->height() / 2)}}) {
+        SCOPED_TRACE(place.name);
+        EXPECT_EQ(test::rightClickMenu(place.widget, place.point), answerMenu);
+    }
+
+    // A word selected (a double click), then right-clicked: its copy comes first.
+    QWidget* window = view->window();
+    const QPoint word = text->cursorRect(2).center();
+    QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, text->mapTo(window, word));
+    ASSERT_EQ(text->selectedText(), QStringLiteral("Voici"));
+    EXPECT_EQ(test::rightClickMenu(text, word, QStringLiteral("Copier la sélection")), selected + answerMenu);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Voici"));
+    code->body()->selectAll();
+    EXPECT_EQ(
+        test::rightClickMenu(codeArea, codeArea->rect().center(), QStringLiteral("Copier la sélection")),
+        selected + answerMenu);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("print(1)"));
+
+    // Outside a message, a text keeps its own menu.
+    MarkdownView alone(14);
+    alone.setText(QStringLiteral("Un texte seul."));
+    alone.resize(400, alone.heightForWidth(400));
+    alone.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&alone));
+    InlineTextView* aloneText = alone.findChild<InlineTextView*>();
+    ASSERT_NE(aloneText, nullptr);
+    EXPECT_EQ(test::rightClickMenu(aloneText, aloneText->cursorRect(2).center()),
+              (QStringList{QStringLiteral("Copier"), QStringLiteral("Tout sélectionner")}));
 }
 
 TEST_F(AssistantMessageViewTest, TheContextMenuCopiesAndActs) {

@@ -61,6 +61,24 @@ TEST_F(UserMessageViewTest, ATemporaryMessageOffersNeitherCopyNorEditButOnlyTheM
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Bonjour"));
 }
 
+// The bubble's text took every right click for a menu of its own: the message's menu opens from it,
+// with the copy of a selection on top.
+TEST_F(UserMessageViewTest, ARightClickOnTheBubbleOpensTheMessagesMenu) {
+    show(userInput(QStringLiteral("msg_1"), QStringLiteral("Bonjour tout le monde")));
+    PlainTextRun* text = view.bubble()->label();
+    const QPoint word = text->cursorRect(2).center();
+    const QStringList selected = {QStringLiteral("Copier la sélection"), QStringLiteral("|")};
+    const QStringList messageMenu = {QStringLiteral("Copier"), QStringLiteral("Modifier et renvoyer")};
+    EXPECT_EQ(test::rightClickMenu(text, word), messageMenu);
+    QTest::mouseDClick(view.windowHandle(), Qt::LeftButton, {}, text->mapTo(&view, word));
+    ASSERT_EQ(text->selectedText(), QStringLiteral("Bonjour"));
+    EXPECT_EQ(test::rightClickMenu(text, word, QStringLiteral("Copier la sélection")),
+              selected + messageMenu);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Bonjour"));
+    test::rightClickMenu(text, word, QStringLiteral("Modifier et renvoyer"));
+    EXPECT_TRUE(view.isEditing());
+}
+
 TEST_F(UserMessageViewTest, TwoTextPartsShowAndCopyAsOneText) {
     const QList<Message> versions = messages(QStringLiteral("user-versions.json"));
     show(input(versions[2], versions));
