@@ -71,8 +71,9 @@ TEST_F(TransportLimits, AnAbortedExchangeDropsItsConnection) {
 }
 
 // A stream that outruns the window (busy while the server writes) is handed over a slice at a time,
-// every byte in order, then its end: Qt gathers what its network thread read meanwhile into one
-// delivery, which handed over whole would be parsed in one stretch of the window's thread.
+// every byte in order, then its end: Qt gathers what its network thread read meanwhile (up to its
+// read-ahead of 1 MiB; the rest waits on the connection) into one delivery, which handed over whole
+// would be parsed in one stretch of the window's thread.
 TEST_F(TransportLimits, AStreamThatOutrunsTheWindowIsHandedOverInSlices) {
     Fault flood = Fault::flood(24 * kMiB, true);
     flood.contentType = "text/event-stream";
@@ -92,9 +93,9 @@ TEST_F(TransportLimits, AStreamThatOutrunsTheWindowIsHandedOverInSlices) {
     });
     QObject::connect(stream, &TransportStream::finished, &context, [&](const auto& error) { end = error; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return opened; }, patience(10'000)));
-    // The window's thread is busy (it turns no event) while the server writes most of the stream.
+    // The window's thread is busy (it turns no event) while the server writes more than Qt reads ahead.
     const QDeadlineTimer busy(3'000);
-    while (flood.meter->written.load() < 16 * kMiB && !busy.hasExpired()) {
+    while (flood.meter->written.load() < 2 * kMiB && !busy.hasExpired()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return end.has_value(); }, patience(20'000)));
