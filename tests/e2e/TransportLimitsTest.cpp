@@ -104,6 +104,34 @@ TEST_F(TransportLimits, AStreamThatOutrunsTheWindowIsHandedOverInSlices) {
     EXPECT_LE(largest, kMiB / 4) << "a slice of the stream";
 }
 
+// A stream whose reader is busy waits on the connection: the server can write only what Qt reads
+// ahead (1 MiB) and the connection's buffers hold, not the whole flood into memory. So an abort, a
+// download past its limit among others, closes the connection at once.
+TEST_F(TransportLimits, AStreamReadsOnlyALittleAheadOfABusyReader) {
+    Fault flood = Fault::flood(64 * kMiB, false);
+    server.state().script("/api/dev/flood", flood);
+    HTTPRequest request;
+    request.url = QUrl(QString::fromStdString(server.baseUrl()) + QStringLiteral("/api/dev/flood"));
+    TransportStream* stream = transport->stream(request, &context);
+    bool opened = false;
+    QObject::connect(stream, &TransportStream::head, &context, [&](auto) { opened = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened; }, patience(10'000)));
+    // The window's thread turns no event until the server has written 16 MiB or stopped writing.
+    long long written = flood.meter->written.load();
+    QDeadlineTimer still(300);
+    const QDeadlineTimer busy(patience(5'000));
+    while (written < 16 * kMiB && !still.hasExpired() && !busy.hasExpired()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (flood.meter->written.load() != written) {
+            written = flood.meter->written.load();
+            still.setRemainingTime(300);
+        }
+    }
+    EXPECT_LT(written, 16 * kMiB);
+    stream->abort();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return flood.meter->over.load(); }, patience(3'000)));
+}
+
 // Exactly the limit is taken; one block more is not.
 TEST_F(TransportLimits, AnAnswerUpToTheLimitIsTakenWhole) {
     for (const bool announced : {true, false}) {
