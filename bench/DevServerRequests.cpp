@@ -1,7 +1,8 @@
 // Requests one after the other on one kept-alive connection to the devserver, as every end-to-end
 // test makes them: each answer must leave at once, not wait for the client's delayed acknowledgement
-// of its head (Nagle's algorithm is off on the server's side). A bare client on a blocking socket,
-// so only the server's side is measured.
+// of its head (Nagle's algorithm is off on the server's side). Goal: at least 5,000 a second. A bare
+// client on a blocking socket, so only the server's side is measured; the server keeps the connection
+// for as many requests as the run makes (by default it closes one after 1,000).
 #include "DevServer.h"
 
 #include <benchmark/benchmark.h>
@@ -12,6 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <limits>
 #include <string>
 
 namespace {
@@ -39,6 +41,7 @@ bool readAnswer(int fd, std::string& pending) {
 
 void BM_KeptAliveRequests(benchmark::State& state) {
     devserver::DevServer server;
+    server.setKeepAliveRequests(std::numeric_limits<size_t>::max());
     if (!server.start()) {
         state.SkipWithError("the devserver did not start");
         return;

@@ -46,6 +46,9 @@ public:
     DevServer& operator=(const DevServer&) = delete;
 
     void add(std::unique_ptr<DevArea> area);
+    // How many requests one kept-alive connection carries before the server closes it: 1,000 unless
+    // set (at least 1). Before start().
+    void setKeepAliveRequests(size_t count);
     // What `parlane-devserver` adds to the demo data for a person trying the application: the
     // demonstration account (passkeys, device sessions, sign-in journal). Before start().
     void seedDemonstration();

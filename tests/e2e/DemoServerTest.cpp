@@ -2,7 +2,10 @@
 // what is sent is kept and served back (a new conversation in its project, a turn's files, model,
 // figures and artifact, the owner's model flags), the demo catalogue speaks the server's vocabulary and
 // its default model's detail is whole, generated images have bytes, a description and one date, the
-// usage report adds up to what the answers cost, and a lens is dated when it ran.
+// usage report adds up to what the answers cost and lists the 20 costliest conversations, and a lens is
+// dated when it ran.
+#include "DevCatalogue.h"
+#include "DevUsageReport.h"
 #include "EndpointFixture.h"
 #include "JsonText.h"
 
@@ -83,6 +86,37 @@ TEST(DevServerJson, TextsReadBackAsTheyWereWritten) {
         EXPECT_EQ(devserver::jsonArray({devserver::jsonString(text), "2"}),
                   "[" + devserver::jsonString(text) + ",2]");
     }
+}
+
+// The usage report lists only the 20 costliest conversations, costliest first; the others still count
+// in every total.
+TEST(DevUsageReport, ListsTheTwentyCostliestConversations) {
+    std::vector<devserver::DevAnswer> answers;
+    for (int index = 1; index <= 25; ++index) {
+        devserver::DevAnswer answer;
+        answer.conversationId = "conv_" + std::to_string(index);
+        answer.conversationTitle = "Conversation " + std::to_string(index);
+        answer.modelId = "gpt-4.1";
+        answer.status = "complete";
+        answer.createdAt = "2026-03-07T14:05:00.000Z";
+        // 1 to 25 thousandths of a dollar, in an order that is neither the ids' nor its reverse.
+        answer.costMicros = ((index * 7) % 25 + 1) * 1000;
+        answers.push_back(answer);
+    }
+    const std::string json = devserver::DevUsageReport::json(
+        answers, {}, devserver::DevCatalogue(),
+        R"({"dailyLimitUsd":0,"monthlyLimitUsd":0,"alertAtPercent":80})", "2026-03-07T15:00:00.000Z");
+    const auto report =
+        UsageReport::decode(JSONValue::parse(QByteArray::fromStdString(json)).value_or(JSONValue()));
+    ASSERT_TRUE(report.ok()) << json.substr(0, 200);
+    ASSERT_EQ(report->byConversation.size(), 20);
+    for (qsizetype rank = 0; rank < 20; ++rank) {
+        SCOPED_TRACE(rank);
+        EXPECT_NEAR(report->byConversation[rank].cost, double(25 - rank) / 1000, 1e-9);
+        EXPECT_EQ(report->byConversation[rank].requests, 1);
+    }
+    EXPECT_EQ(report->totals.requests, 25);
+    EXPECT_NEAR(report->totals.cost, 0.325, 1e-9);
 }
 
 TEST_F(DemoServerTest, ANewConversationIsKeptInItsProjectAndOpens) {
