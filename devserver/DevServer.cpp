@@ -102,8 +102,8 @@ DevServer::~DevServer() {
     stop();
 }
 
-void DevServer::seedDemonstration() {
-    m_passkeys->seedAccount();
+std::vector<std::string> DevServer::seedDemonstration() {
+    return m_passkeys->seedAccount();
 }
 
 void DevServer::add(std::unique_ptr<DevArea> area) {
