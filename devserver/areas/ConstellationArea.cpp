@@ -1,5 +1,6 @@
 #include "areas/ConstellationArea.h"
 
+#include "DevState.h"
 #include "JsonText.h"
 
 #include <algorithm>
@@ -193,7 +194,7 @@ void ConstellationArea::install(Routes& routes) {
                    if (chosen.delay.count() > 0 && !routes.state().pause(chosen.delay)) {
                        return;
                    }
-                   answer(chosen, asked, response);
+                   answer(chosen, asked, routes.state(), response);
                });
 }
 
@@ -223,24 +224,30 @@ ConstellationArea::Answer ConstellationArea::take(const Asked& asked) {
     return next;
 }
 
-void ConstellationArea::answer(const Answer& chosen, const Asked& asked, httplib::Response& response) const {
+void ConstellationArea::answer(const Answer& chosen, const Asked& asked, DevState& state,
+                               httplib::Response& response) const {
     if (chosen.fixture == "error") {
         Routes::error(response, 500, "La constellation n'a pas pu être calculée.", "internal");
         response.set_header("x-request-id", "req_constellation");
         return;
     }
+    long long limit = 160;
+    try {
+        limit = asked.limit ? std::stoll(*asked.limit) : limit;
+    } catch (...) {
+    }
+    limit = std::clamp(limit, 10LL, 300LL);
+    if (chosen.fixture == "stored") {
+        Routes::json(response, 200, state.conversations().constellationJson(limit, asked.project));
+        return;
+    }
     if (chosen.fixture == "generated") {
-        long long limit = 160;
-        try {
-            limit = asked.limit ? std::stoll(*asked.limit) : limit;
-        } catch (...) {
-        }
-        Routes::json(response, 200, generated(chosen.nodes, asked.project, std::clamp(limit, 10LL, 300LL)));
+        Routes::json(response, 200, generated(chosen.nodes, asked.project, limit));
         return;
     }
     std::optional<std::string> body;
-    if (chosen.fixture == "demo" && asked.project) {
-        body = m_data.find("graph", "demo:" + *asked.project);
+    if (chosen.fixture == "sample" && asked.project) {
+        body = m_data.find("graph", "sample:" + *asked.project);
         if (!body) {
             body = m_data.find("graph", "empty-project");
         }
