@@ -68,8 +68,8 @@ std::string constellationNode(const DevConversation& conversation) {
     return json.str();
 }
 
-// One topic link for each node: to the earlier node sharing the most subject words, the most recent
-// one among equals; none when no word is shared.
+// One topic link for each node: to a more recent node sharing the most subject words, the nearest in
+// time among equals, so that a subject reads as a chain; none when no word is shared.
 void addTopicLinks(const std::vector<const DevConversation*>& nodes, std::vector<std::string>& links) {
     std::vector<std::set<std::string>> words;
     for (const DevConversation* node : nodes) {
@@ -82,7 +82,7 @@ void addTopicLinks(const std::vector<const DevConversation*>& nodes, std::vector
             const auto shared = static_cast<size_t>(
                 std::count_if(words[i].begin(), words[i].end(),
                               [&](const std::string& word) { return words[j].count(word); }));
-            if (shared > bestShared) {
+            if (shared > 0 && shared >= bestShared) {
                 best = j;
                 bestShared = shared;
             }

@@ -3,8 +3,8 @@
 // store the sidebar lists: the most recent conversations not archived (of one project when asked),
 // each a node with its title, project, model, message count and cost as the list gives them; links
 // from a branch to the conversation it left, through each project's conversations in order, and to
-// the closest earlier conversation in subject (the longer words of their titles shared, weighted by
-// their share); each project with its count of conversations, as the projects list counts them.
+// the closest more recent conversation in subject (the longer words of their titles shared, weighted
+// by their share); each project with its count of conversations, as the projects list counts them.
 #include <map>
 #include <string>
 #include <vector>
