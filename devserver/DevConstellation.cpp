@@ -34,16 +34,6 @@ std::set<std::string> subjectWords(const std::string& title) {
     return words;
 }
 
-std::string constellationLink(const std::string& source, const std::string& target, const char* kind,
-                              const std::string& weight) {
-    JsonObject json;
-    json.text("source", source).text("target", target).text("kind", kind);
-    if (!weight.empty()) {
-        json.raw("weight", weight);
-    }
-    return json.str();
-}
-
 std::string constellationNode(const DevConversation& conversation) {
     JsonObject json;
     json.text("id", conversation.id).text("title", conversation.title);
@@ -95,7 +85,7 @@ void addTopicLinks(const std::vector<const DevConversation*>& nodes, std::vector
         const std::string weight = hundredths >= 100 ? std::string("1")
                                    : hundredths < 10 ? "0.0" + std::to_string(hundredths)
                                                      : "0." + std::to_string(hundredths);
-        links.push_back(constellationLink(nodes[i]->id, nodes[best]->id, "topic", weight));
+        links.push_back(constellationLinkJson(nodes[i]->id, nodes[best]->id, "topic", weight));
     }
 }
 
@@ -114,14 +104,14 @@ std::string constellationJson(const std::vector<const DevConversation*>& nodes,
     for (const DevConversation* node : nodes) {
         nodeJson.push_back(constellationNode(*node));
         if (node->parentId && shown.count(*node->parentId)) {
-            links.push_back(constellationLink(node->id, *node->parentId, "branch", ""));
+            links.push_back(constellationLinkJson(node->id, *node->parentId, "branch", ""));
         }
         if (node->projectId) {
             const auto [previous, first] = lastOfProject.try_emplace(*node->projectId, node);
             if (first) {
                 projectOrder.push_back(*node->projectId);
             } else {
-                links.push_back(constellationLink(previous->second->id, node->id, "project", "1"));
+                links.push_back(constellationLinkJson(previous->second->id, node->id, "project", "1"));
                 previous->second = node;
             }
         }
@@ -141,17 +131,29 @@ std::string constellationJson(const std::vector<const DevConversation*>& nodes,
         const auto counted = projectCounts.find(id);
         groups.push_back(group.number("count", counted == projectCounts.end() ? 0 : counted->second).str());
     }
-    const std::string basis =
-        JsonObject()
-            .text("branch", "Une bifurcation relie une conversation à celle dont elle est partie.")
-            .text("project", "Deux conversations du même projet.")
-            .text("topic", "Deux conversations proches par leur sujet.")
-            .str();
     return JsonObject()
         .raw("nodes", jsonArray(nodeJson))
         .raw("links", jsonArray(links))
         .raw("projects", jsonArray(groups))
-        .raw("basis", basis)
+        .raw("basis", constellationBasisJson())
+        .str();
+}
+
+std::string constellationLinkJson(const std::string& source, const std::string& target, const char* kind,
+                                  const std::string& weight) {
+    JsonObject json;
+    json.text("source", source).text("target", target).text("kind", kind);
+    if (!weight.empty()) {
+        json.raw("weight", weight);
+    }
+    return json.str();
+}
+
+std::string constellationBasisJson() {
+    return JsonObject()
+        .text("branch", "Une bifurcation relie une conversation à celle dont elle est partie.")
+        .text("project", "Deux conversations du même projet.")
+        .text("topic", "Deux conversations proches par leur sujet.")
         .str();
 }
 

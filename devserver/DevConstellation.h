@@ -17,4 +17,10 @@ struct DevConversation;
 std::string constellationJson(const std::vector<const DevConversation*>& nodes,
                               const std::map<std::string, long long>& projectCounts);
 
+// One link of a graph, "weight" left out when empty (the generated graphs use it too).
+std::string constellationLinkJson(const std::string& source, const std::string& target, const char* kind,
+                                  const std::string& weight);
+// The explanation of each kind of link.
+std::string constellationBasisJson();
+
 } // namespace devserver

@@ -1,5 +1,6 @@
 #include "areas/ConstellationArea.h"
 
+#include "DevConstellation.h"
 #include "DevState.h"
 #include "JsonText.h"
 
@@ -85,16 +86,6 @@ std::vector<GeneratedNode> generateNodes(int count, std::mt19937_64& random) {
     return nodes;
 }
 
-std::string link(const std::string& source, const std::string& target, const char* kind,
-                 const std::string& weight) {
-    JsonObject json;
-    json.text("source", source).text("target", target).text("kind", kind);
-    if (!weight.empty()) {
-        json.raw("weight", weight);
-    }
-    return json.str();
-}
-
 // Branches to their parents, each project as a chain in list order, and one topic link per node to
 // an earlier one.
 std::vector<std::string> generateLinks(const std::vector<GeneratedNode>& nodes, const std::set<int>& kept,
@@ -110,28 +101,23 @@ std::vector<std::string> generateLinks(const std::vector<GeneratedNode>& nodes, 
             continue;
         }
         if (node.parent >= 0 && kept.count(node.parent)) {
-            links.push_back(link(node.id, nodes[static_cast<size_t>(node.parent)].id, "branch", ""));
+            links.push_back(
+                constellationLinkJson(node.id, nodes[static_cast<size_t>(node.parent)].id, "branch", ""));
         }
         if (node.project >= 0) {
             int& previous = lastOfProject[static_cast<size_t>(node.project)];
             if (previous >= 0) {
-                links.push_back(link(nodes[static_cast<size_t>(previous)].id, node.id, "project", "1"));
+                links.push_back(
+                    constellationLinkJson(nodes[static_cast<size_t>(previous)].id, node.id, "project", "1"));
             }
             previous = i;
         }
         if (topic >= 0 && kept.count(topic)) {
-            links.push_back(link(node.id, nodes[static_cast<size_t>(topic)].id, "topic", weight));
+            links.push_back(
+                constellationLinkJson(node.id, nodes[static_cast<size_t>(topic)].id, "topic", weight));
         }
     }
     return links;
-}
-
-std::string basis() {
-    return JsonObject()
-        .text("branch", "Une bifurcation relie une conversation à celle dont elle est partie.")
-        .text("project", "Deux conversations du même projet.")
-        .text("topic", "Deux conversations proches par leur sujet.")
-        .str();
 }
 
 } // namespace
@@ -173,7 +159,7 @@ std::string ConstellationArea::generated(int count, const std::optional<std::str
         .raw("nodes", jsonArray(nodeJson))
         .raw("links", jsonArray(generateLinks(nodes, kept, random)))
         .raw("projects", jsonArray(groups))
-        .raw("basis", basis())
+        .raw("basis", constellationBasisJson())
         .str();
 }
 
