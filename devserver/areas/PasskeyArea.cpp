@@ -174,7 +174,7 @@ void PasskeyArea::routesForCeremonies(Routes& routes) {
                                                                DevState::normalisedCode(state.setupCode());
                     // A recovery code works like the setup code, once.
                     if (!setupCode && !takeRecoveryCode(typed)) {
-                        Routes::error(response, 401, "Code de configuration invalide.", "bad_code");
+                        Routes::error(response, 401, "Code invalide ou déjà utilisé.", "bad_code");
                         return;
                     }
                     m_setupUsed = m_setupUsed || setupCode;

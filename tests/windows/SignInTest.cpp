@@ -165,6 +165,7 @@ TEST_F(SignInTest, ARefusalShowsWholeWithTheFirstConnectionOpen) {
     part<QPushButton>(*window, "setup-passkey")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !session->isWorking() && session->message().has_value(); },
                                 patience(20'000)));
+    EXPECT_EQ(*session->message(), QStringLiteral("Code invalide ou déjà utilisé."));
     for (const QSize size : checkedWindowSizes()) {
         SCOPED_TRACE(size.height());
         window->resize(size);
