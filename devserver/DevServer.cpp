@@ -104,8 +104,8 @@ DevServer::~DevServer() {
     stop();
 }
 
-void DevServer::seedDemonstration() {
-    m_passkeys->seedAccount();
+std::vector<std::string> DevServer::seedDemonstration() {
+    return m_passkeys->seedAccount();
 }
 
 void DevServer::setKeepAliveRequests(size_t count) {

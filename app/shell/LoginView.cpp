@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QSysInfo>
 #include <QTextBoundaryFinder>
@@ -75,11 +76,25 @@ LoginView::LoginView(SessionStore& session, Connectivity& connectivity, const Se
     setObjectName(QStringLiteral("login-view"));
     setAutoFillBackground(false);
 
+    // The column scrolls when the window is too short for all of it (the first connection open and a
+    // message shown), instead of squeezing its parts over one another; the gradient shows through.
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(30, 30, 30, 30);
-    auto* column = new QWidget(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("login-scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    outer->addWidget(scroll);
+    auto* page = new QWidget(scroll->viewport());
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(30, 30, 30, 30);
+    auto* column = new QWidget(page);
     column->setObjectName(QStringLiteral("login-screen"));
-    outer->addWidget(column);
+    pageLayout->addWidget(column);
+    scroll->setWidget(page);
+    page->setAutoFillBackground(false); // setWidget turned it on
     m_column = new QVBoxLayout(column);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(columnSpacing);
@@ -343,7 +358,8 @@ void LoginView::refreshMessage() {
         m_banner =
             new Banner(Banner::Kind::warning, *message, std::nullopt, {}, {}, m_column->parentWidget());
         m_banner->setObjectName(QStringLiteral("login-message"));
-        m_banner->setMaximumWidth(messageMaxWidth);
+        // As wide as the section below it, so that the message wraps there and shows whole.
+        m_banner->setFixedWidth(messageMaxWidth);
         m_column->insertWidget(3, m_banner, 0, Qt::AlignHCenter);
     }
 }
