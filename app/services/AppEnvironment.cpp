@@ -77,6 +77,9 @@ AppEnvironment::AppEnvironment(LaunchOptions options, Replacements replacements,
     m_files = built("files",
                     std::make_unique<AttachmentService>(*m_api, attachmentFolder(), m_options.copyFolder()));
     m_outbox = built("outbox", std::make_unique<DraftOutbox>(m_cache.get()));
+    // A draft held in memory alone is lost with the next restart: the owner must know it.
+    connect(m_outbox.get(), &DraftOutbox::notStored, this,
+            [this](const QString& message) { m_toasts->show(message, true); });
     m_syncClient = built("syncClient", std::make_unique<SyncClient>(*m_api, SyncTiming{},
                                                                     m_connectivity->onlineTest(), *m_clock));
     m_sync = built("sync", std::make_unique<SyncCoordinator>(*m_syncClient, *m_preferences, *m_clock));

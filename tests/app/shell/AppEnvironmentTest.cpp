@@ -214,6 +214,28 @@ TEST_F(AppEnvironmentTest, ADamagedCacheIsReplacedWithItsDraftsAndTheOwnerToldOn
     }
 }
 
+// The disk refuses the outbox's write (a trigger stands for the full disk): the owner is told.
+TEST_F(AppEnvironmentTest, ADraftTheDiskCannotKeepIsSaid) {
+    const auto environment = make(options(false, true));
+    ASSERT_NE(environment->cache(), nullptr);
+    bool loaded = false;
+    environment->outbox().load([&loaded] { loaded = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, parlane::test::patience()));
+    {
+        test::RawConnection raw(dataPath() + QStringLiteral("/cache-chat.example.com.sqlite"));
+        raw.exec("CREATE TRIGGER full BEFORE INSERT ON kv BEGIN SELECT RAISE(ABORT, 'database or disk is "
+                 "full'); END;");
+    }
+    environment->outbox().set(PendingDraft{
+        QStringLiteral("conv_a"), QStringLiteral("Brouillon"), {}, QDateTime::currentDateTimeUtc()});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return environment->toasts().current().has_value(); },
+                                parlane::test::patience()));
+    EXPECT_EQ(environment->toasts().current()->text,
+              DraftOutbox::notStoredText(
+                  CacheError::sqlite(QStringLiteral("database or disk is full"), SQLITE_CONSTRAINT)));
+    EXPECT_TRUE(environment->toasts().current()->isError);
+}
+
 TEST(AppEnvironmentNotice, ADamagedCacheIsToldWithWhatWasKept) {
     const CacheStore::DamagedFile damaged{QStringLiteral("/d/Parlane/cache-h.sqlite.damaged-20260301-100000"),
                                           {DraftOutbox::storageKey}};
