@@ -115,7 +115,8 @@ CacheResult<std::unique_ptr<CacheDatabase>> CacheDatabase::open(const std::optio
     std::unique_ptr<CacheDatabase> cache(new CacheDatabase(filePath, keptKeys));
     CacheStatus opened = cache->connect(filePath);
     if (!opened && filePath && opened.error().isDamage()) {
-        opened = cache->replaceDamagedFile();
+        const CacheResult<QString> moved = cache->moveDamagedFile();
+        opened = moved ? cache->startOver(*moved) : CacheStatus(moved.error());
     }
     if (!opened) {
         return opened.error();

@@ -128,8 +128,10 @@ private:
     // no connection is kept.
     CacheStatus connect(const std::optional<QString>& filePath);
     CacheStatus prepareSchema();
-    // Moves the damaged file (closed) aside, makes the new one and carries the kept documents over.
-    CacheStatus replaceDamagedFile();
+    // Closes the damaged file and moves it aside with its companions; gives its new path.
+    CacheResult<QString> moveDamagedFile();
+    // Makes the new file and carries the kept documents over from the damaged one.
+    CacheStatus startOver(const QString& damagedPath);
     // BEGIN, `body`, COMMIT; on any failure ROLLBACK and the first failure.
     CacheStatus inTransaction(const std::function<CacheStatus()>& body);
     CacheStatus upsertRow(const Conversation& conversation);

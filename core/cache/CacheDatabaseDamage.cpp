@@ -90,17 +90,17 @@ bool quickCheckPassed(const SQLiteDatabase::Rows& verdict) {
 
 } // namespace
 
-CacheStatus CacheDatabase::replaceDamagedFile() {
+CacheResult<QString> CacheDatabase::moveDamagedFile() {
     m_db.reset();
-    const CacheResult<QString> aside = moveAside(*m_filePath);
-    if (!aside) {
-        return aside.error();
-    }
-    const QList<std::pair<QString, JSONValue>> documents = readableDocuments(*aside, m_keptKeys);
+    return moveAside(*m_filePath);
+}
+
+CacheStatus CacheDatabase::startOver(const QString& damagedPath) {
+    const QList<std::pair<QString, JSONValue>> documents = readableDocuments(damagedPath, m_keptKeys);
     if (CacheStatus made = connect(m_filePath); !made) {
         return made;
     }
-    DamagedFile damaged{*aside, {}};
+    DamagedFile damaged{damagedPath, {}};
     for (const auto& [key, value] : documents) {
         if (set(key, value)) {
             damaged.keptKeys.append(key);
@@ -122,12 +122,18 @@ CacheResult<std::optional<CacheDatabase::DamagedFile>> CacheDatabase::checkInteg
         return std::optional<DamagedFile>();
     }
     m_db->keepLogOnClose();
-    if (CacheStatus replaced = replaceDamagedFile(); !replaced) {
-        // Never without a connection: the file as it was when it could not be moved, else memory.
+    const CacheResult<QString> moved = moveDamagedFile();
+    if (!moved) {
+        // Still where it was: used as it is, as before the check.
         if (!connect(m_filePath)) {
             (void)connect(std::nullopt);
         }
-        return replaced.error();
+        return moved.error();
+    }
+    if (CacheStatus started = startOver(*moved); !started) {
+        // Never without a connection; the drafts wait in the damaged file.
+        (void)connect(std::nullopt);
+        return started.error();
     }
     return m_damagedFile;
 }
