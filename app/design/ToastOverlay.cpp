@@ -200,6 +200,7 @@ void ToastOverlay::stayOnTop() {
         [this] {
             m_raisePending = false;
             if (m_shown) {
+                relayout(); // what it keeps clear of may have come with the new page
                 raise();
             }
         },

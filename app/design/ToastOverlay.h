@@ -46,7 +46,8 @@ protected:
 
 private:
     void followCenter();
-    // Raises the toast above its siblings once what is under way (a page shown, a child added) is done.
+    // Raises the toast above its siblings, placed anew, once what is under way (a page shown, a child
+    // added) is done.
     void stayOnTop();
     void moveTo(qreal target);
     void announce(const QString& text);

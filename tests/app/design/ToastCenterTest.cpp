@@ -119,7 +119,7 @@ TEST(ToastOverlay, ShowsTheCurrentToastAtTheBottomAndNothingOtherwise) {
 }
 
 // A page the host takes after the toast showed (a window's content arriving after a notice given at
-// launch) must not cover it: the toast is seen over the page.
+// launch) must not cover it: the toast is seen over the page, clear of the page's composer.
 TEST(ToastOverlay, StaysAboveWhatTheHostTakesAfterIt) {
     test::ManualClock clock;
     ToastCenter center(clock);
@@ -136,10 +136,14 @@ TEST(ToastOverlay, StaysAboveWhatTheHostTakesAfterIt) {
     red.setColor(QPalette::Window, Qt::red);
     page->setPalette(red);
     page->setAutoFillBackground(true);
+    auto* composer = new QWidget(page);
+    composer->setGeometry(0, 320, 600, 80);
+    composer->setProperty(ToastOverlay::clearanceProperty, true);
     window.setCurrentIndex(window.addWidget(page));
     QApplication::processEvents();
 
     const QRectF toast = overlay->toastRect().translated(overlay->pos());
+    EXPECT_LE(toast.bottom(), 320.0);
     const auto seenOver = [&](const QColor& background) {
         const QImage seen = window.grab().toImage();
         EXPECT_EQ(seen.pixelColor(QPoint(5, 5)), background) << "the page shows around the toast";
