@@ -59,6 +59,14 @@ protected:
         return std::make_unique<AppEnvironment>(std::move(launch), replacements);
     }
     QString dataPath() const { return folder.path() + QStringLiteral("/data/Parlane"); }
+    // Waits until the outbox has read what the cache holds, and what that read set going has run.
+    static bool outboxRead(AppEnvironment& environment) {
+        bool loaded = false;
+        environment.outbox().load([&loaded] { loaded = true; });
+        const bool read = QTest::qWaitFor([&] { return loaded; }, parlane::test::patience());
+        QTest::qWait(0);
+        return read;
+    }
 
     QTemporaryDir folder;
     QList<NotificationEndpoint::Request> notified;
@@ -177,10 +185,7 @@ TEST_F(AppEnvironmentTest, ADamagedCacheIsReplacedWithItsDraftsAndTheOwnerToldOn
             const auto environment = make(options(false, true));
             ASSERT_NE(environment->cache(), nullptr);
             // Told only once a window can show it.
-            bool loaded = false;
-            environment->outbox().load([&loaded] { loaded = true; });
-            ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, parlane::test::patience()));
-            QTest::qWait(0);
+            ASSERT_TRUE(outboxRead(*environment));
             EXPECT_FALSE(environment->toasts().current().has_value());
             QObject window;
             environment->addMainWindow(&window);
@@ -200,10 +205,7 @@ TEST_F(AppEnvironmentTest, ADamagedCacheIsReplacedWithItsDraftsAndTheOwnerToldOn
         const auto restarted = make(options(false, true));
         QObject window;
         restarted->addMainWindow(&window);
-        bool loaded = false;
-        restarted->outbox().load([&loaded] { loaded = true; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, parlane::test::patience()));
-        QTest::qWait(0);
+        ASSERT_TRUE(outboxRead(*restarted));
         EXPECT_FALSE(restarted->toasts().current().has_value());
         QStringList aside = QDir(dataPath()).entryList({QStringLiteral("*.damaged-*")}, QDir::Files);
         aside.removeIf([](const QString& name) {
@@ -218,9 +220,7 @@ TEST_F(AppEnvironmentTest, ADamagedCacheIsReplacedWithItsDraftsAndTheOwnerToldOn
 TEST_F(AppEnvironmentTest, ADraftTheDiskCannotKeepIsSaid) {
     const auto environment = make(options(false, true));
     ASSERT_NE(environment->cache(), nullptr);
-    bool loaded = false;
-    environment->outbox().load([&loaded] { loaded = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, parlane::test::patience()));
+    ASSERT_TRUE(outboxRead(*environment));
     {
         test::RawConnection raw(dataPath() + QStringLiteral("/cache-chat.example.com.sqlite"));
         raw.exec("CREATE TRIGGER full BEFORE INSERT ON kv BEGIN SELECT RAISE(ABORT, 'database or disk is "
