@@ -5,7 +5,10 @@
 
 #include "cache/DraftOutbox.h"
 #include "chat/AnswerCaps.h"
+#include "core/cache/CacheTestSupport.h"
 #include "support/TestSupport.h"
+
+#include <QTemporaryDir>
 
 using namespace parlane;
 using namespace parlane::test;
@@ -336,6 +339,68 @@ TEST_F(ChatTurnEndTest, ASentTextDoesNotComeBackAsTheDraft) {
     EXPECT_TRUE(chat.draft().isEmpty());
     EXPECT_FALSE(serverDetail(QStringLiteral("conv_draft")).draft.has_value());
     EXPECT_TRUE(outbox->drafts().isEmpty());
+}
+
+// Offline, a sent turn does not go: its text comes back to the composer, and since sending took the
+// queued copy out of the outbox, it is queued again, so that it outlives a restart. When the disk
+// refuses the outbox's write (a trigger stands for the full disk), the owner is told and the text
+// still waits in the composer and in memory, to be sent when the network is back.
+TEST_F(ChatTurnEndTest, AnUnsentTextIsQueuedAgainOrTheOwnerToldWhyNot) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("cache.sqlite"));
+    std::unique_ptr<CacheStore> onDisk = std::move(CacheStore::open(path)).value();
+    const QString text = QStringLiteral("Écrit hors ligne");
+    const auto queuedTexts = [](const DraftOutbox& queue) {
+        QStringList texts;
+        for (const PendingDraft& draft : queue.drafts()) {
+            texts.append(draft.scope + u':' + draft.text);
+        }
+        return texts;
+    };
+    const struct {
+        const char* name;
+        bool diskRefuses;
+    } rows[] = {{"kept on the disk", false}, {"the disk refuses it", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        chats.clear();
+        outbox = std::make_unique<DraftOutbox>(onDisk.get());
+        QSignalSpy told(outbox.get(), &DraftOutbox::notStored);
+        if (row.diskRefuses) {
+            RawConnection raw(path);
+            raw.exec(
+                "DELETE FROM kv; CREATE TRIGGER full_insert BEFORE INSERT ON kv BEGIN SELECT "
+                "RAISE(ABORT, 'database or disk is full'); END; CREATE TRIGGER full_update BEFORE UPDATE "
+                "ON kv BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;");
+        }
+        ChatViewModel& chat = loadedChat(alpha);
+        server.state().script("/api/drafts", Fault::redirect("http://127.0.0.1:9/x"), 100);
+        unreachable("/api/chat");
+        chat.setDraft(text);
+        clock.advance(ChatViewModel::draftSaveDelay);
+        ASSERT_TRUE(waitFor([&] { return !outbox->drafts().isEmpty(); }));
+        chat.send();
+        finish(chat);
+        EXPECT_EQ(chat.draft(), text);
+        EXPECT_TRUE(chat.errorBanner().has_value());
+        EXPECT_EQ(queuedTexts(*outbox), QStringList{alpha + u':' + text});
+
+        DraftOutbox restarted(onDisk.get());
+        bool loaded = false;
+        restarted.load([&loaded] { loaded = true; });
+        ASSERT_TRUE(waitFor([&] { return loaded; }));
+        if (row.diskRefuses) {
+            EXPECT_EQ(told.size(), 1);
+            EXPECT_EQ(queuedTexts(restarted), QStringList()); // nothing reached the disk
+        } else {
+            EXPECT_EQ(told.size(), 0);
+            EXPECT_EQ(queuedTexts(restarted), QStringList{alpha + u':' + text});
+        }
+        server.state().unscript("/api/drafts");
+        server.state().unscript("/api/chat");
+    }
+    chats.clear();
+    outbox = std::make_unique<DraftOutbox>(cache.get());
 }
 
 // A stream that closes without its end and whose run is gone at once ends as "run gone", which keeps
