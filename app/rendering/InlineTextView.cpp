@@ -436,12 +436,11 @@ void InlineTextView::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void InlineTextView::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Copy)) {
-        copySelection();
+        copy();
         return;
     }
     if (event->matches(QKeySequence::SelectAll)) {
-        m_selection.select(QTextCursor::Document);
-        update();
+        selectAll();
         return;
     }
     QWidget::keyPressEvent(event);
@@ -463,6 +462,15 @@ void InlineTextView::copySelection() const {
     if (m_selection.hasSelection()) {
         QApplication::clipboard()->setText(selectedText());
     }
+}
+
+void InlineTextView::copy() const {
+    copySelection();
+}
+
+void InlineTextView::selectAll() {
+    m_selection.select(QTextCursor::Document);
+    update();
 }
 
 } // namespace parlane

@@ -29,6 +29,11 @@ public:
     // The text as a copy gives it: formulas as "$TeX$", list markers as "7. " or "• ".
     QString toPlainText() const;
     QString selectedText() const;
+    bool hasSelection() const { return m_selection.hasSelection(); }
+    // What Ctrl+C and Ctrl+A do here, and the Édition menu's "Copier" and "Tout sélectionner": the
+    // selection as plain text to the clipboard (nothing without one), the whole text selected.
+    void copy() const;
+    void selectAll();
 
     // Space kept above the text (the document leaves out its first block's top margin).
     void setTopPadding(int pixels);
