@@ -32,6 +32,18 @@ struct WheelControl {
     std::function<int(QWidget*)> value;
 };
 
+QWidget* wheelGuardCombo(QWidget* parent, bool editable) {
+    auto* combo = new QComboBox(parent);
+    combo->setEditable(editable);
+    combo->addItems({QStringLiteral("un"), QStringLiteral("deux"), QStringLiteral("trois")});
+    combo->setCurrentIndex(1);
+    return combo;
+}
+
+int wheelGuardComboIndex(QWidget* widget) {
+    return static_cast<QComboBox*>(widget)->currentIndex();
+}
+
 const WheelControl wheelGuardControls[] = {
     {"slider",
      [](QWidget* parent) {
@@ -51,23 +63,9 @@ const WheelControl wheelGuardControls[] = {
      [](QWidget* widget) { return static_cast<QSpinBox*>(widget)->value(); }},
     {"date edit", [](QWidget* parent) { return new QDateEdit(QDate(2024, 5, 15), parent); },
      [](QWidget* widget) { return int(static_cast<QDateEdit*>(widget)->date().toJulianDay()); }},
-    {"combo box",
-     [](QWidget* parent) {
-         auto* combo = new QComboBox(parent);
-         combo->addItems({QStringLiteral("un"), QStringLiteral("deux"), QStringLiteral("trois")});
-         combo->setCurrentIndex(1);
-         return combo;
-     },
-     [](QWidget* widget) { return static_cast<QComboBox*>(widget)->currentIndex(); }},
-    {"editable combo box",
-     [](QWidget* parent) {
-         auto* combo = new QComboBox(parent);
-         combo->setEditable(true);
-         combo->addItems({QStringLiteral("un"), QStringLiteral("deux"), QStringLiteral("trois")});
-         combo->setCurrentIndex(1);
-         return combo;
-     },
-     [](QWidget* widget) { return static_cast<QComboBox*>(widget)->currentIndex(); }},
+    {"combo box", [](QWidget* parent) { return wheelGuardCombo(parent, false); }, wheelGuardComboIndex},
+    {"editable combo box", [](QWidget* parent) { return wheelGuardCombo(parent, true); },
+     wheelGuardComboIndex},
 };
 
 enum class WheelHolder { window, scrollArea, scrollAreaWithoutBars };
