@@ -17,6 +17,7 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -224,6 +225,16 @@ void AttachmentPreview::setBody(QWidget* body) {
     m_body = body;
     m_column->addWidget(
         m_body, 1, qobject_cast<ActivityIndicator*>(body) != nullptr ? Qt::AlignCenter : Qt::Alignment());
+}
+
+void AttachmentPreview::keyPressEvent(QKeyEvent* event) {
+    // An Escape no part of the window used (none does: the text, the PDF and the picture only read)
+    // closes it, as it closes a sheet.
+    if (event->matches(QKeySequence::Cancel)) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void AttachmentPreview::save() {

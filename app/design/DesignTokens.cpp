@@ -1,6 +1,7 @@
 #include "design/DesignTokens.h"
 
 #include "design/DesignStyle.h"
+#include "design/WheelGuard.h"
 
 #include <QApplication>
 #include <QChar>
@@ -192,6 +193,7 @@ void DesignTokens::applyToApplication() {
     if (qobject_cast<DesignStyle*>(QApplication::style()) == nullptr) {
         QApplication::setStyle(new DesignStyle);
     }
+    WheelGuard::install();
     QApplication::setFont(font(FontRole::body));
     QApplication::setPalette(palette());
     connect(this, &DesignTokens::colorSchemeChanged, this, &DesignTokens::updateApplicationPalette,

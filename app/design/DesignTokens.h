@@ -91,7 +91,8 @@ public:
 
     // Gives the application the design style (Fusion with the design system's scroll bars, splitters
     // and menu chevrons), the body font and the token palette, and keeps the palette in step with the
-    // appearance. Called once at start-up, after the QApplication exists.
+    // appearance; installs the `WheelGuard` of the controls in scrolling forms. Called once at
+    // start-up, after the QApplication exists.
     void applyToApplication();
 
 signals:

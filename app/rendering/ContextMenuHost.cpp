@@ -32,7 +32,7 @@ bool hasSelection(const QWidget* text) {
 
 void copySelection(QWidget* text) {
     if (const auto* run = qobject_cast<const InlineTextView*>(text)) {
-        run->copySelection();
+        run->copy();
     } else if (auto* edit = qobject_cast<QTextEdit*>(text)) {
         edit->copy();
     }

@@ -31,8 +31,11 @@ public:
     QString toPlainText() const;
     QString selectedText() const;
     bool hasSelection() const { return m_selection.hasSelection(); }
-    // Puts the selected text on the clipboard; nothing without a selection.
-    void copySelection() const;
+    // What Ctrl+C and Ctrl+A do here, the Édition menu's "Copier" and "Tout sélectionner" and the
+    // message menu's "Copier la sélection": the selection as plain text to the clipboard (nothing
+    // without one), the whole text selected.
+    void copy() const;
+    void selectAll();
 
     // Space kept above the text (the document leaves out its first block's top margin).
     void setTopPadding(int pixels);
