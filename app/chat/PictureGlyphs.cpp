@@ -47,15 +47,18 @@ bool mayBePicture(QStringView text) {
     return false;
 }
 
-bool picturesOnlyKnown(const QRawFont& font) {
-    // Reading a font's tables copies them: each font is asked once.
+// Whether `font` has no outlines of any kind (TrueType, PostScript): its glyphs are pictures. Reading a
+// font's tables copies them: each font is asked once.
+bool isPicturesOnly(const QRawFont& font) {
     static QHash<QString, bool> known;
     const QString name = font.familyName() + u'\n' + font.styleName();
     const auto found = known.constFind(name);
     if (found != known.cend()) {
         return *found;
     }
-    return *known.insert(name, isPicturesOnly(font));
+    const bool pictures = font.isValid() && font.fontTable("glyf").isEmpty() &&
+                          font.fontTable("CFF ").isEmpty() && font.fontTable("CFF2").isEmpty();
+    return *known.insert(name, pictures);
 }
 
 // `layout` on one line as long as its text.
@@ -97,7 +100,7 @@ std::optional<RenderedMath> placementOf(const QString& cluster, const QFont& fon
     const QTextLine line = layOutAlone(layout);
     const QList<QGlyphRun> runs = line.glyphRuns();
     if (std::none_of(runs.cbegin(), runs.cend(),
-                     [](const QGlyphRun& run) { return picturesOnlyKnown(run.rawFont()); })) {
+                     [](const QGlyphRun& run) { return isPicturesOnly(run.rawFont()); })) {
         return std::nullopt;
     }
     RenderedMath placement;
@@ -149,11 +152,6 @@ private:
 };
 
 } // namespace
-
-bool isPicturesOnly(const QRawFont& font) {
-    return font.isValid() && font.fontTable("glyf").isEmpty() && font.fontTable("CFF ").isEmpty() &&
-           font.fontTable("CFF2").isEmpty();
-}
 
 void replaceWithImages(QTextDocument& document, int from) {
     struct Found {

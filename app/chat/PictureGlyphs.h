@@ -8,7 +8,6 @@
 // of itself as the screen draws it, with its advance and its baseline, so the text around it keeps
 // its place. The images are the document's own resources, one per cluster, font and colour, so a PDF
 // holds each emoji once however often it appears. Main thread only.
-class QRawFont;
 class QTextDocument;
 
 namespace parlane::PictureGlyphs {
@@ -16,8 +15,5 @@ namespace parlane::PictureGlyphs {
 // Replaces, from position `from` to the end of `document`, every cluster a picture font would draw.
 // The document must draw its images through `FormulaImageObject` (an `ExportDocument`).
 void replaceWithImages(QTextDocument& document, int from = 0);
-
-// Whether `font` has no outlines of any kind (TrueType, PostScript): its glyphs are pictures.
-bool isPicturesOnly(const QRawFont& font);
 
 } // namespace parlane::PictureGlyphs
