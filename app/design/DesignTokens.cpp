@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QChar>
 #include <QStringView>
+#include <QWidget>
 
 #include <array>
 #include <cmath>
@@ -200,6 +201,15 @@ void DesignTokens::applyToApplication() {
 
 void DesignTokens::updateApplicationPalette() {
     QApplication::setPalette(palette());
+    // A widget with a style sheet of its own was given a copy of the whole palette when the sheet
+    // was applied (a transparent field keeps the text colour of the appearance it was built in):
+    // applying its sheet again gives it the new one.
+    const QWidgetList widgets = QApplication::allWidgets();
+    for (QWidget* widget : widgets) {
+        if (const QString sheet = widget->styleSheet(); !sheet.isEmpty()) {
+            widget->setStyleSheet(sheet);
+        }
+    }
 }
 
 std::optional<QColor> colorFromHex(const std::optional<QString>& text) {
