@@ -7,6 +7,7 @@
 #include "design/DesignTokens.h"
 #include "design/EmptyStateView.h"
 #include "design/PlainText.h"
+#include "design/WindowPlacement.h"
 #include "models/Format.h"
 #include "modules/PdfModule.h"
 #include "services/AppEnvironment.h"
@@ -99,6 +100,7 @@ void AttachmentPreview::open(AttachmentService& service, const QString& attachme
 AttachmentPreview* AttachmentPreview::openFile(const QString& path, const QString& fileName, QWidget* parent,
                                                ShowError showError) {
     auto* preview = new AttachmentPreview(path, fileName, std::move(showError), parent);
+    WindowPlacement::placeOver(preview, parent);
     preview->show();
     preview->showFile();
     return preview;
