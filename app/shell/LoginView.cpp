@@ -351,16 +351,25 @@ void LoginView::refreshState() {
 void LoginView::refreshMessage() {
     const std::optional<QString>& message = m_session.message();
     if (m_banner && (!message || m_banner->text() != *message)) {
-        m_column->removeWidget(m_banner);
-        delete m_banner;
+        QWidget* row = m_banner->parentWidget();
+        m_column->removeWidget(row);
+        delete row;
     }
     if (message && !m_banner) {
-        m_banner =
-            new Banner(Banner::Kind::warning, *message, std::nullopt, {}, {}, m_column->parentWidget());
+        // The banner stands centred in a row of its own: a column that centres a widget would measure
+        // its height at the column's width, not at the banner's, and cut a message of several lines.
+        auto* row = new QWidget(m_column->parentWidget());
+        auto* rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        m_banner = new Banner(Banner::Kind::warning, *message, std::nullopt, {}, {}, row);
         m_banner->setObjectName(QStringLiteral("login-message"));
         // As wide as the section below it, so that the message wraps there and shows whole.
         m_banner->setFixedWidth(messageMaxWidth);
-        m_column->insertWidget(3, m_banner, 0, Qt::AlignHCenter);
+        rowLayout->addStretch(1);
+        rowLayout->addWidget(m_banner);
+        rowLayout->addStretch(1);
+        m_column->insertWidget(3, row);
+        row->show();
     }
 }
 

@@ -173,6 +173,30 @@ TEST_F(SignInTest, ARefusalShowsWholeWithTheFirstConnectionOpen) {
     }
 }
 
+// A message longer than one line (no passkey on this computer) wraps inside its banner and shows whole,
+// the first connection closed and open.
+TEST_F(SignInTest, AMessageOfSeveralLinesShowsWhole) {
+    restore();
+    MainWindow* window = openWindow();
+    part<QPushButton>(*window, "passkey-sign-in")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session->isWorking() && session->message().has_value(); },
+                                patience(20'000)));
+    auto* banner = window->findChild<Banner*>(QStringLiteral("login-message"));
+    ASSERT_NE(banner, nullptr);
+    ASSERT_TRUE(banner->text().startsWith(QStringLiteral("Aucune clé d'accès")))
+        << banner->text().toStdString();
+    for (const bool open : {false, true}) {
+        if (open) {
+            part<QToolButton>(*window, "enrol-toggle")->click();
+        }
+        for (const QSize size : checkedWindowSizes()) {
+            SCOPED_TRACE(testing::Message() << "open " << open << ", height " << size.height());
+            window->resize(size);
+            EXPECT_TRUE(soundLayout(*window));
+        }
+    }
+}
+
 TEST_F(SignInTest, TheSetupCodeIsClearedWhenTheScreenGoesAway) {
     restore();
     MainWindow* window = openWindow();
