@@ -4,8 +4,9 @@
 // its default model's detail is whole, generated images have bytes, a description and one date, the
 // usage report adds up to what the answers cost and lists the 20 costliest conversations, and a lens is
 // dated when it ran. And the screens that count the same things agree: a model's figures in the context
-// report and in the catalogue, a project's counts and its page, the constellation and the conversation
-// list, a provider's models and the catalogue's, a picture's indexing and the other pictures'.
+// report and in the catalogue, a project's counts and its page (and a colour the screens can draw), the
+// constellation and the conversation list, a provider's models and the catalogue's, a picture's indexing
+// and the other pictures'.
 #include "DevCatalogue.h"
 #include "DevUsageReport.h"
 #include "EndpointFixture.h"
@@ -27,6 +28,7 @@
 #include "models/KeyedEncoder.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 #include <numeric>
 
@@ -387,6 +389,11 @@ TEST_F(DemoServerTest, AProjectCountsWhatItsPageListsAndEveryProjectOfAConversat
         ASSERT_TRUE(files.ok());
         EXPECT_EQ(project.conversationCount, listed(project.id).size());
         EXPECT_EQ(project.fileCount, files->attachments.size());
+        // A colour the screens can draw, not a name they would show as the accent like any other.
+        if (project.color) {
+            EXPECT_TRUE(QRegularExpression(u"^#[0-9a-f]{6}$"_s).match(*project.color).hasMatch())
+                << project.color->toStdString();
+        }
     }
     EXPECT_GT(projects->front().conversationCount.value_or(0), 1);
     for (const Conversation& conversation : listed()) {
