@@ -88,6 +88,8 @@ public:
 
     WindowModel& model() const { return *m_model; }
     const std::optional<QString>& initialConversationId() const { return m_initialConversationId; }
+    // Whether the window took back the place and size it had when it was last closed.
+    bool hasRestoredGeometry() const { return m_geometryRestored; }
     const QString& stateKey() const { return m_stateKey; }
     bool showsSplitView() const;
     // The widget the detail column shows now.
@@ -171,6 +173,7 @@ private:
     std::function<void(ExportFormat)> m_exportHandler;
 
     bool m_restored = false;
+    bool m_geometryRestored = false;
     std::optional<QString> m_pendingComposerText;
     // The last request this window took; applied again each time a screen for its chat is made.
     std::optional<NavigationTarget> m_navigation;
