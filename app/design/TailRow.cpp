@@ -1,5 +1,7 @@
 #include "design/TailRow.h"
 
+#include "design/ElidedLabel.h"
+
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QWidgetItem>
@@ -47,7 +49,18 @@ public:
     }
 
     bool tailUnderAt(int width) const {
-        return m_tail != nullptr && width < othersWidth() + spacing() + m_least;
+        if (m_tail == nullptr) {
+            return false;
+        }
+        const int room = width - othersWidth() - spacing();
+        if (room < m_least) {
+            return true;
+        }
+        // A text that would lose words beside the widgets, its lines too few there, goes under them.
+        const auto* label = qobject_cast<const ElidedLabel*>(m_tail->widget());
+        return label != nullptr &&
+               ElidedLabel::heightFor(label->text(), label->font(), room, label->maxLines() + 1) >
+                   ElidedLabel::heightFor(label->text(), label->font(), room, label->maxLines());
     }
 
     // ---- QLayout ----

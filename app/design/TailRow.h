@@ -1,9 +1,9 @@
 #pragma once
 // A row of widgets with a text among them, its tail: the tail stands between the row's leading and
-// trailing widgets while it keeps its least width there, and goes on a line of its own under them
-// otherwise, so that a narrow window wraps the text rather than squeeze it to a letter a line. Which
-// of the two follows the width the row is given, and its height follows the arrangement. Main thread
-// only.
+// trailing widgets while it keeps its least width there (and, a label, its words on its lines), and
+// goes on a line of its own under them otherwise, so that a narrow window wraps the text rather than
+// squeeze it to a letter a line or cut it. Which of the two follows the width the row is given, and
+// its height follows the arrangement. Main thread only.
 #include <QWidget>
 
 class QHBoxLayout;
