@@ -245,17 +245,7 @@ TEST_F(ScreenLayoutTest, ArenaWithAVerdictInTheMainWindow) {
 // window, and the composer beside it its controls, at every size the window can take.
 TEST_F(ScreenLayoutTest, ALongConversationInTheMainWindow) {
     checkInWindow(
-        u"layout-conversation"_s,
-        [](MainWindow& window) {
-            window.model().setDestination(Destination::chat(u"conv_long"_s));
-            ChatViewModel* chat = window.activeChat();
-            ASSERT_NE(chat, nullptr);
-            ASSERT_TRUE(QTest::qWaitFor(
-                [&] {
-                    return chat->detail() && !chat->isLoading() && chat->phase() == GenerationPhase::Idle;
-                },
-                patience(20'000)));
-        },
+        u"layout-conversation"_s, [](MainWindow& window) { showConversation(window, u"conv_long"_s); },
         sidePanelStates());
 }
 

@@ -190,16 +190,7 @@ TEST_P(ThemeSwitchTest, ALiveSwitchLooksLikeAFreshBuild) {
 const ThemedScreen screens[] = {
     {"ConversationWithSidebar",
      [](ThemeSwitchTest& test) -> QWidget* {
-         return test.mainWindow([](MainWindow& window) {
-             window.model().setDestination(Destination::chat(u"conv_long"_s));
-             ChatViewModel* chat = window.activeChat();
-             ASSERT_NE(chat, nullptr);
-             ASSERT_TRUE(QTest::qWaitFor(
-                 [&] {
-                     return chat->detail() && !chat->isLoading() && chat->phase() == GenerationPhase::Idle;
-                 },
-                 patience(20'000)));
-         });
+         return test.mainWindow([](MainWindow& window) { showConversation(window, u"conv_long"_s); });
      }},
     {"CommandPalette",
      [](ThemeSwitchTest& test) -> QWidget* {

@@ -5,10 +5,12 @@
 #include "e2e/DevServerFixture.h"
 
 #include "auth/SystemPasskeyAuthenticator.h"
+#include "chat/ChatViewModel.h"
 #include "services/AppEnvironment.h"
 #include "services/NotificationEndpoint.h"
 #include "shell/MainWindow.h"
 #include "shell/WindowCommandBus.h"
+#include "shell/WindowModel.h"
 #include "support/PasskeyDoubles.h"
 #include "support/TestSupport.h"
 
@@ -17,6 +19,7 @@
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace parlane::test {
 
@@ -30,6 +33,16 @@ public:
     }
     void capabilities(std::function<void(QStringList)> done) override { done({}); }
 };
+
+// Brings `window` to the conversation `id` and waits until it is loaded and idle.
+inline void showConversation(MainWindow& window, const QString& id) {
+    window.model().setDestination(Destination::chat(id));
+    ChatViewModel* chat = window.activeChat();
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return chat->detail() && !chat->isLoading() && chat->phase() == GenerationPhase::Idle; },
+        patience(20'000)));
+}
 
 class WindowsFixture : public DevServerFixture {
 protected:
