@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -301,11 +302,32 @@ void attributedInlines(const QList<MDInline>& inlines, const InlineRunStyle& sty
     appendInlines(inlines, style, target, size, color);
 }
 
-void mathAttachment(QTextCursor& target, const RenderedMath& formula, const QColor& color, const QFont& font) {
+QImage exportedFormulaImage(const RenderedMath& formula, const QColor& color) {
+    // A document keeps at most a colour image's worth of pixels for one formula: it is drawn at its
+    // size in points, on a page or in a copy, never larger than the transcript draws it. A larger one
+    // (thousands of characters) is scaled down first, so that neither its tint nor the document's copy
+    // grows with the formula.
+    QImage image = formula.image;
+    const double pixels = double(image.width()) * image.height();
+    if (pixels > MathRenderer::kLargestColourImagePixels) {
+        const double factor = std::sqrt(MathRenderer::kLargestColourImagePixels / pixels);
+        image =
+            image.scaled(std::max(1, int(image.width() * factor)), std::max(1, int(image.height() * factor)),
+                         Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    // Black on transparent is the formula as drawn: in black it needs no tint.
+    if (image.format() == QImage::Format_ARGB32_Premultiplied && color == QColor(Qt::black)) {
+        return image;
+    }
+    return RenderedMath::tinted(image, color);
+}
+
+void mathAttachment(QTextCursor& target, const RenderedMath& formula, const QColor& color,
+                    const QFont& font) {
     // Each formula is its own resource: two colours of one formula never share an image.
     static std::atomic<quint64> next{0};
     const QUrl name(u"parlane-formula:"_s + QString::number(++next));
-    target.document()->addResource(QTextDocument::ImageResource, name, formula.tinted(color));
+    target.document()->addResource(QTextDocument::ImageResource, name, exportedFormulaImage(formula, color));
     QTextImageFormat image;
     image.setName(name.toString());
     image.setWidth(formula.size.width());

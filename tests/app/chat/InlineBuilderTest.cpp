@@ -1,9 +1,10 @@
 // The inline builder over real documents: styles, links through the policy, images as text, code
-// spans, formulas and breaks, and the baseline of a drawn formula.
+// spans, formulas and breaks, the baseline of a drawn formula and a formula drawn in part.
 #include "rendering/InlineBuilder.h"
 #include "MarkdownTestSupport.h"
 #include "design/DesignTokens.h"
 #include "rendering/InlineFormulaObject.h"
+#include "rendering/InlineTextView.h"
 #include "rendering/MathRenderer.h"
 #include "text/math/MathTypesetter.h"
 
@@ -168,6 +169,64 @@ TEST(InlineBuilder, FormulaImageRestsOnTheTextBaselineInTheRunColour) {
     EXPECT_EQ(
         InlineFormulaObject::tex(formatOf(document, QString(QChar::ObjectReplacementCharacter)).value()),
         QStringLiteral("x"));
+}
+
+// Only the part of a formula that is drawn gets tinted (a long formula's image is megapixels): the part
+// a clip or a view's painted region lets through shows exactly as it does in the whole drawing.
+TEST(InlineBuilder, AFormulaDrawnInPartShowsThatPartAsTheWholeDrawingDoes) {
+    // 300 × 40 points at two pixels a point, its coverage a pattern that shows any misplaced pixel.
+    RenderedMath formula;
+    formula.image = QImage(600, 80, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < formula.image.height(); ++y) {
+        for (int x = 0; x < formula.image.width(); ++x) {
+            formula.image.setPixel(x, y, qRgba(0, 0, 0, (x * 7 + y * 13) % 256));
+        }
+    }
+    formula.image.setDevicePixelRatio(2);
+    formula.descent = 10;
+    formula.size = QSizeF(300, 40);
+    formula.width = 298;
+    formula.ascent = 28;
+    formula.depth = 10;
+
+    InlineTextView view;
+    QTextCursor cursor(view.document());
+    QTextCharFormat run = InlineBuilder::runFormat({}, 14, QFont::Normal);
+    run.setForeground(QColor(200, 30, 30));
+    cursor.insertText(QStringLiteral("Avant "), run);
+    InlineFormulaObject::insert(cursor, formula, QStringLiteral("x"), run);
+    cursor.insertText(QStringLiteral(" après"), run);
+    view.resize(420, view.heightForWidth(420));
+    const auto canvas = [&view] {
+        QImage image(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::white);
+        return image;
+    };
+    QImage whole = canvas();
+    view.render(&whole);
+    // A band across the formula: through the painted region (a transcript row partly in view) and
+    // through the painter's clip.
+    const QRect band(150, 0, 45, view.height());
+    QImage exposed = canvas();
+    view.render(&exposed, band.topLeft(), QRegion(band)); // the region keeps its place
+    QImage clipped = canvas();
+    {
+        QPainter painter(&clipped);
+        painter.setClipRect(band);
+        view.render(&painter);
+    }
+    int tinted = 0;
+    for (int y = 0; y < whole.height(); ++y) {
+        for (int x = 0; x < whole.width(); ++x) {
+            const bool inBand = band.contains(x / 2, y / 2);
+            const QRgb expected = inBand ? whole.pixel(x, y) : qRgb(255, 255, 255);
+            ASSERT_EQ(exposed.pixel(x, y), expected) << x << ", " << y;
+            ASSERT_EQ(clipped.pixel(x, y), expected) << x << ", " << y;
+            tinted += inBand && qRed(expected) > qGreen(expected) + 40 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(tinted, 1000) << "the band crosses the formula";
 }
 
 // An inline formula moves the text after it by its own width (not its image's, which has a margin),

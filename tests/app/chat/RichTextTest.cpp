@@ -193,11 +193,14 @@ TEST(RichText, TablesAreAGridRuledAsTheTranscriptsWithABoldHeader) {
 
     // Alignment by column, in the header and the body.
     for (int row : {0, 1}) {
-        EXPECT_EQ(grid->cellAt(row, 0).firstCursorPosition().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+        EXPECT_EQ(grid->cellAt(row, 0).firstCursorPosition().blockFormat().alignment() &
+                      Qt::AlignHorizontal_Mask,
                   Qt::AlignLeft);
-        EXPECT_EQ(grid->cellAt(row, 1).firstCursorPosition().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+        EXPECT_EQ(grid->cellAt(row, 1).firstCursorPosition().blockFormat().alignment() &
+                      Qt::AlignHorizontal_Mask,
                   Qt::AlignHCenter);
-        EXPECT_EQ(grid->cellAt(row, 2).firstCursorPosition().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+        EXPECT_EQ(grid->cellAt(row, 2).firstCursorPosition().blockFormat().alignment() &
+                      Qt::AlignHorizontal_Mask,
                   Qt::AlignRight);
     }
 
@@ -269,6 +272,43 @@ TEST(RichText, FormulasAreTheDocumentsOwnImagesOrTheirTeX) {
     EXPECT_EQ(display.leftMargin(), 0);
     EXPECT_TRUE(document->toPlainText().contains(u"\\frac{"_s));
     EXPECT_TRUE(document->requested.isEmpty());
+}
+
+// A formula of thousands of characters is megapixels: a document keeps at most a colour image's worth
+// of it, in its colour, drawn at its size in points all the same.
+TEST(RichText, AnExportKeepsAFormulaInItsColourWithinTheColourImageBound) {
+    struct Case {
+        const char* name;
+        QSize pixels;
+        QImage::Format format;
+        QColor color;
+    };
+    const Case cases[] = {
+        {"small, black", {300, 80}, QImage::Format_ARGB32_Premultiplied, Qt::black},
+        {"small, quote grey", {300, 80}, QImage::Format_ARGB32_Premultiplied, RichTextStyles::quoteGrey()},
+        {"coverage alone, past the bound", {4000, 1500}, QImage::Format_Alpha8, RichTextStyles::quoteGrey()},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        RenderedMath formula;
+        formula.image = QImage(each.pixels, each.format);
+        formula.image.fill(each.format == QImage::Format_Alpha8 ? QColor(0, 0, 0, 255) : QColor(Qt::black));
+        formula.image.setDevicePixelRatio(2);
+        formula.size = QSizeF(each.pixels) / 2;
+        const QImage kept = exportedFormulaImage(formula, each.color);
+        const double pixels = double(kept.width()) * kept.height();
+        EXPECT_LE(pixels, MathRenderer::kLargestColourImagePixels);
+        EXPECT_NEAR(double(kept.width()) / kept.height(), double(each.pixels.width()) / each.pixels.height(),
+                    0.01);
+        const QColor drawn = kept.pixelColor(kept.width() / 2, kept.height() / 2);
+        EXPECT_EQ(drawn.rgb(), each.color.rgb());
+        EXPECT_EQ(drawn.alpha(), 255);
+        if (double(each.pixels.width()) * each.pixels.height() <= MathRenderer::kLargestColourImagePixels) {
+            EXPECT_EQ(kept.size(), each.pixels);
+        } else {
+            EXPECT_GT(pixels, 0.95 * MathRenderer::kLargestColourImagePixels);
+        }
+    }
 }
 
 TEST(RichText, InlineCodeKeepsItsFaceButStaysStruckAndLinked) {
