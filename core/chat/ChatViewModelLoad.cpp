@@ -10,6 +10,7 @@
 #include "chat/ConversationStore.h"
 
 #include <QMetaObject>
+#include <QThreadPool>
 
 namespace parlane {
 
@@ -257,8 +258,25 @@ void ChatViewModel::releaseContent() {
     m_loadAnswered = false;
     m_accumulator = MessageAccumulator();
     setLive(std::nullopt);
-    setMessages({});
-    setDetail(std::nullopt);
+    // Freed on a worker: the messages of a long conversation take the GUI thread milliseconds to free,
+    // and this comes while the window opens the next conversation. Their strings and lists are shared
+    // values, safe to let go of on any thread.
+    QList<Message> messages = std::exchange(m_messages, {});
+    m_messagesAsApplied = false;
+    if (!messages.isEmpty()) {
+        emit messagesChanged();
+    }
+    std::optional<ConversationDetail> detail = std::exchange(m_detail, std::nullopt);
+    m_siblings.clear();
+    m_siblingsIndexed = false;
+    if (detail) {
+        emit detailChanged();
+    }
+    QThreadPool::globalInstance()->start(
+        [messages = std::move(messages), detail = std::move(detail)]() mutable {
+            messages = QList<Message>();
+            detail.reset();
+        });
 }
 
 // ---- applying a detail ----
