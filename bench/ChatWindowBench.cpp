@@ -27,6 +27,7 @@
 //   (the viewport painted and sent to the display; goal: p99 under 8 ms, none over 16) and the longest
 //   stretch meanwhile; every answer over 16 ms is printed with its scroll position and its start on
 //   the monotonic clock (the clock of `perf record -k CLOCK_MONOTONIC`). Arguments: messages, notches.
+// PARLANE_BENCH_EVENTS_MS=n prints every event of the GUI thread longer than n ms while a measure runs.
 #include "DevServer.h"
 
 #include "BenchPercentiles.h"
@@ -69,6 +70,7 @@
 
 #include <deque>
 #include <iostream>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -152,6 +154,10 @@ public:
         const bool handled = QApplication::notify(receiver, event);
         --m_depth;
         const qint64 end = m_clock.nsecsElapsed();
+        if (m_recording && end - start > m_printOverNs) {
+            std::cerr << "event " << className << '/' << type << ": " << double(end - start) / 1e6 << " ms, "
+                      << double(start - m_current.startNs) / 1e6 << " ms into its stretch\n";
+        }
         m_current.endNs = end;
         if (end - start > m_current.longestEventNs) {
             m_current.longestEventNs = end - start;
@@ -262,6 +268,12 @@ private:
     }
 
     QThread* const m_guiThread = QThread::currentThread();
+    // PARLANE_BENCH_EVENTS_MS: every event longer than this (in ms) while recording is printed, with
+    // where it stands in its stretch.
+    const qint64 m_printOverNs =
+        qEnvironmentVariableIsSet("PARLANE_BENCH_EVENTS_MS")
+            ? qint64(qEnvironmentVariableIntValue("PARLANE_BENCH_EVENTS_MS")) * 1'000'000
+            : std::numeric_limits<qint64>::max();
     QElapsedTimer m_clock = [] {
         QElapsedTimer timer;
         timer.start();
@@ -671,6 +683,8 @@ int serve() {
         return 1;
     }
     std::cout << server.baseUrl() << std::endl;
+    // To try the application by hand against these conversations (started alone: `--serve`).
+    std::cerr << "Setup code: " << server.state().setupCode() << std::endl;
     for (std::string line; std::getline(std::cin, line);) {
     }
     return 0;
