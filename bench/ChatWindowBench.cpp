@@ -386,6 +386,12 @@ struct Session {
         QTest::qWait(300);
         return shown;
     }
+    // Runs the event loop until the screens the window no longer shows are destroyed and the chats
+    // they showed have let go of their messages.
+    void waitForDisposal() const {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::qWait(100);
+    }
     // Scrolls the sidebar to the conversation's row; its centre in the list's viewport.
     std::optional<QPoint> sidebarRow(const QString& id) const {
         auto* sidebar = window->findChild<SidebarView*>();
@@ -461,10 +467,9 @@ void BM_OpenConversation(benchmark::State& state) {
     TimedApplication::Stretch worst;
     for (auto _ : state) {
         state.PauseTiming();
-        // From a short conversation; the chat shown before lets go of its messages.
+        // From a short conversation, once the screen shown before is gone and its chat let go.
         bench->showAndSettle(QStringLiteral("conv_beta"));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::processEvents();
+        bench->waitForDisposal();
         malloc_trim(0);
         const QString id = kind == Opened::generated ? variedId(nextVaried++)
                            : kind == Opened::demo    ? demoId
@@ -544,7 +549,7 @@ void BM_MemoryOpeningInTurn(benchmark::State& state) {
             }
         }
         bench->showAndSettle(QStringLiteral("conv_beta"));
-        QApplication::processEvents();
+        bench->waitForDisposal();
         state.counters["rss_end_MB"] = residentMegabytes();
         state.counters["messages_held"] = double(bench->messagesHeld());
         state.counters["sqlite_MB"] = double(sqlite3_memory_used()) / (1024.0 * 1024.0);
@@ -568,6 +573,7 @@ void BM_WheelScroll(benchmark::State& state) {
         state.SkipWithError("the conversation did not open");
         return;
     }
+    bench->waitForDisposal();
     TranscriptView* view = bench->transcript();
     if (view == nullptr) {
         state.SkipWithError("no transcript");
