@@ -16,8 +16,10 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QStringList>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include "BenchPercentiles.h"
 
@@ -210,12 +212,15 @@ void BM_WorstCaseInline(benchmark::State& state) {
     InlineFormulaObject::insert(cursor, *math, tex, run);
     cursor.insertText(QStringLiteral(" après."), run);
     document.setTextWidth(760);
+    // The window over the formula's line.
+    const QTextLine line = document.begin().layout()->lineForTextPosition(6);
+    const QRectF window(0, line.isValid() ? line.y() : 0, 760, 900);
     QImage target(760 * 2, 900 * 2, QImage::Format_ARGB32_Premultiplied);
     target.setDevicePixelRatio(2);
     for (auto _ : state) {
         QPainter painter(&target);
-        painter.setClipRect(QRectF(0, 0, 760, 900));
-        document.drawContents(&painter, QRectF(0, 0, 760, 900));
+        painter.translate(0, -window.top());
+        document.drawContents(&painter, window);
         painter.end();
         benchmark::DoNotOptimize(target.constBits());
     }

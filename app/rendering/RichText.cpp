@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -302,18 +303,48 @@ void attributedInlines(const QList<MDInline>& inlines, const InlineRunStyle& sty
     appendInlines(inlines, style, target, size, color);
 }
 
+namespace {
+
+// The coverage image `coverage` with each `factor` × `factor` square averaged into one pixel: a factor
+// of its resolution, its edges still smooth, in one pass over it.
+QImage averagedCoverage(const QImage& coverage, int factor) {
+    const int width = (coverage.width() + factor - 1) / factor;
+    const int height = (coverage.height() + factor - 1) / factor;
+    QImage result(width, height, QImage::Format_Alpha8);
+    if (result.isNull()) {
+        return result;
+    }
+    result.setDevicePixelRatio(coverage.devicePixelRatio() / factor);
+    const int area = factor * factor;
+    std::vector<quint32> sums(size_t(width), 0);
+    for (int y = 0; y < height; ++y) {
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int row = y * factor; row < std::min(coverage.height(), (y + 1) * factor); ++row) {
+            const uchar* from = coverage.constScanLine(row);
+            for (int x = 0; x < coverage.width(); ++x) {
+                sums[size_t(x / factor)] += from[x];
+            }
+        }
+        uchar* to = result.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            to[x] = uchar((sums[size_t(x)] + quint32(area / 2)) / quint32(area));
+        }
+    }
+    return result;
+}
+
+} // namespace
+
 QImage exportedFormulaImage(const RenderedMath& formula, const QColor& color) {
     // A document keeps at most a colour image's worth of pixels for one formula: it is drawn at its
     // size in points, on a page or in a copy, never larger than the transcript draws it. A larger one
-    // (thousands of characters) is scaled down first, so that neither its tint nor the document's copy
-    // grows with the formula.
+    // (thousands of characters: only those keep their coverage alone) is made smaller first, so that
+    // neither its tint nor the document's copy grows with the formula.
     QImage image = formula.image;
     const double pixels = double(image.width()) * image.height();
-    if (pixels > MathRenderer::kLargestColourImagePixels) {
-        const double factor = std::sqrt(MathRenderer::kLargestColourImagePixels / pixels);
-        image =
-            image.scaled(std::max(1, int(image.width() * factor)), std::max(1, int(image.height() * factor)),
-                         Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (pixels > MathRenderer::kLargestColourImagePixels && image.format() == QImage::Format_Alpha8) {
+        image = averagedCoverage(image,
+                                 int(std::ceil(std::sqrt(pixels / MathRenderer::kLargestColourImagePixels))));
     }
     // Black on transparent is the formula as drawn: in black it needs no tint.
     if (image.format() == QImage::Format_ARGB32_Premultiplied && color == QColor(Qt::black)) {

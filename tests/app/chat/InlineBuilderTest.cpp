@@ -23,6 +23,18 @@ QColor accent() {
     return DesignTokens::shared().color(ColorRole::accent);
 }
 
+// A formula's image, its size in points, where its baseline lies above its bottom edge, and its ink.
+RenderedMath formulaOf(QImage image, QSizeF size, double descent, double width, double ascent, double depth) {
+    RenderedMath formula;
+    formula.image = std::move(image);
+    formula.size = size;
+    formula.descent = descent;
+    formula.width = width;
+    formula.ascent = ascent;
+    formula.depth = depth;
+    return formula;
+}
+
 struct RunCase {
     const char* name;
     const char* markdown;
@@ -120,14 +132,9 @@ TEST(InlineBuilder, FormulaThatDoesNotRenderShowsItsTexInSecondaryMonospace) {
 
 TEST(InlineBuilder, FormulaImageRestsOnTheTextBaselineInTheRunColour) {
     // A 12 × 20 formula whose baseline is 6 px above its bottom edge, drawn in a red run.
-    RenderedMath formula;
-    formula.image = QImage(12, 20, QImage::Format_ARGB32_Premultiplied);
-    formula.image.fill(Qt::black);
-    formula.descent = 6;
-    formula.size = QSizeF(12, 20);
-    formula.width = 10;
-    formula.ascent = 13;
-    formula.depth = 6;
+    QImage image(12, 20, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    const RenderedMath formula = formulaOf(image, QSizeF(12, 20), 6, 10, 13, 6);
 
     QTextDocument document;
     InlineBuilder::text(document, inlinesOf(QStringLiteral("avant")), 14, QFont::Normal);
@@ -175,19 +182,14 @@ TEST(InlineBuilder, FormulaImageRestsOnTheTextBaselineInTheRunColour) {
 // a clip or a view's painted region lets through shows exactly as it does in the whole drawing.
 TEST(InlineBuilder, AFormulaDrawnInPartShowsThatPartAsTheWholeDrawingDoes) {
     // 300 × 40 points at two pixels a point, its coverage a pattern that shows any misplaced pixel.
-    RenderedMath formula;
-    formula.image = QImage(600, 80, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < formula.image.height(); ++y) {
-        for (int x = 0; x < formula.image.width(); ++x) {
-            formula.image.setPixel(x, y, qRgba(0, 0, 0, (x * 7 + y * 13) % 256));
+    QImage image(600, 80, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            image.setPixel(x, y, qRgba(0, 0, 0, (x * 7 + y * 13) % 256));
         }
     }
-    formula.image.setDevicePixelRatio(2);
-    formula.descent = 10;
-    formula.size = QSizeF(300, 40);
-    formula.width = 298;
-    formula.ascent = 28;
-    formula.depth = 10;
+    image.setDevicePixelRatio(2);
+    const RenderedMath formula = formulaOf(image, QSizeF(300, 40), 10, 298, 28, 10);
 
     InlineTextView view;
     QTextCursor cursor(view.document());
@@ -198,10 +200,10 @@ TEST(InlineBuilder, AFormulaDrawnInPartShowsThatPartAsTheWholeDrawingDoes) {
     cursor.insertText(QStringLiteral(" après"), run);
     view.resize(420, view.heightForWidth(420));
     const auto canvas = [&view] {
-        QImage image(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(2);
-        image.fill(Qt::white);
-        return image;
+        QImage blank(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
+        blank.setDevicePixelRatio(2);
+        blank.fill(Qt::white);
+        return blank;
     };
     QImage whole = canvas();
     view.render(&whole);

@@ -306,7 +306,7 @@ TEST(RichText, AnExportKeepsAFormulaInItsColourWithinTheColourImageBound) {
         if (double(each.pixels.width()) * each.pixels.height() <= MathRenderer::kLargestColourImagePixels) {
             EXPECT_EQ(kept.size(), each.pixels);
         } else {
-            EXPECT_GT(pixels, 0.95 * MathRenderer::kLargestColourImagePixels);
+            EXPECT_LT(kept.width(), each.pixels.width());
         }
     }
 }
