@@ -2,8 +2,11 @@
 // floor: statements prepared once, values pre-encoded, nothing decoded):
 // - writing a 2,000-message detail (one transaction: summary, detail, message and full-text rows);
 // - full-text search over 100,000 cached messages: one term, two terms, a prefix;
-// - listing 5,000 conversations.
-// Goals: within 1.5× of the bare statement; search under 10 ms at 100,000 messages.
+// - listing 5,000 conversations;
+// - opening the 100,000-message file and checking it for damage (the first job of the cache's worker
+//   at launch, which every cached read of the launch waits for), against opening it alone.
+// Goals: within 1.5× of the bare statement; search under 10 ms at 100,000 messages; the check of
+// the 100,000-message file under 0.3 s.
 #include "cache/CacheDatabase.h"
 #include "cache/SearchText.h"
 #include "models/ServerDate.h"
@@ -282,6 +285,27 @@ void BM_List5000Bare(benchmark::State& state) {
     sqlite3_finalize(statement);
 }
 BENCHMARK(BM_List5000Bare)->Unit(benchmark::kMillisecond);
+
+void BM_Open(benchmark::State& state) {
+    ReadFixture& fixture = readFixture();
+    const QString path = fixture.folder.filePath(QStringLiteral("read.sqlite"));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(CacheDatabase::open(path));
+    }
+}
+BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
+
+void BM_OpenAndCheck(benchmark::State& state) {
+    ReadFixture& fixture = readFixture();
+    const QString path = fixture.folder.filePath(QStringLiteral("read.sqlite"));
+    for (auto _ : state) {
+        auto opened = CacheDatabase::open(path);
+        if (!opened.ok() || !opened.value()->checkIntegrity().ok()) {
+            state.SkipWithError("open or check failed");
+        }
+    }
+}
+BENCHMARK(BM_OpenAndCheck)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -6,12 +6,14 @@
 // The PDF of the devserver's 2,000-message demo conversation (formulas, code, tables), as the window
 // makes it: at once (what used to hold the window before the save dialog), and by `ConversationPDFJob`
 // in slices of the event loop, with the longest slice and the longest gap between two turns of a 1 ms
-// timer running beside it (goal: no stall of the GUI thread over 100 ms).
+// timer running beside it (goal: no stall of the GUI thread over 100 ms); and the share of it spent
+// making the emoji images.
 #include "DevConversations.h"
 #include "GeneratedDetail.h"
 #include "chat/ConversationExporter.h"
 #include "chat/ConversationPDF.h"
 #include "chat/ConversationPDFJob.h"
+#include "chat/PictureGlyphs.h"
 #include "rendering/RichText.h"
 #include "support/LongAnswer.h"
 #include "support/WidgetBenchMain.h"
@@ -144,6 +146,18 @@ void BM_DemoPDFAtOnce(benchmark::State& state) {
 }
 BENCHMARK(BM_DemoPDFAtOnce)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The share of the PDF spent making the demo conversation's emoji images (one answer in eight holds one).
+void BM_DemoEmojiImages(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto document = attributedConversation(demoDetail(), modelName, now);
+        state.ResumeTiming();
+        PictureGlyphs::replaceWithImages(*document);
+        benchmark::DoNotOptimize(document->characterCount());
+    }
+}
+BENCHMARK(BM_DemoEmojiImages)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_DemoPDFInSlices(benchmark::State& state) {
     double longestSlice = 0;
     double longestGap = 0;
@@ -169,7 +183,8 @@ void BM_DemoPDFInSlices(benchmark::State& state) {
         }
         ticker.stop();
         benchmark::DoNotOptimize(bytes.size());
-        longestSlice = std::max(longestSlice, std::chrono::duration<double, std::milli>(job.longestSlice()).count());
+        longestSlice =
+            std::max(longestSlice, std::chrono::duration<double, std::milli>(job.longestSlice()).count());
         longestGap = std::max(longestGap, double(gap));
     }
     state.counters["longest_slice_ms"] = longestSlice;

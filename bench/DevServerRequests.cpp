@@ -1,7 +1,10 @@
 // Requests one after the other on one kept-alive connection to the devserver, as every end-to-end
 // test makes them: each answer must leave at once, not wait for the client's delayed acknowledgement
-// of its head (Nagle's algorithm is off on the server's side). A bare client on a blocking socket,
-// so only the server's side is measured.
+// of its head (Nagle's algorithm is off on the server's side). Goal: at least 5,000 a second. A bare
+// client on a blocking socket, so only the server's side is measured; the server keeps the connection
+// for as many requests as the run makes (by default it closes one after 1,000). The rate is counted in
+// wall time: the client's own CPU time leaves out the waits for the server's thread, which are what a
+// test waits for.
 #include "DevServer.h"
 
 #include <benchmark/benchmark.h>
@@ -12,6 +15,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <limits>
 #include <string>
 
 namespace {
@@ -39,6 +43,7 @@ bool readAnswer(int fd, std::string& pending) {
 
 void BM_KeptAliveRequests(benchmark::State& state) {
     devserver::DevServer server;
+    server.setKeepAliveRequests(std::numeric_limits<size_t>::max());
     if (!server.start()) {
         state.SkipWithError("the devserver did not start");
         return;
@@ -67,7 +72,7 @@ void BM_KeptAliveRequests(benchmark::State& state) {
     close(fd);
     server.stop();
 }
-BENCHMARK(BM_KeptAliveRequests)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_KeptAliveRequests)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
 
 } // namespace
 

@@ -112,6 +112,20 @@ std::string DevCatalogue::defaultModel() const {
     return m_document.string("defaultModel").value_or("");
 }
 
+DevCatalogue::Counts DevCatalogue::countsOf(const std::string& provider) const {
+    const std::lock_guard lock(m_lock);
+    Counts counts;
+    if (const JsonNode* models = m_document.member("models")) {
+        for (const JsonNode& entry : models->elements) {
+            if (entry.string("provider") == provider) {
+                ++counts.total;
+                counts.chat += entry.string("kind") == "chat" ? 1 : 0;
+            }
+        }
+    }
+    return counts;
+}
+
 DevCatalogue::Model DevCatalogue::answering(const std::optional<std::string>& asked) const {
     const std::string id = asked ? *asked : defaultModel();
     if (std::optional<Model> found = model(id)) {

@@ -1,10 +1,12 @@
 #include "DevContextReport.h"
 
+#include "DevCatalogue.h"
 #include "DevConversations.h"
 #include "JsonRead.h"
 #include "JsonText.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace devserver {
 
@@ -27,15 +29,39 @@ std::string displayNameOf(const std::string& modelId) {
     return name;
 }
 
-std::string modelJson(const std::string& modelId) {
+// The context window of a catalogue entry; none when it gives no positive number.
+std::optional<long long> contextWindowOf(const JsonNode& entry) {
+    const JsonNode* window = entry.member("contextWindow");
+    if (window == nullptr || window->kind != JsonNode::Kind::Number) {
+        return std::nullopt;
+    }
+    const long long tokens = std::strtoll(window->text.c_str(), nullptr, 10);
+    return tokens > 0 ? std::optional(tokens) : std::nullopt;
+}
+
+// The next turn's model as the catalogue describes it, so the panel gives the figures of its page;
+// an id the catalogue does not list is named after itself, without figures.
+std::string modelJson(const std::string& modelId, const std::optional<JsonNode>& entry) {
     JsonObject model;
-    model.text("id", modelId)
-        .text("displayName", displayNameOf(modelId))
-        .text("route", routeOf(modelId))
-        .text("contextWindow", std::to_string(contextWindowOf(modelId))) // a number as text
-        .number("maxOutputTokens", 8192);
-    if (routeOf(modelId) == "openrouter") {
-        model.text("status", "catalog");
+    model.text("id", modelId);
+    if (!entry) {
+        model.text("displayName", displayNameOf(modelId)).text("route", routeOf(modelId));
+        return model.str();
+    }
+    model.text("displayName", entry->string("displayName").value_or(displayNameOf(modelId)))
+        .text("route", entry->string("route").value_or(routeOf(modelId)));
+    if (const std::optional<std::string> provider = entry->string("provider")) {
+        model.text("provider", *provider);
+    }
+    if (const std::optional<long long> window = contextWindowOf(*entry)) {
+        model.text("contextWindow", std::to_string(*window)); // a number as text
+    }
+    if (const JsonNode* output = entry->member("maxOutputTokens");
+        output != nullptr && output->kind == JsonNode::Kind::Number) {
+        model.raw("maxOutputTokens", output->text);
+    }
+    if (const std::optional<std::string> status = entry->string("status")) {
+        model.text("status", *status);
     }
     return model.str();
 }
@@ -69,11 +95,8 @@ std::optional<std::string> measuredJson(const DevMessage& answer) {
 
 } // namespace
 
-long long contextWindowOf(const std::string& modelId) {
-    return startsWith(modelId, "local:") ? 32'768 : 128'000;
-}
-
-std::string contextReportJson(const DevConversation& conversation, const std::optional<std::string>& model) {
+std::string contextReportJson(const DevConversation& conversation, const std::optional<std::string>& model,
+                              const DevCatalogue& catalogue) {
     long long characters = 0;
     long long users = 0;
     long long answers = 0;
@@ -94,16 +117,17 @@ std::string contextReportJson(const DevConversation& conversation, const std::op
     if (!modelId && lastAnswer) {
         modelId = lastAnswer->modelId;
     }
+    const std::optional<JsonNode> entry = modelId ? catalogue.entry(*modelId) : std::nullopt;
+    const std::optional<long long> window = entry ? contextWindowOf(*entry) : std::nullopt;
     JsonObject report;
     if (modelId) {
-        report.raw("model", modelJson(*modelId));
+        report.raw("model", modelJson(*modelId, entry));
     }
     const long long tokens = 180 + characters / 4; // the system prompt, then the transcript
     JsonObject estimate;
     estimate.text("source", "tokenizer").number("nextRequestTokens", tokens);
-    if (modelId) {
-        estimate.raw("percentOfContext",
-                     percentText(100.0 * double(tokens) / double(contextWindowOf(*modelId))));
+    if (window) {
+        estimate.raw("percentOfContext", percentText(100.0 * double(tokens) / double(*window)));
     }
     report.raw("estimate", estimate.str());
     if (lastAnswer) {

@@ -1,5 +1,6 @@
 #include "DevConversations.h"
 
+#include "DevConstellation.h"
 #include "DevContextReport.h"
 #include "DevTimeline.h"
 
@@ -268,6 +269,36 @@ std::optional<std::string> DevConversations::detailJson(const std::string& id) c
     return found->second.detailJson(attachments, artifacts);
 }
 
+long long DevConversations::projectConversationCount(const std::string& projectId) const {
+    std::lock_guard locker(m_lock);
+    return std::count_if(m_conversations.begin(), m_conversations.end(), [&](const auto& entry) {
+        return entry.second.projectId == projectId && !entry.second.archivedAt;
+    });
+}
+
+std::string DevConversations::constellationJson(long long limit,
+                                                const std::optional<std::string>& project) const {
+    std::lock_guard locker(m_lock);
+    std::vector<const DevConversation*> shown;
+    std::map<std::string, long long> projectCounts;
+    for (const auto& [id, conversation] : m_conversations) {
+        if (conversation.archivedAt) {
+            continue;
+        }
+        if (conversation.projectId) {
+            ++projectCounts[*conversation.projectId];
+        }
+        if (!project || conversation.projectId == project) {
+            shown.push_back(&conversation);
+        }
+    }
+    std::sort(shown.begin(), shown.end(), [](const DevConversation* a, const DevConversation* b) {
+        return a->activityAt() != b->activityAt() ? a->activityAt() > b->activityAt() : a->id < b->id;
+    });
+    shown.resize(std::min(shown.size(), static_cast<size_t>(std::max(limit, 0LL))));
+    return devserver::constellationJson(shown, projectCounts);
+}
+
 std::optional<std::string> DevConversations::title(const std::string& id) const {
     std::lock_guard locker(m_lock);
     const auto found = m_conversations.find(id);
@@ -275,11 +306,12 @@ std::optional<std::string> DevConversations::title(const std::string& id) const 
 }
 
 std::optional<std::string> DevConversations::contextJson(const std::string& id,
-                                                         const std::optional<std::string>& model) const {
+                                                         const std::optional<std::string>& model,
+                                                         const DevCatalogue& catalogue) const {
     std::lock_guard locker(m_lock);
     const auto found = m_conversations.find(id);
     return found == m_conversations.end() ? std::nullopt
-                                          : std::optional(contextReportJson(found->second, model));
+                                          : std::optional(contextReportJson(found->second, model, catalogue));
 }
 
 std::optional<std::string> DevConversations::timelineJson(const std::string& id) const {

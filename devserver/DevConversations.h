@@ -18,6 +18,7 @@
 // continuation answers under the answer that asked. The turn's end stores the answer as it finished
 // (or as far as it was delivered, when cancelled) and ends the live run.
 #include "DevArtifacts.h"
+#include "DevCatalogue.h"
 #include "DevFiles.h"
 #include "DevProjects.h"
 #include "JsonRead.h"
@@ -206,9 +207,9 @@ public:
     std::string searchJson(const SearchQuery& query) const;
     std::optional<std::string> detailJson(const std::string& id) const;
     // The context report of the conversation (DevContextReport), for the next turn's `model` when
-    // given; none for an unknown id.
-    std::optional<std::string> contextJson(const std::string& id,
-                                           const std::optional<std::string>& model) const;
+    // given, with the figures `catalogue` gives that model; none for an unknown id.
+    std::optional<std::string> contextJson(const std::string& id, const std::optional<std::string>& model,
+                                           const DevCatalogue& catalogue) const;
     // The timeline of the conversation (DevTimeline), its branches included; none for an unknown id.
     std::optional<std::string> timelineJson(const std::string& id) const;
     // Applies a patch body ("title", "pinned", "favorite", "archived", "projectId" (null: out of its
@@ -227,6 +228,11 @@ public:
     std::optional<std::string> branch(const std::string& id, const std::string& messageId,
                                       const std::optional<std::string>& label);
     bool contains(const std::string& id) const;
+    // The conversations of a project that its page lists: those not archived.
+    long long projectConversationCount(const std::string& projectId) const;
+    // The constellation (DevConstellation) of the `limit` most recent conversations not archived, of
+    // `project` when given.
+    std::string constellationJson(long long limit, const std::optional<std::string>& project) const;
     // The ledger of every answer a model gave: the seeded ones, then each turn's as it ended. Answers
     // left off the visible thread and those of deleted conversations stay (each was billed); a
     // conversation still there is named as it is now.
@@ -299,7 +305,6 @@ private:
     mutable std::mutex m_lock;
     std::map<std::string, DevConversation> m_conversations;
     std::vector<DevAnswer> m_ledger;
-    std::map<std::string, std::pair<std::string, std::string>> m_projects; // id → name, colour
     long long m_branches = 0;
     long long m_created = 0;
     long long m_appended = 0;

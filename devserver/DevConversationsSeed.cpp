@@ -112,11 +112,6 @@ DevConversations::DevConversations(const DevFiles* files, const DevArtifacts* ar
 }
 
 void DevConversations::seed(const JsonNode& document, DevConversationsSeedTimePoint now) {
-    if (const JsonNode* projects = document.member("projects")) {
-        for (const auto& [id, project] : projects->members) {
-            m_projects[id] = {project.string("name").value_or(""), project.string("color").value_or("")};
-        }
-    }
     if (const JsonNode* list = document.member("conversations")) {
         for (const JsonNode& node : list->elements) {
             DevConversation conversation;
@@ -202,12 +197,9 @@ void DevConversations::seedSeries(const JsonNode& series, DevConversationsSeedTi
         if (divides(every("archived_every"), n)) {
             conversation.archivedAt = answer.createdAt;
         }
-        if (const JsonNode* projects = series.member("projects_every")) {
-            for (const auto& [project, node] : projects->members) {
-                if (!conversation.projectId && divides(std::strtoll(node.text.c_str(), nullptr, 10), n)) {
-                    setProject(conversation, project);
-                }
-            }
+        // A topic belongs to its project: the bicycle's upkeep to « Vélo », and so on.
+        if (const JsonNode* projects = series.member("projects_by_topic")) {
+            setProject(conversation, projects->string(topics[size_t(n - 1) % topics.size()]));
         }
         m_conversations[conversation.id] = std::move(conversation);
     }
@@ -221,13 +213,10 @@ void DevConversations::setProject(DevConversation& conversation,
     if (!projectId) {
         return;
     }
-    // The project store names its projects; the seed's own list names those it lacks.
+    // The project store names its projects (none without one).
     if (const auto stored = m_projectStore ? m_projectStore->nameAndColor(*projectId) : std::nullopt) {
         conversation.projectName = stored->first;
         conversation.projectColor = stored->second;
-    } else if (const auto known = m_projects.find(*projectId); known != m_projects.end()) {
-        conversation.projectName = known->second.first;
-        conversation.projectColor = known->second.second;
     }
 }
 

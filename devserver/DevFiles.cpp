@@ -15,6 +15,15 @@ namespace devserver {
 
 namespace {
 
+bool devFilesIsPicture(const DevFile& file) {
+    return file.mime.rfind("image/", 0) == 0;
+}
+
+// The passages an indexed file is cut into: one for each thousand bytes begun.
+long long devFilesPassages(const DevFile& file) {
+    return std::max<long long>(1, (static_cast<long long>(file.bytes.size()) + 999) / 1000);
+}
+
 std::string devFilesLowered(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
@@ -165,7 +174,8 @@ DevFile& DevFiles::store(DevFile file) {
 DevFile DevFiles::upload(DevFile file) {
     const std::lock_guard lock(m_lock);
     file.id = "att_up_" + std::to_string(++m_uploads);
-    file.indexStatus = "pending";
+    // Pictures hold no text to index, like the library's photo.
+    file.indexStatus = devFilesIsPicture(file) ? "skipped" : "pending";
     file.createdAt = ChangeFeed::nowText();
     return store(std::move(file));
 }
@@ -187,6 +197,12 @@ std::optional<DevFile> DevFiles::find(const std::string& id) const {
     return found == m_files.end() ? std::nullopt : std::optional(found->second);
 }
 
+long long DevFiles::projectFileCount(const std::string& projectId) const {
+    const std::lock_guard lock(m_lock);
+    return std::count_if(m_files.begin(), m_files.end(),
+                         [&](const auto& entry) { return entry.second.projectId == projectId; });
+}
+
 std::vector<DevFile> DevFiles::list(const Query& query) {
     const std::lock_guard lock(m_lock);
     const std::optional<std::string> text =
@@ -200,8 +216,9 @@ std::vector<DevFile> DevFiles::list(const Query& query) {
             continue;
         }
         if (file.indexStatus == "pending" && ++m_pendingListings[id] > 3) {
-            file.indexStatus = "indexed";
-            file.chunkCount = 3;
+            const bool picture = devFilesIsPicture(file);
+            file.indexStatus = picture ? "skipped" : "indexed";
+            file.chunkCount = picture ? std::nullopt : std::optional(devFilesPassages(file));
             m_pendingListings.erase(id);
         }
         listed.push_back(file);

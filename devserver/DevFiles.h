@@ -1,7 +1,8 @@
 #pragma once
 // DevFiles: the owner's stored files with their bytes: the library seeded from data/attachments.json
 // (each record's bytes in data/files/, its date an age before the start), the uploads ("att_up_<n>",
-// "pending" until their fourth listing) and the generated images ("att_img_<n>", kind
+// "pending" until their fourth listing, then indexed in a passage per thousand bytes; pictures are
+// "skipped", never indexed) and the generated images ("att_img_<n>", kind
 // "generated-image", with the description, model, size and quality they were made with). Sizes and the
 // storage used are those of the bytes; the seeded gallery (data/images.json) is drawn by the same
 // generation as a request's. A message sent with files links them to its conversation and
@@ -62,14 +63,16 @@ public:
     static DevFile picture(const std::string& prompt, const std::string& size, const std::string& quality,
                            const std::string& model);
 
-    // Stores an upload under a new "att_up_<n>", pending; its stored record.
+    // Stores an upload under a new "att_up_<n>", pending (a picture skipped); its stored record.
     DevFile upload(DevFile file);
     // Stores a generated picture under a new "att_img_<n>" (dated now unless `createdAt` is set); its
     // stored record.
     DevFile addGenerated(DevFile picture);
     std::optional<DevFile> find(const std::string& id) const;
+    // The files of a project, as a listing narrowed to it shows them.
+    long long projectFileCount(const std::string& projectId) const;
     // The files a listing shows, newest first. A pending file is listed as such three times, then
-    // reads "indexed".
+    // reads "indexed" (a picture "skipped").
     std::vector<DevFile> list(const Query& query);
     // The generated images, newest first.
     std::vector<DevFile> generatedImages() const;

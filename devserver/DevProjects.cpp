@@ -91,13 +91,28 @@ void DevProjects::clear() {
     m_projects.clear();
 }
 
-std::string DevProjects::listJson() const {
+std::string DevProjects::listJson(const std::map<std::string, Counts>& counts) const {
     std::lock_guard lock(m_lock);
     std::vector<std::string> elements;
-    for (const JsonNode& project : m_projects) {
+    for (JsonNode project : m_projects) {
+        const auto counted = counts.find(project.string("id").value_or(""));
+        const Counts held = counted == counts.end() ? Counts{} : counted->second;
+        project.members["conversation_count"] = numberNode(held.conversations);
+        project.members["file_count"] = numberNode(held.files);
         elements.push_back(writeJson(project));
     }
     return JsonObject().raw("projects", jsonArray(elements)).str();
+}
+
+std::vector<std::string> DevProjects::ids() const {
+    std::lock_guard lock(m_lock);
+    std::vector<std::string> ids;
+    for (const JsonNode& project : m_projects) {
+        if (const std::optional<std::string> id = project.string("id")) {
+            ids.push_back(*id);
+        }
+    }
+    return ids;
 }
 
 DevProjects::Answer DevProjects::create(const std::string& body) {

@@ -1,13 +1,16 @@
 #pragma once
 // DevProjects: the owner's projects as the devserver keeps them, seeded from data/projects.json (its
 // awkward values included) and changed by creations, patches and deletions, so the next list shows
-// them. Thread-safe. Ids the store does not hold are answered by the fixed files, as before.
+// them. The list's counts are given by the caller, from the conversations and files stored (the
+// project's page lists exactly those). Thread-safe; it calls no other store, so others may call it
+// under their own locks. Ids the store does not hold are answered by the fixed files, as before.
 //   create: 201 with "project"; 400 without a "name" string or with any null member
 //   patch:  200 with "project" as stored, without its counts; null members clear a field
 //   export: the project's Markdown or JSON, named as `exportName` says
 #include "JsonRead.h"
 
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -26,9 +29,19 @@ public:
     // "Projet Thèse.<format>"; no name at all; or the hostile plain name "../../.bashrc".
     enum class ExportName { plain, extended, none, hostile };
 
+    // What a project holds, as its list entry counts it.
+    struct Counts {
+        long long conversations = 0;
+        long long files = 0;
+    };
+
     DevProjects();
 
-    std::string listJson() const;
+    // {"projects":[…]} in the stored order, each with "conversation_count" and "file_count" from
+    // `counts` (by id; none counted for an id it lacks).
+    std::string listJson(const std::map<std::string, Counts>& counts) const;
+    // The ids of the stored projects, in order.
+    std::vector<std::string> ids() const;
     Answer create(const std::string& body);
     // Absent when the store does not hold `id`.
     std::optional<Answer> patch(const std::string& id, const std::string& body);

@@ -26,6 +26,8 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+
 namespace devserver {
 
 DevServer::DevServer()
@@ -38,7 +40,7 @@ DevServer::DevServer()
     // Streams are cut through Routes::cut, which Qt does not mistake for a complete answer.
     m_server->set_tcp_nodelay(true);
     // The default closes a connection after five requests; tests make hundreds in a row.
-    m_server->set_keep_alive_max_count(1000);
+    setKeepAliveRequests(1000);
     add(std::make_unique<AuthArea>());
     add(std::make_unique<ConversationsArea>());
     add(std::make_unique<FilesArea>());
@@ -102,8 +104,12 @@ DevServer::~DevServer() {
     stop();
 }
 
-void DevServer::seedDemonstration() {
-    m_passkeys->seedAccount();
+std::vector<std::string> DevServer::seedDemonstration() {
+    return m_passkeys->seedAccount();
+}
+
+void DevServer::setKeepAliveRequests(size_t count) {
+    m_server->set_keep_alive_max_count(std::max<size_t>(count, 1));
 }
 
 void DevServer::add(std::unique_ptr<DevArea> area) {

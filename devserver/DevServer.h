@@ -46,9 +46,13 @@ public:
     DevServer& operator=(const DevServer&) = delete;
 
     void add(std::unique_ptr<DevArea> area);
+    // How many requests one kept-alive connection carries before the server closes it: 1,000 unless
+    // set (at least 1). Before start().
+    void setKeepAliveRequests(size_t count);
     // What `parlane-devserver` adds to the demo data for a person trying the application: the
-    // demonstration account (passkeys, device sessions, sign-in journal). Before start().
-    void seedDemonstration();
+    // demonstration account (passkeys, device sessions, sign-in journal, recovery codes). Before
+    // start(). Its recovery codes, for a way back in once the setup code is spent.
+    std::vector<std::string> seedDemonstration();
     // Binds 127.0.0.1:`port` (0: any free port) and serves on a thread of its own.
     bool start(int port = 0);
     // Stops serving; stalled and hanging answers end too. Called by the destructor.

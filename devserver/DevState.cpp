@@ -37,19 +37,34 @@ std::optional<std::string> RecordedRequest::header(const std::string& name) cons
     return found;
 }
 
-DevState::DevState()
-    : m_conversations(&m_files, &m_artifacts, &m_projects) {
-    std::mt19937 generator{std::random_device{}()};
+std::string DevState::oneTimeCode() {
+    static thread_local std::mt19937 generator{std::random_device{}()};
     // The shape the sign-in screen accepts: 20 letters and digits, shown in groups of four
     // ("XXXX-XXXX-XXXX-XXXX-XXXX"), from an alphabet without look-alikes (0/O, 1/I).
     static constexpr char alphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    std::string code;
     for (int i = 0; i < 20; ++i) {
         if (i > 0 && i % 4 == 0) {
-            m_setupCode += '-';
+            code += '-';
         }
-        m_setupCode += alphabet[generator() % (sizeof(alphabet) - 1)];
+        code += alphabet[generator() % (sizeof(alphabet) - 1)];
     }
+    return code;
 }
+
+std::string DevState::normalisedCode(const std::string& typed) {
+    std::string kept;
+    for (const char c : typed) {
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+            kept += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+    }
+    return kept;
+}
+
+DevState::DevState()
+    : m_setupCode(oneTimeCode())
+    , m_conversations(&m_files, &m_artifacts, &m_projects) {}
 
 void DevState::record(RecordedRequest request) {
     std::lock_guard locker(m_lock);

@@ -91,6 +91,11 @@ public:
     void endSession(const std::string& token);
     // The one-time setup code printed at start.
     const std::string& setupCode() const { return m_setupCode; }
+    // A new setup or recovery code: 20 letters and digits in groups of four, "XXXX-XXXX-XXXX-XXXX-XXXX".
+    static std::string oneTimeCode();
+    // A code as typed, reduced to what identifies it: its letters and digits, in capitals (the client
+    // sends the text unchanged, separators and case included).
+    static std::string normalisedCode(const std::string& typed);
 
     // ---- the change log behind "/api/sync" and "/api/events" ----
     ChangeFeed& changes() { return m_changes; }

@@ -38,14 +38,19 @@ int main(int argc, char** argv) {
     }
     devserver::DevServer server;
     server.catalog().serve(catalogue);
-    server.seedDemonstration();
+    const std::vector<std::string> recoveryCodes = server.seedDemonstration();
     if (!server.start(port)) {
         std::cerr << "parlane-devserver: cannot listen on 127.0.0.1:" << port << "\n";
         return 1;
     }
     std::cout << "Parlane devserver on " << server.baseUrl() << "\n"
-              << "Setup code: " << server.state().setupCode() << "\n"
-              << std::flush;
+              << "Setup code: " << server.state().setupCode() << "\n";
+    // Each opens the first-connection window once more, after the setup code is spent.
+    std::cout << "Recovery codes:";
+    for (const std::string& code : recoveryCodes) {
+        std::cout << " " << code;
+    }
+    std::cout << "\n" << std::flush;
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     while (!interrupted) {

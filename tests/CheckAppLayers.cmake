@@ -1,8 +1,9 @@
 cmake_minimum_required(VERSION 3.25)
 # The arrows between the application's rooms (the folders of app/): a source may include its own room
 # and the rooms below it, never one above. Includes of core's headers are free (app/ stands on core/);
-# an include is the application's when the file exists under app/, since core has folders of the same
-# names. The sources directly in app/ (the executable's entry) stand above every room. Run by CTest as
+# an include is the application's when the compiler finds it under app/, since core has folders of the
+# same names. Every form of include counts ("room/…", <room/…>, "../room/…"). The sources directly in
+# app/ (the executable's entry) stand above every room. Run by CTest as
 # `cmake -DROOT=<source dir> -P CheckAppLayers.cmake`.
 #
 # The rooms from the bottom up: the design pieces and the loadable modules' interfaces; the services
@@ -15,6 +16,8 @@ set(rooms
   picker rendering
   catalog usage navigation constellation panels chat arena library settings palette
   shell)
+
+include("${CMAKE_CURRENT_LIST_DIR}/IncludeTargets.cmake")
 
 file(GLOB_RECURSE sources "${ROOT}/app/*.h" "${ROOT}/app/*.cpp")
 set(violations "")
@@ -29,12 +32,20 @@ foreach(source ${sources})
     list(APPEND violations "app/${relative}: room '${from}' has no place in the layers")
     continue()
   endif()
-  file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"[A-Za-z_]+/[^\"]+\"")
-  foreach(line ${includes})
-    string(REGEX MATCH "\"(([A-Za-z_]+)/[^\"]+)\"" found "${line}")
-    set(path "${CMAKE_MATCH_1}")
-    set(to "${CMAKE_MATCH_2}")
-    if(to STREQUAL from OR NOT EXISTS "${ROOT}/app/${path}")
+  include_targets("${source}" "${ROOT}/app" paths lines)
+  foreach(path line IN ZIP_LISTS paths lines)
+    if(path MATCHES "^core/")
+      continue()
+    elseif(path MATCHES "^app/([^/]+)/")
+      set(to "${CMAKE_MATCH_1}")
+    elseif(path MATCHES "^app/")
+      list(APPEND violations "app/${relative}: ${from} -> the executable's entry, above every room (${line})")
+      continue()
+    else()
+      list(APPEND violations "app/${relative}: reaches outside app/ and core/ (${line})")
+      continue()
+    endif()
+    if(to STREQUAL from)
       continue()
     endif()
     list(FIND rooms "${to}" to_level)

@@ -133,6 +133,8 @@ const QHash<QString, QString>& benchTestLabels() {
         {QStringLiteral("tools"), QStringLiteral("Outils")},
         {QStringLiteral("vision"), QStringLiteral("Vision")},
         {QStringLiteral("longctx"), QStringLiteral("Long contexte")},
+        // The bench also reports the same test under its long name.
+        {QStringLiteral("long_context"), QStringLiteral("Long contexte")},
         {QStringLiteral("streaming"), QStringLiteral("Streaming")},
         {QStringLiteral("image"), QStringLiteral("Image")},
         {QStringLiteral("tts"), QStringLiteral("TTS")},

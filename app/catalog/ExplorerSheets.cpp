@@ -3,6 +3,7 @@
 #include "catalog/ModelCompareView.h"
 #include "catalog/ModelDetailView.h"
 #include "catalog/ModelsScreen.h"
+#include "design/WindowPlacement.h"
 #include "services/AppEnvironment.h"
 
 #include <QDialog>
@@ -35,8 +36,11 @@ QDialog* detailSheet(ModelsScreen& screen, const QString& modelId) {
         },
         modelId, dialog);
     dialog->layout()->addWidget(page);
+    dialog->setWindowTitle(page->windowTitle());
+    QObject::connect(page, &QWidget::windowTitleChanged, dialog, &QWidget::setWindowTitle);
     dialog->setMinimumSize(ModelDetailView::minimumWidth, ModelDetailView::minimumHeight);
     dialog->resize(ModelDetailView::idealWidth, ModelDetailView::idealHeight);
+    WindowPlacement::placeOver(dialog, &screen);
     return dialog;
 }
 
@@ -64,7 +68,9 @@ QDialog* compareSheet(ModelsScreen& screen) {
         },
         dialog);
     dialog->layout()->addWidget(view);
+    dialog->setWindowTitle(view->windowTitle());
     dialog->setFixedSize(view->size());
+    WindowPlacement::placeOver(dialog, &screen);
     return dialog;
 }
 

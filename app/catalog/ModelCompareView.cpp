@@ -69,6 +69,14 @@ QWidget* modelHeaderCell(const AIModel& model, QWidget* parent) {
 
 } // namespace
 
+QString ModelCompareView::title(const QList<AIModel>& models) {
+    QStringList names;
+    for (const AIModel& model : models) {
+        names.append(model.displayName);
+    }
+    return QStringLiteral("Comparaison\u00A0: ") + names.join(QStringLiteral(", "));
+}
+
 ModelCompareView::ModelCompareView(const QList<AIModel>& models, const std::optional<QString>& defaultModelId,
                                    std::function<void()> close, std::function<void()> arena, QWidget* parent)
     : QWidget(parent)
@@ -77,6 +85,7 @@ ModelCompareView::ModelCompareView(const QList<AIModel>& models, const std::opti
     , m_onClose(std::move(close))
     , m_onArena(std::move(arena)) {
     setObjectName(QStringLiteral("model-compare"));
+    setWindowTitle(title(models));
     setFixedSize(compareWidth(int(models.size()), labelWidth, columnWidth), sheetHeight);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -27,6 +27,9 @@ public:
     ModelCompareView(const QList<AIModel>& models, const std::optional<QString>& defaultModelId,
                      std::function<void()> close, std::function<void()> arena, QWidget* parent = nullptr);
 
+    // The window title of the comparison: « Comparaison : » and the compared models' names.
+    static QString title(const QList<AIModel>& models);
+
     const QList<CompareLine>& lines() const { return m_lines; }
     QPushButton* arenaButton() const { return m_arena; }
     QPushButton* closeButton() const { return m_close; }

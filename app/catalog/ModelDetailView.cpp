@@ -303,6 +303,9 @@ QStringList ModelDetailView::sectionNames() const {
 
 void ModelDetailView::rebuild() {
     const std::optional<AIModel> shown = shownModel();
+    // The sheet is titled with the model it shows, a twin once one is opened.
+    setWindowTitle(shown ? shown->displayName
+                         : CatalogIdentity::identity(m_environment.catalog(), currentId()).name);
     if (shown) {
         rebuildPage(*shown);
         m_body->setCurrentWidget(m_scroll);

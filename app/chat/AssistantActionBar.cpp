@@ -65,7 +65,6 @@ void AssistantActionBar::setInput(const RowInput& input) {
     m_input = input;
     const Message& message = input.message;
     m_versions->setInput(message, input.versions, input.isBusy, input.actions.showVersion);
-    m_copy->setEnabled(!message.visibleText().isEmpty());
     m_regenerate->setEnabled(!input.isBusy);
     m_fork->setEnabled(!input.isBusy);
     // The server knows the answer only once it has named it.
@@ -96,10 +95,8 @@ void AssistantActionBar::updateRaised() {
 }
 
 void AssistantActionBar::copyAnswer(bool announce) {
-    // An answer without text (only tool calls or files) would empty the clipboard for nothing.
-    if (m_input.message.visibleText().isEmpty()) {
-        return;
-    }
+    // Never refused: an answer of only tool calls or files copies its empty text, as every copy
+    // replaces what the clipboard held.
     parlane::copyAnswer(m_input.message, m_fontSize);
     if (announce) {
         m_toasts.show(QStringLiteral("Réponse copiée"));

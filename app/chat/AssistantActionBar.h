@@ -4,8 +4,8 @@
 // read-aloud, the warning about parameters the server
 // did not apply and the details button (tokens, cost, duration; its popover keeps the bar up). It rests at
 // half opacity and comes up fully while the pointer is over the answer or when the answer has several
-// versions. Actions that would start a turn are disabled while one runs; the copy is disabled for an answer
-// without text. Main thread only.
+// versions. Actions that would start a turn are disabled while one runs; the copy never is (an answer
+// without text copies its empty text). Main thread only.
 #include "chat/FadingBar.h"
 #include "chat/RowInput.h"
 

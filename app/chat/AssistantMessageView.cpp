@@ -16,6 +16,7 @@
 #include "design/DesignTokens.h"
 #include "design/TokenLabel.h"
 #include "design/WidgetVisibility.h"
+#include "rendering/ContextMenuHost.h"
 #include "rendering/MarkdownView.h"
 #include "services/AttachmentService.h"
 
@@ -73,6 +74,7 @@ AssistantMessageView::AssistantMessageView(const CatalogStore& catalog, ToastCen
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    ContextMenuHost::install(this); // its menu opens from its texts too
     connect(&catalog, &CatalogStore::catalogChanged, m_header, &AssistantHeader::refreshIdentity);
     connect(&catalog, &CatalogStore::settingsChanged, this, &AssistantMessageView::updateFollowUps);
     setInput(input);
@@ -224,6 +226,9 @@ void AssistantMessageView::updateSources() {
     if (m_sources == nullptr) {
         m_sources = new SourceCards(citations, this);
         m_column->insertWidget(m_column->indexOf(m_segmentBox) + 1, m_sources);
+        // Shown now: a part added to a view on screen is shown from the event loop, and until then the
+        // row measures as if it were not there (the sources that come with the stored answer).
+        m_sources->show();
     } else {
         m_sources->setCitations(citations);
     }
@@ -255,6 +260,7 @@ void AssistantMessageView::updateFollowUps() {
         *message.followups, [this](const QString& prompt) { callDetached(m_input.actions.followUp, prompt); },
         this);
     m_column->addWidget(m_followUps);
+    m_followUps->show(); // measured with the row at once, as the sources are
 }
 
 void AssistantMessageView::regenerate() {
@@ -263,16 +269,15 @@ void AssistantMessageView::regenerate() {
 
 QMenu* AssistantMessageView::contextMenu(QWidget* parent) {
     auto* menu = new QMenu(parent);
-    const bool hasText = !m_input.message.visibleText().isEmpty();
     auto add = [&](const QString& text, bool enabled, auto handler) {
         QAction* action = menu->addAction(text);
         action->setEnabled(enabled);
         connect(action, &QAction::triggered, this, handler);
         return action;
     };
-    // Copying an answer without text would only empty the clipboard.
-    add(QStringLiteral("Copier la réponse"), hasText, [this] { copyAnswer(m_input.message, m_fontSize); });
-    add(QStringLiteral("Copier en Markdown"), hasText, [this] { copyMessageText(m_input.message); });
+    // Copies are never refused, not even of an answer without text (its empty text is copied).
+    add(QStringLiteral("Copier la réponse"), true, [this] { copyAnswer(m_input.message, m_fontSize); });
+    add(QStringLiteral("Copier en Markdown"), true, [this] { copyMessageText(m_input.message); });
     menu->addSeparator();
     const bool idle = !m_input.isBusy;
     add(QStringLiteral("Régénérer"), idle, [this] { regenerate(); });
@@ -282,7 +287,7 @@ QMenu* AssistantMessageView::contextMenu(QWidget* parent) {
         !m_input.message.isTemporary() && m_input.message.status.kind() != MessageStatus::Kind::Streaming;
     add(QStringLiteral("Vovodavi Voru"), examinable,
         [this] { callDetached(m_input.actions.lens, m_input.message); });
-    add(QStringLiteral("Lire à voix haute"), hasText,
+    add(QStringLiteral("Lire à voix haute"), !m_input.message.visibleText().isEmpty(),
         [this] { callDetached(m_input.actions.speak, m_input.message); });
     add(QStringLiteral("Créer une branche à partir d'ici"), idle,
         [this] { callDetached(m_input.actions.fork, m_input.message); });
@@ -300,7 +305,9 @@ void AssistantMessageView::leaveEvent(QEvent* event) {
 }
 
 void AssistantMessageView::contextMenuEvent(QContextMenuEvent* event) {
+    // From anywhere in the message, its texts included (they leave the event to the message).
     QMenu* menu = contextMenu(this);
+    ContextMenuHost::addSelectionItems(this, event->pos(), menu);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
 }

@@ -7,6 +7,7 @@
 #include "design/DesignTokens.h"
 #include "design/EmptyStateView.h"
 #include "design/PlainText.h"
+#include "design/WindowPlacement.h"
 #include "models/Format.h"
 #include "modules/PdfModule.h"
 #include "services/AppEnvironment.h"
@@ -17,6 +18,7 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -98,6 +100,7 @@ void AttachmentPreview::open(AttachmentService& service, const QString& attachme
 AttachmentPreview* AttachmentPreview::openFile(const QString& path, const QString& fileName, QWidget* parent,
                                                ShowError showError) {
     auto* preview = new AttachmentPreview(path, fileName, std::move(showError), parent);
+    WindowPlacement::placeOver(preview, parent);
     preview->show();
     preview->showFile();
     return preview;
@@ -224,6 +227,16 @@ void AttachmentPreview::setBody(QWidget* body) {
     m_body = body;
     m_column->addWidget(
         m_body, 1, qobject_cast<ActivityIndicator*>(body) != nullptr ? Qt::AlignCenter : Qt::Alignment());
+}
+
+void AttachmentPreview::keyPressEvent(QKeyEvent* event) {
+    // An Escape no part of the window used (none does: the text, the PDF and the picture only read)
+    // closes it, as it closes a sheet.
+    if (event->matches(QKeySequence::Cancel)) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void AttachmentPreview::save() {

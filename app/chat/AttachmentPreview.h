@@ -2,8 +2,8 @@
 // The in-app preview window of an attachment: pictures fitted to the window, PDF pages, plain text
 // (txt, md, json, csv, tsv); any other file offers only "Enregistrer sous…". The file is fetched as a
 // local copy in the private copy folder first: a fetch that fails opens no window, only its message.
-// No server file is ever handed to the desktop's default application. One window per call; it
-// deletes itself when closed.
+// No server file is ever handed to the desktop's default application. One window per call; Escape
+// closes it, and it deletes itself when closed.
 //
 // Nothing large is done on the main thread: pictures are decoded on a worker (at most
 // AttachmentService::maxImagePixels), a text shows at most its first textPreviewBytes with an
@@ -56,6 +56,9 @@ public:
     QPushButton* saveButton() const { return m_save; }
     // The « aperçu tronqué » line: shown only when a text is longer than what the window shows.
     QLabel* truncationNotice() const { return m_truncated; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     AttachmentPreview(const QString& path, const QString& fileName, ShowError showError, QWidget* parent);

@@ -1,5 +1,7 @@
 #include "chat/ConversationPDF.h"
 
+#include "chat/PictureGlyphs.h"
+
 #include "rendering/InlineFormulaObject.h"
 #include "rendering/RichTextStyles.h"
 
@@ -145,6 +147,7 @@ QByteArray conversationPDF(QTextDocument& document, qreal width, qreal height, q
     if (!buffer.open(QIODevice::WriteOnly)) {
         return {};
     }
+    PictureGlyphs::replaceWithImages(document);
     fitImagesToPage(document, page);
     setUpForPage(document, page);
     PDFPageWriter writer(document, page);

@@ -37,8 +37,9 @@ void setUpForPage(QTextDocument& document, const PDFPage& page);
 void fitImagesToPage(QTextDocument& document, const PDFPage& page, int from = 0);
 
 // Draws a document set up for `page` into a PDF written to `output`, page after page: `begin`, then
-// `drawPage` for each page, then `finish`. Any step that fails leaves no PDF: callers must drop what
-// was written.
+// `drawPage` for each page, then `finish`. The document's emoji must be images already
+// (`PictureGlyphs::replaceWithImages`): the writer must never meet a font made only of pictures. Any
+// step that fails leaves no PDF: callers must drop what was written.
 class PDFPageWriter {
 public:
     PDFPageWriter(QTextDocument& document, const PDFPage& page);
@@ -63,8 +64,8 @@ private:
     int m_drawn = 0;
 };
 
-// The whole PDF at once: `document` set up for the page, its oversized images fitted, drawn page after
-// page. Empty bytes when no PDF can be written; callers must not save those.
+// The whole PDF at once: `document`'s emoji made images, its oversized images fitted, set up for the
+// page, drawn page after page. Empty bytes when no PDF can be written; callers must not save those.
 QByteArray conversationPDF(QTextDocument& document, qreal width, qreal height, qreal margin);
 
 } // namespace parlane

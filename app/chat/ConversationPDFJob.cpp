@@ -1,5 +1,7 @@
 #include "chat/ConversationPDFJob.h"
 
+#include "chat/PictureGlyphs.h"
+
 #include "rendering/RichText.h"
 
 #include <QElapsedTimer>
@@ -110,6 +112,7 @@ void ConversationPDFJob::buildNextMessage() {
     m_cursor->beginEditBlock();
     appendConversationMessage(*m_cursor, m_messages[m_built], m_modelName);
     m_cursor->endEditBlock();
+    PictureGlyphs::replaceWithImages(*m_document, from);
     fitImagesToPage(*m_document, m_page, from);
     ++m_built;
 }

@@ -1,6 +1,7 @@
 #include "chat/MessageEditor.h"
 
 #include "design/DesignTokens.h"
+#include "design/FormControls.h"
 #include "design/TokenPalette.h"
 
 #include <QHBoxLayout>
@@ -18,6 +19,8 @@
 namespace parlane {
 
 namespace {
+
+constexpr int kMessageEditorButtonHeight = 28;
 
 bool messageEditorIsBlank(const QString& text) {
     return text.trimmed().isEmpty();
@@ -57,6 +60,8 @@ MessageEditor::MessageEditor(qreal fontSize, QWidget* parent)
     }
     m_cancel->setObjectName(QStringLiteral("message-editor-cancel"));
     m_send->setObjectName(QStringLiteral("message-editor-send"));
+    FormControls::styleSecondaryButton(m_cancel, kMessageEditorButtonHeight);
+    FormControls::stylePrimaryButton(m_send, kMessageEditorButtonHeight);
     column->addLayout(buttons);
 
     connect(m_cancel, &QPushButton::clicked, this, &MessageEditor::cancelled);
@@ -114,16 +119,6 @@ void MessageEditor::fitTextHeight() {
 }
 
 void MessageEditor::applyTokens() {
-    const DesignTokens& tokens = DesignTokens::shared();
-    const QColor accent = tokens.color(ColorRole::accent);
-    const QColor onAccent = tokens.color(ColorRole::bg);
-    QColor disabled = accent;
-    disabled.setAlphaF(0.4f);
-    m_send->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 6px;"
-                       " padding: 4px 12px; }"
-                       "QPushButton:disabled { background: %3; }")
-            .arg(accent.name(), onAccent.name(), disabled.name(QColor::HexArgb)));
     TokenPalette::tint(m_text, QPalette::Text, ColorRole::text);
     update();
 }

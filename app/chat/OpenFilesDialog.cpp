@@ -1,5 +1,7 @@
 #include "chat/OpenFilesDialog.h"
 
+#include "services/FileDialogLocale.h"
+
 #include <QFileDialog>
 
 namespace parlane {
@@ -7,6 +9,7 @@ namespace parlane {
 QFileDialog* openFilesDialog(QWidget* parent, const QString& title, const QString& directory,
                              std::function<void(const QList<QUrl>& files)> chosen) {
     auto* dialog = new QFileDialog(parent, title, directory);
+    FileDialogLocale::apply(dialog);
     dialog->setFileMode(QFileDialog::ExistingFiles);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);

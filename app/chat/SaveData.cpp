@@ -2,6 +2,7 @@
 
 #include "api/DownloadedFile.h"
 #include "design/ToastCenter.h"
+#include "services/FileDialogLocale.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -45,6 +46,7 @@ namespace {
 QFileDialog* makeSaveDialog(const QString& suggestedName, const QString& mimeType) {
     QWidget* window = QApplication::activeWindow();
     auto* dialog = new QFileDialog(window);
+    FileDialogLocale::apply(dialog);
     dialog->setObjectName(u"save-dialog"_s);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);

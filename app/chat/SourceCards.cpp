@@ -214,6 +214,10 @@ void SourceCards::setCitations(const QList<Citation>& citations) {
     for (qsizetype index = 0; index < citations.size(); ++index) {
         auto* card = new SourceCard(int(index) + 1, citations[index], m_row);
         m_rowLayout->addWidget(card);
+        // Shown now, not later: a card added to a row already on screen is shown from the event loop,
+        // and until then the row measures as if it had none (a row 2 px high when the sources change
+        // under a shown answer, as the last ones arrive at the end of a turn).
+        card->show();
         m_cards.append(card);
     }
     m_header->setPlainText(headerText(citations.size()));

@@ -3,9 +3,9 @@
 // into the short ease-out.
 #include "chat/TranscriptView.h"
 #include "design/DesignTokens.h"
+#include "design/ExposedOpacityEffect.h"
 #include "design/Motion.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QScrollBar>
 #include <QVariantAnimation>
 
@@ -24,7 +24,7 @@ void TranscriptView::startEntrances() {
         // Message rows come up from below as they fade in; the status row and reduced motion only fade.
         const bool slide = id != TranscriptItems::pendingId && !DesignTokens::shared().reduceMotion();
         const Animation chosen = Motion::resolve(slide ? springSnappy : fadeQuick);
-        auto* effect = new QGraphicsOpacityEffect(widget);
+        auto* effect = new ExposedOpacityEffect(widget);
         effect->setOpacity(0);
         widget->setGraphicsEffect(effect);
         auto* entrance = new QVariantAnimation(this);
@@ -66,7 +66,7 @@ void TranscriptView::leave(QWidget* widget, bool slide) {
     widget->setAttribute(Qt::WA_TransparentForMouseEvents);
     const bool moves = slide && !DesignTokens::shared().reduceMotion();
     const Animation chosen = Motion::resolve(moves ? springSnappy : fadeQuick);
-    auto* effect = new QGraphicsOpacityEffect(widget);
+    auto* effect = new ExposedOpacityEffect(widget);
     effect->setOpacity(opacity);
     widget->setGraphicsEffect(effect);
     auto* exit = new QVariantAnimation(this);

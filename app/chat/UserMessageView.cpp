@@ -9,6 +9,7 @@
 #include "chat/VersionSwitcher.h"
 #include "design/IconButton.h"
 #include "design/WidgetVisibility.h"
+#include "rendering/ContextMenuHost.h"
 #include "services/AttachmentService.h"
 
 #include <QContextMenuEvent>
@@ -45,6 +46,7 @@ UserMessageView::UserMessageView(qreal fontSize, QWidget* parent)
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    ContextMenuHost::install(this); // its menu opens from its texts too
 }
 
 void UserMessageView::setInput(const RowInput& input) {
@@ -75,7 +77,6 @@ void UserMessageView::refresh() {
     const bool stored = !message.isTemporary();
     setShown(m_copy, stored);
     setShown(m_edit, stored);
-    m_copy->setEnabled(!text.isEmpty());
     m_edit->setEnabled(!m_input.isBusy);
     updateBar();
 }
@@ -143,8 +144,6 @@ QMenu* UserMessageView::contextMenu(QWidget* parent) {
     auto* menu = new QMenu(parent);
     QAction* copy = menu->addAction(QStringLiteral("Copier"));
     connect(copy, &QAction::triggered, this, &UserMessageView::copyText);
-    // Copying no text would only empty the clipboard.
-    copy->setEnabled(!m_input.message.visibleText().isEmpty());
     QAction* edit = menu->addAction(QStringLiteral("Modifier et renvoyer"));
     connect(edit, &QAction::triggered, this, [this] { startEditing(false); });
     edit->setEnabled(!m_input.isBusy && !m_input.message.isTemporary());
@@ -164,7 +163,9 @@ void UserMessageView::leaveEvent(QEvent* event) {
 }
 
 void UserMessageView::contextMenuEvent(QContextMenuEvent* event) {
+    // From anywhere in the message, its texts included (they leave the event to the message).
     QMenu* menu = contextMenu(this);
+    ContextMenuHost::addSelectionItems(this, event->pos(), menu);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
 }

@@ -54,9 +54,14 @@ void ActivityIndicator::hideEvent(QHideEvent* event) {
 
 void ActivityIndicator::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    paint(painter, QRectF(rect()), m_angle);
+}
+
+void ActivityIndicator::paint(QPainter& painter, const QRectF& rect, qreal angle) {
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const qreal stroke = std::max(1.5, width() / 9.0);
-    const QRectF ring = QRectF(rect()).adjusted(stroke, stroke, -stroke, -stroke);
+    const qreal stroke = std::max(1.5, rect.width() / 9.0);
+    const QRectF ring = rect.adjusted(stroke, stroke, -stroke, -stroke);
     QColor track = DesignTokens::shared().color(ColorRole::muted);
     track.setAlphaF(0.25f);
     painter.setPen(QPen(track, stroke));
@@ -65,7 +70,8 @@ void ActivityIndicator::paintEvent(QPaintEvent*) {
     arc.setCapStyle(Qt::RoundCap);
     painter.setPen(arc);
     // Qt counts angles anticlockwise in sixteenths of a degree.
-    painter.drawArc(ring, int((90 - m_angle) * 16), -100 * 16);
+    painter.drawArc(ring, int((90 - angle) * 16), -100 * 16);
+    painter.restore();
 }
 
 } // namespace parlane

@@ -3,6 +3,7 @@
 // reduced motion the arc stands still. Runs only while visible.
 #include <QWidget>
 
+class QPainter;
 class QVariantAnimation;
 
 namespace parlane {
@@ -14,6 +15,10 @@ public:
     explicit ActivityIndicator(int side = 16, QWidget* parent = nullptr);
 
     bool isSpinning() const;
+
+    // The indicator's picture with its arc at `angle` degrees from the top, clockwise: what the widget
+    // paints, for places that can show only a still picture (an icon).
+    static void paint(QPainter& painter, const QRectF& rect, qreal angle);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -5,8 +5,9 @@
 #include "design/FormControls.h"
 #include "design/IconTable.h"
 
+#include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QFontMetrics>
-
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
@@ -58,6 +59,22 @@ ControlPainter::ButtonKind ControlPainter::buttonKind(const QWidget* button) {
     }
     if (kind == "destructive") {
         return ButtonKind::destructive;
+    }
+    if (kind.isEmpty()) {
+        // A dialog's confirming button is its primary action in every dialog, whoever built it.
+        if (const auto* box = qobject_cast<const QDialogButtonBox*>(button->parentWidget())) {
+            const auto* pushed = qobject_cast<const QAbstractButton*>(button);
+            switch (pushed != nullptr ? box->buttonRole(const_cast<QAbstractButton*>(pushed))
+                                      : QDialogButtonBox::InvalidRole) {
+            case QDialogButtonBox::AcceptRole:
+            case QDialogButtonBox::YesRole:
+                return ButtonKind::primary;
+            case QDialogButtonBox::DestructiveRole:
+                return ButtonKind::destructive;
+            default:
+                break;
+            }
+        }
     }
     return ButtonKind::secondary;
 }
@@ -145,7 +162,10 @@ void ControlPainter::paintButtonLabel(QPainter& painter, const QRect& rect, cons
     painter.save();
     if (hasIcon) {
         const QIcon::Mode mode = label.enabled ? QIcon::Normal : QIcon::Disabled;
-        const QPixmap pixmap = label.icon.pixmap(label.iconSize, painter.device()->devicePixelRatio(), mode);
+        QPixmap pixmap = label.icon.pixmap(label.iconSize, painter.device()->devicePixelRatio(), mode);
+        if (label.tintIcon) {
+            pixmap = tinted(pixmap, label.color);
+        }
         const QRect iconRect(x, rect.top() + (rect.height() - label.iconSize.height()) / 2,
                              label.iconSize.width(), label.iconSize.height());
         painter.drawPixmap(iconRect, pixmap);
@@ -172,6 +192,100 @@ void ControlPainter::paintButtonLabel(QPainter& painter, const QRect& rect, cons
         IconTable::paint(painter, chevron, QStringLiteral("chevron.down"), label.color);
     }
     painter.restore();
+}
+
+QPixmap ControlPainter::tinted(const QPixmap& pixmap, const QColor& color) {
+    if (pixmap.isNull()) {
+        return pixmap;
+    }
+    QPixmap result(pixmap.size());
+    result.setDevicePixelRatio(pixmap.devicePixelRatio());
+    result.fill(Qt::transparent);
+    QPainter painter(&result);
+    painter.drawPixmap(0, 0, pixmap);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(QRect(QPoint(0, 0), pixmap.size()), color);
+    return result;
+}
+
+namespace {
+
+// The indicator's box: outlined in `muted` (hovered: `text2`) on `surface` while off, filled with
+// the accent while on; a disabled one is drawn in the border colours.
+struct CheckColours {
+    QColor fill;
+    QColor outline;
+    QColor mark;
+};
+
+CheckColours checkColours(const ControlPainter::CheckState& state) {
+    const bool on = state.checked || state.partial;
+    if (!state.enabled) {
+        return {token(on ? ColorRole::border : ColorRole::surface2), token(ColorRole::border),
+                token(ColorRole::muted)};
+    }
+    if (on) {
+        const QColor accent = token(ColorRole::accent);
+        return {state.pressed || state.hovered ? filledHover(accent, state.pressed) : accent, Qt::transparent,
+                token(ColorRole::bg)};
+    }
+    return {token(state.pressed ? ColorRole::surface2 : ColorRole::surface),
+            token(state.hovered || state.pressed ? ColorRole::text2 : ColorRole::muted),
+            token(ColorRole::bg)};
+}
+
+// The indicator drawn square and centred in `rect`, on whole pixels.
+QRect indicatorBox(const QRect& rect) {
+    const int side = std::max(1, std::min(rect.width(), rect.height()));
+    QRect box(0, 0, side, side);
+    box.moveCenter(rect.center());
+    return box;
+}
+
+} // namespace
+
+void ControlPainter::paintCheckBox(QPainter& painter, const QRect& rect, CheckState state) {
+    const QRect box = indicatorBox(rect);
+    const CheckColours colours = checkColours(state);
+    roundedBox(painter, box, std::max(2.0, box.width() / 4.0), colours.fill, colours.outline);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF inner = QRectF(box).adjusted(box.width() * 0.24, box.height() * 0.24, -box.width() * 0.24,
+                                              -box.height() * 0.24);
+    QPen pen(colours.mark, std::max(1.5, box.width() / 9.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    if (state.partial) {
+        painter.drawLine(QPointF(inner.left(), inner.center().y()),
+                         QPointF(inner.right(), inner.center().y()));
+    } else if (state.checked) {
+        const QPointF marks[] = {{inner.left(), inner.top() + inner.height() * 0.55},
+                                 {inner.left() + inner.width() * 0.38, inner.bottom()},
+                                 {inner.right(), inner.top() + inner.height() * 0.05}};
+        painter.drawPolyline(marks, 3);
+    }
+    painter.restore();
+    if (state.keyboardFocus) {
+        paintFocusRing(painter, box.adjusted(-3, -3, 3, 3), box.width() / 4.0 + 3);
+    }
+}
+
+void ControlPainter::paintRadioButton(QPainter& painter, const QRect& rect, CheckState state) {
+    const QRect box = indicatorBox(rect);
+    const CheckColours colours = checkColours(state);
+    roundedBox(painter, box, box.width() / 2.0, colours.fill, colours.outline);
+    if (state.checked) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colours.mark);
+        const qreal dot = box.width() * 0.36;
+        painter.drawEllipse(QRectF(box).center(), dot / 2, dot / 2);
+        painter.restore();
+    }
+    if (state.keyboardFocus) {
+        paintFocusRing(painter, box.adjusted(-3, -3, 3, 3), box.width() / 2.0 + 3);
+    }
 }
 
 void ControlPainter::paintFocusRing(QPainter& painter, const QRect& rect, qreal radius) {

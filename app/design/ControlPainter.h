@@ -2,12 +2,15 @@
 // How the application style draws Qt's own controls from the design tokens, one look per kind of
 // control in both appearances: text fields (line edits and framed text edits alike) and combo boxes
 // share the field's rounded outline; push buttons are secondary (outlined), primary (accent) or
-// destructive (danger) by the button's kind; tabs are soft pills; menus are a floating surface with
-// rounded highlights. Colours are read from `DesignTokens::shared()` at drawing time, so a switch of
-// appearance only needs a repaint. The focus ring is drawn for keyboard focus only.
+// destructive (danger) by the button's kind, tool buttons outlined or flat (raised on hover) with the
+// same rounded corners; check boxes and radio buttons are outlined in `muted`, which stands out on
+// every surface of both appearances, and filled with the accent when on; tabs are soft pills; menus
+// are a floating surface with rounded highlights. Colours are read from `DesignTokens::shared()` at drawing
+// time, so a switch of appearance only needs a repaint. The focus ring is drawn for keyboard focus only.
 #include <QColor>
 #include <QFont>
 #include <QIcon>
+#include <QPixmap>
 #include <QRect>
 #include <QString>
 
@@ -22,8 +25,9 @@ public:
     // What a push button stands for.
     enum class ButtonKind { secondary, primary, destructive };
 
-    // The dynamic property of a push button that names its kind ("primary", "destructive"); a
-    // button without it is secondary.
+    // The dynamic property of a push button that names its kind ("primary", "destructive",
+    // "secondary"). Without it, a dialog button box's accepting button is primary and its
+    // destructive one destructive; any other button is secondary.
     static constexpr const char* buttonKindProperty = "designButtonKind";
     static ButtonKind buttonKind(const QWidget* button);
 
@@ -62,8 +66,26 @@ public:
         bool menu = false;
         QColor color;
         bool enabled = true;
+        // The icon takes `color` (filled buttons).
+        bool tintIcon = false;
     };
     static void paintButtonLabel(QPainter& painter, const QRect& rect, const ButtonLabel& label);
+
+    // The label colour tints the icon of a filled button: a symbol drawn for one appearance still
+    // reads on the accent of the other.
+    static QPixmap tinted(const QPixmap& pixmap, const QColor& color);
+
+    // A check box's or radio button's indicator in `rect` (the style's indicator size).
+    struct CheckState {
+        bool checked = false;
+        bool partial = false; // a check box neither on nor off: a dash
+        bool enabled = true;
+        bool hovered = false;
+        bool pressed = false;
+        bool keyboardFocus = false;
+    };
+    static void paintCheckBox(QPainter& painter, const QRect& rect, CheckState state);
+    static void paintRadioButton(QPainter& painter, const QRect& rect, CheckState state);
 
     // A focus ring just inside `rect`, rounded by `radius`.
     static void paintFocusRing(QPainter& painter, const QRect& rect, qreal radius);

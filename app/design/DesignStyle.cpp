@@ -19,6 +19,7 @@
 #include <QStyleOption>
 #include <QTabBar>
 #include <QTextEdit>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -153,9 +154,11 @@ QIcon DesignStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption*
     // first frame. Fusion reads it from a PNG, and reading any picture file makes Qt load every
     // image-format plugin and its codecs, a large share of start-up; the design's chevron is drawn
     // from its own SVG.
-    if (standardIcon == SP_ToolBarHorizontalExtensionButton || standardIcon == SP_ToolBarVerticalExtensionButton) {
-        const QString symbol = standardIcon == SP_ToolBarHorizontalExtensionButton ? QStringLiteral("chevron.right")
-                                                                                   : QStringLiteral("chevron.down");
+    if (standardIcon == SP_ToolBarHorizontalExtensionButton ||
+        standardIcon == SP_ToolBarVerticalExtensionButton) {
+        const QString symbol = standardIcon == SP_ToolBarHorizontalExtensionButton
+                                   ? QStringLiteral("chevron.right")
+                                   : QStringLiteral("chevron.down");
         const qreal ratio = widget != nullptr ? widget->devicePixelRatioF() : qApp->devicePixelRatio();
         return QIcon(IconTable::pixmap(symbol, 16, DesignTokens::shared().color(ColorRole::text2), ratio));
     }
@@ -271,18 +274,26 @@ void DesignStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
                                 const QWidget* widget) const {
     switch (element) {
     case PE_FrameFocusRect:
-        // Nothing shows a ring after a click. Tabs, and buttons this style draws, have their ring
-        // drawn with their shape; a button drawn through a style sheet gets it round its outline.
-        if (!ControlPainter::keyboardFocus(*option, widget) || qobject_cast<const QTabBar*>(widget)) {
-            return;
-        }
-        if (qobject_cast<const QPushButton*>(widget) != nullptr) {
-            if (widget->style() != this) {
-                ControlPainter::paintFocusRing(*painter, widget->rect(), FormControls::buttonRadius);
-            }
+        // Nothing shows a ring after a click. Tabs and push buttons have their ring drawn with their
+        // shape.
+        if (!ControlPainter::keyboardFocus(*option, widget) || qobject_cast<const QTabBar*>(widget) ||
+            qobject_cast<const QPushButton*>(widget)) {
             return;
         }
         ControlPainter::paintFocusRing(*painter, option->rect, 6);
+        return;
+    case PE_IndicatorCheckBox:
+    case PE_IndicatorRadioButton:
+        drawCheckIndicator(element, option, painter);
+        return;
+    case PE_PanelButtonTool:
+        drawToolButtonPanel(option, painter, widget);
+        return;
+    case PE_IndicatorButtonDropDown:
+        // The menu part of a split tool button shares the button's outline (drawn with the panel);
+        // a hairline parts it from the button.
+        painter->fillRect(QRect(option->rect.left(), option->rect.top() + 4, 1, option->rect.height() - 8),
+                          tokenColor(ColorRole::border));
         return;
     case PE_PanelLineEdit:
         if (isFramedLineEdit(option, widget)) {
@@ -296,18 +307,6 @@ void DesignStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
         if (isFramedTextEdit(widget)) {
             ControlPainter::paintField(*painter, option->rect,
                                        {option->state.testFlag(State_Enabled), widget->hasFocus(), false});
-            return;
-        }
-        break;
-    case PE_IndicatorArrowDown:
-        // The menu indicator of a push button drawn through a style sheet: the chevron.
-        if (qobject_cast<const QPushButton*>(widget) != nullptr) {
-            QRectF chevron(0, 0, chevronSize, chevronSize);
-            chevron.moveCenter(QRectF(option->rect).center());
-            const QPalette::ColorGroup group =
-                option->state.testFlag(State_Enabled) ? QPalette::Active : QPalette::Disabled;
-            IconTable::paint(*painter, chevron, QStringLiteral("chevron.down"),
-                             option->palette.color(group, QPalette::ButtonText));
             return;
         }
         break;
@@ -575,8 +574,41 @@ void DesignStyle::drawPushButtonLabel(const QStyleOption* option, QPainter* pain
                       ? button.palette.color(state.enabled ? QPalette::Active : QPalette::Disabled,
                                              QPalette::ButtonText)
                       : ControlPainter::buttonTextColor(state);
+    label.tintIcon = state.kind != ControlPainter::ButtonKind::secondary;
     label.enabled = button.state.testFlag(State_Enabled);
     ControlPainter::paintButtonLabel(*painter, button.rect, label);
+}
+
+void DesignStyle::drawCheckIndicator(PrimitiveElement element, const QStyleOption* option,
+                                     QPainter* painter) const {
+    ControlPainter::CheckState state;
+    state.checked = option->state.testFlag(State_On);
+    state.partial = option->state.testFlag(State_NoChange);
+    state.enabled = option->state.testFlag(State_Enabled);
+    state.hovered = option->state.testFlag(State_MouseOver);
+    state.pressed = option->state.testFlag(State_Sunken);
+    if (element == PE_IndicatorRadioButton) {
+        ControlPainter::paintRadioButton(*painter, option->rect, state);
+    } else {
+        ControlPainter::paintCheckBox(*painter, option->rect, state);
+    }
+}
+
+void DesignStyle::drawToolButtonPanel(const QStyleOption* option, QPainter* painter,
+                                      const QWidget* widget) const {
+    // A tool button takes the push buttons' rounded shape: outlined, or flat and raised only under
+    // the pointer when it is auto-raised. A split button's outline goes round its menu part too.
+    QRect rect = option->rect;
+    const auto* tool = qobject_cast<const QToolButton*>(widget);
+    if (tool != nullptr && tool->popupMode() == QToolButton::MenuButtonPopup) {
+        rect = tool->rect();
+    }
+    ControlPainter::ButtonState state;
+    state.enabled = option->state.testFlag(State_Enabled);
+    state.hovered = option->state.testFlag(State_MouseOver);
+    state.pressed = option->state.testFlag(State_Sunken) || option->state.testFlag(State_On);
+    state.flat = option->state.testFlag(State_AutoRaise);
+    ControlPainter::paintButton(*painter, rect, state);
 }
 
 void DesignStyle::drawMenuItem(const QStyleOption* option, QPainter* painter, const QWidget* widget) const {

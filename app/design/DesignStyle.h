@@ -3,10 +3,10 @@
 // handles on a clear track, no arrow buttons, kept clear of the rounded corners of the surface they
 // sit in), hairline splitter handles, and a chevron beside the text of buttons that open a menu
 // instead of Fusion's arrow in the corner. Qt's own controls take the design system's look here, once
-// for every screen (`ControlPainter`): text fields and combo boxes, push buttons, tabs and menus, and
-// a focus ring only for keyboard focus; dialog buttons carry no stock icons. Colours come from the
-// design tokens at drawing time, so the style follows the appearance. Installed once for the whole
-// application by `DesignTokens::applyToApplication`.
+// for every screen (`ControlPainter`): text fields and combo boxes, push and tool buttons, check boxes
+// and radio buttons, tabs and menus, and a focus ring only for keyboard focus; dialog buttons carry no stock
+// icons. Colours come from the design tokens at drawing time, so the style follows the appearance. Installed
+// once for the whole application by `DesignTokens::applyToApplication`.
 #include <QProxyStyle>
 
 namespace parlane {
@@ -71,6 +71,8 @@ private:
     void drawPushButtonLabel(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
     void drawComboBox(const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const;
     void drawMenuItem(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    void drawCheckIndicator(PrimitiveElement element, const QStyleOption* option, QPainter* painter) const;
+    void drawToolButtonPanel(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
     void drawTab(ControlElement element, const QStyleOption* option, QPainter* painter,
                  const QWidget* widget) const;
     QRect comboSubControlRect(const QStyleOptionComplex* option, SubControl subControl) const;

@@ -1,10 +1,12 @@
 #include "design/DesignTokens.h"
 
 #include "design/DesignStyle.h"
+#include "design/WheelGuard.h"
 
 #include <QApplication>
 #include <QChar>
 #include <QStringView>
+#include <QWidget>
 
 #include <array>
 #include <cmath>
@@ -131,6 +133,27 @@ QColor DesignTokens::accentViolet() {
     return QColor::fromRgbF(0.353f, 0.271f, 0.878f, 1.0f);
 }
 
+std::optional<QColor> DesignTokens::seriesColor(int rank, ColorScheme scheme) {
+    // Light: on white cards; dark: on the dark surface. Ranks 1, 3, 5 are lighter than the accent
+    // and ranks 2, 4 darker (in dark, 2 and 4 are deeper than the accent and 1, 3 brighter).
+    static constexpr std::array<RoleValues, seriesColorCount> kSeries = {{
+        {"accent", 0xFF3466F0, 0xFF6E95FF},
+        {"amber", 0xFFF0A830, 0xFFF8C96A},
+        {"violet", 0xFF5B34B8, 0xFF7A52E0},
+        {"teal", 0xFF4EC2A6, 0xFF4FD1B5},
+        {"rose", 0xFFB02E63, 0xFFC04470},
+        {"slate", 0xFFA6B4D4, 0xFF9AA6C2},
+    }};
+    if (rank < 0 || rank >= seriesColorCount) {
+        return std::nullopt;
+    }
+    if (rank == 0) {
+        return color(ColorRole::accent, scheme);
+    }
+    const RoleValues& values = kSeries[size_t(rank)];
+    return QColor::fromRgba(scheme == ColorScheme::dark ? values.dark : values.light);
+}
+
 QString DesignTokens::roleName(ColorRole role) {
     return QString::fromLatin1(kRoles[size_t(role)].name);
 }
@@ -192,6 +215,7 @@ void DesignTokens::applyToApplication() {
     if (qobject_cast<DesignStyle*>(QApplication::style()) == nullptr) {
         QApplication::setStyle(new DesignStyle);
     }
+    WheelGuard::install();
     QApplication::setFont(font(FontRole::body));
     QApplication::setPalette(palette());
     connect(this, &DesignTokens::colorSchemeChanged, this, &DesignTokens::updateApplicationPalette,
@@ -200,6 +224,15 @@ void DesignTokens::applyToApplication() {
 
 void DesignTokens::updateApplicationPalette() {
     QApplication::setPalette(palette());
+    // A widget with a style sheet of its own was given a copy of the whole palette when the sheet
+    // was applied (a transparent field keeps the text colour of the appearance it was built in):
+    // applying its sheet again gives it the new one.
+    const QWidgetList widgets = QApplication::allWidgets();
+    for (QWidget* widget : widgets) {
+        if (const QString sheet = widget->styleSheet(); !sheet.isEmpty()) {
+            widget->setStyleSheet(sheet);
+        }
+    }
 }
 
 std::optional<QColor> colorFromHex(const std::optional<QString>& text) {

@@ -76,6 +76,11 @@ public:
     static QColor color(ColorRole role, ColorScheme scheme);
     // The second stop of the accent gradient, the same in both appearances.
     static QColor accentViolet();
+    // The colours of a chart's series, by rank from 0: the accent first, then hues that alternate a
+    // light and a dark tone, so that neighbouring series differ in lightness as well as in hue (and
+    // stay apart for eyes that tell hues poorly); nothing past `seriesColorCount`.
+    static constexpr int seriesColorCount = 6;
+    static std::optional<QColor> seriesColor(int rank, ColorScheme scheme);
     static QString roleName(ColorRole role);
 
     // The fonts of the type scale, built once. Sizes are logical pixels.
@@ -91,7 +96,8 @@ public:
 
     // Gives the application the design style (Fusion with the design system's scroll bars, splitters
     // and menu chevrons), the body font and the token palette, and keeps the palette in step with the
-    // appearance. Called once at start-up, after the QApplication exists.
+    // appearance; installs the `WheelGuard` of the controls in scrolling forms. Called once at
+    // start-up, after the QApplication exists.
     void applyToApplication();
 
 signals:

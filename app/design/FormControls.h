@@ -1,12 +1,11 @@
 #pragma once
-// The controls of forms (the sign-in screen, the passkey dialogs, sheets) drawn from the tokens:
-// text fields 36 pixels high with an 8-pixel radius, filled with `surface` and outlined in
-// `borderStrong` (visible in both appearances), the outline turning `accent` with the focus; the
-// primary button filled with `accent`, its disabled form a pale accent that still reads; the
-// secondary button outlined; and the visible label above a field. A styled widget follows later
-// changes of the appearance by itself.
-#include "design/DesignTokens.h"
-
+// The controls of forms (the sign-in screen, the passkey dialogs, sheets): the application style
+// draws them from the tokens (`ControlPainter`), so they follow the appearance by themselves. A text
+// field is 36 pixels high with an 8-pixel radius, filled with `surface` and outlined in
+// `borderStrong` (visible in both appearances), the outline turning `accent` with the focus; a
+// primary button is filled with `accent`, its disabled form a pale accent that still reads; a
+// secondary button is outlined. These calls only mark a control and give it its height; the look
+// itself has one owner, the style. `fieldLabel` is the visible label above a field.
 #include <QString>
 
 class QLabel;
@@ -24,15 +23,11 @@ public:
     static constexpr int buttonRadius = 9;
 
     static void styleField(QLineEdit* field);
+    // The action a form or a screen exists for (« Enregistrer », « Créer », « Générer »…).
     static void stylePrimaryButton(QPushButton* button, int height = buttonHeight);
     static void styleSecondaryButton(QPushButton* button, int height = buttonHeight);
     // A label in `label` type and `text2`, shown above `field` and naming it (its buddy).
     static QLabel* fieldLabel(const QString& text, QWidget* field, QWidget* parent);
-
-    // The style sheets, for one appearance.
-    static QString fieldStyleSheet(ColorScheme scheme);
-    static QString primaryButtonStyleSheet(ColorScheme scheme, int height);
-    static QString secondaryButtonStyleSheet(ColorScheme scheme, int height);
 };
 
 } // namespace parlane

@@ -41,6 +41,11 @@ ToastOverlay::ToastOverlay(QWidget* host, ToastCenter& center)
     setFocusPolicy(Qt::NoFocus);
     hide();
     host->installEventFilter(this);
+    for (QObject* child : host->children()) {
+        if (child != this && child->isWidgetType()) {
+            child->installEventFilter(this);
+        }
+    }
     connect(&center, &ToastCenter::currentChanged, this, &ToastOverlay::followCenter);
     connect(&center, &ToastCenter::announcementRequested, this, &ToastOverlay::announce);
     connect(&DesignTokens::shared(), &DesignTokens::changed, this, qOverload<>(&QWidget::update));
@@ -151,7 +156,8 @@ int ToastOverlay::bottomClearance() const {
     const QWidget* host = parentWidget();
     int clearance = 0;
     for (const QWidget* widget : host->findChildren<QWidget*>()) {
-        if (widget->property(clearanceProperty).toBool() && widget->isVisible() && widget->window() == window()) {
+        if (widget->property(clearanceProperty).toBool() && widget->isVisible() &&
+            widget->window() == window()) {
             const int top = widget->mapTo(host, QPoint(0, 0)).y();
             clearance = std::max(clearance, host->height() - top);
         }
@@ -168,7 +174,37 @@ bool ToastOverlay::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize && m_shown) {
         relayout();
     }
+    // The host's other children stack above the toast when they come later or are raised (a stack
+    // raises the page it shows; a window's page may arrive after a notice given at launch): once that
+    // is done, the toast goes back on top, to be seen.
+    if (watched == parentWidget() && event->type() == QEvent::ChildAdded) {
+        QObject* child = static_cast<QChildEvent*>(event)->child();
+        if (child != this && child->isWidgetType()) {
+            child->installEventFilter(this);
+            stayOnTop();
+        }
+    } else if (watched != this && watched->parent() == parentWidget() &&
+               (event->type() == QEvent::ZOrderChange || event->type() == QEvent::Show)) {
+        stayOnTop();
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+void ToastOverlay::stayOnTop() {
+    if (!m_shown || m_raisePending) {
+        return;
+    }
+    m_raisePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_raisePending = false;
+            if (m_shown) {
+                relayout(); // what it keeps clear of may have come with the new page
+                raise();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void ToastOverlay::paintEvent(QPaintEvent*) {

@@ -1,6 +1,7 @@
 #pragma once
-// Draws the current toast of a `ToastCenter` at the bottom centre of a window's root content. It takes
-// no space and no clicks, and is hidden while no toast shows. A widget of the content that carries the
+// Draws the current toast of a `ToastCenter` at the bottom centre of a window's root content, above
+// every other child of it, those added later included. It takes no space and no clicks, and is hidden
+// while no toast shows. A widget of the content that carries the
 // property `clearanceProperty` (the chat's composer, floating at the bottom) keeps the toast above it
 // while it shows.
 #include "design/ToastCenter.h"
@@ -45,6 +46,9 @@ protected:
 
 private:
     void followCenter();
+    // Raises the toast above its siblings, placed anew, once what is under way (a page shown, a child
+    // added) is done.
+    void stayOnTop();
     void moveTo(qreal target);
     void announce(const QString& text);
     void relayout();
@@ -56,6 +60,7 @@ private:
     std::optional<ToastCenter::Toast> m_shown;
     QSizeF m_pill; // the toast's surface, laid out for the shown text
     qreal m_presence = 0;
+    bool m_raisePending = false;
 };
 
 } // namespace parlane

@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kPadding = 14;
 constexpr int kEditorSheetBarButtonHeight = 30;
+constexpr int kEditorSheetBarSpacing = 8;
 
 } // namespace
 
@@ -27,6 +28,8 @@ EditorSheetBar::EditorSheetBar(const QString& primaryTitle, QWidget* parent)
 
     auto* row = new QHBoxLayout;
     row->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    // A layout nested in the unspaced column would take its spacing of 0: the buttons would touch.
+    row->setSpacing(kEditorSheetBarSpacing);
     column->addLayout(row);
 
     m_progress = new ActivityIndicator(14, this);

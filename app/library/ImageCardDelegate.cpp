@@ -146,12 +146,13 @@ void ImageCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         right -= width + 4;
     }
     if (item->model) {
-        const QSize pill = StatusPill::sizeFor(*item->model, false);
+        const QString model = modelLabel(*item->model);
+        const QSize pill = StatusPill::sizeFor(model, false);
         const int width = std::min(pill.width(), right - info.left());
         if (width > 12) {
             StatusPill::paint(
                 *painter, QRectF(info.left(), info.center().y() - pill.height() / 2.0, width, pill.height()),
-                *item->model, imageCardDelegateTone(ColorRole::text2), std::nullopt);
+                model, imageCardDelegateTone(ColorRole::text2), std::nullopt);
         }
     }
 

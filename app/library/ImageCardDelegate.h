@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QStyledItemDelegate>
 
+#include <functional>
+
 #include <optional>
 
 namespace parlane {
@@ -26,6 +28,14 @@ public:
     static constexpr int buttonSpacing = 2;
 
     ImageCardDelegate(ImagesViewModel& images, ImageThumbnails& thumbnails, QObject* parent = nullptr);
+
+    // How the card names the model that made the picture (the catalogue's name for its id); without
+    // it the pill shows the id.
+    using ModelNames = std::function<QString(const QString& modelId)>;
+    void setModelNames(ModelNames names) { m_modelNames = std::move(names); }
+    QString modelLabel(const QString& modelId) const {
+        return m_modelNames ? m_modelNames(modelId) : modelId;
+    }
 
     // The card's height for a width.
     static int cardHeight(int width);
@@ -62,6 +72,7 @@ private:
 
     ImagesViewModel& m_images;
     ImageThumbnails& m_thumbnails;
+    ModelNames m_modelNames;
     int m_cardWidth = 220;
     // Scrolling repaints the same cards again and again: their squares and captions are kept for
     // about the cards of a few screens.

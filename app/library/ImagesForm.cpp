@@ -5,6 +5,7 @@
 #include "design/Banner.h"
 #include "design/DesignTokens.h"
 #include "design/FlowLayout.h"
+#include "design/FormControls.h"
 #include "design/IconTable.h"
 #include "design/SegmentedControl.h"
 #include "design/TokenPalette.h"
@@ -22,6 +23,13 @@
 #include <cmath>
 
 namespace parlane {
+
+namespace {
+
+// As high as the size menu beside it.
+constexpr int kImagesFormGenerateHeight = 32;
+
+} // namespace
 
 ImagesForm::ImagesForm(ImagesViewModel& images, QWidget* parent)
     : QWidget(parent)
@@ -76,11 +84,11 @@ ImagesForm::ImagesForm(ImagesViewModel& images, QWidget* parent)
     m_generate = new QPushButton(controlsRow);
     m_generate->setObjectName(QStringLiteral("images-generate"));
     m_generate->setDefault(true);
-    TokenPalette::follow(m_generate, [this] {
-        m_generate->setIcon(IconTable::pixmap(QStringLiteral("wand.and.stars"), 16,
-                                              DesignTokens::shared().color(ColorRole::accent),
-                                              devicePixelRatioF()));
-    });
+    // The screen's primary action, filled like every other; the style gives its symbol the label's
+    // colour in either appearance.
+    FormControls::stylePrimaryButton(m_generate, kImagesFormGenerateHeight);
+    m_generate->setIcon(IconTable::pixmap(QStringLiteral("wand.and.stars"), 16,
+                                          DesignTokens::shared().color(ColorRole::bg), devicePixelRatioF()));
     controls->addWidget(m_generate);
     m_column->addWidget(controlsRow);
 

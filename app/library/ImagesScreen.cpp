@@ -1,5 +1,6 @@
 #include "library/ImagesScreen.h"
 
+#include "catalog/CatalogIdentity.h"
 #include "chat/AttachmentPreview.h"
 #include "design/ActivityIndicator.h"
 #include "design/CardFrame.h"
@@ -7,6 +8,7 @@
 #include "design/EmptyStateView.h"
 #include "design/IconButton.h"
 #include "design/ToastCenter.h"
+#include "library/ImageCardDelegate.h"
 #include "library/ImagesForm.h"
 #include "library/ImagesGallery.h"
 #include "library/ImagesViewModel.h"
@@ -118,6 +120,9 @@ QWidget* ImagesScreen::buildGallerySection(QWidget* parent) {
     m_stack->addWidget(m_errorPage);
 
     m_gallery = new ImagesGallery(*m_model, m_stack);
+    m_gallery->cards()->setModelNames([catalog = &m_environment.catalog()](const QString& modelId) {
+        return CatalogIdentity::identity(*catalog, modelId).name;
+    });
     m_stack->addWidget(m_gallery);
 
     m_empty = new EmptyStateView(

@@ -26,6 +26,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace parlane {
 
@@ -113,10 +114,11 @@ CommandPalette::CommandPalette(WindowModel& window, AppEnvironment& environment,
     m_empty->hide();
     layout->addWidget(m_empty, 1);
 
-    m_entrance.setStartValue(0);
-    m_entrance.setEndValue(m_delegate->entranceEndMs());
-    m_entrance.setDuration(m_delegate->entranceEndMs());
-    connect(&m_entrance, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    m_entrance = new QVariantAnimation(this);
+    m_entrance->setStartValue(0);
+    m_entrance->setEndValue(m_delegate->entranceEndMs());
+    m_entrance->setDuration(m_delegate->entranceEndMs());
+    connect(m_entrance, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         m_delegate->setEntranceElapsed(value.toInt());
         m_list->viewport()->update();
     });
@@ -327,7 +329,7 @@ void CommandPalette::showEvent(QShowEvent* event) {
         return;
     }
     m_appeared = true;
-    m_entrance.start();
+    m_entrance->start();
     // The composer lets go of the keyboard; the field takes it, and again a moment later, once the
     // window has settled what the click or key that opened the palette focused.
     if (QWidget* focused = QApplication::focusWidget(); focused != nullptr && focused->window() == window()) {

@@ -11,13 +11,13 @@
 #include "shell/SettingsTab.h"
 
 #include <QPointer>
-#include <QVariantAnimation>
 
 #include <functional>
 
 class QLabel;
 class QLineEdit;
 class QListView;
+class QVariantAnimation;
 
 namespace parlane {
 
@@ -94,7 +94,8 @@ private:
     QLabel* m_empty = nullptr;
     PaletteListModel* m_model = nullptr;
     PaletteDelegate* m_delegate = nullptr;
-    QVariantAnimation m_entrance;
+    // A child, as the window's other animations are: what waits for the window to settle sees it run.
+    QVariantAnimation* m_entrance = nullptr;
     ScheduledCall m_focusRetry;
     bool m_appeared = false;
 };

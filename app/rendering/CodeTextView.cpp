@@ -1,9 +1,11 @@
 #include "rendering/CodeTextView.h"
 
 #include "rendering/CodeFont.h"
+#include "rendering/ContextMenuHost.h"
 #include "rendering/KeptGlyphs.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QContextMenuEvent>
 #include <QScrollBar>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
@@ -134,6 +136,14 @@ void CodeTextView::wheelEvent(QWheelEvent* event) {
         return;
     }
     event->ignore();
+}
+
+void CodeTextView::contextMenuEvent(QContextMenuEvent* event) {
+    if (ContextMenuHost::covers(this)) {
+        event->ignore();
+        return;
+    }
+    QTextEdit::contextMenuEvent(event);
 }
 
 } // namespace parlane

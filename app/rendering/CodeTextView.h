@@ -31,6 +31,8 @@ public:
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
+    // The text edit's own menu, unless a view covers the code with its menu (ContextMenuHost).
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     std::shared_ptr<const HighlightedCode> m_code;

@@ -1,6 +1,7 @@
 #include "rendering/InlineTextView.h"
 
 #include "design/PlainText.h"
+#include "rendering/ContextMenuHost.h"
 #include "rendering/FlowDecoration.h"
 #include "rendering/InlineFormulaObject.h"
 #include "rendering/KeptGlyphs.h"
@@ -436,33 +437,39 @@ void InlineTextView::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void InlineTextView::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Copy)) {
-        copySelection();
+        copy();
         return;
     }
     if (event->matches(QKeySequence::SelectAll)) {
-        m_selection.select(QTextCursor::Document);
-        update();
+        selectAll();
         return;
     }
     QWidget::keyPressEvent(event);
 }
 
 void InlineTextView::contextMenuEvent(QContextMenuEvent* event) {
+    if (ContextMenuHost::covers(this)) {
+        event->ignore(); // on to the view's own menu, which offers to copy the selection
+        return;
+    }
     QMenu menu(this);
     QAction* copy =
-        menu.addAction(PlainText::menuText(QStringLiteral("Copier")), this, &InlineTextView::copySelection);
+        menu.addAction(PlainText::menuText(QStringLiteral("Copier")), this, &InlineTextView::copy);
     copy->setEnabled(m_selection.hasSelection());
-    menu.addAction(PlainText::menuText(QStringLiteral("Tout sélectionner")), this, [this] {
-        m_selection.select(QTextCursor::Document);
-        update();
-    });
+    menu.addAction(PlainText::menuText(QStringLiteral("Tout sélectionner")), this,
+                   &InlineTextView::selectAll);
     menu.exec(event->globalPos());
 }
 
-void InlineTextView::copySelection() const {
+void InlineTextView::copy() const {
     if (m_selection.hasSelection()) {
         QApplication::clipboard()->setText(selectedText());
     }
+}
+
+void InlineTextView::selectAll() {
+    m_selection.select(QTextCursor::Document);
+    update();
 }
 
 } // namespace parlane

@@ -5,7 +5,8 @@
 // light widgets and one layout. It draws the rules its blocks carry and tells where their quote bars go
 // (`FlowDecoration`); list markers and formulas are objects inside the text. Links open only through
 // `LinkOpener`; every resource the document could ask for is refused, so no image is ever fetched,
-// local or remote. Main thread only.
+// local or remote. Its context menu ("Copier", "Tout sélectionner") gives way to the menu of a view
+// that covers it (ContextMenuHost). Main thread only.
 #include "rendering/FlowDecoration.h"
 
 #include <QFont>
@@ -29,6 +30,12 @@ public:
     // The text as a copy gives it: formulas as "$TeX$", list markers as "7. " or "• ".
     QString toPlainText() const;
     QString selectedText() const;
+    bool hasSelection() const { return m_selection.hasSelection(); }
+    // What Ctrl+C and Ctrl+A do here, the Édition menu's "Copier" and "Tout sélectionner" and the
+    // message menu's "Copier la sélection": the selection as plain text to the clipboard (nothing
+    // without one), the whole text selected.
+    void copy() const;
+    void selectAll();
 
     // Space kept above the text (the document leaves out its first block's top margin).
     void setTopPadding(int pixels);
@@ -85,7 +92,6 @@ private:
     QPointF toDocument(const QPointF& point) const;
     int positionAt(const QPointF& point) const;
     QString anchorAt(const QPointF& point) const;
-    void copySelection() const;
 
     // The text's height at the last widths it was laid out at, for the text and font it has now:
     // layouts probe a view at more than one width (a card's, then its column's), and laying the text

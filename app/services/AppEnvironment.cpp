@@ -13,6 +13,7 @@
 #include "services/SecurityKeyDialog.h"
 #include "shell/QSettingsStore.h"
 
+#include <QDir>
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -76,6 +77,9 @@ AppEnvironment::AppEnvironment(LaunchOptions options, Replacements replacements,
     m_files = built("files",
                     std::make_unique<AttachmentService>(*m_api, attachmentFolder(), m_options.copyFolder()));
     m_outbox = built("outbox", std::make_unique<DraftOutbox>(m_cache.get()));
+    // A draft held in memory alone is lost with the next restart: the owner must know it.
+    connect(m_outbox.get(), &DraftOutbox::notStored, this,
+            [this](const QString& message) { m_toasts->show(message, true); });
     m_syncClient = built("syncClient", std::make_unique<SyncClient>(*m_api, SyncTiming{},
                                                                     m_connectivity->onlineTest(), *m_clock));
     m_sync = built("sync", std::make_unique<SyncCoordinator>(*m_syncClient, *m_preferences, *m_clock));
@@ -108,6 +112,7 @@ AppEnvironment::AppEnvironment(LaunchOptions options, Replacements replacements,
     });
     m_buildOrder.append(QStringLiteral("signOutHook"));
     m_sync->setEnvironment(this);
+    reportDamagedCache();
 }
 
 AppEnvironment::~AppEnvironment() {
@@ -145,8 +150,45 @@ std::unique_ptr<PasskeyAuthenticator> AppEnvironment::makeAuthenticator() {
 
 std::unique_ptr<CacheStore> AppEnvironment::openCache() const {
     // In memory: a private in-memory database. A cache that cannot be opened means running without.
-    CacheResult<std::unique_ptr<CacheStore>> opened = CacheStore::open(m_options.cacheFilePath());
+    // Of a damaged file, only the queued drafts are worth carrying over: the rest comes from the server.
+    CacheResult<std::unique_ptr<CacheStore>> opened =
+        CacheStore::open(m_options.cacheFilePath(), {DraftOutbox::storageKey});
     return opened.ok() ? std::move(opened).value() : nullptr;
+}
+
+QString AppEnvironment::damagedCacheNotice(const CacheStore::DamagedFile& damaged,
+                                           qsizetype recoveredDrafts) {
+    if (recoveredDrafts > 0) {
+        return QStringLiteral("Le cache local était endommagé : il a été recréé et tes brouillons en attente "
+                              "ont été récupérés.");
+    }
+    return QStringLiteral("Le cache local était endommagé : il a été recréé. L'ancien fichier est gardé "
+                          "dans ") +
+           QDir::toNativeSeparators(damaged.movedTo) + QStringLiteral(".");
+}
+
+void AppEnvironment::reportDamagedCache() {
+    if (m_cache == nullptr) {
+        return;
+    }
+    m_cache->damagedFile(this, [this](CacheResult<std::optional<CacheStore::DamagedFile>> found) {
+        if (!found.ok() || !found.value()) {
+            return;
+        }
+        const CacheStore::DamagedFile damaged = *found.value();
+        // The outbox belongs to the environment: it never calls back into a destroyed one.
+        m_outbox->load([this, damaged] {
+            m_startupNotice = damagedCacheNotice(damaged, m_outbox->drafts().size());
+            showStartupNotice();
+        });
+    });
+}
+
+void AppEnvironment::showStartupNotice() {
+    // Shown once, when there is a window to show it in: a toast before any window would go unseen.
+    if (m_startupNotice && requestTarget() != nullptr) {
+        m_toasts->show(*std::exchange(m_startupNotice, std::nullopt), true);
+    }
 }
 
 std::unique_ptr<Preferences> AppEnvironment::makePreferences() const {
@@ -187,6 +229,7 @@ void AppEnvironment::addMainWindow(QObject* window) {
     }
     m_mainWindows.append(QPointer<QObject>(window));
     announceRequests();
+    showStartupNotice();
 }
 
 void AppEnvironment::mainWindowActivated(QObject* window) {

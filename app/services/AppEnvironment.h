@@ -179,6 +179,11 @@ public:
         m_isApplicationActive = std::move(isActive);
     }
 
+    // ---- the cache ----
+    // What the owner is told, once, when the cache file was found damaged and replaced by a new one:
+    // that the drafts waiting to be sent were recovered, or else where the damaged file is kept.
+    static QString damagedCacheNotice(const CacheStore::DamagedFile& damaged, qsizetype recoveredDrafts);
+
     // ---- sign-out ----
     // Stops the session's writers, in the order of the steps; run by the session store when a session
     // ends, before the cache is wiped.
@@ -207,6 +212,10 @@ private:
     std::unique_ptr<SecretStore> makeSecrets() const;
     std::unique_ptr<PasskeyAuthenticator> makeAuthenticator();
     std::unique_ptr<CacheStore> openCache() const;
+    // Asks the cache whether it replaced a damaged file and, if so, prepares the notice for the owner.
+    void reportDamagedCache();
+    // Shows the notice waiting for a window, once there is one.
+    void showStartupNotice();
     std::unique_ptr<Preferences> makePreferences() const;
     void announceRequests();
     bool isTarget(const QObject* window) const;
@@ -256,6 +265,7 @@ private:
     std::vector<std::pair<QString, std::function<void()>>> m_signOutSteps;
     QHash<QString, QPointer<ChatViewModel>> m_chats; // the registry
     QSet<QString> m_streaming;
+    std::optional<QString> m_startupNotice; // waits for the first main window
 };
 
 } // namespace parlane

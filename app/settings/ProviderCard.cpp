@@ -227,6 +227,10 @@ QString ProviderCard::kindLabel(const QString& kind) {
     if (kind == QStringLiteral("models")) {
         return QStringLiteral("modèles");
     }
+    // A provider that resells other makers' models (OpenRouter).
+    if (kind == QStringLiteral("aggregator")) {
+        return QStringLiteral("agrégateur");
+    }
     return kind;
 }
 

@@ -3,10 +3,12 @@
 #include "design/DesignTokens.h"
 #include "design/IconTable.h"
 #include "design/ToastOverlay.h"
+#include "design/WindowPlacement.h"
 #include "services/AppEnvironment.h"
 #include "settings/SessionGate.h"
 #include "settings/SettingsPanes.h"
 
+#include <QApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -84,6 +86,10 @@ void SettingsView::keyPressEvent(QKeyEvent* event) {
 
 void SettingsView::present() {
     showEnvironmentTab();
+    if (!m_placed) {
+        m_placed = true;
+        WindowPlacement::placeOver(this, QApplication::activeWindow());
+    }
     show();
     setWindowState(windowState() & ~Qt::WindowMinimized);
     raise();

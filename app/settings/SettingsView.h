@@ -47,6 +47,8 @@ private:
     QTabWidget* m_tabs;
     QHash<SettingsTab, QWidget*> m_pages;
     ToastOverlay* m_overlay = nullptr;
+    // Placed over the window it was opened from the first time; afterwards it opens where it was.
+    bool m_placed = false;
 };
 
 } // namespace parlane

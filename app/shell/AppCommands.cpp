@@ -6,6 +6,7 @@
 #include "services/AppEnvironment.h"
 #include "services/AppShortcuts.h"
 #include "shell/Preferences.h"
+#include "shell/TextEditCommands.h"
 #include "shell/WindowCommandBus.h"
 #include "shell/WindowModel.h"
 
@@ -133,6 +134,10 @@ void AppCommands::build() {
     for (auto it = layout().cbegin(); it != layout().cend(); ++it) {
         QMenu* menu = bar->addMenu(menuTitles().value(it.key()));
         m_menus.insert(it.key(), menu);
+        if (it.key() == MenuName::edit) {
+            // The standard text-editing group comes first, its separator after it.
+            m_textEdits = new TextEditCommands(m_window, *menu);
+        }
         for (const std::optional<MenuCommand>& command : it.value()) {
             if (command) {
                 addItem(menu, *command);

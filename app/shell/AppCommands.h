@@ -1,9 +1,10 @@
 #pragma once
 // One window's menu bar: "Fichier", "Édition", "Affichage", "Conversation" and "Aide", built from
-// AppCommandTable. Each window carries its own bar, so an item always concerns the window it stands
-// in: window requests go through the WindowCommandBus (which hands them to the key window, this one
-// when its menu or key is used), chat items act on the chat the window shows, and the rest on the
-// application (preferences, windows, the quick-chat panel).
+// AppCommandTable; "Édition" starts with the text-editing group of TextEditCommands. Each window
+// carries its own bar, so an item always concerns the window it stands in: window requests go through
+// the WindowCommandBus (which hands them to the key window, this one when its menu or key is used),
+// chat items act on the chat the window shows, and the rest on the application (preferences, windows,
+// the quick-chat panel).
 //
 // Items are enabled from the session, the window's split view, its destination and its chat's phase,
 // messages and detail, re-evaluated on each change, so their keys follow too; each action reads the
@@ -26,6 +27,8 @@ class QMenuBar;
 
 namespace parlane {
 
+class TextEditCommands;
+
 class AppCommands final : public QObject {
     Q_OBJECT
 
@@ -40,6 +43,8 @@ public:
     // own opens already (AppCommandTable::sectionCommand).
     const QList<QAction*>& sectionActions() const { return m_sectionActions; }
     QMenu* menu(MenuName name) const { return m_menus.value(name); }
+    // The Édition menu's text-editing group, at its top.
+    TextEditCommands* textEdits() const { return m_textEdits; }
 
     // Re-evaluates every item's enabled, checked and visible state.
     void refresh();
@@ -67,6 +72,7 @@ private:
     MainWindow& m_window;
     MainWindow::Services& m_services;
     QMap<MenuName, QMenu*> m_menus;
+    TextEditCommands* m_textEdits = nullptr;
     QMap<MenuCommand, QAction*> m_actions;
     QList<QAction*> m_sectionActions;
     QPointer<ChatViewModel> m_followedChat;

@@ -1,5 +1,6 @@
 #include "shell/AppDelegate.h"
 
+#include "design/WindowPlacement.h"
 #include "services/AppEnvironment.h"
 #include "shell/GlobalHotKey.h"
 #include "shell/HotKeyConnection.h"
@@ -7,6 +8,7 @@
 #include "shell/Preferences.h"
 #include "shell/QuickChatPanel.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -190,6 +192,7 @@ MainWindow* AppDelegate::openMainWindow() {
     m_openedMainWindow = true;
     auto* window = new MainWindow(m_services, std::nullopt, stateKey);
     track(window);
+    placeNew(window);
     window->show();
     return window;
 }
@@ -207,8 +210,16 @@ MainWindow* AppDelegate::openConversationWindow(const QString& conversationId) {
     auto* window =
         new MainWindow(m_services, conversationId, QStringLiteral("windows/conversation-") + conversationId);
     track(window);
+    placeNew(window);
     window->show();
     return window;
+}
+
+void AppDelegate::placeNew(MainWindow* window) {
+    // A window opens where it was last; a first one, centred on the window it was opened from.
+    if (!window->hasRestoredGeometry()) {
+        WindowPlacement::placeOver(window, QApplication::activeWindow());
+    }
 }
 
 void AppDelegate::openMainWindowIfNeeded() {

@@ -83,6 +83,7 @@ public:
 
 private:
     void track(MainWindow* window);
+    void placeNew(MainWindow* window);
     void bringForward(MainWindow* window);
     QString freeMainStateKey() const;
 

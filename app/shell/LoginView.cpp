@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QSysInfo>
 #include <QTextBoundaryFinder>
@@ -75,11 +76,25 @@ LoginView::LoginView(SessionStore& session, Connectivity& connectivity, const Se
     setObjectName(QStringLiteral("login-view"));
     setAutoFillBackground(false);
 
+    // The column scrolls when the window is too short for all of it (the first connection open and a
+    // message shown), instead of squeezing its parts over one another; the gradient shows through.
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(30, 30, 30, 30);
-    auto* column = new QWidget(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("login-scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    outer->addWidget(scroll);
+    auto* page = new QWidget(scroll->viewport());
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(30, 30, 30, 30);
+    auto* column = new QWidget(page);
     column->setObjectName(QStringLiteral("login-screen"));
-    outer->addWidget(column);
+    pageLayout->addWidget(column);
+    scroll->setWidget(page);
+    page->setAutoFillBackground(false); // setWidget turned it on
     m_column = new QVBoxLayout(column);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(columnSpacing);
@@ -336,15 +351,25 @@ void LoginView::refreshState() {
 void LoginView::refreshMessage() {
     const std::optional<QString>& message = m_session.message();
     if (m_banner && (!message || m_banner->text() != *message)) {
-        m_column->removeWidget(m_banner);
-        delete m_banner;
+        QWidget* row = m_banner->parentWidget();
+        m_column->removeWidget(row);
+        delete row;
     }
     if (message && !m_banner) {
-        m_banner =
-            new Banner(Banner::Kind::warning, *message, std::nullopt, {}, {}, m_column->parentWidget());
+        // The banner stands centred in a row of its own: a column that centres a widget would measure
+        // its height at the column's width, not at the banner's, and cut a message of several lines.
+        auto* row = new QWidget(m_column->parentWidget());
+        auto* rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        m_banner = new Banner(Banner::Kind::warning, *message, std::nullopt, {}, {}, row);
         m_banner->setObjectName(QStringLiteral("login-message"));
-        m_banner->setMaximumWidth(messageMaxWidth);
-        m_column->insertWidget(3, m_banner, 0, Qt::AlignHCenter);
+        // As wide as the section below it, so that the message wraps there and shows whole.
+        m_banner->setFixedWidth(messageMaxWidth);
+        rowLayout->addStretch(1);
+        rowLayout->addWidget(m_banner);
+        rowLayout->addStretch(1);
+        m_column->insertWidget(3, row);
+        row->show();
     }
 }
 

@@ -539,7 +539,7 @@ void MainWindow::restoreGeometryState() {
     const QByteArray geometry =
         m_services.windowState.value(settingsKey(m_stateKey, "geometry")).toByteArray();
     if (!geometry.isEmpty()) {
-        restoreGeometry(geometry);
+        m_geometryRestored = restoreGeometry(geometry);
     }
 }
 

@@ -93,6 +93,8 @@ public:
 
     WindowModel& model() const { return *m_model; }
     const std::optional<QString>& initialConversationId() const { return m_initialConversationId; }
+    // Whether the window took back the place and size it had when it was last closed.
+    bool hasRestoredGeometry() const { return m_geometryRestored; }
     const QString& stateKey() const { return m_stateKey; }
     bool showsSplitView() const;
     // The widget the detail column shows now.
@@ -178,6 +180,7 @@ private:
 
     bool m_restored = false;
     ClockTimer m_destinationSave;
+    bool m_geometryRestored = false;
     std::optional<QString> m_pendingComposerText;
     // The last request this window took; applied again each time a screen for its chat is made.
     std::optional<NavigationTarget> m_navigation;

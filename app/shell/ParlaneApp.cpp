@@ -64,6 +64,12 @@ std::unique_ptr<QSettings> ParlaneApp::openWindowState(const QString& folder) {
     return std::make_unique<QSettings>(path, QSettings::IniFormat);
 }
 
+void ParlaneApp::keepQtStateIn(const QString& folder) {
+    // Qt's widgets read QSettings' user scope in its native format, which is an INI file here.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+}
+
 int ParlaneApp::run(const QStringList& arguments) {
     LaunchOptions options = LaunchOptions::fromCurrentProcess();
     const QStringList opened = AppDelegate::openArguments(arguments, QDir::currentPath());
@@ -100,6 +106,9 @@ int ParlaneApp::run(const QStringList& arguments) {
     // keeps nothing writes them to a folder deleted when it ends.
     const QString stateFolder =
         environment.options().inMemory ? m_scratch.path() : environment.dataDirectory();
+    if (environment.options().inMemory) {
+        keepQtStateIn(m_scratch.path());
+    }
     m_windowState = openWindowState(stateFolder);
     m_services = std::make_unique<MainWindow::Services>(
         MainWindow::Services{environment, WindowCommandBus::shared(), *m_windowState});

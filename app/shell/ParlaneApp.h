@@ -72,6 +72,10 @@ public:
     static void installLibraryScreens(AppEnvironment& environment);
     // The windows' state file ("windows.ini") in `folder`, readable by the owner alone.
     static std::unique_ptr<QSettings> openWindowState(const QString& folder);
+    // Where Qt keeps the state of its own widgets from now on, for the whole process: the file
+    // dialog writes its last folder and history to "QtProject.conf" among the user's settings. A run
+    // that keeps nothing puts it in its own folder, deleted with it.
+    static void keepQtStateIn(const QString& folder);
 
     // The settings window (made on first use, hidden when closed) on the environment's tab, in front.
     SettingsView& openSettings();

@@ -1,6 +1,7 @@
 #pragma once
 // Qt's own texts in French, as the application shows them: the names of keys ("Maj", "Espace"), the
-// standard buttons and dialogs. The application and the widget tests install it the same way, so the
+// standard buttons and dialogs, and the kinds of entries of its file dialog ("Dossier"), which Qt's
+// translation does not hold. The application and the widget tests install it the same way, so the
 // tests see the texts a person sees.
 namespace parlane {
 

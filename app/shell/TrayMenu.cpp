@@ -38,15 +38,26 @@ QAction* trayMenuAddEntry(QMenu* menu, const QString& objectName, const QString&
     return entry;
 }
 
-// The brand mark as an icon, for a menu the desktop draws itself (it shows no widgets).
-QIcon brandIcon() {
+// A picture as an icon, for a menu the desktop draws itself: it shows an entry's text and icon, never
+// its widget.
+QIcon trayMenuPicture(const std::function<void(QPainter&, const QRectF&)>& draw) {
     const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
     QPixmap pixmap(QSize(brandSize, brandSize) * ratio);
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    BrandMark::paint(painter, QRectF(0, 0, brandSize, brandSize));
+    draw(painter, QRectF(0, 0, brandSize, brandSize));
     return QIcon(pixmap);
+}
+
+QIcon brandIcon() {
+    return trayMenuPicture([](QPainter& painter, const QRectF& rect) { BrandMark::paint(painter, rect); });
+}
+
+// The activity indicator standing still, its arc past the top.
+QIcon activityIcon() {
+    return trayMenuPicture(
+        [](QPainter& painter, const QRectF& rect) { ActivityIndicator::paint(painter, rect, 45); });
 }
 
 } // namespace
@@ -73,7 +84,7 @@ TrayMenu::TrayMenu(Sources sources, QObject* parent)
     layout->addWidget(m_activity);
     m_header = new QWidgetAction(this);
     m_header->setObjectName(QStringLiteral("tray-header"));
-    m_header->setText(QStringLiteral("Parlane"));
+    m_header->setText(headerText(false));
     m_header->setIcon(brandIcon());
     m_header->setDefaultWidget(row);
 
@@ -116,9 +127,19 @@ QWidget* TrayMenu::header() const {
     return m_header->defaultWidget();
 }
 
+QString TrayMenu::headerText(bool streaming) {
+    return streaming ? QStringLiteral("Parlane · réponse en cours") : QStringLiteral("Parlane");
+}
+
 void TrayMenu::setStreaming(bool streaming) {
+    if (streaming == m_streaming) {
+        return;
+    }
     m_streaming = streaming;
     m_activity->setVisible(streaming);
+    // Where the desktop draws the menu, the header is its text and icon: they say it instead.
+    m_header->setText(headerText(streaming));
+    m_header->setIcon(streaming ? activityIcon() : brandIcon());
 }
 
 void TrayMenu::opened() {

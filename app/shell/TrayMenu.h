@@ -1,7 +1,10 @@
 #pragma once
 // The tray icon's menu: a header (the brand mark, "Parlane" and, while an answer is being written in
 // any chat, an activity indicator), new conversation, quick chat, the six most recent conversations
-// while signed in, settings and quit. The menu is rebuilt each time it opens, and again while it is
+// while signed in, settings and quit. Where the desktop draws the menu itself (a StatusNotifierItem
+// over D-Bus shows only the entries' texts and icons), the header says "Parlane · réponse en cours"
+// beside a still activity ring while an answer is being written, and "Parlane" beside the brand mark
+// otherwise. The menu is rebuilt each time it opens, and again while it is
 // open when the conversation list changes, so a list that arrives late shows at once. The icon is
 // shown only where the desktop has a tray.
 #include "models/Conversation.h"
@@ -51,11 +54,13 @@ public:
     void rebuild();
     // The conversation list or the session changed: an open menu shows it now.
     void conversationsChanged();
-    // Whether any chat is writing an answer: the header's activity indicator.
+    // Whether any chat is writing an answer: the header's activity indicator, and its text and icon.
     void setStreaming(bool streaming);
+    static QString headerText(bool streaming);
     bool isStreaming() const { return m_streaming; }
     // The header (brand mark, name, activity indicator), the menu's first entry.
     QWidget* header() const;
+    QWidgetAction* headerAction() const { return m_header; }
 
 private:
     void opened();

@@ -13,7 +13,6 @@
 #include <QToolTip>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -22,7 +21,6 @@ namespace parlane {
 
 namespace {
 
-constexpr std::array<qreal, 6> kRamp{1.0, 0.62, 0.38, 0.24, 0.16, 0.10};
 constexpr int plotTop = 8;
 constexpr int axisGap = 6;
 constexpr int legendGap = 10;
@@ -72,16 +70,18 @@ QList<SpendingChart::Series> SpendingChart::ranking(const QList<UsageReport::Dai
         return a.total != b.total ? a.total > b.total : a.provider < b.provider;
     });
     for (int i = 0; i < ranked.size(); ++i) {
-        std::tie(ranked[i].role, ranked[i].opacity) = seriesColor(i);
+        ranked[i].rank = i;
     }
     return ranked;
 }
 
-std::pair<ColorRole, qreal> SpendingChart::seriesColor(int position) {
-    if (position >= 0 && position < int(kRamp.size())) {
-        return {ColorRole::accent, kRamp[size_t(position)]};
+QColor SpendingChart::seriesColor(int position, ColorScheme scheme) {
+    if (const std::optional<QColor> series = DesignTokens::seriesColor(position, scheme)) {
+        return *series;
     }
-    return {ColorRole::muted, 0.5};
+    QColor rest = DesignTokens::color(ColorRole::muted, scheme);
+    rest.setAlphaF(0.5f);
+    return rest;
 }
 
 SpendingChart::Bars SpendingChart::stack(const QList<UsageReport::Daily>& daily,
@@ -197,10 +197,7 @@ QRectF SpendingChart::segmentRect(const Segment& segment, const QRectF& plot) co
 }
 
 QColor SpendingChart::colorOf(int series) const {
-    const Series& chosen = m_series.value(series);
-    QColor color = DesignTokens::shared().color(chosen.role);
-    color.setAlphaF(float(chosen.opacity));
-    return color;
+    return seriesColor(m_series.value(series).rank, DesignTokens::shared().colorScheme());
 }
 
 AccessibleItems::Item SpendingChart::accessibleItem(int index) const {

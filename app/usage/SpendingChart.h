@@ -1,7 +1,7 @@
 #pragma once
 // The period's spending per UTC day and billed provider: one slot per UTC day from the first row's
 // day to the last's, each day's rows stacked in the order received, one colour per provider by its
-// rank (the accent fading over the first six, then a muted grey), about eight day labels under the
+// rank (the design's series colours over the first six, then a muted grey), about eight day labels under the
 // slots, round amounts up the trailing side over a grid in `border`, and the providers' names in a
 // legend under the chart. A row without a day is left out. Each segment says its day, provider, cost
 // and requests as its tooltip and as a child element for assistive technologies. Painted; no state
@@ -30,8 +30,7 @@ public:
         QString provider;
         QString name; // the provider's display name: the legend's text
         double total = 0;
-        ColorRole role = ColorRole::accent;
-        qreal opacity = 1;
+        int rank = 0; // from 0, the largest total first; it chooses the colour
         bool operator==(const Series&) const = default;
     };
 
@@ -61,9 +60,9 @@ public:
     // ---- the rules, pure ----
     // Providers by their total cost, largest first, equal totals by id.
     static QList<Series> ranking(const QList<UsageReport::Daily>& daily);
-    // The colour of rank `position` (from 0): the accent at 1, 0.62, 0.38, 0.24, 0.16, 0.10, then
-    // `muted` at 0.5.
-    static std::pair<ColorRole, qreal> seriesColor(int position);
+    // The colour of rank `position` (from 0) in `scheme`: the design's six series colours (the accent
+    // first; neighbours apart in lightness and hue), then `muted` at 0.5.
+    static QColor seriesColor(int position, ColorScheme scheme);
     static Bars stack(const QList<UsageReport::Daily>& daily, const QList<Series>& ranking);
     // What a segment says (its tooltip, its accessible element), made when asked for: the day and the
     // provider ("17 sept., Anthropic"), then the cost and the requests ("1.23 $, 12 requêtes").

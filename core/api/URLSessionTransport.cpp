@@ -391,6 +391,9 @@ Call URLSessionTransport::upload(const HTTPRequest& request, Progress progress, 
 TransportStream* URLSessionTransport::stream(const HTTPRequest& request, QObject* context) {
     auto* stream = new TransportStream(context);
     QNetworkReply* reply = start(request);
+    // A stream that outruns its reader waits on the connection, not in memory, and its abort (a
+    // download past its limit, a cancelled turn) closes the connection at once.
+    reply->setReadBufferSize(readAheadBytes);
     // An answer encoded against the request is refused at its head: its bytes are never handed over.
     auto deliverHead = [stream, reply] {
         if (stream->hasHead() || !headReady(reply)) {

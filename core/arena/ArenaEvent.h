@@ -6,7 +6,7 @@
 #include "arena/ArenaModelInfo.h"
 #include "arena/ArenaResult.h"
 #include "models/JSONValue.h"
-#include "streaming/SSEEvent.h"
+#include "models/SSEEvent.h"
 
 #include <QList>
 #include <QString>

@@ -110,21 +110,40 @@ qint64 flag(bool value) {
 
 } // namespace
 
-CacheResult<std::unique_ptr<CacheDatabase>> CacheDatabase::open(const std::optional<QString>& filePath) {
+CacheResult<std::unique_ptr<CacheDatabase>> CacheDatabase::open(const std::optional<QString>& filePath,
+                                                                const QStringList& keptKeys) {
+    std::unique_ptr<CacheDatabase> cache(new CacheDatabase(filePath, keptKeys));
+    CacheStatus opened = cache->connect(filePath);
+    if (!opened && filePath && opened.error().isDamage()) {
+        const CacheResult<QString> moved = cache->moveDamagedFile();
+        opened = moved ? cache->startOver(*moved) : CacheStatus(moved.error());
+    }
+    if (!opened) {
+        return opened.error();
+    }
+    return cache;
+}
+
+CacheStatus CacheDatabase::connect(const std::optional<QString>& filePath) {
+    m_db.reset();
     if (filePath) {
         if (CacheStatus prepared = prepareFile(*filePath); !prepared) {
-            return prepared.error();
+            return prepared;
         }
     }
     CacheResult<std::unique_ptr<SQLiteDatabase>> db = SQLiteDatabase::open(filePath.value_or(u":memory:"_s));
     if (!db) {
         return db.error();
     }
-    std::unique_ptr<CacheDatabase> cache(new CacheDatabase(std::move(db).value()));
-    if (CacheStatus ready = cache->prepareSchema(); !ready) {
-        return ready.error();
+    m_db = std::move(db).value();
+    if (CacheStatus ready = prepareSchema(); !ready) {
+        if (ready.error().isDamage()) {
+            m_db->keepLogOnClose();
+        }
+        m_db.reset();
+        return ready;
     }
-    return cache;
+    return {};
 }
 
 CacheStatus CacheDatabase::prepareSchema() {

@@ -7,6 +7,13 @@
 // which runs every call on the cache's worker thread, one whole call (with its transaction) after
 // another. Reads never fail on stored JSON that no longer decodes: the row or value reads as absent.
 // Writes that belong together run in one transaction and leave the previous content on failure.
+//
+// A file SQLite finds damaged (not a database, or malformed), when opening it or in the integrity
+// check, is never used again nor deleted: it is moved aside, under a new name beside its old one, with
+// its write-ahead log and shared-memory files, and a new empty file takes its place. The key-value
+// documents named at open (the queued drafts) that can still be read from the damaged file are carried
+// into the new one. A file that cannot be used for any other reason (locked by another process,
+// unreadable, a full disk) is left where it is.
 #include "cache/CacheError.h"
 #include "cache/SQLiteDatabase.h"
 #include "models/Conversation.h"
@@ -19,6 +26,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -44,12 +52,32 @@ public:
         bool operator==(const Stats&) const = default;
     };
 
+    // A damaged file moved aside and replaced by a new one.
+    struct DamagedFile {
+        // Where the damaged file is now; its "-wal" and "-shm" files, when it had them, are beside it
+        // under the same name, so that SQLite still reads it whole.
+        QString movedTo;
+        // The documents named at open that were read back from it and written into the new file.
+        QStringList keptKeys;
+
+        bool operator==(const DamagedFile&) const = default;
+    };
+
     static constexpr int schemaVersion = 1;
 
     // Opens the database file at `filePath`, or a private in-memory one when absent. Missing folders
     // are created 0700 and the file is kept 0600 (it holds whole conversations). A file of another
-    // schema version is emptied and rebuilt, never migrated.
-    static CacheResult<std::unique_ptr<CacheDatabase>> open(const std::optional<QString>& filePath);
+    // schema version is emptied and rebuilt, never migrated. A file SQLite cannot read as a database is
+    // replaced (see above), carrying over the key-value documents under `keptKeys`.
+    static CacheResult<std::unique_ptr<CacheDatabase>> open(const std::optional<QString>& filePath,
+                                                            const QStringList& keptKeys = {});
+
+    // SQLite's quick check over the whole file, which reads every page: slow on a large cache, so run
+    // it away from the interface. A damaged file is replaced as open() does. Gives the file set aside,
+    // by open() or by this check, or none when the file was sound. A check that cannot run (a lock held
+    // by another process, an I/O error) changes nothing and gives its failure. Should the new file not
+    // be made after the damaged one was moved, the cache works in memory for the rest of the run.
+    CacheResult<std::optional<DamagedFile>> checkIntegrity();
 
     // Replaces the cached list of one kind (archived or not) by `page`: every cached conversation of
     // that kind missing from `page` is evicted with its detail, messages and full-text rows, then the
@@ -93,9 +121,17 @@ public:
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
 private:
-    explicit CacheDatabase(std::unique_ptr<SQLiteDatabase> db)
-        : m_db(std::move(db)) {}
+    CacheDatabase(std::optional<QString> filePath, QStringList keptKeys)
+        : m_filePath(std::move(filePath))
+        , m_keptKeys(std::move(keptKeys)) {}
+    // Opens the connection on `filePath` (in memory when absent) and readies its schema; on failure
+    // no connection is kept.
+    CacheStatus connect(const std::optional<QString>& filePath);
     CacheStatus prepareSchema();
+    // Closes the damaged file and moves it aside with its companions; gives its new path.
+    CacheResult<QString> moveDamagedFile();
+    // Makes the new file and carries the kept documents over from the damaged one.
+    CacheStatus startOver(const QString& damagedPath);
     // BEGIN, `body`, COMMIT; on any failure ROLLBACK and the first failure.
     CacheStatus inTransaction(const std::function<CacheStatus()>& body);
     CacheStatus upsertRow(const Conversation& conversation);
@@ -104,7 +140,10 @@ private:
     CacheResult<QList<SearchHit>> messageHits(const QString& match, qint64 limit);
     double nowSeconds() const;
 
+    std::optional<QString> m_filePath;
+    QStringList m_keptKeys;
     std::unique_ptr<SQLiteDatabase> m_db;
+    std::optional<DamagedFile> m_damagedFile;
     std::function<QDateTime()> m_clock;
 };
 

@@ -6,8 +6,9 @@ using namespace Qt::StringLiterals;
 
 namespace parlane {
 
-CacheResult<std::unique_ptr<CacheStore>> CacheStore::open(const std::optional<QString>& filePath) {
-    CacheResult<std::unique_ptr<CacheDatabase>> database = CacheDatabase::open(filePath);
+CacheResult<std::unique_ptr<CacheStore>> CacheStore::open(const std::optional<QString>& filePath,
+                                                          const QStringList& keptKeys) {
+    CacheResult<std::unique_ptr<CacheDatabase>> database = CacheDatabase::open(filePath, keptKeys);
     if (!database) {
         return database.error();
     }
@@ -46,6 +47,15 @@ CacheStore::CacheStore(std::unique_ptr<CacheDatabase> database)
     m_worker = new QObject;
     m_worker->moveToThread(&m_thread);
     m_thread.start();
+    // First in the queue: no operation may read or write a file found damaged. Reading every page
+    // takes a while on a large cache, which is why it runs here and not while the application starts.
+    CacheResult<std::optional<DamagedFile>>* outcome = &m_damagedFile;
+    perform<void>(nullptr,
+                  [outcome](CacheDatabase& db) {
+                      *outcome = db.checkIntegrity();
+                      return CacheStatus();
+                  },
+                  {});
 }
 
 CacheStore::~CacheStore() {
@@ -150,6 +160,12 @@ void CacheStore::wipe(QObject* context, Callback<void> done) {
 void CacheStore::stats(QObject* context, Callback<Stats> done) {
     perform<Stats>(
         context, [](CacheDatabase& db) { return db.stats(); }, std::move(done));
+}
+
+void CacheStore::damagedFile(QObject* context, Callback<std::optional<DamagedFile>> done) {
+    const CacheResult<std::optional<DamagedFile>>* outcome = &m_damagedFile;
+    perform<std::optional<DamagedFile>>(
+        context, [outcome](CacheDatabase&) { return *outcome; }, std::move(done));
 }
 
 } // namespace parlane

@@ -29,10 +29,14 @@ public:
     template <typename T> using Callback = std::function<void(CacheResult<T>)>;
     using Stats = CacheDatabase::Stats;
     using CachedDetail = CacheDatabase::CachedDetail;
+    using DamagedFile = CacheDatabase::DamagedFile;
 
     // Opens the file at `filePath` (or a private in-memory database) on the calling thread, then hands
-    // the connection to the worker thread. A failure means the application runs without a cache.
-    static CacheResult<std::unique_ptr<CacheStore>> open(const std::optional<QString>& filePath);
+    // the connection to the worker thread, whose first job is the file's integrity check: a damaged
+    // file is replaced (see CacheDatabase) before any operation reaches it, carrying over the
+    // key-value documents under `keptKeys`. A failure means the application runs without a cache.
+    static CacheResult<std::unique_ptr<CacheStore>> open(const std::optional<QString>& filePath,
+                                                         const QStringList& keptKeys = {});
 
     // The cache file's name for a server address: "cache-" + the server's storage key + ".sqlite"
     // (see ServerConfiguration::storageKey), so that two servers on one host never share a file.
@@ -66,6 +70,9 @@ public:
     void remove(QString key, QObject* context = nullptr, Callback<void> done = {});
     void wipe(QObject* context = nullptr, Callback<void> done = {});
     void stats(QObject* context, Callback<Stats> done);
+    // The damaged file set aside when the cache opened (at once, or by the integrity check), or none.
+    // A check that could not run gives its failure.
+    void damagedFile(QObject* context, Callback<std::optional<DamagedFile>> done);
 
     // ---- session epoch ----
     // Ending a session advances the epoch before wiping. Every operation carries the epoch it was
@@ -89,6 +96,8 @@ private:
     void perform(QObject* context, std::function<CacheResult<T>(CacheDatabase&)> job, Callback<T> done);
 
     std::unique_ptr<CacheDatabase> m_database; // used on the worker thread only
+    // The integrity check's outcome, written by the worker's first job and read only by later jobs.
+    CacheResult<std::optional<DamagedFile>> m_damagedFile{std::optional<DamagedFile>()};
     QThread m_thread;
     QObject* m_worker = nullptr; // lives on m_thread; every job is queued to it
     std::atomic<quint64> m_epoch{0};

@@ -79,9 +79,38 @@ void DraftOutbox::loaded(QMap<QString, PendingDraft> stored) {
     }
 }
 
+QString DraftOutbox::notStoredText(const CacheError& error) {
+    const QString kept =
+        QStringLiteral("Il reste dans la zone de saisie et partira au retour du réseau, tant "
+                       "que Parlane reste ouvert.");
+    if (error.isDiskFull()) {
+        return QStringLiteral("Le disque est plein : le brouillon hors ligne n'a pas pu être gardé sur cet "
+                              "ordinateur. ") +
+               kept;
+    }
+    return QStringLiteral("Le brouillon hors ligne n'a pas pu être gardé sur cet ordinateur (") +
+           error.description + QStringLiteral("). ") + kept;
+}
+
 void DraftOutbox::store() {
     if (m_cache != nullptr) {
-        m_cache->set(storageKey, Encode<DraftMap>::to(m_drafts));
+        const bool heldDrafts = !m_drafts.isEmpty();
+        m_cache->set(storageKey, Encode<DraftMap>::to(m_drafts), this,
+                     [this, heldDrafts](CacheStatus status) { written(status, heldDrafts); });
+    }
+}
+
+void DraftOutbox::written(const CacheStatus& status, bool heldDrafts) {
+    if (status.ok()) {
+        m_storingFails = false;
+        return;
+    }
+    // An emptier outbox that could not be written leaves older drafts on the disk, which a flush
+    // settles against the server's copies; only drafts held in memory alone are worth a word, and
+    // none are once the outbox was cleared at a sign-out.
+    if (heldDrafts && !m_drafts.isEmpty() && !m_storingFails) {
+        m_storingFails = true;
+        emit notStored(notStoredText(status.error()));
     }
 }
 
@@ -114,11 +143,15 @@ void DraftOutbox::writeBack(QObject* context, std::function<void()> done) {
                 Qt::QueuedConnection);
             return;
         }
-        m_cache->set(storageKey, Encode<DraftMap>::to(m_drafts), context, [done](CacheStatus) {
-            if (done) {
-                done();
-            }
-        });
+        m_cache->set(storageKey, Encode<DraftMap>::to(m_drafts), context,
+                     [self = QPointer<DraftOutbox>(this), done](CacheStatus status) {
+                         if (self) {
+                             self->written(status, true);
+                         }
+                         if (done) {
+                             done();
+                         }
+                     });
     });
 }
 

@@ -18,7 +18,12 @@
 //
 // clear() is for the sign-out: it forgets every draft in memory and in storage and abandons a flush
 // in flight, so drafts the owner believed wiped never reappear or reach the server.
+//
+// A write of the drafts that fails (a full disk) leaves them in memory only, where a restart would lose
+// them: notStored() says so, once, when writing starts failing while drafts are queued, and again only
+// after a write has succeeded.
 #include "api/APIClient.h"
+#include "cache/CacheError.h"
 #include "cache/PendingDraft.h"
 
 #include <QList>
@@ -67,6 +72,12 @@ public:
 
     // Whether a failed save of a draft is final: the server refused the draft itself.
     static bool dropsDraft(const APIError& error);
+    // What the owner is told when the drafts could not be written.
+    static QString notStoredText(const CacheError& error);
+
+signals:
+    // The queued drafts could not be written to the cache; `message` is notStoredText().
+    void notStored(const QString& message);
 
 private:
     struct Waiter {
@@ -78,6 +89,8 @@ private:
     void whenLoaded(std::function<void()> operation);
     void loaded(QMap<QString, PendingDraft> stored);
     void store();
+    // Follows the outcome of a write of the outbox, made while it held drafts or not.
+    void written(const CacheStatus& status, bool heldDrafts);
     void startFlush();
     void flushNext();
     void checked(const PendingDraft& draft, const std::optional<QDateTime>& serverDate);
@@ -93,6 +106,7 @@ private:
     QMap<QString, PendingDraft> m_drafts;
     bool m_loaded = false;
     bool m_loading = false;
+    bool m_storingFails = false; // the last write failed and the owner was told
     std::deque<std::function<void()>> m_waiting;
 
     // the flush in flight

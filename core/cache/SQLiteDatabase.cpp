@@ -64,15 +64,17 @@ SQLiteDatabase::Value columnValue(sqlite3_stmt* statement, int column) {
 
 } // namespace
 
-CacheResult<std::unique_ptr<SQLiteDatabase>> SQLiteDatabase::open(const QString& path) {
+CacheResult<std::unique_ptr<SQLiteDatabase>> SQLiteDatabase::open(const QString& path, Access access) {
     sqlite3* handle = nullptr;
     const QByteArray utf8Path = path.toUtf8();
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
-    if (sqlite3_open_v2(utf8Path.constData(), &handle, flags, nullptr) != SQLITE_OK) {
+    const int flags =
+        (access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+        SQLITE_OPEN_FULLMUTEX;
+    if (const int code = sqlite3_open_v2(utf8Path.constData(), &handle, flags, nullptr); code != SQLITE_OK) {
         const QString message =
             handle != nullptr ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("open failed");
         sqlite3_close(handle);
-        return CacheError::sqlite(message);
+        return CacheError::sqlite(message, code);
     }
     sqlite3_busy_timeout(handle, 3000);
     return std::unique_ptr<SQLiteDatabase>(new SQLiteDatabase(handle));
@@ -88,12 +90,16 @@ SQLiteDatabase::~SQLiteDatabase() {
 
 CacheStatus SQLiteDatabase::exec(const char* sql) {
     char* message = nullptr;
-    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+    if (const int code = sqlite3_exec(m_db, sql, nullptr, nullptr, &message); code != SQLITE_OK) {
         const QString text = message != nullptr ? QString::fromUtf8(message) : QStringLiteral("exec failed");
         sqlite3_free(message);
-        return CacheError::sqlite(text);
+        return CacheError::sqlite(text, code);
     }
     return {};
+}
+
+void SQLiteDatabase::keepLogOnClose() {
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 }
 
 CacheResult<SQLiteDatabase::Rows> SQLiteDatabase::query(const char* sql, const QList<Value>& bindings) {
@@ -116,7 +122,7 @@ CacheResult<SQLiteDatabase::Rows> SQLiteDatabase::query(const char* sql, const Q
     for (qsizetype index = 0; index < bindings.size(); ++index) {
         const int code = bindValue(statement, int(index + 1), bindings.at(index));
         if (code != SQLITE_OK && code != SQLITE_RANGE) {
-            return CacheError::sqlite(QString::fromUtf8(sqlite3_errstr(code)));
+            return CacheError::sqlite(QString::fromUtf8(sqlite3_errstr(code)), code);
         }
     }
     Rows rows;
@@ -141,7 +147,7 @@ bool SQLiteDatabase::hasFullTextSearch() {
 }
 
 CacheError SQLiteDatabase::lastError() const {
-    return CacheError::sqlite(QString::fromUtf8(sqlite3_errmsg(m_db)));
+    return CacheError::sqlite(QString::fromUtf8(sqlite3_errmsg(m_db)), sqlite3_errcode(m_db));
 }
 
 } // namespace parlane

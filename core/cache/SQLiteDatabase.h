@@ -62,15 +62,21 @@ public:
     using Row = QList<Value>;
     using Rows = QList<Row>;
 
-    // Opens (creating when missing) the database at `path`; ":memory:" gives a private in-memory
-    // database that disappears with the connection.
-    static CacheResult<std::unique_ptr<SQLiteDatabase>> open(const QString& path);
+    enum class Access { ReadWrite, ReadOnly };
+
+    // Opens (creating when missing, unless read-only) the database at `path`; ":memory:" gives a
+    // private in-memory database that disappears with the connection.
+    static CacheResult<std::unique_ptr<SQLiteDatabase>> open(const QString& path,
+                                                             Access access = Access::ReadWrite);
     ~SQLiteDatabase();
     SQLiteDatabase(const SQLiteDatabase&) = delete;
     SQLiteDatabase& operator=(const SQLiteDatabase&) = delete;
 
     // Runs every statement of `sql` in order (pragmas, the schema script, BEGIN/COMMIT/ROLLBACK).
     CacheStatus exec(const char* sql);
+    // Closing will leave the write-ahead log as it is instead of copying it into the database file:
+    // for a damaged file, set aside as it was found.
+    void keepLogOnClose();
 
     // Runs the first statement of `sql` with `bindings` for parameters 1, 2, 3…, and returns every
     // row in SQLite's order. The compiled statement is kept, reset, for the next call with the same

@@ -4,7 +4,7 @@
 // (or a "change" whose change cannot be read) becomes `Unknown` carrying the name.
 #include "cache/SyncChange.h"
 #include "models/JSONValue.h"
-#include "streaming/SSEEvent.h"
+#include "models/SSEEvent.h"
 
 #include <QList>
 #include <QString>

@@ -162,6 +162,12 @@ void ChatViewModel::restoreComposer(const FailedDraft& failed) {
         // In front of the attachments added since.
         setPending(failed.attachments + m_pending);
     }
+    if (!failed.text.isEmpty() || !failed.attachments.isEmpty()) {
+        // Sending took the draft out of the outbox and stopped its saves. Back in the composer, it is
+        // saved again like any text typed there, so that offline it waits in the outbox and outlives
+        // a restart.
+        scheduleDraftSave();
+    }
 }
 
 void ChatViewModel::refreshListAfterTurn() {

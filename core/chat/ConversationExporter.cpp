@@ -94,10 +94,10 @@ void appendMessage(QStringList& lines, const Message& message) {
     }
     if (message.usage) {
         const QString cost = message.costUsd ? costText(*message.costUsd) : u"coût inconnu"_s;
-        // An unknown duration is left out, as the answer's own details leave it out.
-        const QString latency = message.latencyMs ? u" · "_s + decimal(*message.latencyMs) + u" ms"_s : QString();
+        // An unknown duration shows as "?" in its place, as an unknown cost shows as "coût inconnu".
+        const QString latency = message.latencyMs ? decimal(*message.latencyMs) : u"?"_s;
         lines << u"<sub>"_s + decimal(message.usage->input) + u" → "_s + decimal(message.usage->output) +
-                     u" jetons · "_s + cost + latency + u"</sub>"_s
+                     u" jetons · "_s + cost + u" · "_s + latency + u" ms</sub>"_s
               << QString();
     }
 }

@@ -8,9 +8,9 @@
 #include "models/MessagePart.h"
 #include "models/MessageStatus.h"
 #include "models/Routing.h"
+#include "models/SSEEvent.h"
 #include "models/TokenUsage.h"
 #include "models/ToolCall.h"
-#include "streaming/SSEEvent.h"
 
 #include <QList>
 #include <QString>

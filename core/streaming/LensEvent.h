@@ -3,8 +3,8 @@
 // fails: an unknown name gives `Unknown`, data that is not JSON reads as null, and a `done` whose data
 // is not a stored lens gives `Unknown` with "done".
 #include "models/LensSource.h"
+#include "models/SSEEvent.h"
 #include "models/StoredLens.h"
-#include "streaming/SSEEvent.h"
 
 #include <QList>
 #include <QString>

@@ -12,7 +12,7 @@
 // parser, whether it arrives whole in one chunk or in pieces: the events are the same for every
 // cutting of the stream. Overflowed, the parser drops its buffer and returns no more events, and its
 // reader must fail the stream as if the connection were lost.
-#include "streaming/SSEEvent.h"
+#include "models/SSEEvent.h"
 
 #include <QByteArray>
 #include <QList>

@@ -71,9 +71,10 @@ std::optional<std::string> field(const httplib::Request& request, const char* na
 
 } // namespace
 
-// "proj_these" answers its fixed files in every indexing state, narrowed by the name search only.
+// "proj_fixed", a project the store does not hold, answers its fixed files in every indexing state,
+// narrowed by the name search only.
 std::string AttachmentsArea::fixedProjectListing(const httplib::Request& request) {
-    const std::optional<JsonNode> file = readJson(DevData::load("attachments-project-these.json"));
+    const std::optional<JsonNode> file = readJson(DevData::load("attachments-project-fixed.json"));
     std::string search = request.get_param_value("q");
     std::transform(search.begin(), search.end(), search.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
@@ -174,7 +175,7 @@ void AttachmentsArea::install(Routes& routes) {
     routes.get("/api/attachments", DevData::signedIn(routes, [&state](const httplib::Request& request,
                                                                       httplib::Response& response) {
                    // A project's files in every indexing state.
-                   if (request.get_param_value("project") == "proj_these") {
+                   if (request.get_param_value("project") == "proj_fixed") {
                        Routes::json(response, 200, fixedProjectListing(request));
                        return;
                    }

@@ -2,15 +2,16 @@
 // Stored files and artifacts, answered from DevState's file store (DevFiles) and artifact store
 // (DevArtifacts):
 //   POST   /api/attachments (multipart, "file" parts)  each file stored with its bytes, name and type
-//                                                      under "att_up_<n>", listed first, "pending",
+//                                                      under "att_up_<n>", listed first, "pending"
+//                                                      ("skipped" for a picture),
 //                                                      and answered as {"attachments": [...]}; 400
 //                                                      without a file
 //   GET    /api/attachments[?conversation][&project][&q]  the stored files, newest first: uploads and
 //            generated images, then the seeded library (a file in every index state); narrowed by
 //            conversation, project and a case-blind name search, with the title of each file's
 //            conversation; the storage used is the bytes stored, the quota 500. A "pending" file reads
-//            "indexed" from its fourth listing on. "proj_these": data/attachments-project-these.json,
-//            fixed.
+//            "indexed" from its fourth listing on. "proj_fixed", a project the store does not hold:
+//            data/attachments-project-fixed.json, fixed.
 //   GET    /api/attachments/<id>                       a stored file's own bytes, type and name; fixed
 //            ids: "img_png" an 8×6 PNG, "img_truncated" half of it, "img_fake" text sent as
 //            "image/png", "img_missing" 404; any other id a one-page PDF named after the id

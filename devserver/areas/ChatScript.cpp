@@ -303,15 +303,15 @@ ScriptedRun failEarlyScript(const ChatTurn& turn) {
 }
 
 // An answer far past anything a model writes: a title of a million characters with markup,
-// `characters` of text in deltas of 100,000, and 2,100 tool calls.
-ScriptedRun floodScript(const ChatTurn& turn, size_t characters) {
+// `characters` of text in deltas of 100,000, and `calls` tool calls.
+ScriptedRun floodScript(const ChatTurn& turn, size_t characters, size_t calls) {
     EventList list;
     opening(list, turn);
     std::string longTitle = "<b>x</b><img src=\"file:///tmp/parlane-markup.png\">";
     longTitle.resize(1'000'000, 't');
     title(list, turn, longTitle);
     list.addText(std::string(characters, 'a'), 10'000);
-    for (int index = 0; index < 2'100; ++index) {
+    for (size_t index = 0; index < calls; ++index) {
         const std::string id = "call-" + std::to_string(index);
         const std::string call =
             JsonObject().text("id", id).text("name", "calcul").raw("input", "{}").text("status", "ok").str();
@@ -407,9 +407,14 @@ ScriptedRun ChatScript::play(const std::string& script, const ChatTurn& turn) {
         return failEarlyScript(turn);
     }
     if (script.rfind("flood", 0) == 0) {
+        // "flood", "flood:<characters>" or "flood:<characters>:<calls>".
         const size_t colon = script.find(':');
-        return floodScript(turn,
-                           colon == std::string::npos ? 1'200'000 : std::stoull(script.substr(colon + 1)));
+        const size_t second = colon == std::string::npos ? colon : script.find(':', colon + 1);
+        const size_t characters = colon == std::string::npos
+                                      ? 1'200'000
+                                      : std::stoull(script.substr(colon + 1, second - colon - 1));
+        const size_t calls = second == std::string::npos ? 2'100 : std::stoull(script.substr(second + 1));
+        return floodScript(turn, characters, calls);
     }
     return answerScript(turn);
 }

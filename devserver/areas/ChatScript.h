@@ -19,7 +19,8 @@
 //   "trouble"    a warning, a resync, then an answer the provider cuts (an error after `start`)
 //   "fail-early" an error before any `start`: the turn has no answer
 //   "flood"      far past any real answer: a title of a million characters with markup, 1.2 million
-//                characters of text and 2,100 tool calls ("flood:<n>": n characters of text)
+//                characters of text and 2,100 tool calls ("flood:<n>": n characters of text;
+//                "flood:<n>:<calls>": and that many tool calls)
 // Every `start` names the model that answers (ChatTurn::model) and its provider, and lists, under
 // "applied", the parameters the turn asked for that the scripted model ignores ("effort",
 // "reasoningSummary"). The usage event carries the cost of the turn's tokens at that model's prices

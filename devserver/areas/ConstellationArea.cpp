@@ -1,5 +1,7 @@
 #include "areas/ConstellationArea.h"
 
+#include "DevConstellation.h"
+#include "DevState.h"
 #include "JsonText.h"
 
 #include <algorithm>
@@ -84,16 +86,6 @@ std::vector<GeneratedNode> generateNodes(int count, std::mt19937_64& random) {
     return nodes;
 }
 
-std::string link(const std::string& source, const std::string& target, const char* kind,
-                 const std::string& weight) {
-    JsonObject json;
-    json.text("source", source).text("target", target).text("kind", kind);
-    if (!weight.empty()) {
-        json.raw("weight", weight);
-    }
-    return json.str();
-}
-
 // Branches to their parents, each project as a chain in list order, and one topic link per node to
 // an earlier one.
 std::vector<std::string> generateLinks(const std::vector<GeneratedNode>& nodes, const std::set<int>& kept,
@@ -109,28 +101,23 @@ std::vector<std::string> generateLinks(const std::vector<GeneratedNode>& nodes, 
             continue;
         }
         if (node.parent >= 0 && kept.count(node.parent)) {
-            links.push_back(link(node.id, nodes[static_cast<size_t>(node.parent)].id, "branch", ""));
+            links.push_back(
+                constellationLinkJson(node.id, nodes[static_cast<size_t>(node.parent)].id, "branch", ""));
         }
         if (node.project >= 0) {
             int& previous = lastOfProject[static_cast<size_t>(node.project)];
             if (previous >= 0) {
-                links.push_back(link(nodes[static_cast<size_t>(previous)].id, node.id, "project", "1"));
+                links.push_back(
+                    constellationLinkJson(nodes[static_cast<size_t>(previous)].id, node.id, "project", "1"));
             }
             previous = i;
         }
         if (topic >= 0 && kept.count(topic)) {
-            links.push_back(link(node.id, nodes[static_cast<size_t>(topic)].id, "topic", weight));
+            links.push_back(
+                constellationLinkJson(node.id, nodes[static_cast<size_t>(topic)].id, "topic", weight));
         }
     }
     return links;
-}
-
-std::string basis() {
-    return JsonObject()
-        .text("branch", "Une bifurcation relie une conversation à celle dont elle est partie.")
-        .text("project", "Deux conversations du même projet.")
-        .text("topic", "Deux conversations proches par leur sujet.")
-        .str();
 }
 
 } // namespace
@@ -172,7 +159,7 @@ std::string ConstellationArea::generated(int count, const std::optional<std::str
         .raw("nodes", jsonArray(nodeJson))
         .raw("links", jsonArray(generateLinks(nodes, kept, random)))
         .raw("projects", jsonArray(groups))
-        .raw("basis", basis())
+        .raw("basis", constellationBasisJson())
         .str();
 }
 
@@ -193,7 +180,7 @@ void ConstellationArea::install(Routes& routes) {
                    if (chosen.delay.count() > 0 && !routes.state().pause(chosen.delay)) {
                        return;
                    }
-                   answer(chosen, asked, response);
+                   answer(chosen, asked, routes.state(), response);
                });
 }
 
@@ -223,24 +210,30 @@ ConstellationArea::Answer ConstellationArea::take(const Asked& asked) {
     return next;
 }
 
-void ConstellationArea::answer(const Answer& chosen, const Asked& asked, httplib::Response& response) const {
+void ConstellationArea::answer(const Answer& chosen, const Asked& asked, DevState& state,
+                               httplib::Response& response) const {
     if (chosen.fixture == "error") {
         Routes::error(response, 500, "La constellation n'a pas pu être calculée.", "internal");
         response.set_header("x-request-id", "req_constellation");
         return;
     }
+    long long limit = 160;
+    try {
+        limit = asked.limit ? std::stoll(*asked.limit) : limit;
+    } catch (...) {
+    }
+    limit = std::clamp(limit, 10LL, 300LL);
+    if (chosen.fixture == "stored") {
+        Routes::json(response, 200, state.conversations().constellationJson(limit, asked.project));
+        return;
+    }
     if (chosen.fixture == "generated") {
-        long long limit = 160;
-        try {
-            limit = asked.limit ? std::stoll(*asked.limit) : limit;
-        } catch (...) {
-        }
-        Routes::json(response, 200, generated(chosen.nodes, asked.project, std::clamp(limit, 10LL, 300LL)));
+        Routes::json(response, 200, generated(chosen.nodes, asked.project, limit));
         return;
     }
     std::optional<std::string> body;
-    if (chosen.fixture == "demo" && asked.project) {
-        body = m_data.find("graph", "demo:" + *asked.project);
+    if (chosen.fixture == "sample" && asked.project) {
+        body = m_data.find("graph", "sample:" + *asked.project);
         if (!body) {
             body = m_data.find("graph", "empty-project");
         }

@@ -3,8 +3,10 @@
 //   GET /api/constellation?limit=N[&project=P] → {"nodes":[…],"links":[…],"projects":[…],"basis":{…}}
 // Each request is recorded with its "limit" and "project" as the server decoded them, then answered
 // with the fixture chosen for it, from devserver/data/constellation unless said otherwise:
-//   "demo" (the default, for trials): the demo conversations; with a project, that project's part
-//          of them (demo-<project>.json), or the empty project when it has none
+//   "stored" (the default, for trials): the stored conversations (DevConstellation), the request's
+//          limit (clamped to 10…300, 160 without one) of the most recent, of its project when asked
+//   "sample": five fixed conversations; with a project, that project's part of them
+//          (sample-<project>.json), or the empty project when it has none
 //   "empty" {} · "one" a single node · "small" every link kind, an unknown kind, a repeated pair, a
 //   self-link, a dangling link, a basis of a string, a number and a null, nodes with and without
 //   their optional fields · "malformed" bad records among good ones · "duplicates" two nodes of one
@@ -29,7 +31,7 @@ namespace devserver {
 class ConstellationArea final : public DevArea {
 public:
     struct Answer {
-        std::string fixture = "demo";
+        std::string fixture = "stored";
         int nodes = 0; // for "generated"
         std::chrono::milliseconds delay{0};
     };
@@ -54,7 +56,7 @@ public:
 
 private:
     Answer take(const Asked& asked);
-    void answer(const Answer& chosen, const Asked& asked, httplib::Response& response) const;
+    void answer(const Answer& chosen, const Asked& asked, DevState& state, httplib::Response& response) const;
 
     const DataFiles m_data;
     mutable std::mutex m_lock;

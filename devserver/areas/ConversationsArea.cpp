@@ -97,7 +97,8 @@ void ConversationsArea::answerConversationGet(Routes& routes, const httplib::Req
     } else if (suffix == "context") {
         const std::optional<std::string> model =
             request.has_param("model") ? std::optional(request.get_param_value("model")) : std::nullopt;
-        if (const auto report = routes.state().conversations().contextJson(id, model)) {
+        if (const auto report =
+                routes.state().conversations().contextJson(id, model, routes.state().catalogue())) {
             Routes::json(response, 200, *report);
             return;
         }

@@ -31,7 +31,15 @@ void answerExport(httplib::Response& response, const std::string& bytes, const s
 void installProjects(Routes& routes) {
     routes.get("/api/projects",
                DevData::signedIn(routes, [&routes](const httplib::Request&, httplib::Response& response) {
-                   Routes::json(response, 200, routes.state().projects().listJson());
+                   // Counted before the projects are read: the other stores ask the projects for
+                   // names under their own locks.
+                   DevState& state = routes.state();
+                   std::map<std::string, DevProjects::Counts> counts;
+                   for (const std::string& id : state.projects().ids()) {
+                       counts[id] = {state.conversations().projectConversationCount(id),
+                                     state.files().projectFileCount(id)};
+                   }
+                   Routes::json(response, 200, state.projects().listJson(counts));
                }));
     routes.post("/api/projects", DevData::signedIn(routes, [&routes](const httplib::Request& request,
                                                                      httplib::Response& response) {

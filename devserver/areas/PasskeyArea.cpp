@@ -169,13 +169,17 @@ void PasskeyArea::routesForCeremonies(Routes& routes) {
                 [this, &state](const httplib::Request& request, httplib::Response& response) {
                     std::lock_guard locker(m_lock);
                     const std::optional<JsonNode> body = bodyOf(request);
-                    if (m_setupUsed || !body || body->string("code") != state.setupCode()) {
-                        Routes::error(response, 401, "Code de configuration invalide.", "bad_code");
+                    const std::string typed = body ? body->string("code").value_or("") : "";
+                    const bool setupCode = !m_setupUsed && DevState::normalisedCode(typed) ==
+                                                               DevState::normalisedCode(state.setupCode());
+                    // A recovery code works like the setup code, once.
+                    if (!setupCode && !takeRecoveryCode(typed)) {
+                        Routes::error(response, 401, "Code invalide ou déjà utilisé.", "bad_code");
                         return;
                     }
-                    m_setupUsed = true;
+                    m_setupUsed = m_setupUsed || setupCode;
                     m_enrolmentUntil = Clock::now() + 10min;
-                    logEvent("setup");
+                    logEvent(setupCode ? "setup" : "recovery_code_used");
                     Routes::json(response, 200, JsonObject().boolean("ok", true).str());
                 });
     routes.post(

@@ -27,7 +27,28 @@ JsonObject& passkeyAreaAccountOptionalText(JsonObject& object, const std::string
 
 } // namespace
 
-void PasskeyArea::seedAccount() {
+std::vector<std::string> PasskeyArea::newRecoveryCodes(int count) {
+    std::vector<std::string> codes;
+    m_recoveryCodes.clear();
+    for (int i = 0; i < count; ++i) {
+        codes.push_back(DevState::oneTimeCode());
+        m_recoveryCodes.push_back(webauthn::sha256(DevState::normalisedCode(codes.back())));
+    }
+    return codes;
+}
+
+bool PasskeyArea::takeRecoveryCode(const std::string& typed) {
+    const std::string normalised = DevState::normalisedCode(typed);
+    const auto found =
+        std::find(m_recoveryCodes.begin(), m_recoveryCodes.end(), webauthn::sha256(normalised));
+    if (normalised.empty() || found == m_recoveryCodes.end()) {
+        return false;
+    }
+    m_recoveryCodes.erase(found);
+    return true;
+}
+
+std::vector<std::string> PasskeyArea::seedAccount() {
     std::lock_guard locker(m_lock);
     Credential synced{webauthn::randomBytes(16), {},          {},  0, "Téléphone de Camille",
                       before(24h * 40),          before(50h), true};
@@ -46,7 +67,7 @@ void PasskeyArea::seedAccount() {
         seeded.push_back({names[i % 6], at, i % 2 == 0 ? "203.0.113.7" : ""});
     }
     m_events.insert(m_events.begin(), seeded.begin(), seeded.end());
-    m_recoveryRemaining = 6;
+    return newRecoveryCodes(6);
 }
 
 PasskeyArea::Session* PasskeyArea::callerSession(DevState& state, const httplib::Request& request) {
@@ -91,7 +112,8 @@ std::string PasskeyArea::passkeysAnswer(const httplib::Request& request) {
     const std::string host = request.get_header_value("Host");
     return JsonObject()
         .raw("passkeys", jsonArray(list))
-        .raw("recovery", JsonObject().number("remaining", m_recoveryRemaining).str())
+        .raw("recovery",
+             JsonObject().number("remaining", static_cast<long long>(m_recoveryCodes.size())).str())
         .boolean("recentAuth", recentlyAuthenticated(request))
         .text("rpId", host.substr(0, host.find(':')))
         .str();
@@ -245,10 +267,9 @@ void PasskeyArea::routesForAccount(Routes& routes) {
                         return;
                     }
                     std::vector<std::string> codes;
-                    for (int i = 0; i < 8; ++i) {
-                        codes.push_back(jsonString(webauthn::base64url(webauthn::randomBytes(6))));
+                    for (const std::string& code : newRecoveryCodes(8)) {
+                        codes.push_back(jsonString(code));
                     }
-                    m_recoveryRemaining = 8;
                     logEvent("recovery_codes_generated");
                     Routes::json(response, 200, JsonObject().raw("codes", jsonArray(codes)).str());
                 });

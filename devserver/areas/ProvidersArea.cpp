@@ -88,9 +88,25 @@ void ProvidersArea::reset() {
     m_answer = readJson(DevData::load("providers.json")).value_or(JsonNode{});
 }
 
-std::string ProvidersArea::overview() {
+std::string ProvidersArea::overview(const DevCatalogue& catalogue) {
     std::lock_guard locker(m_lock);
-    return writeJson(m_answer);
+    JsonNode answer = m_answer;
+    const auto list = answer.members.find("providers");
+    if (list == answer.members.end()) {
+        return writeJson(answer);
+    }
+    // The card's "au registre · de chat" are the models the explorer lists for the provider.
+    for (JsonNode& entry : list->second.elements) {
+        const std::optional<std::string> id = entry.string("id");
+        const DevCatalogue::Counts counts = id ? catalogue.countsOf(*id) : DevCatalogue::Counts{};
+        if (counts.total == 0) {
+            entry.members.erase("models");
+            continue;
+        }
+        entry.members["models"] =
+            *readJson(JsonObject().number("total", counts.total).number("chat", counts.chat).str());
+    }
+    return writeJson(answer);
 }
 
 JsonNode* ProvidersArea::provider(const std::string& id) {
@@ -142,9 +158,9 @@ void ProvidersArea::removeKey(const std::string& id, httplib::Response& response
 }
 
 void ProvidersArea::install(Routes& routes) {
-    routes.get("/api/providers",
-               DevData::signedIn(routes, [this](const httplib::Request&, httplib::Response& response) {
-                   Routes::json(response, 200, overview());
+    routes.get("/api/providers", DevData::signedIn(routes, [this, &routes](const httplib::Request&,
+                                                                           httplib::Response& response) {
+                   Routes::json(response, 200, overview(routes.state().catalogue()));
                }));
     routes.put(R"(/api/providers/(.+)/key)", DevData::signedIn(routes, [this](const httplib::Request& request,
                                                                               httplib::Response& response) {

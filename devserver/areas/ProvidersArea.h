@@ -2,7 +2,8 @@
 // The providers the server reaches models through, kept in state: seeded from data/providers.json
 // (every health state: "ok", "degraded", "open", "half-open", "half_open", an unknown one, a null
 // one; key sources stored, env and none; awkward members), then changed by the key routes.
-//   GET    /api/providers              the providers as they now stand (with category rules); tests
+//   GET    /api/providers              the providers as they now stand (with category rules), each
+//                                      with the catalogue's count of its models and chat models; tests
 //                                      script variants/providers-no-rules.json, providers-malformed.json
 //   PUT    /api/providers/<id>/key     204: the provider is configured with a stored key (a masked hint,
 //                                      validated now); 422 {"detail":"invalid"} (no message) for a key
@@ -17,6 +18,7 @@
 //                                      "local" accepted without message or info; the others "Clé valide."
 //                                      with a small object
 #include "DevArea.h"
+#include "DevCatalogue.h"
 #include "JsonRead.h"
 
 #include <mutex>
@@ -32,8 +34,8 @@ public:
     // ---- test controls (thread-safe) ----
     // Back to the seeded providers.
     void reset();
-    // The answer GET /api/providers gives now.
-    std::string overview();
+    // The answer GET /api/providers gives now, the models counted in `catalogue`.
+    std::string overview(const DevCatalogue& catalogue);
 
 private:
     // The provider object with this id in m_answer, or null. Under m_lock.

@@ -36,7 +36,7 @@ TEST_F(CatalogStoreTest, ShowsTheCacheFirstThenTheServerOneSignalPerCatalogue) {
     EXPECT_EQ(loadedAtEachCatalogue, (QList<bool>{false, false}));
     EXPECT_EQ(presetSteps, (QList<QStringList>{{u"cached-preset"_s}, sortedPresetIds}));
     EXPECT_TRUE(store->loaded());
-    EXPECT_EQ(store->projects().size(), 3);
+    EXPECT_EQ(store->projects().size(), 4);
     EXPECT_EQ(store->settings().tools.size(), 3);
 
     // What the server gave is what the cache now holds, presets in their sorted order.
@@ -120,7 +120,7 @@ TEST_F(CatalogStoreTest, EachRefreshStoresAndCachesOrKeepsWhatItHad) {
          [&] { return store->settings().tools.size(); }, 3},
         {"projects", "/api/projects", CatalogStore::projectsKey,
          [&](QObject* c, CatalogStore::Finished f) { store->refreshProjects(c, f); },
-         [&] { return store->projects().size(); }, 3},
+         [&] { return store->projects().size(); }, 4},
         {"prompts", "/api/prompts", CatalogStore::promptsKey,
          [&](QObject* c, CatalogStore::Finished f) { store->refreshPrompts(c, f); },
          [&] { return store->prompts().size(); }, 3},

@@ -5,7 +5,10 @@
 
 #include "cache/DraftOutbox.h"
 #include "chat/AnswerCaps.h"
+#include "core/cache/CacheTestSupport.h"
 #include "support/TestSupport.h"
+
+#include <QTemporaryDir>
 
 using namespace parlane;
 using namespace parlane::test;
@@ -338,6 +341,68 @@ TEST_F(ChatTurnEndTest, ASentTextDoesNotComeBackAsTheDraft) {
     EXPECT_TRUE(outbox->drafts().isEmpty());
 }
 
+// Offline, a sent turn does not go: its text comes back to the composer, and since sending took the
+// queued copy out of the outbox, it is queued again, so that it outlives a restart. When the disk
+// refuses the outbox's write (a trigger stands for the full disk), the owner is told and the text
+// still waits in the composer and in memory, to be sent when the network is back.
+TEST_F(ChatTurnEndTest, AnUnsentTextIsQueuedAgainOrTheOwnerToldWhyNot) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("cache.sqlite"));
+    std::unique_ptr<CacheStore> onDisk = std::move(CacheStore::open(path)).value();
+    const QString text = QStringLiteral("Écrit hors ligne");
+    const auto queuedTexts = [](const DraftOutbox& queue) {
+        QStringList texts;
+        for (const PendingDraft& draft : queue.drafts()) {
+            texts.append(draft.scope + u':' + draft.text);
+        }
+        return texts;
+    };
+    const struct {
+        const char* name;
+        bool diskRefuses;
+    } rows[] = {{"kept on the disk", false}, {"the disk refuses it", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        chats.clear();
+        outbox = std::make_unique<DraftOutbox>(onDisk.get());
+        QSignalSpy told(outbox.get(), &DraftOutbox::notStored);
+        if (row.diskRefuses) {
+            RawConnection raw(path);
+            raw.exec(
+                "DELETE FROM kv; CREATE TRIGGER full_insert BEFORE INSERT ON kv BEGIN SELECT "
+                "RAISE(ABORT, 'database or disk is full'); END; CREATE TRIGGER full_update BEFORE UPDATE "
+                "ON kv BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;");
+        }
+        ChatViewModel& chat = loadedChat(alpha);
+        server.state().script("/api/drafts", Fault::redirect("http://127.0.0.1:9/x"), 100);
+        unreachable("/api/chat");
+        chat.setDraft(text);
+        clock.advance(ChatViewModel::draftSaveDelay);
+        ASSERT_TRUE(waitFor([&] { return !outbox->drafts().isEmpty(); }));
+        chat.send();
+        finish(chat);
+        EXPECT_EQ(chat.draft(), text);
+        EXPECT_TRUE(chat.errorBanner().has_value());
+        EXPECT_EQ(queuedTexts(*outbox), QStringList{alpha + u':' + text});
+
+        DraftOutbox restarted(onDisk.get());
+        bool loaded = false;
+        restarted.load([&loaded] { loaded = true; });
+        ASSERT_TRUE(waitFor([&] { return loaded; }));
+        if (row.diskRefuses) {
+            EXPECT_EQ(told.size(), 1);
+            EXPECT_EQ(queuedTexts(restarted), QStringList()); // nothing reached the disk
+        } else {
+            EXPECT_EQ(told.size(), 0);
+            EXPECT_EQ(queuedTexts(restarted), QStringList{alpha + u':' + text});
+        }
+        server.state().unscript("/api/drafts");
+        server.state().unscript("/api/chat");
+    }
+    chats.clear();
+    outbox = std::make_unique<DraftOutbox>(cache.get());
+}
+
 // A stream that closes without its end and whose run is gone at once ends as "run gone", which keeps
 // whatever the server has. When the server never stored the owner's message, the reloaded conversation
 // shows no trace of it: the text comes back to the composer, with a notice. When it did, nothing comes
@@ -372,6 +437,41 @@ TEST_F(ChatTurnEndTest, ALostTurnTheServerNeverStoredGivesTheTextBack) {
             EXPECT_EQ(chat.draft(), QStringLiteral("Question unique %1").arg(row.name));
             EXPECT_EQ(chat.errorBanner(), ChatViewModel::lostTurnText());
         }
+    }
+}
+
+// The parts' cap is inclusive: an answer of exactly 2,000 parts (a text and 1,999 tool calls) shows
+// whole and says nothing, one more part is cut with the notice, while streaming and once reloaded.
+TEST_F(ChatTurnEndTest, AnAnswerOfAsManyPartsAsAllowedHasNoNotice) {
+    struct Case {
+        const char* name;
+        int calls;
+        QStringList warnings;
+    };
+    const QList<Case> cases = {
+        {"2,000 parts", int(ChatViewModel::maxLiveParts) - 1, {}},
+        {"2,001 parts",
+         int(ChatViewModel::maxLiveParts),
+         {ChatViewModel::liveCapText(), AnswerCaps::storedText()}},
+    };
+    server.chat().setPace(0ms);
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        server.chat().setScript("flood:10:" + std::to_string(row.calls));
+        ChatViewModel& chat = turnChat(std::nullopt);
+        QObject watcher;
+        QStringList warnings;
+        QObject::connect(&chat, &ChatViewModel::warningChanged, &watcher, [&] {
+            if (chat.warning()) {
+                warnings.append(*chat.warning());
+            }
+        });
+        chat.setDraft(QStringLiteral("Beaucoup d'outils"));
+        chat.send();
+        finish(chat);
+        EXPECT_EQ(warnings, row.warnings);
+        ASSERT_FALSE(chat.messages().isEmpty());
+        EXPECT_EQ(chat.messages().last().parts.size(), ChatViewModel::maxLiveParts);
     }
 }
 

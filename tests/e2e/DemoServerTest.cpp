@@ -2,22 +2,33 @@
 // what is sent is kept and served back (a new conversation in its project, a turn's files, model,
 // figures and artifact, the owner's model flags), the demo catalogue speaks the server's vocabulary and
 // its default model's detail is whole, generated images have bytes, a description and one date, the
-// usage report adds up to what the answers cost, and a lens is dated when it ran.
+// usage report adds up to what the answers cost and lists the 20 costliest conversations, and a lens is
+// dated when it ran. And the screens that count the same things agree: a model's figures in the context
+// report and in the catalogue, a project's counts and its page (and a colour the screens can draw), the
+// constellation and the conversation list, a provider's models and the catalogue's, a picture's indexing
+// and the other pictures'.
+#include "DevCatalogue.h"
+#include "DevUsageReport.h"
 #include "EndpointFixture.h"
 #include "JsonText.h"
 
 #include "api/ArtifactEndpoints.h"
 #include "api/AttachmentEndpoints.h"
 #include "api/CatalogEndpoints.h"
+#include "api/ConstellationEndpoints.h"
 #include "api/ConversationEndpoints.h"
 #include "api/ImageEndpoints.h"
 #include "api/LensEndpoints.h"
+#include "api/ProjectEndpoints.h"
+#include "api/ProviderEndpoints.h"
+#include "api/ReportEndpoints.h"
 #include "api/SettingsEndpoints.h"
 #include "areas/AttachmentsArea.h"
 #include "models/BenchmarkLabels.h"
 #include "models/KeyedEncoder.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 #include <numeric>
 
@@ -46,6 +57,14 @@ protected:
         const auto loaded = run<ConversationDetail>(ConversationEndpoints::conversation, id);
         EXPECT_TRUE(loaded.ok()) << (loaded.ok() ? std::string() : loaded.error().message.toStdString());
         return loaded.valueOr({});
+    }
+    // Every conversation the sidebar lists (archived ones aside), or those of `project`.
+    QList<Conversation> listed(const std::optional<QString>& project = std::nullopt) {
+        const auto list = run<QList<Conversation>>(
+            ConversationEndpoints::listConversations, ConversationFilter::all, std::nullopt,
+            project ? Nullable<QString>::of(*project) : Nullable<QString>(), 500);
+        EXPECT_TRUE(list.ok()) << (list.ok() ? std::string() : list.error().message.toStdString());
+        return list.valueOr({});
     }
     UsageReport usage() {
         const auto report = run<UsageReport>(SettingsEndpoints::usage, std::nullopt, std::nullopt,
@@ -83,6 +102,37 @@ TEST(DevServerJson, TextsReadBackAsTheyWereWritten) {
         EXPECT_EQ(devserver::jsonArray({devserver::jsonString(text), "2"}),
                   "[" + devserver::jsonString(text) + ",2]");
     }
+}
+
+// The usage report lists only the 20 costliest conversations, costliest first; the others still count
+// in every total.
+TEST(DevUsageReport, ListsTheTwentyCostliestConversations) {
+    std::vector<devserver::DevAnswer> answers;
+    for (int index = 1; index <= 25; ++index) {
+        devserver::DevAnswer answer;
+        answer.conversationId = "conv_" + std::to_string(index);
+        answer.conversationTitle = "Conversation " + std::to_string(index);
+        answer.modelId = "gpt-4.1";
+        answer.status = "complete";
+        answer.createdAt = "2026-03-07T14:05:00.000Z";
+        // 1 to 25 thousandths of a dollar, in an order that is neither the ids' nor its reverse.
+        answer.costMicros = ((index * 7) % 25 + 1) * 1000;
+        answers.push_back(answer);
+    }
+    const std::string json = devserver::DevUsageReport::json(
+        answers, {}, devserver::DevCatalogue(),
+        R"({"dailyLimitUsd":0,"monthlyLimitUsd":0,"alertAtPercent":80})", "2026-03-07T15:00:00.000Z");
+    const auto report =
+        UsageReport::decode(JSONValue::parse(QByteArray::fromStdString(json)).value_or(JSONValue()));
+    ASSERT_TRUE(report.ok()) << json.substr(0, 200);
+    ASSERT_EQ(report->byConversation.size(), 20);
+    for (qsizetype rank = 0; rank < 20; ++rank) {
+        SCOPED_TRACE(rank);
+        EXPECT_NEAR(report->byConversation[rank].cost, double(25 - rank) / 1000, 1e-9);
+        EXPECT_EQ(report->byConversation[rank].requests, 1);
+    }
+    EXPECT_EQ(report->totals.requests, 25);
+    EXPECT_NEAR(report->totals.cost, 0.325, 1e-9);
 }
 
 TEST_F(DemoServerTest, ANewConversationIsKeptInItsProjectAndOpens) {
@@ -307,6 +357,135 @@ TEST_F(DemoServerTest, ALensIsDatedWhenItRan) {
     EXPECT_LE(*lens.createdAt, QDateTime::currentDateTimeUtc().addSecs(1));
     // Without a model asked for, the server's default model wrote it.
     EXPECT_EQ(lens.modelId, u"claude-sonnet-4"_s);
+}
+
+TEST_F(DemoServerTest, TheContextReportGivesTheModelTheFiguresOfItsPage) {
+    const auto catalog = run<ModelCatalog>(CatalogEndpoints::models, true, std::nullopt);
+    ASSERT_TRUE(catalog.ok());
+    // The conversation's own model, then one asked for, then one the catalogue does not list.
+    for (const std::optional<QString>& asked :
+         {std::optional<QString>(), std::optional(u"gpt-4.1"_s), std::optional(u"local:absent"_s)}) {
+        SCOPED_TRACE(asked.value_or(u"(the conversation's)"_s).toStdString());
+        const auto report = run<ContextReport>(ReportEndpoints::conversationContext, u"conv_alpha"_s, asked);
+        ASSERT_TRUE(report.ok()) << report.error().message.toStdString();
+        ASSERT_TRUE(report->model.has_value());
+        const std::optional<AIModel> model = catalog->model(report->model->id);
+        EXPECT_EQ(report->model->id, asked.value_or(u"claude-sonnet-4"_s));
+        EXPECT_EQ(report->model->contextWindow, model ? model->contextWindow : std::nullopt);
+        EXPECT_EQ(report->model->maxOutputTokens, model ? model->maxOutputTokens : std::nullopt);
+        EXPECT_EQ(report->estimate->percentOfContext.has_value(), model.has_value());
+    }
+}
+
+TEST_F(DemoServerTest, AProjectCountsWhatItsPageListsAndEveryProjectOfAConversationExists) {
+    const auto projects = run<QList<Project>>(ProjectEndpoints::projects);
+    ASSERT_TRUE(projects.ok());
+    QStringList known;
+    for (const Project& project : *projects) {
+        SCOPED_TRACE(project.id.toStdString());
+        known.append(project.id);
+        const auto files = run<AttachmentEndpoints::Listing>(AttachmentEndpoints::attachments, project.id,
+                                                             std::nullopt, std::nullopt);
+        ASSERT_TRUE(files.ok());
+        EXPECT_EQ(project.conversationCount, listed(project.id).size());
+        EXPECT_EQ(project.fileCount, files->attachments.size());
+        // A colour the screens can draw, not a name they would show as the accent like any other.
+        if (project.color) {
+            EXPECT_TRUE(QRegularExpression(u"^#[0-9a-f]{6}$"_s).match(*project.color).hasMatch())
+                << project.color->toStdString();
+        }
+    }
+    EXPECT_GT(projects->front().conversationCount.value_or(0), 1);
+    for (const Conversation& conversation : listed()) {
+        if (conversation.projectId) {
+            EXPECT_TRUE(known.contains(*conversation.projectId)) << conversation.id.toStdString();
+        }
+    }
+}
+
+TEST_F(DemoServerTest, TheConstellationIsTheListsMostRecentConversations) {
+    QList<Conversation> all = listed();
+    std::sort(all.begin(), all.end(), [](const Conversation& a, const Conversation& b) {
+        return a.lastActivityAt() != b.lastActivityAt() ? a.lastActivityAt() > b.lastActivityAt()
+                                                        : a.id < b.id;
+    });
+    const auto graph = run<Constellation>(ConstellationEndpoints::constellation, 160, std::nullopt);
+    ASSERT_TRUE(graph.ok()) << graph.error().message.toStdString();
+    ASSERT_EQ(graph->nodes.size(), 160);
+    for (qsizetype i = 0; i < graph->nodes.size(); ++i) {
+        const Constellation::Node& node = graph->nodes[i];
+        SCOPED_TRACE(node.id.toStdString());
+        EXPECT_EQ(node.id, all[i].id);
+        EXPECT_EQ(node.title, all[i].title);
+        EXPECT_EQ(node.messages, all[i].messageCount);
+        EXPECT_EQ(node.projectId, all[i].projectId);
+    }
+    for (const char* kind : {"branch", "project", "topic"}) {
+        EXPECT_FALSE(graph->linksOfKind(QString::fromLatin1(kind)).isEmpty()) << kind;
+    }
+    // A project's group counts its conversations as the projects list does.
+    const auto projects = run<QList<Project>>(ProjectEndpoints::projects);
+    ASSERT_TRUE(projects.ok());
+    ASSERT_FALSE(graph->projects.isEmpty());
+    for (const Constellation::ProjectGroup& group : graph->projects) {
+        const auto project = std::find_if(projects->begin(), projects->end(),
+                                          [&](const Project& each) { return each.id == group.id; });
+        ASSERT_NE(project, projects->end()) << group.id.toStdString();
+        EXPECT_EQ(group.count, project->conversationCount.value_or(-1));
+        EXPECT_EQ(group.name, project->name);
+    }
+    // One project's graph: its conversations only.
+    const auto cuisine = run<Constellation>(ConstellationEndpoints::constellation, 300, u"proj_cuisine"_s);
+    ASSERT_TRUE(cuisine.ok());
+    EXPECT_EQ(cuisine->nodes.size(), listed(u"proj_cuisine"_s).size());
+}
+
+TEST_F(DemoServerTest, AProviderCountsTheCatalogueModelsItServes) {
+    const auto catalog = run<ModelCatalog>(CatalogEndpoints::models, true, std::nullopt);
+    const auto overview = run<ProvidersOverview>(ProviderEndpoints::providers);
+    ASSERT_TRUE(catalog.ok());
+    ASSERT_TRUE(overview.ok());
+    int counted = 0;
+    for (const ProviderInfo& provider : overview->providers) {
+        SCOPED_TRACE(provider.id.toStdString());
+        ProviderInfo::Counts expected;
+        for (const AIModel& model : catalog->models) {
+            if (model.provider == provider.id) {
+                ++expected.total;
+                expected.chat += model.kind == u"chat"_s ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(provider.models, expected.total > 0 ? std::optional(expected) : std::nullopt);
+        counted += provider.models ? 1 : 0;
+    }
+    EXPECT_GE(counted, 5);
+}
+
+// A picture holds no text to index: pasted, it reads like every other picture, never indexed;
+// a document is indexed in passages of its text.
+TEST_F(DemoServerTest, APastedPictureIsNeverIndexedAndADocumentIsCutInPassages) {
+    const auto uploaded = run<QList<Attachment>>(
+        AttachmentEndpoints::uploadAttachment,
+        QList<UploadFile>{{u"image-collee.png"_s, u"image/png"_s,
+                           QByteArray::fromStdString(devserver::AttachmentsArea::png())},
+                          {u"notes.txt"_s, u"text/plain"_s, QByteArray(2500, 'a')}},
+        u"conv_beta"_s, std::nullopt, std::function<void(double)>());
+    ASSERT_TRUE(uploaded.ok()) << uploaded.error().message.toStdString();
+    const auto status = [&](const QString& id) {
+        const auto listing = run<AttachmentEndpoints::Listing>(AttachmentEndpoints::attachments, std::nullopt,
+                                                               u"conv_beta"_s, std::nullopt);
+        for (const Attachment& file : listing.valueOr({}).attachments) {
+            if (file.id == id) {
+                return std::pair{file.indexStatus.value_or(u"-"_s), file.chunkCount.value_or(-1)};
+            }
+        }
+        return std::pair{u"absent"_s, qint64(-1)};
+    };
+    for (int listing = 0; listing < 4; ++listing) {
+        status((*uploaded)[0].id);
+    }
+    EXPECT_EQ(status((*uploaded)[0].id), (std::pair{u"skipped"_s, qint64(-1)}));
+    EXPECT_EQ(status((*uploaded)[1].id), (std::pair{u"indexed"_s, qint64(3)}));
 }
 
 } // namespace

@@ -1,15 +1,17 @@
 // Downloads written straight to a file as they arrive, against the devserver: the file replaces an
 // earlier one only once the whole answer is in, is readable by the owner alone, and every failure
-// (a cut answer, an error status, a body past the limit, a folder that cannot be written) leaves the
-// earlier file as it was.
+// (a cut answer, an error status, a body past the limit, announced or not, a folder that cannot be
+// written) leaves the earlier file as it was.
 #include "DevServerFixture.h"
 
 #include "api/DownloadedFile.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace parlane;
 using namespace parlane::test;
@@ -105,6 +107,33 @@ TEST_F(DownloadToFile, FailuresLeaveTheEarlierFileAsItWas) {
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"piece.bin"})
             << c.label << ": no partial file stays behind";
     }
+}
+
+// A body whose size is not announced (chunked) is counted as it arrives: past the limit the download
+// fails as too large, its connection dropped, and nothing of it stays on disk.
+TEST_F(DownloadToFile, ABodyWithoutAnAnnouncedSizeStopsAtTheLimit) {
+    writeEarlierCopy();
+    const Fault flood = Fault::flood(2 * APIClient::maxDownloadBytes, false);
+    server.state().script("/api/dev/flood", flood);
+    // The window's own event loop, which turns as soon as bytes come (a waiting loop that pauses
+    // between turns would read the half gigabyte at a fraction of the speed).
+    std::optional<Result<DownloadedFile, APIError>> outcome;
+    QEventLoop loop;
+    client->downloadToFile(HTTPMethod::Get, QStringLiteral("/api/dev/flood"), {}, std::nullopt, target,
+                           &context, [&](auto result) {
+                               outcome = std::move(result);
+                               loop.quit();
+                           });
+    QTimer::singleShot(patience(60'000), &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_TRUE(outcome.has_value());
+    const auto& file = *outcome;
+    ASSERT_FALSE(file.ok());
+    EXPECT_EQ(file.error().code, QStringLiteral("response_too_large"));
+    EXPECT_EQ(contents(), QByteArray("earlier"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"piece.bin"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return flood.meter->over.load(); }, patience(5'000)));
+    EXPECT_LT(flood.meter->written.load(), APIClient::maxDownloadBytes + 64 * downloadMiB);
 }
 
 TEST_F(DownloadToFile, AFolderThatCannotBeWrittenFailsInFrench) {

@@ -7,6 +7,8 @@
 #include "support/PasskeyDoubles.h"
 #include "support/TestSupport.h"
 
+#include <QRegularExpression>
+
 namespace parlane::test {
 namespace {
 
@@ -227,6 +229,55 @@ TEST_F(PasskeyFlowTest, TheServerRefusesASignCounterThatDoesNotGrow) {
     ASSERT_TRUE(passkeyStore.write(before, key).ok());
     EXPECT_EQ(refusal(postVerify(sign(*authenticator, loginOptions()))),
               QStringLiteral("Compteur de signature non croissant : clé clonée ?"));
+}
+
+// A recovery code is how the owner gets back in once the setup code is spent (an in-memory run
+// restarted, a new computer): each has the sign-in field's shape, opens one enrolment window however
+// it is typed, then is gone; a new set voids the old one.
+TEST_F(PasskeyFlowTest, ARecoveryCodeOpensOneEnrolmentWindowAndIsSpent) {
+    registerFirstPasskey();
+    const auto generate = [&] {
+        prompt.answers = {kCode};
+        std::optional<Result<QStringList, APIError>> outcome;
+        auth->generateRecoveryCodes(&context, [&](auto result) { outcome = std::move(result); });
+        return await(outcome).valueOr({});
+    };
+    const auto remaining = [&] {
+        std::optional<Result<PasskeyOverview, APIError>> outcome;
+        auth->passkeys(&context, [&](auto result) { outcome = std::move(result); });
+        const auto overview = await(outcome);
+        return overview.ok() ? overview->recovery.remaining : -1;
+    };
+    const QStringList voided = generate();
+    const QStringList codes = generate();
+    ASSERT_EQ(codes.size(), 8);
+    const QRegularExpression shape(QStringLiteral("^[A-Z2-9]{4}(-[A-Z2-9]{4}){4}$"));
+    for (const QString& code : codes) {
+        EXPECT_TRUE(shape.match(code).hasMatch()) << code.toStdString();
+    }
+    EXPECT_EQ(remaining(), 8);
+
+    const auto setUpWith = [&](const QString& code) {
+        return ceremony([&](auto done) { auth->setup(code, &context, done); });
+    };
+    const auto refusedWith = [&](const QString& code) {
+        const auto setup = setUpWith(code);
+        return !setup.ok() && std::get<PasskeyError>(setup.error()).code == PasskeyError::Code::Refused;
+    };
+    auth->signOut(&context, [](Result<void, APIError>) {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !auth->hasSession(); }, patience(20'000)));
+    EXPECT_TRUE(refusedWith(QString::fromStdString(server.state().setupCode())));
+    EXPECT_TRUE(refusedWith(voided.first()));
+    // The run restarted in memory: this computer's passkey is gone. The code typed in lower case
+    // without its hyphens, as the sign-in field allows.
+    passkeyStore.remove(PlatformCredential::storeKey(QStringLiteral("127.0.0.1")));
+    ASSERT_TRUE(setUpWith(codes[3].toLower().remove(u'-')));
+    prompt.answers = {kCode};
+    ASSERT_TRUE(ceremony([&](auto done) { auth->registerPasskey(QStringLiteral("Autre"), &context, done); }));
+    EXPECT_TRUE(auth->hasSession());
+    EXPECT_EQ(remaining(), 7);
+    EXPECT_TRUE(refusedWith(codes[3]));
+    EXPECT_EQ(remaining(), 7);
 }
 
 TEST_F(PasskeyFlowTest, AWrongSetupCodeOpensNoEnrolmentWindow) {

@@ -79,10 +79,10 @@ TEST_F(ProjectMemoryEndpointsTest, SendsEachCallAsTheServerExpectsIt) {
 TEST_F(ProjectMemoryEndpointsTest, DecodesTheAnswers) {
     const auto projects = run<QList<Project>>(ProjectEndpoints::projects);
     ASSERT_TRUE(projects.ok()) << projects.error().message.toStdString();
-    ASSERT_EQ(projects->size(), 3);
-    EXPECT_EQ((*projects)[0].fileCount, 2);
+    ASSERT_EQ(projects->size(), 4);
+    EXPECT_EQ((*projects)[0].fileCount, server.state().files().projectFileCount("proj_cuisine"));
     EXPECT_EQ((*projects)[2].name, u"Projet"_s);
-    EXPECT_EQ((*projects)[2].conversationCount, std::nullopt);
+    EXPECT_EQ((*projects)[2].conversationCount, 0);
 
     const auto memories = run<QList<Memory>>(MemoryEndpoints::memories, std::nullopt, std::nullopt);
     ASSERT_TRUE(memories.ok());

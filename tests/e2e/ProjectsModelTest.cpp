@@ -52,18 +52,18 @@ TEST_F(ProjectsModelTest, TheFirstLoadSelectsTheFirstProjectAndAVanishedOneGives
     EXPECT_EQ(model.list().display(), LibraryList<Project>::Display::loading);
     EXPECT_EQ(model.detailDisplay(), ProjectsModel::DetailDisplay::nothing);
     load(model);
-    EXPECT_EQ(ids(model), (QStringList{u"proj_cuisine"_s, u"proj_these"_s, u"proj_vide"_s}));
+    EXPECT_EQ(ids(model), (QStringList{u"proj_cuisine"_s, u"proj_these"_s, u"proj_vide"_s, u"proj_velo"_s}));
     EXPECT_EQ(model.selection(), u"proj_cuisine"_s);
     EXPECT_EQ(model.detailDisplay(), ProjectsModel::DetailDisplay::detail);
     // The catalogue was refreshed after the screen's own load.
-    EXPECT_EQ(catalog->projects().size(), 3);
+    EXPECT_EQ(catalog->projects().size(), 4);
 
     model.select(u"proj_these"_s);
     ASSERT_TRUE(run<void>(ProjectEndpoints::deleteProject, u"proj_these"_s).ok());
     load(model);
     EXPECT_EQ(model.selection(), u"proj_cuisine"_s);
 
-    for (const QString& id : {u"proj_cuisine"_s, u"proj_vide"_s}) {
+    for (const QString& id : {u"proj_cuisine"_s, u"proj_vide"_s, u"proj_velo"_s}) {
         ASSERT_TRUE(run<void>(ProjectEndpoints::deleteProject, id).ok());
     }
     load(model);
@@ -82,7 +82,7 @@ TEST_F(ProjectsModelTest, AFailedLoadFallsBackToTheCatalogueOrShowsTheUnavailabl
         ProjectsModel::DetailDisplay detail;
     };
     const Case cases[] = {
-        {"catalogue holds three", true, LibraryList<Project>::Display::list, u"proj_cuisine"_s,
+        {"catalogue holds four", true, LibraryList<Project>::Display::list, u"proj_cuisine"_s,
          ProjectsModel::DetailDisplay::detail},
         {"catalogue empty", false, LibraryList<Project>::Display::failed, std::nullopt,
          ProjectsModel::DetailDisplay::nothing},
@@ -115,7 +115,7 @@ TEST_F(ProjectsModelTest, AFailedLoadFallsBackToTheCatalogueOrShowsTheUnavailabl
     toasts.clear();
     server.state().script("/api/projects", devserver::Fault::serverError(503, "req_2"));
     load(listed);
-    EXPECT_EQ(ids(listed).size(), 3);
+    EXPECT_EQ(ids(listed).size(), 4);
     EXPECT_FALSE(listed.list().failed);
     EXPECT_EQ(listed.selection(), u"proj_these"_s);
     EXPECT_EQ(toasts.size(), 1);
@@ -205,7 +205,7 @@ TEST_F(ProjectsModelTest, ADeletionKeepsTheDetailBusyAndSelectsTheFirstProjectLe
     screen.select(u"proj_these"_s);
     auto detail = detailFor(screen, *screen.selectedProject());
     ASSERT_TRUE(detail->requestDelete());
-    ASSERT_TRUE(waitFor([&] { return !screen.projects().isEmpty() && screen.projects().size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return !screen.projects().isEmpty() && screen.projects().size() == 3; }));
     ASSERT_TRUE(waitFor([&] { return screen.selection() == u"proj_cuisine"_s; }));
     EXPECT_TRUE(detail->busy());
     EXPECT_FALSE(detail->requestSave());
@@ -302,8 +302,9 @@ TEST_F(ProjectsModelTest, ANewConversationUsesTheSavedModelAndOpensInTheWindow) 
 
 TEST_F(ProjectsModelTest, TheContentsLoadConversationsThenFilesAndReportEachFailure) {
     ProjectsModel screen(services());
+    // A project the store does not hold: its fixed conversations and files in every indexing state.
     Project these;
-    these.id = u"proj_these"_s;
+    these.id = u"proj_fixed"_s;
     auto detail = detailFor(screen, these);
     detail->loadContents();
     ASSERT_TRUE(waitFor([&] { return detail->files().has_value(); }));
@@ -313,9 +314,9 @@ TEST_F(ProjectsModelTest, TheContentsLoadConversationsThenFilesAndReportEachFail
     const auto requests = server.state().requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].path, "/api/conversations");
-    EXPECT_EQ(requests[0].query, "limit=300&project=proj_these");
+    EXPECT_EQ(requests[0].query, "limit=300&project=proj_fixed");
     EXPECT_EQ(requests[1].path, "/api/attachments");
-    EXPECT_EQ(requests[1].query, "project=proj_these");
+    EXPECT_EQ(requests[1].query, "project=proj_fixed");
 
     server.state().script("/api/conversations", devserver::Fault::serverError(500, "req_5"));
     server.state().script("/api/attachments", devserver::Fault::serverError(500, "req_6"));
@@ -334,7 +335,7 @@ TEST_F(ProjectsModelTest, TheServerKeepsCreationsAndRefusesNullMembers) {
     bool done = false;
     screen.onCreated(project, [&] { done = true; });
     ASSERT_TRUE(waitFor([&] { return done; }));
-    EXPECT_EQ(screen.projects().size(), 4);
+    EXPECT_EQ(screen.projects().size(), 5);
     EXPECT_EQ(screen.selection(), project.id);
 
     JSONValue::Object withNull;

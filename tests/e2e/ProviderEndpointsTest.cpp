@@ -50,7 +50,9 @@ TEST_F(ProviderEndpointsTest, DecodesTheOverviewKeepingEveryReadableProvider) {
     const ProviderInfo google = *overview->providerWithId(u"google"_s);
     EXPECT_EQ(google.validatedAt, std::nullopt);
     EXPECT_EQ(google.keyHint, u"AIza…k3"_s);
-    EXPECT_EQ(google.models, (ProviderInfo::Counts{12, 0}));
+    // Its models as the catalogue counts them.
+    const devserver::DevCatalogue::Counts googleModels = server.state().catalogue().countsOf("google");
+    EXPECT_EQ(google.models, (ProviderInfo::Counts{googleModels.total, googleModels.chat}));
     EXPECT_EQ(google.health->state, u"unknown"_s);
     const ProviderInfo xai = *overview->providerWithId(u"xai"_s);
     EXPECT_FALSE(xai.configured); // the text "true" is no Boolean
@@ -65,6 +67,14 @@ TEST_F(ProviderEndpointsTest, DecodesTheOverviewKeepingEveryReadableProvider) {
     EXPECT_EQ(overview->logos->makers.size(), 4); // the maker without "color" is dropped
     EXPECT_EQ(overview->logos->aliases.value(u"x-ai"_s), u"xai"_s);
     EXPECT_EQ(overview->categoryRules.size(), 3);
+
+    // Counts as another server writes them: a fractional total, no chat count.
+    server.state().script(
+        "/api/providers",
+        devserver::Fault::json(R"({"providers":[{"id":"google","models":{"total":12.9}}]})"));
+    const auto fractional = run<ProvidersOverview>(ProviderEndpoints::providers);
+    ASSERT_TRUE(fractional.ok());
+    EXPECT_EQ(fractional->providerWithId(u"google"_s)->models, (ProviderInfo::Counts{12, 0}));
 
     answerNextWith("/api/providers", "variants/providers-list.json");
     EXPECT_EQ(failure(run<ProvidersOverview>(ProviderEndpoints::providers)), unexpected(u"/api/providers"_s));

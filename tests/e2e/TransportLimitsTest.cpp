@@ -71,8 +71,9 @@ TEST_F(TransportLimits, AnAbortedExchangeDropsItsConnection) {
 }
 
 // A stream that outruns the window (busy while the server writes) is handed over a slice at a time,
-// every byte in order, then its end: Qt gathers what its network thread read meanwhile into one
-// delivery, which handed over whole would be parsed in one stretch of the window's thread.
+// every byte in order, then its end: Qt gathers what its network thread read meanwhile (up to its
+// read-ahead of 1 MiB; the rest waits on the connection) into one delivery, which handed over whole
+// would be parsed in one stretch of the window's thread.
 TEST_F(TransportLimits, AStreamThatOutrunsTheWindowIsHandedOverInSlices) {
     Fault flood = Fault::flood(24 * kMiB, true);
     flood.contentType = "text/event-stream";
@@ -92,15 +93,43 @@ TEST_F(TransportLimits, AStreamThatOutrunsTheWindowIsHandedOverInSlices) {
     });
     QObject::connect(stream, &TransportStream::finished, &context, [&](const auto& error) { end = error; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return opened; }, patience(10'000)));
-    // The window's thread is busy (it turns no event) while the server writes most of the stream.
+    // The window's thread is busy (it turns no event) while the server writes more than Qt reads ahead.
     const QDeadlineTimer busy(3'000);
-    while (flood.meter->written.load() < 16 * kMiB && !busy.hasExpired()) {
+    while (flood.meter->written.load() < 2 * kMiB && !busy.hasExpired()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return end.has_value(); }, patience(20'000)));
     EXPECT_FALSE(end->has_value());
     EXPECT_EQ(received, 24 * kMiB);
     EXPECT_LE(largest, kMiB / 4) << "a slice of the stream";
+}
+
+// A stream whose reader is busy waits on the connection: the server can write only what Qt reads
+// ahead (1 MiB) and the connection's buffers hold, not the whole flood into memory. So an abort, a
+// download past its limit among others, closes the connection at once.
+TEST_F(TransportLimits, AStreamReadsOnlyALittleAheadOfABusyReader) {
+    Fault flood = Fault::flood(64 * kMiB, false);
+    server.state().script("/api/dev/flood", flood);
+    HTTPRequest request;
+    request.url = QUrl(QString::fromStdString(server.baseUrl()) + QStringLiteral("/api/dev/flood"));
+    TransportStream* stream = transport->stream(request, &context);
+    bool opened = false;
+    QObject::connect(stream, &TransportStream::head, &context, [&](auto) { opened = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened; }, patience(10'000)));
+    // The window's thread turns no event until the server has written 16 MiB or stopped writing.
+    long long written = flood.meter->written.load();
+    QDeadlineTimer still(300);
+    const QDeadlineTimer busy(patience(5'000));
+    while (written < 16 * kMiB && !still.hasExpired() && !busy.hasExpired()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (flood.meter->written.load() != written) {
+            written = flood.meter->written.load();
+            still.setRemainingTime(300);
+        }
+    }
+    EXPECT_LT(written, 16 * kMiB);
+    stream->abort();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return flood.meter->over.load(); }, patience(3'000)));
 }
 
 // Exactly the limit is taken; one block more is not.

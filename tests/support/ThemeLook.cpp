@@ -1,5 +1,6 @@
 #include "support/ThemeLook.h"
 
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QTest>
 
@@ -77,6 +78,13 @@ QString widgetPath(QWidget& root, QPoint point) {
            << centre.x() << ", " << centre.y() << "): " << widgetPath(freshRoot, centre).toStdString();
 }
 
+bool animating(const QWidget& window) {
+    const QList<QAbstractAnimation*> animations = window.findChildren<QAbstractAnimation*>();
+    return std::any_of(animations.cbegin(), animations.cend(), [](const QAbstractAnimation* animation) {
+        return animation->state() == QAbstractAnimation::Running && animation->loopCount() >= 0;
+    });
+}
+
 QImage settledLook(QWidget& window) {
     QImage last;
     QImage current;
@@ -84,6 +92,12 @@ QImage settledLook(QWidget& window) {
         [&] {
             QApplication::sendPostedEvents();
             QApplication::processEvents();
+            // Two equal pictures do not tell that an animation is over: its frames come every 16 ms,
+            // and two quick grabs fall between two of them (a fade not yet at its first frame).
+            if (animating(window)) {
+                last = QImage();
+                return false;
+            }
             current = window.grab().toImage();
             const bool settled = !last.isNull() && current == last;
             last = current;

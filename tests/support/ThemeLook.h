@@ -20,8 +20,11 @@ struct LookTolerance {
 ::testing::AssertionResult sameLook(const QImage& live, const QImage& fresh, QWidget& freshRoot,
                                     LookTolerance tolerance = {});
 
-// The picture of `window` once it stops changing (transitions and pending loads done): grabs until
-// two grabs in a row are equal.
+// The picture of `window` once it stops changing (transitions and pending loads done): grabs, once no
+// animation of the window that ends is running, until two grabs in a row are equal.
 QImage settledLook(QWidget& window);
+// Whether an animation of `window` (one of its descendants) that ends is running: a fade, an
+// entrance. An endless one (a spinner's turn) is not counted; the pictures' tolerance covers it.
+bool animating(const QWidget& window);
 
 } // namespace parlane::test

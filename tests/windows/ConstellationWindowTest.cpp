@@ -43,6 +43,7 @@ protected:
 };
 
 TEST_F(ConstellationWindowTest, AProjectsNodeOpensInTheWindowOnADoubleClick) {
+    server.constellation().serve({"sample", 0, {}}); // five conversations, one of them in « Cuisine »
     MainWindow* window = openWindow();
     window->resize(MainWindow::mainDefaultSize);
     window->model().setDestination(Destination::library(LibrarySection::constellation));

@@ -1,8 +1,12 @@
 // The launch routine: once per process, never in a run hosted by tests, and the automatic sign-in
-// when launched with "-ParlaneAutoSignIn" and still signed out.
+// when launched with "-ParlaneAutoSignIn" and still signed out; and where a run keeps Qt's own state.
 #include "WindowsFixture.h"
 
 #include "shell/ParlaneApp.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 
 namespace parlane::test {
 namespace {
@@ -73,6 +77,29 @@ TEST_F(LaunchTest, ARunHostedByTestsSkipsTheRoutineAndShowsOnlyItsLabel) {
     auto* window = new MainWindow(hostedServices, std::nullopt, QStringLiteral("windows/main-9"));
     EXPECT_EQ(currentPage(*window)->objectName(), QStringLiteral("hosted-test"));
     delete window;
+}
+
+// The run command promises to leave the owner's configuration as it was: Qt's file dialog, which
+// writes "QtProject.conf" among the user's settings when it closes, writes it to the run's own folder.
+TEST(QtStateTest, AFileDialogOfARunThatKeepsNothingWritesToTheRunsFolder) {
+    const auto userFolder = [](QSettings::Format format) {
+        return QFileInfo(QSettings(format, QSettings::UserScope, QStringLiteral("QtProject")).fileName())
+            .absolutePath();
+    };
+    const QString nativeBefore = userFolder(QSettings::NativeFormat);
+    const QString iniBefore = userFolder(QSettings::IniFormat);
+    QTemporaryDir scratch;
+    ParlaneApp::keepQtStateIn(scratch.path());
+    {
+        QFileDialog dialog(nullptr, QStringLiteral("Joindre"), QDir::tempPath());
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+    }
+    const QStringList written = QDir(scratch.path()).entryList(QDir::Files);
+    const QString nativeAfter = userFolder(QSettings::NativeFormat);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, nativeBefore);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, iniBefore);
+    EXPECT_EQ(QDir(nativeAfter), QDir(scratch.path()));
+    EXPECT_EQ(written, QStringList{QStringLiteral("QtProject.conf")});
 }
 
 } // namespace

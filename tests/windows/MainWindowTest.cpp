@@ -3,11 +3,15 @@
 #include "WindowsFixture.h"
 
 #include "services/LibraryScreen.h"
+#include "shell/ParlaneApp.h"
 #include "shell/Preferences.h"
 #include "shell/ShortcutsSheet.h"
 #include "shell/WindowModel.h"
+#include "support/LayoutCheck.h"
 #include "support/ManualClock.h"
+#include "support/TestSupport.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QSplitter>
 #include <QToolButton>
@@ -169,5 +173,35 @@ TEST_F(MainWindowTest, TheLibraryHostShowsEachSectionWithItsTitle) {
     LibraryScreen::setScreenFactory(LibrarySection::presets, {});
 }
 
+// Full screen and back, through the menu's « Plein écran » (F11), leaves the sidebar at the width it
+// had, its entries whole, in a chat with its side panel and in the model explorer.
+TEST_F(MainWindowTest, FullScreenAndBackKeepsTheSidebarWidth) {
+    services->sidebar = ParlaneApp::sidebarHook(*services);
+    services->chatScreen = ParlaneApp::chatScreenHook(*services);
+    MainWindow* window = openWindow();
+    window->resize(defaultWindowSize());
+    auto* splitter = window->findChild<QSplitter*>(QStringLiteral("main-splitter"));
+    ASSERT_NE(splitter, nullptr);
+    auto* fullScreen = window->findChild<QAction*>(QStringLiteral("menu-full-screen"));
+    ASSERT_NE(fullScreen, nullptr);
+    environment->preferences().setInspectorVisible(true);
+    for (const Destination& destination :
+         {Destination::chat(QStringLiteral("conv_long")), Destination::library(LibrarySection::models)}) {
+        window->model().setDestination(destination);
+        runQueued();
+        const int before = splitter->sizes().value(0);
+        EXPECT_EQ(before, MainWindow::sidebarIdealWidth);
+        fullScreen->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->isFullScreen(); }, patience(2000)));
+        fullScreen->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isFullScreen(); }, patience(2000)));
+        runQueued();
+        EXPECT_EQ(window->size(), defaultWindowSize());
+        EXPECT_EQ(splitter->sizes().value(0), before);
+        EXPECT_TRUE(soundLayout(*splitter->widget(0)));
+    }
+}
+
 } // namespace
 } // namespace parlane::test
+

@@ -1,5 +1,5 @@
 // The menu bar of a real main window, signed in against the devserver: what each state enables, and
-// what the items do to their window, its chat, the preferences and the clipboard.
+// what the items do to their window, its chat, its focused field, the preferences and the clipboard.
 #include "WindowsFixture.h"
 
 #include "chat/ChatScreen.h"
@@ -10,6 +10,7 @@
 #include "shell/AppCommands.h"
 #include "shell/ParlaneApp.h"
 #include "shell/Preferences.h"
+#include "shell/TextEditCommands.h"
 #include "shell/WindowModel.h"
 
 #include "areas/ChatArea.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QShortcut>
 
 namespace parlane::test {
@@ -282,6 +284,45 @@ TEST_F(MenuCommandsTest, WindowItemsReachTheirWindowAndChatItemsItsChat) {
     EXPECT_EQ(window->model().destination(), Destination::chat(items.first().id));
 }
 
+// "Édition" starts with the text-editing group, then its own items; the group works on the field that
+// has the focus, here the composer, which keeps its own keys.
+TEST_F(MenuCommandsTest, TheEditMenuStartsWithTheTextGroupOnTheFocusedField) {
+    setUpFirstPasskey();
+    MainWindow* window = openMain();
+    openConversation(*window, QStringLiteral("conv_beta"));
+    QMenu* edit = window->commands()->menu(MenuName::edit);
+    EXPECT_EQ(titles(*edit).mid(0, 10),
+              (QStringList{QStringLiteral("Annuler"), QStringLiteral("Rétablir"), QStringLiteral("—"),
+                           QStringLiteral("Couper"), QStringLiteral("Copier"), QStringLiteral("Coller"),
+                           QStringLiteral("Tout sélectionner"), QStringLiteral("—"),
+                           QStringLiteral("Rechercher dans les conversations"),
+                           QStringLiteral("Centre de commandes")}));
+    TextEditCommands& edits = *window->commands()->textEdits();
+    EXPECT_EQ(edits.action(TextEditCommands::Edit::copy)->shortcuts(),
+              QKeySequence::keyBindings(QKeySequence::Copy));
+
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto* composer = window->findChild<QPlainTextEdit*>(QStringLiteral("composer-text"));
+    ASSERT_NE(composer, nullptr);
+    composer->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return composer->hasFocus(); }));
+    QTest::keyClicks(composer, QStringLiteral("Une question"));
+    emit edit->aboutToShow();
+    EXPECT_TRUE(edits.action(TextEditCommands::Edit::undo)->isEnabled());
+    EXPECT_FALSE(edits.action(TextEditCommands::Edit::copy)->isEnabled()) << "nothing selected yet";
+    edits.action(TextEditCommands::Edit::selectAll)->trigger();
+    edits.action(TextEditCommands::Edit::cut)->trigger();
+    EXPECT_TRUE(composer->toPlainText().isEmpty());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Une question"));
+    ASSERT_TRUE(edits.action(TextEditCommands::Edit::paste)->isEnabled());
+    edits.action(TextEditCommands::Edit::paste)->trigger();
+    EXPECT_EQ(composer->toPlainText(), QStringLiteral("Une question"));
+    // The composer's own Ctrl+Z, once.
+    QTest::keyClick(composer, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(composer->toPlainText().isEmpty());
+}
+
 TEST_F(MenuCommandsTest, MenusInBothAppearances) {
     setUpFirstPasskey();
     DesignTokens::shared().applyToApplication();
@@ -296,6 +337,7 @@ TEST_F(MenuCommandsTest, MenusInBothAppearances) {
         openConversation(*window, QStringLiteral("conv_beta"));
         const std::pair<MenuName, QString> menus[] = {
             {MenuName::file, QStringLiteral("file")},
+            {MenuName::edit, QStringLiteral("edit")},
             {MenuName::view, QStringLiteral("view")},
             {MenuName::conversation, QStringLiteral("conversation")}};
         for (const auto& [name, label] : menus) {

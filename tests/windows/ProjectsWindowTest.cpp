@@ -97,7 +97,7 @@ TEST_F(ProjectsWindowTest, APersonCreatesEditsExportsUsesAndDeletesAProject) {
     ProjectsScreen* screen = openProjects(*window);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(window->windowTitle(), u"Projets"_s);
-    EXPECT_EQ(screen->listView()->model()->rowCount(), 3);
+    EXPECT_EQ(screen->listView()->model()->rowCount(), 4);
     ASSERT_NE(screen->detail(), nullptr);
     EXPECT_EQ(screen->detail()->titleLabel()->text(), u"Cuisine"_s);
 
@@ -118,7 +118,7 @@ TEST_F(ProjectsWindowTest, APersonCreatesEditsExportsUsesAndDeletesAProject) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return screen->detail() && screen->detail()->model().project().id == u"proj_1"_s; },
         patience(5000)));
-    EXPECT_EQ(screen->listView()->model()->rowCount(), 4);
+    EXPECT_EQ(screen->listView()->model()->rowCount(), 5);
 
     // Edit and save with Ctrl+S.
     ProjectDetail* detail = screen->detail();
@@ -178,7 +178,7 @@ TEST_F(ProjectsWindowTest, APersonCreatesEditsExportsUsesAndDeletesAProject) {
     // Back in the section, the first project is selected again; delete the new one.
     screen = openProjects(*window);
     ASSERT_NE(screen, nullptr);
-    screen->listView()->setCurrentIndex(screen->listView()->model()->index(3, 0));
+    screen->listView()->setCurrentIndex(screen->listView()->model()->index(4, 0));
     ASSERT_EQ(screen->detail()->model().project().id, u"proj_1"_s);
     // The deletion asks through the design's dialog: no stock warning symbol, the confirm button
     // in the danger colour. Its Cancel keeps the project.
@@ -192,7 +192,7 @@ TEST_F(ProjectsWindowTest, APersonCreatesEditsExportsUsesAndDeletesAProject) {
               ControlPainter::ButtonKind::destructive);
     QTest::mouseClick(box->findChild<QPushButton*>(u"delete-cancel"_s), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return box.isNull(); }, patience(5000)));
-    EXPECT_EQ(screen->listView()->model()->rowCount(), 4);
+    EXPECT_EQ(screen->listView()->model()->rowCount(), 5);
     EXPECT_EQ(screen->detail()->model().project().id, u"proj_1"_s);
     EXPECT_TRUE(requestsTo("DELETE", "/api/projects/proj_1").empty());
 
@@ -201,7 +201,7 @@ TEST_F(ProjectsWindowTest, APersonCreatesEditsExportsUsesAndDeletesAProject) {
                                 patience(5000)));
     box->findChild<QPushButton*>(u"delete-confirm"_s)->click();
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return screen->listView()->model()->rowCount() == 3; }, patience(20'000)));
+        QTest::qWaitFor([&] { return screen->listView()->model()->rowCount() == 4; }, patience(20'000)));
     EXPECT_EQ(screen->detail()->model().project().id, u"proj_cuisine"_s);
     EXPECT_EQ(requestsTo("DELETE", "/api/projects/proj_1").size(), 1u);
 }
@@ -235,9 +235,7 @@ TEST_F(ProjectsWindowTest, TheFormWarnsAboutTheFirstBrokenRuleAndBlocksSaving) {
 }
 
 TEST_F(ProjectsWindowTest, AnEmptyListInvitesAFirstProjectAndAFailedOneSaysSo) {
-    for (const char* id : {"proj_cuisine", "proj_these", "proj_vide"}) {
-        server.state().projects().remove(id);
-    }
+    server.state().projects().clear();
     MainWindow* window = openWindow();
     ProjectsScreen* screen = openProjects(*window);
     ASSERT_NE(screen, nullptr);
@@ -273,9 +271,12 @@ TEST_F(ProjectsWindowTest, TheScreenAndTheSheetInBothAppearances) {
         ASSERT_NE(screen, nullptr);
         screen->listView()->setCurrentIndex(screen->listView()->model()->index(1, 0));
         ASSERT_TRUE(QTest::qWaitFor([&] { return contentsLoaded(*screen); }, patience(20'000)));
+        // The page lists what the list counts.
         ProjectDetailForm* form = screen->detail()->form();
-        EXPECT_EQ(form->conversationList()->count(), 5);
-        EXPECT_EQ(form->fileList()->count(), 8);
+        const Project& listed = screen->model().projects().at(1);
+        EXPECT_EQ(form->conversationList()->count(), listed.conversationCount.value_or(-1));
+        EXPECT_EQ(form->fileList()->count(), listed.fileCount.value_or(-1));
+        EXPECT_GT(form->fileList()->count(), 0);
         for (const QSize size : checkedWindowSizes()) {
             window->resize(size);
             QApplication::processEvents();

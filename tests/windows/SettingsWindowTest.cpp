@@ -15,6 +15,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -75,6 +76,37 @@ TEST_F(SettingsWindowTest, ThePaletteOpensTheChosenTabOrSwitchesToItInPlace) {
     EXPECT_EQ(settings.data(), first);
     EXPECT_EQ(settings->shownTab(), SettingsTab::data);
     EXPECT_EQ(environment->settingsTab(), SettingsTab::data);
+}
+
+// The settings window opens over the window it comes from, as near its centre as the screen allows,
+// wholly on screen; closed and opened again, it comes back where it was.
+TEST_F(SettingsWindowTest, OpensCentredOnItsWindowAndWhollyOnScreen) {
+    MainWindow* window = openWindow();
+    const QRect available = window->screen()->availableGeometry();
+    window->move(available.right() - window->frameGeometry().width() / 2, available.top() + 40);
+    QApplication::processEvents();
+    services->openSettings();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(settings->isVisible());
+    const QRect placed = settings->frameGeometry();
+    // Where the window comes out when it fits the screen, and its title bar's corner when it does not.
+    const QPoint wanted = window->frameGeometry().center();
+    const auto along = [](int centre, int length, int low, int high) {
+        return std::max(low, std::min(centre - (length - 1) / 2, high - length + 1));
+    };
+    EXPECT_EQ(placed.topLeft(),
+              QPoint(along(wanted.x(), placed.width(), available.left(), available.right()),
+                     along(wanted.y(), placed.height(), available.top(), available.bottom())))
+        << "screen " << available.width() << "×" << available.height() << ", window " << placed.width() << "×"
+        << placed.height();
+    EXPECT_TRUE(available.contains(placed) || placed.width() > available.width() ||
+                placed.height() > available.height());
+
+    settings->move(placed.topLeft() + QPoint(-10, 10));
+    const QPoint moved = settings->pos();
+    settings->close();
+    services->openSettings();
+    EXPECT_EQ(settings->pos(), moved);
 }
 
 TEST_F(SettingsWindowTest, DeletingAllContentAsksThePasskeyAndKeepsTheOwnerSignedIn) {

@@ -6,6 +6,7 @@
 #include "design/Banner.h"
 #include "design/FormControls.h"
 #include "shell/LoginView.h"
+#include "support/LayoutCheck.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -152,6 +153,48 @@ TEST_F(SignInTest, AFirstPasskeyIsSetUpWithTheServersCodeThenSignInWorksAfterSig
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return session->phase() == SessionStore::Phase::SignedIn; }, patience(20'000)));
     EXPECT_EQ(currentPage(*window)->objectName(), QStringLiteral("split-view"));
+}
+
+// A refused code, as after a spent recovery code: the whole screen still shows, its message whole,
+// at the window's default and minimum sizes.
+TEST_F(SignInTest, ARefusalShowsWholeWithTheFirstConnectionOpen) {
+    restore();
+    MainWindow* window = openWindow();
+    part<QToolButton>(*window, "enrol-toggle")->click();
+    QTest::keyClicks(part<QLineEdit>(*window, "setup-code"), QStringLiteral("AAAA-BBBB-CCCC-DDDD-EEEE"));
+    part<QPushButton>(*window, "setup-passkey")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session->isWorking() && session->message().has_value(); },
+                                patience(20'000)));
+    EXPECT_EQ(*session->message(), QStringLiteral("Code invalide ou déjà utilisé."));
+    for (const QSize size : checkedWindowSizes()) {
+        SCOPED_TRACE(size.height());
+        window->resize(size);
+        EXPECT_TRUE(soundLayout(*window));
+    }
+}
+
+// A message longer than one line (no passkey on this computer) wraps inside its banner and shows whole,
+// the first connection closed and open.
+TEST_F(SignInTest, AMessageOfSeveralLinesShowsWhole) {
+    restore();
+    MainWindow* window = openWindow();
+    part<QPushButton>(*window, "passkey-sign-in")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session->isWorking() && session->message().has_value(); },
+                                patience(20'000)));
+    auto* banner = window->findChild<Banner*>(QStringLiteral("login-message"));
+    ASSERT_NE(banner, nullptr);
+    ASSERT_TRUE(banner->text().startsWith(QStringLiteral("Aucune clé d'accès")))
+        << banner->text().toStdString();
+    for (const bool open : {false, true}) {
+        if (open) {
+            part<QToolButton>(*window, "enrol-toggle")->click();
+        }
+        for (const QSize size : checkedWindowSizes()) {
+            SCOPED_TRACE(testing::Message() << "open " << open << ", height " << size.height());
+            window->resize(size);
+            EXPECT_TRUE(soundLayout(*window));
+        }
+    }
 }
 
 TEST_F(SignInTest, TheSetupCodeIsClearedWhenTheScreenGoesAway) {

@@ -17,6 +17,7 @@
 #include "library/ProjectDetailModel.h"
 #include "library/ProjectsScreen.h"
 #include "library/PromptsScreen.h"
+#include "library/ResearchRunView.h"
 #include "library/ResearchScreen.h"
 #include "library/ResearchViewModel.h"
 #include "navigation/SidebarListModel.h"
@@ -53,7 +54,13 @@ struct ThemedScreen {
     std::function<QWidget*(ThemeSwitchTest&)> open;
     // The switch goes through the settings window's own theme choice rather than the preference.
     bool switchInSettings = false;
+    LookTolerance tolerance = {};
 };
+
+// A screen with nothing that moves or blinks on its own (no spinner, no streaming dot): a symbol
+// left in the other appearance's colour (a 14-pixel icon changes a few dozen pixels) is more than
+// its one caret.
+constexpr LookTolerance kStillScreen{12, 20};
 
 class ThemeSwitchTest : public WindowsFixture, public ::testing::WithParamInterface<ThemedScreen> {
 public:
@@ -170,7 +177,7 @@ TEST_P(ThemeSwitchTest, ALiveSwitchLooksLikeAFreshBuild) {
         QWidget* fresh = GetParam().open(*this);
         ASSERT_NE(fresh, nullptr);
         const QImage built = settledLook(*fresh);
-        EXPECT_TRUE(sameLook(switched, built, *fresh)) << GetParam().name;
+        EXPECT_TRUE(sameLook(switched, built, *fresh, GetParam().tolerance)) << GetParam().name;
         // The switched screen, for a person to look at beside the gallery.
         QDir().mkpath(QStringLiteral(PARLANE_GALLERY_DIR));
         switched.save(
@@ -198,8 +205,8 @@ const ThemedScreen screens[] = {
      [](ThemeSwitchTest& test) -> QWidget* {
          return test.mainWindow([](MainWindow& window) {
              window.model().setShowPalette(true);
-             ASSERT_TRUE(
-                 QTest::qWaitFor([&] { return window.findChild<CommandPalette*>() != nullptr; }, patience(5000)));
+             ASSERT_TRUE(QTest::qWaitFor([&] { return window.findChild<CommandPalette*>() != nullptr; },
+                                         patience(5000)));
          });
      }},
     {"Files",
@@ -212,22 +219,44 @@ const ThemedScreen screens[] = {
                                  [](const Attachment& file) { return file.indexStatus == u"pending"_s; });
          });
      }},
+    // The form with a question, its launch button enabled (a filled button whose symbol is drawn in
+    // the colour of the label).
     {"Research",
      [](ThemeSwitchTest& test) -> QWidget* {
-         return test.librarySection<ResearchScreen>(
-             LibrarySection::research, [](ResearchScreen& screen) { return screen.model().runsLoaded(); });
-     }},
+         return test.librarySection<ResearchScreen>(LibrarySection::research, [](ResearchScreen& screen) {
+             screen.model().setQuestion(u"Quelles érablières ouvrent en mars ?"_s);
+             return screen.model().runsLoaded() && screen.model().canStart();
+         });
+     },
+     false, kStillScreen},
+    // A stopped run: the phase track's markers, the run's symbols and its « Reprendre » action.
+    {"ResearchRun",
+     [](ThemeSwitchTest& test) -> QWidget* {
+         return test.librarySection<ResearchScreen>(LibrarySection::research, [](ResearchScreen& screen) {
+             ResearchViewModel& research = screen.model();
+             if (research.runsLoaded() && !research.selectedId()) {
+                 research.loadDetail(u"rs_seed_interrupted"_s, false);
+             }
+             return research.detail().has_value() && !research.detailLoading() &&
+                    screen.runView() != nullptr && screen.runView()->isVisible();
+         });
+     },
+     false, kStillScreen},
     {"Images",
      [](ThemeSwitchTest& test) -> QWidget* {
-         return test.librarySection<ImagesScreen>(
-             LibrarySection::images, [](ImagesScreen& screen) { return screen.model().loaded(); });
-     }},
+         return test.librarySection<ImagesScreen>(LibrarySection::images, [](ImagesScreen& screen) {
+             screen.model().setPrompt(u"Une cabane à sucre sous la neige"_s);
+             return screen.model().loaded() && screen.model().canGenerate();
+         });
+     },
+     false, kStillScreen},
     {"Project",
      [](ThemeSwitchTest& test) -> QWidget* {
          return test.librarySection<ProjectsScreen>(LibrarySection::projects, [](ProjectsScreen& screen) {
              return screen.detail() != nullptr && screen.detail()->model().files().has_value();
          });
-     }},
+     },
+     false, kStillScreen},
     {"Memory",
      [](ThemeSwitchTest& test) -> QWidget* {
          return test.librarySection<MemoryScreen>(

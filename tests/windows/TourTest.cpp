@@ -1,14 +1,16 @@
 // The README's tour, as a new owner takes it against the devserver started as scripts/run.sh starts it
 // (its demo data and demonstration account), in one window: the first sign-in with the setup code, a
 // demo conversation, a turn, a file chosen in the composer's attach dialog and seen again after a
-// reload, every library screen, a model's page, an Arena run, a research run and the settings window's
-// tabs. At every step nothing failed (no error toast, no error or warning banner) and no screen shows an
-// empty state where the demo data has content: this is the product's smoke test.
+// reload, every library screen, a model's page, an Arena run, a research run, the settings window's
+// tabs, and a sign-out followed by a sign-in with a recovery code. At every step nothing failed (no error
+// toast, no error or warning banner) and no screen shows an empty state where the demo data has content: this
+// is the product's smoke test.
 #include "WindowsFixture.h"
 
 #include "arena/ArenaColumnView.h"
 #include "arena/ArenaColumns.h"
 #include "arena/CompareScreen.h"
+#include "auth/PlatformCredential.h"
 #include "catalog/ModelDetailView.h"
 #include "catalog/ModelsScreen.h"
 #include "chat/ArtifactSheet.h"
@@ -56,6 +58,7 @@
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -399,6 +402,35 @@ TEST_F(TourTest, TheReadmesTourRunsWithoutAFailureOrAnEmptyScreen) {
         expectNothingFailed(*settings, rawValue(tab).toUtf8().constData());
     }
     expectNothingFailed(*window, "settings");
+
+    // ---- recovery codes: a new set, a sign-out, and back in with one of them ----
+    settings->tabs()->setCurrentWidget(settings->page(SettingsTab::security));
+    auto* security = pane<SecuritySettings>(SettingsTab::security);
+    ASSERT_NE(security, nullptr);
+    prompt.answers = {kPasskeyCode}; // the server asks for a fresh confirmation first
+    security->findChild<QPushButton*>(u"security-generate-codes"_s)->click();
+    ASSERT_TRUE(within([&] { return security->model().codes().size() == 8 && !security->model().busy(); }));
+    const QString recoveryCode = security->model().codes().first();
+    EXPECT_EQ(security->findChild<QLabel*>(u"security-remaining"_s)->text(), u"8"_s);
+    security->findChild<QPushButton*>(u"security-sign-out"_s)->click();
+    ASSERT_TRUE(within([&] { return session->phase() == SessionStore::Phase::SignedOut; }));
+    ASSERT_TRUE(within([&] { return currentPage(*window)->objectName() == u"login-view"_s; }));
+    // The run started again in memory: this computer's passkey went with it, the setup code is spent.
+    passkeyStore.remove(PlatformCredential::storeKey(u"127.0.0.1"_s));
+    window->findChild<QToolButton*>(u"enrol-toggle"_s)->click();
+    auto* code = window->findChild<QLineEdit*>(u"setup-code"_s);
+    code->clear();
+    QTest::keyClicks(code, recoveryCode);
+    prompt.answers = {kPasskeyCode};
+    window->findChild<QPushButton*>(u"setup-passkey"_s)->click();
+    ASSERT_TRUE(within([&] { return session->phase() == SessionStore::Phase::SignedIn; }))
+        << session->message().value_or(QString()).toStdString();
+    ASSERT_TRUE(within([&] { return currentPage(*window)->objectName() == u"split-view"_s; }));
+    // The code is spent: one fewer remains.
+    security = pane<SecuritySettings>(SettingsTab::security);
+    ASSERT_NE(security, nullptr);
+    EXPECT_TRUE(within([&] { return security->model().remainingText() == u"7"_s; }));
+    expectNothingFailed(*window, "recovery");
 }
 
 } // namespace

@@ -59,8 +59,9 @@ TEST(CatalogLabels, EffortsUnitsKindsAndTests) {
     EXPECT_EQ(kindLabels().size(), 13);
     EXPECT_EQ(kindLabel(u"search"_s), u"Recherche web"_s);
     EXPECT_EQ(kindLabel(u"rerank"_s), u"rerank"_s);
-    EXPECT_EQ(benchTestLabels().size(), 17);
+    EXPECT_EQ(benchTestLabels().size(), 18);
     EXPECT_EQ(benchTestLabel(u"longctx"_s), u"Long contexte"_s);
+    EXPECT_EQ(benchTestLabel(u"long_context"_s), u"Long contexte"_s);
     EXPECT_EQ(benchTestLabel(u"latency"_s), u"latency"_s);
 }
 

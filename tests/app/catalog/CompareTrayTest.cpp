@@ -1,5 +1,6 @@
 // The comparison tray: its hint and buttons by the number of chosen models, chips in the order chosen
-// (an id the catalogue lost named from the id), removing one model or all, and the spoken labels.
+// (an id the catalogue lost named from the id), removing one model or all, the spoken labels, and the
+// actions going under the chips on a line too narrow.
 #include "catalog/CompareTray.h"
 #include "app/picker/PickerFixture.h"
 #include "catalog/ExplorerModel.h"
@@ -7,6 +8,7 @@
 #include "design/ModelChip.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -77,4 +79,54 @@ TEST_F(CompareTrayTest, RemovesOneModelOrAll) {
     EXPECT_TRUE(explorer.compare().isEmpty());
     EXPECT_TRUE(tray->chips().isEmpty());
     EXPECT_EQ(tray->clearButton()->label(), u"Vider la comparaison"_s);
+}
+
+// A line too narrow for the tray puts the actions under the chips, every control inside the tray and
+// the chips wrapping as they need; with room again they come back beside the chips.
+TEST_F(CompareTrayTest, PutsItsActionsUnderTheChipsWhenTheLineIsTooNarrow) {
+    explorer.setCompare({u"claude-sonnet-4"_s, u"gpt-5"_s, u"o3"_s, u"o4-mini"_s});
+    const auto placed = [this](QWidget* widget) {
+        return QRect(widget->mapTo(tray.get(), QPoint(0, 0)), widget->size());
+    };
+    const auto lowestChip = [&] {
+        int bottom = 0;
+        for (QWidget* chip : tray->chips()) {
+            bottom = std::max(bottom, placed(chip).bottom());
+        }
+        return bottom;
+    };
+    const auto layOut = [this](QSize size) {
+        tray->resize(size);
+        tray->layout()->activate();
+        QApplication::processEvents();
+    };
+
+    const QSize line = tray->fitTo(4000);
+    EXPECT_FALSE(tray->isStacked());
+    EXPECT_EQ(line, tray->sizeHint());
+    layOut(line);
+    // One line: the actions beside the last chip, level with it.
+    EXPECT_GT(placed(tray->tableButton()).left(), placed(tray->chips().last()).right());
+    EXPECT_LT(placed(tray->tableButton()).top(), lowestChip());
+
+    for (const int available : {line.width() - 1, 420, 300}) {
+        SCOPED_TRACE(available);
+        const QSize stacked = tray->fitTo(available);
+        EXPECT_TRUE(tray->isStacked());
+        EXPECT_EQ(stacked.width(), available);
+        EXPECT_GT(stacked.height(), line.height());
+        layOut(stacked);
+        for (QWidget* control :
+             {static_cast<QWidget*>(tray->tableButton()), static_cast<QWidget*>(tray->arenaButton()),
+              static_cast<QWidget*>(tray->clearButton())}) {
+            EXPECT_GT(placed(control).top(), lowestChip()) << control->objectName().toStdString();
+            EXPECT_TRUE(tray->rect().contains(placed(control))) << control->objectName().toStdString();
+        }
+        for (QWidget* chip : tray->chips()) {
+            EXPECT_TRUE(tray->rect().contains(placed(chip)));
+        }
+    }
+
+    EXPECT_EQ(tray->fitTo(4000), line);
+    EXPECT_FALSE(tray->isStacked());
 }

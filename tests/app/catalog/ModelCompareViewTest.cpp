@@ -82,6 +82,7 @@ TEST_F(ModelCompareViewTest, TheSheetHandsTheModelsToTheArena) {
     auto* sheet = explorer.findChild<QDialog*>(u"model-compare-sheet"_s);
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->width(), 178 + 3 * 196 + 48);
+    EXPECT_EQ(sheet->windowTitle(), u"Comparaison\u00A0: Claude Sonnet 4, GPT-4.1, o3"_s);
     auto* view = sheet->findChild<ModelCompareView*>();
     ASSERT_TRUE(view->arenaButton()->isEnabled());
     view->arenaButton()->click();

@@ -351,6 +351,8 @@ TEST_F(ModelDetailViewTest, ARowOfTheScreenOpensTheSheetAndEscapeClosesIt) {
     EXPECT_GE(sheet->width(), ModelDetailView::minimumWidth);
     auto* detail = sheet->findChild<ModelDetailView*>();
     EXPECT_EQ(detail->currentId(), u"gpt-4.1"_s);
+    // Titled with the model it shows, not the application's name alone.
+    EXPECT_EQ(sheet->windowTitle(), catalog().findModel(u"gpt-4.1"_s)->displayName);
     ASSERT_TRUE(waitFor([&] { return !detail->loading(); }));
     EXPECT_TRUE(detail->sectionNames().contains(u"endpoints"_s));
     EXPECT_EQ(area().detailAsked(), (std::vector<std::string>{"gpt-4.1"}));

@@ -57,17 +57,17 @@ TEST_F(AssistantActionBarTest, CopyWritesThePlainTextAndSaysSo) {
     EXPECT_FALSE(toasts.current()->isError);
 }
 
-// Copying an answer that holds only tool calls emptied the clipboard and still said "copied".
-TEST_F(AssistantActionBarTest, AnAnswerWithoutTextHasNothingToCopy) {
+// The copy button is never disabled: an answer of only tool calls copies its empty text, and says so.
+TEST_F(AssistantActionBarTest, AnAnswerWithoutTextCopiesAnEmptyText) {
     Message toolsOnly = message(QStringLiteral("answer-every-part.json"));
     toolsOnly.parts = {toolsOnly.parts[4]};
     bar.setInput(input(toolsOnly));
-    QApplication::clipboard()->setText(QStringLiteral("à garder"));
-    EXPECT_FALSE(bar.copyButton()->isEnabled());
+    QApplication::clipboard()->setText(QStringLiteral("d'avant"));
+    EXPECT_TRUE(bar.copyButton()->isEnabled());
     bar.copyButton()->click();
-    bar.copyAnswer(true);
-    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("à garder"));
-    EXPECT_FALSE(toasts.current().has_value());
+    EXPECT_EQ(QApplication::clipboard()->text(), QString());
+    ASSERT_TRUE(toasts.current().has_value());
+    EXPECT_EQ(toasts.current()->text, QStringLiteral("Réponse copiée"));
 }
 
 TEST_F(AssistantActionBarTest, TheIgnoredParametersBadgeCountsAndExplains) {
@@ -165,7 +165,8 @@ TEST_F(AssistantActionBarTest, TheLensButtonExaminesANamedAnswer) {
     bar.setInput(shown);
     IconButton* lens = bar.lensButton();
     EXPECT_EQ(lens->objectName(), QStringLiteral("lens-button"));
-    EXPECT_EQ(lens->toolTip(), PlainText::toolTip(QStringLiteral("Vovodavi Voru : résumer, expliquer, vérifier…")));
+    EXPECT_EQ(lens->toolTip(),
+              PlainText::toolTip(QStringLiteral("Vovodavi Voru : résumer, expliquer, vérifier…")));
     ASSERT_TRUE(lens->isEnabled());
     lens->click();
     EXPECT_EQ(log.calls, QStringList{QStringLiteral("lens msg_every")});

@@ -8,12 +8,16 @@
 #include "chat/AttachmentStrip.h"
 #include "chat/FollowUpChips.h"
 #include "chat/ReasoningView.h"
+#include "chat/SourceCards.h"
 #include "chat/ToolCallGroup.h"
 #include "chat/ToolCallView.h"
 #include "design/ModelChip.h"
 #include "design/StatusPill.h"
 #include "design/TokenLabel.h"
 #include "models/ServerSettings.h"
+#include "rendering/CodeBlockView.h"
+#include "rendering/CodeTextView.h"
+#include "rendering/InlineTextView.h"
 #include "rendering/MarkdownView.h"
 #include "support/TestSupport.h"
 
@@ -21,6 +25,7 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 
 using namespace parlane;
 
@@ -281,6 +286,96 @@ TEST_F(AssistantMessageViewTest, FollowUpsOnlyUnderTheLastIdleAnswer) {
     EXPECT_EQ(view->followUps(), nullptr);
 }
 
+// The stored answer brings its sources and suggestions to the row that showed it streaming: the row,
+// measured at once, left them out until the event loop showed them.
+TEST_F(AssistantMessageViewTest, PartsThatComeWithTheStoredAnswerCountInItsHeightAtOnce) {
+    const Message stored = message(QStringLiteral("answer-every-part.json"));
+    Message streamed = stored;
+    streamed.parts.removeIf(
+        [](const MessagePart& part) { return part.kind() == MessagePart::Kind::Citation; });
+    streamed.followups.reset();
+    RowInput shown = input(streamed);
+    shown.isLast = true;
+    show(shown);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    ASSERT_EQ(view->sources(), nullptr);
+    const int before = view->heightForWidth(760);
+
+    shown.message = stored;
+    view->setInput(shown);
+    ASSERT_NE(view->sources(), nullptr);
+    ASSERT_NE(view->followUps(), nullptr);
+    EXPECT_FALSE(view->sources()->isHidden());
+    EXPECT_FALSE(view->followUps()->isHidden());
+    EXPECT_GE(view->heightForWidth(760),
+              before + view->sources()->sizeHint().height() + view->followUps()->sizeHint().height());
+}
+
+// The answer's menu opens wherever the answer is right-clicked: its text, which is most of its area, took
+// the event for a menu of its own ("Copier", "Tout sélectionner"), so the answer's opened only from its
+// margins. A selection under the pointer is copied from the top of the answer's menu.
+TEST_F(AssistantMessageViewTest, ARightClickOnTheAnswersTextOpensTheAnswersMenu) {
+    Message answer = textMessage(QStringLiteral("msg_text"), MessageRole::Assistant,
+                                 QStringLiteral("Voici le code demandé.\n\n```python\nprint(1)\n```\n"));
+    answer.modelId = QStringLiteral("openai/gpt-5");
+    show(input(answer));
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    auto* markdown = qobject_cast<MarkdownView*>(view->segmentWidgets().value(0));
+    ASSERT_NE(markdown, nullptr);
+    InlineTextView* text = markdown->findChild<InlineTextView*>();
+    CodeBlockView* code = markdown->findChild<CodeBlockView*>();
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(code, nullptr);
+    const QStringList selected = {QStringLiteral("Copier la sélection"), QStringLiteral("|")};
+    const QStringList answerMenu = {QStringLiteral("Copier la réponse"),
+                                    QStringLiteral("Copier en Markdown"),
+                                    QStringLiteral("|"),
+                                    QStringLiteral("Régénérer"),
+                                    QStringLiteral("Régénérer avec un autre modèle…"),
+                                    QStringLiteral("Vovodavi Voru"),
+                                    QStringLiteral("Lire à voix haute"),
+                                    QStringLiteral("Créer une branche à partir d'ici")};
+    struct Place {
+        const char* name;
+        QWidget* widget;
+        QPoint point;
+    };
+    QWidget* codeArea = code->body()->viewport();
+    for (const Place& place :
+         {Place{"the text", text, text->cursorRect(2).center()},
+          Place{"the code", codeArea, codeArea->rect().center()},
+          Place{"the header", view->header(), QPoint(4, view->header()->height() / 2)}}) {
+        SCOPED_TRACE(place.name);
+        EXPECT_EQ(test::rightClickMenu(place.widget, place.point), answerMenu);
+    }
+
+    // A word selected (a double click), then right-clicked: its copy comes first.
+    QWidget* window = view->window();
+    const QPoint word = text->cursorRect(2).center();
+    QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, text->mapTo(window, word));
+    ASSERT_EQ(text->selectedText(), QStringLiteral("Voici"));
+    EXPECT_EQ(test::rightClickMenu(text, word, QStringLiteral("Copier la sélection")), selected + answerMenu);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Voici"));
+    code->body()->selectAll();
+    EXPECT_EQ(
+        test::rightClickMenu(codeArea, codeArea->rect().center(), QStringLiteral("Copier la sélection")),
+        selected + answerMenu);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("print(1)"));
+
+    // Outside a message, a text keeps its own menu.
+    MarkdownView alone(14);
+    alone.setText(QStringLiteral("Un texte seul."));
+    alone.resize(400, alone.heightForWidth(400));
+    alone.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&alone));
+    InlineTextView* aloneText = alone.findChild<InlineTextView*>();
+    ASSERT_NE(aloneText, nullptr);
+    EXPECT_EQ(test::rightClickMenu(aloneText, aloneText->cursorRect(2).center()),
+              (QStringList{QStringLiteral("Copier"), QStringLiteral("Tout sélectionner")}));
+}
+
 TEST_F(AssistantMessageViewTest, TheContextMenuCopiesAndActs) {
     RowInput shown = input(message(QStringLiteral("answer-every-part.json")));
     show(shown);
@@ -309,8 +404,8 @@ TEST_F(AssistantMessageViewTest, TheContextMenuCopiesAndActs) {
                            QStringLiteral("regenerateWithPicker msg_every"), QStringLiteral("lens msg_every"),
                            QStringLiteral("speak msg_every"), QStringLiteral("fork msg_every")}));
 
-    // While a turn runs, what would start another is disabled; copying still works. An answer
-    // without text has nothing to copy.
+    // While a turn runs, what would start another is disabled; copying still works, even of an answer
+    // without text, which only reading aloud refuses.
     shown.isBusy = true;
     shown.message.parts = {shown.message.parts[4]};
     view->setInput(shown);
@@ -321,7 +416,10 @@ TEST_F(AssistantMessageViewTest, TheContextMenuCopiesAndActs) {
             enabled.append(action->isEnabled());
         }
     }
-    EXPECT_EQ(enabled, (QList<bool>{false, false, false, false, true, false, false}));
+    EXPECT_EQ(enabled, (QList<bool>{true, true, false, false, true, false, false}));
+    QApplication::clipboard()->setText(QStringLiteral("d'avant"));
+    menu->actions().constFirst()->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QString());
 
     // The lens needs an answer the server has named and that no longer streams.
     struct Case {

@@ -1,6 +1,6 @@
-// The PDF written in slices: the same pages and texts as the PDF written at once, progress that only
-// goes up to its end, a cancel that stops the job without another word, and a page with no room that
-// ends it unwritten. Writes the first pages of the devserver's long demo conversation to
+// The PDF written in slices: the same pages and texts as the PDF written at once, its emoji made images,
+// progress that only goes up to its end, a cancel that stops the job without another word, and a page
+// with no room that ends it unwritten. Writes the first pages of the devserver's long demo conversation to
 // <build>/gallery/export-pdf-demo-*.png.
 #include "chat/ConversationPDFJob.h"
 #include "DevConversations.h"
@@ -32,7 +32,8 @@ ConversationDetail demoConversation(qsizetype count) {
     const devserver::DevConversations seed;
     const std::optional<JSONValue> json =
         JSONValue::parse(QByteArray::fromStdString(seed.detailJson("conv_long").value_or("{}")));
-    ConversationDetail detail = ConversationDetail::decode(json.value_or(JSONValue())).valueOr(ConversationDetail());
+    ConversationDetail detail =
+        ConversationDetail::decode(json.value_or(JSONValue())).valueOr(ConversationDetail());
     detail.messages = detail.activePath().first(std::min(count, detail.activePath().size()));
     return detail;
 }
@@ -98,6 +99,8 @@ TEST(ConversationPDFJob, WritesInSlicesWhatTheWholeExportWrites) {
     PDFPages sliced(run.bytes);
     ASSERT_GT(atOnce.pdf.pageCount(), 3);
     EXPECT_EQ(sliced.texts(), atOnce.texts());
+    // The demo's answers hold emoji, which become images before the writer could embed their font.
+    EXPECT_FALSE(run.bytes.contains("NotoColorEmoji"));
 
     QDir().mkpath(QStringLiteral(PARLANE_GALLERY_DIR));
     for (int page = 0; page < 3; ++page) {

@@ -2,10 +2,14 @@
 // keeps every message across numbered pages, an image taller than a page is scaled rather than ending
 // the document, and a page with no room gives no PDF, which the export reports instead of saving. Read
 // back as pictures: an inline formula stands on the text's baseline, a display formula is centred, a
-// code block is one unbroken band, a table is ruled between its rows. Writes the first pages of a
+// code block is one unbroken band, a table is ruled between its rows, an emoji is where the screen
+// draws it, and making a PDF leaves the screen's emoji as they were. Writes the first pages of a
 // fixture conversation to <build>/gallery/export-pdf-*.png.
 #include "chat/ConversationPDF.h"
 #include "chat/ChatExport.h"
+#include "chat/ComposerTextView.h"
+#include "rendering/InlineTextView.h"
+#include "rendering/MarkdownView.h"
 #include "rendering/MathRenderer.h"
 #include "rendering/RenderedMath.h"
 #include "rendering/RichText.h"
@@ -14,13 +18,19 @@
 #include "text/MarkdownParser.h"
 #include "text/math/MathTypesetter.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDir>
-#include <functional>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QTemporaryFile>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QTimeZone>
+
+#include <cmath>
+#include <functional>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -59,8 +69,8 @@ QString modelName(const std::optional<QString>& id) {
 // Pages are read back at 4 pixels a point.
 constexpr int kScale = 4;
 
-QImage pagePicture(ReadBack& read, int page) {
-    const QImage drawn = read.pdf.render(page, QSize(int(kWidth) * kScale, int(kHeight) * kScale));
+QImage pagePicture(ReadBack& read, int page, int scale = kScale) {
+    const QImage drawn = read.pdf.render(page, QSize(int(kWidth) * scale, int(kHeight) * scale));
     QImage shown(drawn.size(), QImage::Format_RGB32);
     shown.fill(Qt::white);
     QPainter(&shown).drawImage(0, 0, drawn);
@@ -93,11 +103,59 @@ bool isInk(QRgb pixel) {
     return qGray(pixel) < 200;
 }
 
+// The yellow of the smiling face, found in no text colour.
+bool isYellow(QRgb pixel) {
+    return qRed(pixel) > 200 && qGreen(pixel) > 150 && qBlue(pixel) < 90;
+}
+
+// A document of Markdown blocks in black at 11 points, as the PDF export builds it.
+void buildMarkdown(ExportDocument& document, const QString& markdown) {
+    QTextCursor cursor(&document);
+    attributedMarkdown(MarkdownParser::parse(markdown), cursor, Qt::black, 11, 0);
+}
+
+// The top of the first page of `document` set up for the PDF's page (its first 200 points), drawn by
+// the screen's own painter at `scale` pixels a point: where the screen draws each glyph.
+QImage screenTop(QTextDocument& document, int scale) {
+    setUpForPage(document, PDFPage{kWidth, kHeight, kMargin});
+    QImage shown(int(kWidth) * scale, 200 * scale, QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    QPainter painter(&shown);
+    painter.scale(scale, scale);
+    painter.translate(kMargin, kMargin);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = QRectF(QPointF(), document.pageSize());
+    context.palette.setColor(QPalette::Text, Qt::black);
+    document.documentLayout()->draw(&painter, context);
+    return shown;
+}
+
+const QString kEmojiLine = u"les émojis 🙂traversent"_s;
+constexpr int kEmojiAt = 11; // where the emoji starts in the line, in code units
+
+// Where a view draws the emoji of `kEmojiLine` (its yellow) against the advance its layout gives it
+// (from the cursor before it to the cursor after it), in the view's pixels.
+struct EmojiOnScreen {
+    QRect drawn;
+    int from = 0;
+    int to = 0;
+};
+
+EmojiOnScreen emojiOnScreen(QWidget& view, const std::function<QRect(int)>& cursorAt) {
+    view.resize(420, 80);
+    view.show();
+    EmojiOnScreen seen;
+    seen.from = cursorAt(kEmojiAt).left();
+    seen.to = cursorAt(kEmojiAt + 2).left();
+    const QImage shot = view.grab().toImage();
+    seen.drawn = inkBox(shot, shot.rect(), isYellow);
+    return seen;
+}
+
 // The PDF of Markdown blocks in black at 11 points.
 QByteArray markdownPDF(const QString& markdown) {
     ExportDocument document;
-    QTextCursor cursor(&document);
-    attributedMarkdown(MarkdownParser::parse(markdown), cursor, Qt::black, 11, 0);
+    buildMarkdown(document, markdown);
     return conversationPDF(document, kWidth, kHeight, kMargin);
 }
 
@@ -217,8 +275,8 @@ TEST(ConversationPDF, AnInlineFormulaStandsOnTheTextsBaseline) {
     const QRect dark = inkBox(page, firstLine, isDark);
     ASSERT_FALSE(red.isEmpty());
     ASSERT_FALSE(dark.isEmpty());
-    EXPECT_NEAR(red.bottom(), dark.bottom(), 0.5 * kScale) << "formula " << red.bottom() << ", text "
-                                                          << dark.bottom();
+    EXPECT_NEAR(red.bottom(), dark.bottom(), 0.5 * kScale)
+        << "formula " << red.bottom() << ", text " << dark.bottom();
 }
 
 TEST(ConversationPDF, ADisplayFormulaIsCentredOnThePage) {
@@ -275,6 +333,106 @@ TEST(ConversationPDF, ACodeBlockIsOneUnbrokenBandAndATableIsRuledBetweenItsRows)
         inRule = ruled;
     }
     EXPECT_GE(rules, 4) << "the top, under the header, between the rows and the bottom";
+}
+
+// The emoji font is made of pictures, which a PDF's embedded font cannot draw: each emoji is drawn as an
+// image in the box the screen draws it in, whatever holds it; the text after it starts past its
+// picture.
+TEST(ConversationPDF, AnEmojiIsDrawnWhereTheScreenDrawsIt) {
+    struct Case {
+        const char* name;
+        QString markdown;
+    };
+    const QList<Case> cases = {
+        {"paragraph", kEmojiLine},
+        {"heading", u"## Titre 🙂 ici"_s},
+        {"table cell", u"| a | b |\n|---|---|\n| 1 | deux 🙂 |\n"_s},
+        {"code block", u"```\nx = \"🙂\"\n```\n"_s},
+        {"quote", u"> cité 🙂 ici\n"_s},
+        {"list item", u"- 🙂 premier\n- second\n"_s},
+        {"a joined sequence and a flag", u"🙂 👩‍💻 🇨🇦"_s},
+    };
+    // Read back at 2 pixels a point: enough to tell a point, a quarter of the pixels to compare.
+    constexpr int scale = 2;
+    const QRect text(int(kMargin) * scale, int(kMargin) * scale, int(kWidth - 2 * kMargin) * scale,
+                     120 * scale);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExportDocument onScreen;
+        buildMarkdown(onScreen, c.markdown);
+        const QRect shown = inkBox(screenTop(onScreen, scale), text, isYellow);
+        ExportDocument exported;
+        buildMarkdown(exported, c.markdown);
+        const QByteArray pdf = conversationPDF(exported, kWidth, kHeight, kMargin);
+        EXPECT_FALSE(pdf.contains("NotoColorEmoji")) << "the picture font is embedded";
+        ReadBack read(pdf);
+        const QRect printed = inkBox(pagePicture(read, 0, scale), text, isYellow);
+        ASSERT_FALSE(shown.isEmpty());
+        ASSERT_FALSE(printed.isEmpty()) << "a blank gap where the emoji is";
+        EXPECT_NEAR(printed.left(), shown.left(), scale);
+        EXPECT_NEAR(printed.right(), shown.right(), scale);
+        EXPECT_NEAR(printed.top(), shown.top(), scale);
+        EXPECT_NEAR(printed.bottom(), shown.bottom(), scale);
+    }
+
+    ExportDocument document;
+    buildMarkdown(document, u"mm🙂mm"_s);
+    ReadBack read(conversationPDF(document, kWidth, kHeight, kMargin));
+    const QImage page = pagePicture(read, 0);
+    const QTextLine line = document.begin().layout()->lineAt(0);
+    const auto pageX = [](qreal x) { return int(std::lround((kMargin + x) * kScale)); };
+    const int start = pageX(line.cursorToX(2));
+    const int end = pageX(line.cursorToX(3)); // the emoji is one image character now
+    const QRect firstLine(int(kMargin) * kScale, int(kMargin) * kScale, 200 * kScale, 20 * kScale);
+    const QRect emoji = inkBox(page, firstLine, isYellow);
+    ASSERT_FALSE(emoji.isEmpty());
+    EXPECT_GE(emoji.left(), start - 1);
+    EXPECT_LE(emoji.right(), end);
+    EXPECT_GT(emoji.width(), (end - start) * 3 / 4) << "drawn at the size of its advance";
+    const QRect after =
+        inkBox(page, QRect(end, firstLine.top(), firstLine.right() - end, firstLine.height()), isDark);
+    ASSERT_FALSE(after.isEmpty());
+    EXPECT_GT(after.left(), emoji.right());
+}
+
+// Embedding the emoji font, which has no outlines, in a PDF left Qt's shared face of that font at another
+// size: from then on the fonts already in use measured emoji at a third of their width, and every text
+// laid out again (a reloaded transcript, the composer) drew its emoji over the next word. The composer
+// and the transcript give the emoji the same advance before and after an export, and draw it inside.
+TEST(ConversationPDF, AnExportLeavesTheScreensEmojiInsideTheirAdvance) {
+    const auto composerSees = [] {
+        ComposerTextView composer;
+        composer.setPlainText(kEmojiLine);
+        return emojiOnScreen(composer, [&composer](int position) {
+            QTextCursor cursor(composer.document());
+            cursor.setPosition(position);
+            return composer.cursorRect(cursor).translated(composer.viewport()->pos());
+        });
+    };
+    const auto transcriptSees = [] {
+        MarkdownView transcript;
+        transcript.setText(kEmojiLine);
+        InlineTextView* run = transcript.findChild<InlineTextView*>();
+        return emojiOnScreen(transcript, [run, &transcript](int position) {
+            return run->cursorRect(position).translated(run->mapTo(&transcript, QPoint()));
+        });
+    };
+    // Seen once before, so the fonts of both views are in use when the PDF is made.
+    const EmojiOnScreen typedBefore = composerSees();
+    const EmojiOnScreen answeredBefore = transcriptSees();
+    ASSERT_FALSE(markdownPDF(kEmojiLine).isEmpty());
+    const EmojiOnScreen typed = composerSees();
+    const EmojiOnScreen answered = transcriptSees();
+
+    for (const auto& [name, before, seen] :
+         {std::tuple{"composer", typedBefore, typed}, std::tuple{"transcript", answeredBefore, answered}}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(seen.to - seen.from, before.to - before.from) << "the advance changed";
+        ASSERT_FALSE(seen.drawn.isEmpty()) << "no emoji drawn";
+        EXPECT_GE(seen.drawn.left(), seen.from - 1);
+        EXPECT_LE(seen.drawn.right(), seen.to) << "drawn past its advance";
+        EXPECT_GT(seen.drawn.width(), (seen.to - seen.from) * 3 / 4) << "drawn at the size of its advance";
+    }
 }
 
 TEST(ConversationPDF, NoPDFIsOfferedWhenNoneCanBeMade) {

@@ -8,9 +8,47 @@
 #include "models/Message.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
+#include <QMenu>
 #include <QStringList>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
 
 namespace parlane::test {
+
+// The menu that a right click at `point` of `target` opens, pressed as the pointer does: through its
+// window, which sends the context menu event to the widget under the pointer. Gives the items' texts
+// ("|" for a separator), triggering the one named `choose`, if any, as the menu closes; nothing when no
+// menu opened. A menu run in a loop of its own (`exec`) is read from inside that loop.
+inline QStringList rightClickMenu(QWidget* target, QPoint point, const QString& choose = {}) {
+    QStringList texts;
+    bool opened = false;
+    auto read = [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr || opened) {
+            return;
+        }
+        opened = true;
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions()) {
+            texts.append(action->isSeparator() ? QStringLiteral("|") : action->text());
+            chosen = !choose.isEmpty() && action->text() == choose ? action : chosen;
+        }
+        menu->close();
+        if (chosen != nullptr) {
+            chosen->trigger();
+        }
+    };
+    QTimer reader;
+    reader.setSingleShot(true);
+    QObject::connect(&reader, &QTimer::timeout, read);
+    reader.start(0);
+    QWidget* window = target->window();
+    QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, target->mapTo(window, point));
+    read();
+    return texts;
+}
 
 // Every callback appends one line: its name and what it was given.
 struct ActionLog {

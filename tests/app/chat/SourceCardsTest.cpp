@@ -11,6 +11,7 @@
 #include <QDesktopServices>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QWheelEvent>
 
 using namespace Qt::StringLiterals;
@@ -79,6 +80,22 @@ TEST(SourceCardsRow, OpensOnlyWhatThePolicyAcceptsAndCopiesTheRawLink) {
     EXPECT_EQ(catcher.opened.size(), 1) << "a refused scheme opens nothing";
     cards.cards()[1]->copyLink();
     EXPECT_EQ(QApplication::clipboard()->text(), u"javascript:alert(1)"_s);
+}
+
+// The sources of a streaming answer come one at a time: the row on screen, made again for the second,
+// measured its new cards before they showed and stood 2 px high.
+TEST(SourceCardsRow, TheRowOnScreenCoversTheCardsOfNewSources) {
+    SourceCards cards({cite(u"https://a.ca/x"_s, u"A"_s)});
+    cards.resize(500, 120);
+    cards.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cards));
+    cards.setCitations({cite(u"https://a.ca/x"_s, u"A"_s), cite(u"https://b.ca/y"_s, u"B"_s)});
+    ASSERT_EQ(cards.cards().size(), 2);
+    const int cardHeight = cards.cards()[0]->sizeHint().height();
+    EXPECT_EQ(cards.scrollArea()->height(), cardHeight + 2) << "the cards and their 1 px margins";
+    for (SourceCard* card : cards.cards()) {
+        EXPECT_FALSE(card->isHidden());
+    }
 }
 
 TEST(SourceCardsRow, ScrollsSidewaysWithShiftAndLetsAPlainWheelGoOn) {

@@ -61,6 +61,24 @@ TEST_F(UserMessageViewTest, ATemporaryMessageOffersNeitherCopyNorEditButOnlyTheM
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Bonjour"));
 }
 
+// The bubble's text took every right click for a menu of its own: the message's menu opens from it,
+// with the copy of a selection on top.
+TEST_F(UserMessageViewTest, ARightClickOnTheBubbleOpensTheMessagesMenu) {
+    show(userInput(QStringLiteral("msg_1"), QStringLiteral("Bonjour tout le monde")));
+    PlainTextRun* text = view.bubble()->label();
+    const QPoint word = text->cursorRect(2).center();
+    const QStringList selected = {QStringLiteral("Copier la sélection"), QStringLiteral("|")};
+    const QStringList messageMenu = {QStringLiteral("Copier"), QStringLiteral("Modifier et renvoyer")};
+    EXPECT_EQ(test::rightClickMenu(text, word), messageMenu);
+    QTest::mouseDClick(view.windowHandle(), Qt::LeftButton, {}, text->mapTo(&view, word));
+    ASSERT_EQ(text->selectedText(), QStringLiteral("Bonjour"));
+    EXPECT_EQ(test::rightClickMenu(text, word, QStringLiteral("Copier la sélection")),
+              selected + messageMenu);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Bonjour"));
+    test::rightClickMenu(text, word, QStringLiteral("Modifier et renvoyer"));
+    EXPECT_TRUE(view.isEditing());
+}
+
 TEST_F(UserMessageViewTest, TwoTextPartsShowAndCopyAsOneText) {
     const QList<Message> versions = messages(QStringLiteral("user-versions.json"));
     show(input(versions[2], versions));
@@ -73,7 +91,7 @@ TEST_F(UserMessageViewTest, TwoTextPartsShowAndCopyAsOneText) {
     EXPECT_EQ(view.versionSwitcher()->counterText(), QStringLiteral("3/3"));
 }
 
-TEST_F(UserMessageViewTest, WithoutTextThereIsNoBubbleAndNothingToCopy) {
+TEST_F(UserMessageViewTest, WithoutTextThereIsNoBubbleAndTheCopyIsOfAnEmptyText) {
     Message attachmentsOnly = textMessage(QStringLiteral("msg_1"), MessageRole::User, QString());
     attachmentsOnly.parts = {
         MessagePart(MessagePart::Image{QStringLiteral("att_1"), QStringLiteral("image/png"), {}})};
@@ -89,10 +107,13 @@ TEST_F(UserMessageViewTest, WithoutTextThereIsNoBubbleAndNothingToCopy) {
     }
     EXPECT_EQ(view.hoverBar()->targetOpacity(), 0.0);
     EXPECT_GT(view.hoverBar()->height(), 0);
-    QApplication::clipboard()->setText(QStringLiteral("à garder"));
-    EXPECT_FALSE(view.copyButton()->isEnabled());
+    // Copying is never refused: the message's empty text replaces what the clipboard held.
+    QApplication::clipboard()->setText(QStringLiteral("d'avant"));
+    EXPECT_TRUE(view.copyButton()->isEnabled());
     view.copyButton()->click();
-    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("à garder"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QString());
+    std::unique_ptr<QMenu> menu(view.contextMenu(nullptr));
+    EXPECT_TRUE(menuActions(menu.get()).constFirst()->isEnabled());
 
     // Two empty text parts give a line break: the bubble shows.
     Message twoEmpty = attachmentsOnly;

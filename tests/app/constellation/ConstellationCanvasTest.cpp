@@ -366,7 +366,7 @@ TEST_F(ConstellationCanvasTest, ANewGraphStartsFitted) {
     serveData(u"gallery"_s);
     loadInto(*model);
     EXPECT_NE(canvas->zoom(), 1);
-    area().serve({"demo", 0, {}});
+    area().serve({"sample", 0, {}});
     loadInto(*model);
     EXPECT_EQ(canvas->zoom(), 1);
     EXPECT_EQ(canvas->pan(), QPointF());

@@ -1,7 +1,8 @@
 #pragma once
 // A signed-in client against the devserver, a catalogue store over it and a window model: what a
 // constellation screen, or its canvas and list over a view model, needs. Graphs come from the
-// devserver's fixtures or, scripted, from tests/data/constellation.
+// devserver's fixtures (its five-conversation sample unless a test chooses) or, scripted, from
+// tests/data/constellation.
 #include "constellation/ConstellationViewModel.h"
 #include "e2e/DevServerFixture.h"
 
@@ -21,6 +22,7 @@ protected:
     void SetUp() override {
         DevServerFixture::SetUp();
         signIn();
+        area().serve({"sample", 0, {}});
         catalog = std::make_unique<CatalogStore>(*client, nullptr);
     }
     void TearDown() override {

@@ -45,7 +45,7 @@ protected:
 };
 
 TEST_F(ConstellationScreenTest, AFirstLoadFromWaitingToTheGraph) {
-    area().serveNext({"demo", 0, 500ms});
+    area().serveNext({"sample", 0, 500ms});
     const auto screen = showScreen();
     // From the first moment: the waiting text, while the catalogue loads before the graph does.
     EXPECT_EQ(screen->content(), Content::waiting);
@@ -64,7 +64,7 @@ TEST_F(ConstellationScreenTest, AFirstLoadFromWaitingToTheGraph) {
     EXPECT_EQ(screen->refreshButton()->label(), u"Recalculer la constellation"_s);
     // The catalogue came first: the picker has its projects.
     EXPECT_EQ(projectChoices(*screen),
-              (QStringList{u"Tous les projets"_s, u"Cuisine"_s, u"Thèse"_s, u"Projet"_s}));
+              (QStringList{u"Tous les projets"_s, u"Cuisine"_s, u"Thèse"_s, u"Projet"_s, u"Vélo"_s}));
     EXPECT_EQ(screen->projectPicker()->currentIndex(), 0);
     EXPECT_EQ(screen->limitPicker()->currentText(), u"160 plus récentes"_s);
 

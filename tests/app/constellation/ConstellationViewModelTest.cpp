@@ -28,6 +28,7 @@ protected:
     void SetUp() override {
         DevServerFixture::SetUp();
         signIn();
+        area().serve({"sample", 0, {}}); // five fixed conversations
         model = std::make_unique<ConstellationViewModel>();
     }
     void TearDown() override {
@@ -178,8 +179,7 @@ TEST_F(ConstellationViewModelTest, OnlyTheLatestFailureShowsAndTheGraphStays) {
     waitForRequests(2);
     model->load(*client);
     waitUntilLoaded();
-    ASSERT_TRUE(
-        recording.waitOver("/api/constellation"));
+    ASSERT_TRUE(recording.waitOver("/api/constellation"));
     EXPECT_FALSE(model->error().has_value());
     EXPECT_FALSE(model->loading());
 

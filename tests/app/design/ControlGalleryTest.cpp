@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -22,13 +23,17 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 using namespace parlane;
@@ -277,6 +282,107 @@ TEST_P(ControlGallery, PushButtonsTakeTheirKindAndSpaceTheirContent) {
             for (QAbstractButton* button : dialogButtons->buttons()) {
                 EXPECT_TRUE(button->icon().isNull()) << button->text().toStdString();
             }
+            // A dialog's confirming button is its primary action, whoever made the dialog.
+            EXPECT_TRUE(near(fillOf(dialogButtons->button(QDialogButtonBox::Ok)), token(ColorRole::accent),
+                             "the dialog's confirming button"));
+            EXPECT_TRUE(near(fillOf(dialogButtons->button(QDialogButtonBox::Cancel)),
+                             token(ColorRole::surface), "the dialog's cancelling button"));
+        });
+}
+
+namespace {
+
+double galleryLuminance(const QColor& colour) {
+    const auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+           0.0722 * linear(colour.blueF());
+}
+
+double galleryContrast(const QColor& a, const QColor& b) {
+    const double lighter = std::max(galleryLuminance(a), galleryLuminance(b));
+    const double darker = std::min(galleryLuminance(a), galleryLuminance(b));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+// The strongest contrast between a pixel of `rect` and `behind`.
+double strongestContrast(const QImage& picture, const QRect& rect, const QColor& behind) {
+    double strongest = 1;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            strongest = std::max(strongest, galleryContrast(pixel(picture, {x, y}), behind));
+        }
+    }
+    return strongest;
+}
+
+QRect indicatorOn(QWidget& page, QAbstractButton* button) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const QStyle::SubElement element = qobject_cast<QRadioButton*>(button) != nullptr
+                                           ? QStyle::SE_RadioButtonIndicator
+                                           : QStyle::SE_CheckBoxIndicator;
+    return button->style()
+        ->subElementRect(element, &option, button)
+        .translated(button->mapTo(&page, QPoint()));
+}
+
+} // namespace
+
+TEST_P(ControlGallery, CheckMarksAndToolButtonsStandOutAndShareTheButtonsLook) {
+    QList<QAbstractButton*> empty;
+    QList<QAbstractButton*> ticked;
+    QToolButton* tool = nullptr;
+    renderPage(
+        QStringLiteral("controls-check-marks"), GetParam(), QSize(420, 160),
+        [&](QWidget* page) {
+            auto* column = new QVBoxLayout(page);
+            column->setContentsMargins(16, 16, 16, 16);
+            column->setSpacing(10);
+            auto* boxes = new QHBoxLayout;
+            for (bool on : {false, true}) {
+                auto* box = new QCheckBox(on ? QStringLiteral("Épinglée") : QStringLiteral("Favorite"));
+                box->setChecked(on);
+                auto* radio = new QRadioButton(on ? QStringLiteral("Standard") : QStringLiteral("Rapide"));
+                radio->setAutoExclusive(false);
+                radio->setChecked(on);
+                for (QAbstractButton* button :
+                     {static_cast<QAbstractButton*>(box), static_cast<QAbstractButton*>(radio)}) {
+                    boxes->addWidget(button);
+                    (on ? ticked : empty).append(button);
+                }
+            }
+            boxes->addStretch();
+            column->addLayout(boxes);
+            auto* tools = new QHBoxLayout;
+            tool = new QToolButton;
+            tool->setText(QStringLiteral("Téléverser…"));
+            tool->setPopupMode(QToolButton::InstantPopup);
+            tool->setMenu(new QMenu(tool));
+            tools->addWidget(tool);
+            tools->addStretch();
+            column->addLayout(tools);
+            column->addStretch();
+        },
+        [&](QWidget& page, const QImage& picture) {
+            // An empty box is seen on the page in both appearances: 3:1 at least, as for any control.
+            for (QAbstractButton* button : std::as_const(empty)) {
+                SCOPED_TRACE(button->text().toStdString());
+                EXPECT_GE(strongestContrast(picture, indicatorOn(page, button), token(ColorRole::bg)), 3.0);
+            }
+            for (QAbstractButton* button : std::as_const(ticked)) {
+                SCOPED_TRACE(button->text().toStdString());
+                const QRect indicator = indicatorOn(page, button);
+                EXPECT_TRUE(near(pixel(picture, {indicator.center().x(), indicator.top() + 2}),
+                                 token(ColorRole::accent), "ticked"));
+            }
+            // A tool button is outlined and rounded like a push button, not a square stock bevel.
+            const QRect place = placeOn(page, tool);
+            EXPECT_TRUE(near(pixel(picture, {place.left(), place.center().y()}),
+                             token(ColorRole::borderStrong), "tool button outline"));
+            EXPECT_TRUE(near(pixel(picture, place.topLeft()), token(ColorRole::bg), "tool button corner"));
         });
 }
 

@@ -55,7 +55,8 @@ TEST_P(FocusRing, ShowsForTheKeyboardOnlyNeverAfterAClick) {
     QTest::mouseClick(first, Qt::LeftButton, {}, first->rect().center());
     ASSERT_TRUE(first->hasFocus());
     QTest::mouseMove(elsewhere);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return test::sameLook(look(first), firstAtRest, *first); }, patience(5000)))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return test::sameLook(look(first), firstAtRest, *first); }, patience(5000)))
         << test::sameLook(look(first), firstAtRest, *first).message();
 
     // Tab and back: the same control, reached with the keyboard, shows its ring.
@@ -69,7 +70,8 @@ TEST_P(FocusRing, ShowsForTheKeyboardOnlyNeverAfterAClick) {
     QTest::mouseClick(second, Qt::LeftButton, {}, second->rect().center());
     ASSERT_TRUE(second->hasFocus());
     QTest::mouseMove(elsewhere);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return test::sameLook(look(second), secondAtRest, *second); }, patience(5000)))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return test::sameLook(look(second), secondAtRest, *second); }, patience(5000)))
         << test::sameLook(look(second), secondAtRest, *second).message();
     EXPECT_TRUE(test::sameLook(look(first), firstAtRest, *first));
 }
@@ -82,7 +84,14 @@ const FocusCase cases[] = {
          FormControls::styleSecondaryButton(button);
          return button;
      }},
-    {"CheckBox", [] { return new QCheckBox(QStringLiteral("Épingler")); }},
+    {"CheckBox",
+     [] {
+         // A click would also tick the box, whose filled indicator differs from the empty one: the
+         // box stays empty so that only the ring can tell the pictures apart.
+         auto* box = new QCheckBox(QStringLiteral("Épingler"));
+         QObject::connect(box, &QCheckBox::clicked, box, [box] { box->setChecked(false); });
+         return box;
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Controls, FocusRing, ::testing::ValuesIn(cases),

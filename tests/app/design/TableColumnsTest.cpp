@@ -17,8 +17,8 @@ namespace {
 using Column = TableColumns::Column;
 
 // The files table's columns: name, type, size, pages, indexing, origin, date, actions.
-const QList<Column> files = {{180, 260, 0}, {60, 90, 130},  {50, 70, 90},  {40, 50, 60},
-                             {110, 170, 0}, {90, 170, 0},   {60, 80, 110}, TableColumns::fixed(118)};
+const QList<Column> files = {{180, 260, 0}, {60, 90, 130}, {50, 70, 90},  {40, 50, 60},
+                             {110, 170, 0}, {90, 170, 0},  {60, 80, 110}, TableColumns::fixed(118)};
 
 int total(const QList<int>& widths) {
     return std::accumulate(widths.begin(), widths.end(), 0);
@@ -50,6 +50,69 @@ TEST(TableColumns, FitsTheRoomBetweenLeastAndGreatestWidths) {
     // Rounding leaves no pixel over.
     EXPECT_EQ(total(TableColumns::fit(files, 857)), 857);
     EXPECT_EQ(total(TableColumns::fit(files, 1001)), 1001);
+}
+
+// Whatever the room, even none or less than none (a table not laid out yet), no column goes below its
+// least width, so none below zero; between the least and the ideal widths the columns fill the room
+// exactly, pixels left by rounding taken only from columns that can still give; past the ideal widths
+// only the columns without a greatest width grow.
+TEST(TableColumns, NoColumnGoesBelowItsLeastWidthWhateverTheRoom) {
+    struct Case {
+        const char* name;
+        QList<Column> columns;
+    };
+    const Case cases[] = {
+        {"the files table", files},
+        // Each can give one pixel: shares of a third round to nothing, the first columns give them.
+        {"thirds", {{10, 11, 0}, {10, 11, 0}, {10, 11, 0}}},
+        // The first column can give nothing: the pixels rounding leaves come from the ones after it.
+        {"a first column with nothing to give", {TableColumns::fixed(50), {0, 7, 0}, {3, 5, 0}, {1, 9, 20}}},
+        {"least widths of zero", {{0, 3, 0}, {0, 2, 0}, {0, 1, 0}}},
+        {"nothing to give", {TableColumns::fixed(40), TableColumns::fixed(60)}},
+        {"uneven shares", {{7, 29, 0}, {13, 17, 40}, {1, 100, 0}, {50, 51, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int least = 0;
+        int ideal = 0;
+        bool anyGrows = false;
+        for (const Column& column : c.columns) {
+            least += column.minimum;
+            ideal += column.ideal;
+            anyGrows = anyGrows || column.maximum == 0;
+        }
+        for (int available = -20; available <= ideal + 40; ++available) {
+            SCOPED_TRACE(available);
+            const QList<int> widths = TableColumns::fit(c.columns, available);
+            ASSERT_EQ(widths.size(), c.columns.size());
+            for (qsizetype index = 0; index < widths.size(); ++index) {
+                const Column& column = c.columns[index];
+                ASSERT_GE(widths[index], column.minimum) << "column " << index;
+                ASSERT_GE(widths[index], 0) << "column " << index;
+                if (available <= ideal) {
+                    ASSERT_LE(widths[index], column.ideal) << "column " << index;
+                } else if (column.maximum != 0) {
+                    ASSERT_EQ(widths[index], column.ideal) << "column " << index;
+                } else {
+                    ASSERT_GE(widths[index], column.ideal) << "column " << index;
+                }
+            }
+            if (available <= least) {
+                ASSERT_EQ(total(widths), least);
+            } else if (available <= ideal || anyGrows) {
+                ASSERT_EQ(total(widths), available);
+            } else {
+                ASSERT_EQ(total(widths), ideal);
+            }
+        }
+    }
+    // The rounding cases, width by width.
+    const QList<Column> thirds = {{10, 11, 0}, {10, 11, 0}, {10, 11, 0}};
+    EXPECT_EQ(TableColumns::fit(thirds, 32), (QList<int>{10, 11, 11}));
+    EXPECT_EQ(TableColumns::fit(thirds, 31), (QList<int>{10, 10, 11}));
+    const QList<Column> stiffFirst = {TableColumns::fixed(50), {0, 7, 0}, {3, 5, 0}};
+    EXPECT_EQ(TableColumns::fit(stiffFirst, 58), (QList<int>{50, 3, 5}));
+    EXPECT_EQ(TableColumns::fit(stiffFirst, 0), (QList<int>{50, 0, 3}));
 }
 
 TEST(TableColumns, HoldsATableToItsWidthsAndDeclaresItsLeastWidths) {

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -115,6 +116,47 @@ TEST(ToastOverlay, ShowsTheCurrentToastAtTheBottomAndNothingOtherwise) {
     clock.advance(ToastCenter::errorDuration);
     EXPECT_TRUE(QTest::qWaitFor([&] { return overlay->isHidden(); }, parlane::test::patience(2000)))
         << "gone once it has moved out";
+}
+
+// A page the host takes after the toast showed (a window's content arriving after a notice given at
+// launch) must not cover it: the toast is seen over the page, clear of the page's composer.
+TEST(ToastOverlay, StaysAboveWhatTheHostTakesAfterIt) {
+    test::ManualClock clock;
+    ToastCenter center(clock);
+    QStackedWidget window;
+    window.resize(600, 400);
+    window.addWidget(new QWidget(&window));
+    auto* overlay = new ToastOverlay(&window, center);
+    window.show();
+    center.show(QStringLiteral("Le cache local était endommagé : il a été recréé."), true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return overlay->presence() >= 1.0; }, parlane::test::patience(2000)));
+
+    auto* page = new QWidget(&window);
+    QPalette red = page->palette();
+    red.setColor(QPalette::Window, Qt::red);
+    page->setPalette(red);
+    page->setAutoFillBackground(true);
+    auto* composer = new QWidget(page);
+    composer->setGeometry(0, 320, 600, 80);
+    composer->setProperty(ToastOverlay::clearanceProperty, true);
+    window.setCurrentIndex(window.addWidget(page));
+    QApplication::processEvents();
+
+    const QRectF toast = overlay->toastRect().translated(overlay->pos());
+    EXPECT_LE(toast.bottom(), 320.0);
+    const auto seenOver = [&](const QColor& background) {
+        const QImage seen = window.grab().toImage();
+        EXPECT_EQ(seen.pixelColor(QPoint(5, 5)), background) << "the page shows around the toast";
+        return seen.pixelColor(toast.center().toPoint()) != background;
+    };
+    EXPECT_TRUE(seenOver(Qt::red));
+
+    // A page it had already, shown again.
+    window.setCurrentIndex(0);
+    QApplication::processEvents();
+    window.setCurrentIndex(window.indexOf(page));
+    QApplication::processEvents();
+    EXPECT_TRUE(seenOver(Qt::red));
 }
 
 TEST(ToastOverlay, WrapsALongToastIntoBalancedLinesAsWideAsTheHostAllows) {

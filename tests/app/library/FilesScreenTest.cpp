@@ -97,7 +97,8 @@ TEST_F(FilesScreenTest, LoadsAtOnceThenCoalescesReloadsAndPollsWhileAFileIsIndex
     EXPECT_EQ(files().content(), FilesScreen::Content::table);
     // The four sent files and, among them by date, the gallery's two generated images (no index state).
     EXPECT_EQ(files().rows()->rowCount(), 6);
-    EXPECT_EQ(statuses(), (QStringList{u"indexed"_s, u"skipped"_s, u"-"_s, u"-"_s, u"failed"_s, u"pending"_s}));
+    EXPECT_EQ(statuses(),
+              (QStringList{u"indexed"_s, u"skipped"_s, u"-"_s, u"-"_s, u"failed"_s, u"pending"_s}));
     EXPECT_EQ(files().header()->countLabel()->text(), u"6 fichiers affichés · 682 Ko utilisés"_s);
     EXPECT_EQ(files().header()->quotaLabel()->text(), u"quota 500 Mo"_s);
 
@@ -188,7 +189,7 @@ TEST_F(FilesScreenTest, SearchAndFilterNarrowTheListOnTheServer) {
     EXPECT_EQ(files().emptyState()->titleLabel()->text(), u"Aucun fichier ne correspond"_s);
     files().header()->searchField()->clear();
     advance(220ms);
-    EXPECT_EQ(model().files().size(), 8); // the project's fixed files
+    EXPECT_EQ(model().files().size(), server.state().files().projectFileCount("proj_these"));
 }
 
 TEST_F(FilesScreenTest, RowActionsFollowTheFileAndItsState) {

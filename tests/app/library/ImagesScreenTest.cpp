@@ -2,6 +2,9 @@
 // generating, refusals, the description's limit, the gallery's records and actions.
 #include "LibraryFixture.h"
 
+#include "library/ImageCardDelegate.h"
+#include "library/ImagesGallery.h"
+
 #include "DevData.h"
 
 #include "design/Banner.h"
@@ -84,6 +87,8 @@ TEST_F(ImagesScreenTest, AGeneratedImageJoinsTheGalleryBeforeTheFormIsReady) {
               R"({"prompt":"Un phare à Percé\nau coucher du soleil","quality":"high","size":"auto"})");
     // It is a file of the library too.
     EXPECT_EQ(model().images().first().model, u"gpt-image-1"_s);
+    // Its card names the model as the catalogue does, not by its id.
+    EXPECT_EQ(images().gallery()->cards()->modelLabel(u"gpt-image-1"_s), u"GPT Image 1"_s);
 }
 
 TEST_F(ImagesScreenTest, SpendingLimitRefusalsShowTheBanner) {

@@ -1,9 +1,10 @@
 // The presets screen and its editor against the devserver: order, built-in presets, creation and
-// editing (the exact request body), the form's controls, the tools without a server list, deletion,
-// failed loads and live sync.
+// editing (the exact request body), the form's controls and what the wheel does to them, the tools
+// without a server list, deletion, failed loads and live sync.
 #include "LibraryScreenFixture.h"
 
 #include "cache/SyncInvalidation.h"
+#include "design/DesignTokens.h"
 #include "design/FigureLabel.h"
 #include "design/IconButton.h"
 #include "library/EditorSheetBar.h"
@@ -11,6 +12,7 @@
 #include "library/PresetEditorSheet.h"
 #include "library/PresetRow.h"
 #include "library/ValidationBanner.h"
+#include "support/WheelInput.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +21,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QToolButton>
 
@@ -132,6 +136,53 @@ TEST_F(PresetsScreenTest, CreateSendsTheElevenMembersAndReloads) {
     EXPECT_EQ(sent.value(u"temperature"_s).toDouble(), 0.7);
     EXPECT_TRUE(sent.value(u"toolNames"_s).isNull());
     ASSERT_TRUE(waitFor([&] { return presets->list()->ids().size() == 5; }));
+}
+
+// The owner scrolls the form with the pointer passing over the temperature slider and the effort
+// picker: the form scrolls and neither value moves, down to what is saved. A control the owner has
+// focused takes the wheel.
+TEST_F(PresetsScreenTest, TheWheelScrollsTheFormPastControlsNotFocused) {
+    DesignTokens::shared().applyToApplication(); // where the application installs the wheel guard
+    openPresets();
+    presets->createButton()->click();
+    PresetEditorSheet* editor = presets->editor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+    editor->nameField()->setText(u"Molette"_s);
+    editor->nameField()->setFocus();
+    editor->temperatureToggle()->setChecked(true);
+    editor->temperatureSlider()->setValue(14);
+    auto* scroller = editor->findChild<QScrollArea*>();
+    ASSERT_NE(scroller, nullptr);
+    QScrollBar* bar = scroller->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the form must be taller than the sheet";
+
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{editor->temperatureSlider(), editor->effortPicker()}) {
+        SCOPED_TRACE(control->metaObject()->className());
+        bar->setValue(0);
+        ASSERT_TRUE(scroller->viewport()->rect().contains(
+            control->mapTo(scroller->viewport(), control->rect().center())));
+        turnWheel(*control);
+        EXPECT_GT(bar->value(), 0) << "the form scrolls";
+        EXPECT_FALSE(control->hasFocus());
+    }
+    EXPECT_EQ(editor->temperatureSlider()->value(), 14);
+    EXPECT_EQ(editor->effortPicker()->currentIndex(), 0);
+
+    // Focused (Tab reaches it), the picker takes the wheel; the form stays where it is.
+    bar->setValue(0);
+    editor->effortPicker()->setFocus(Qt::TabFocusReason);
+    turnWheel(*editor->effortPicker());
+    EXPECT_EQ(editor->effortPicker()->currentIndex(), 1);
+    EXPECT_EQ(bar->value(), 0);
+    const QString chosenEffort = editor->effortPicker()->currentData().toString();
+
+    editor->bar()->primaryButton()->click();
+    ASSERT_TRUE(waitFor([&] { return toastText() == u"Profil créé"_s; }));
+    const QJsonObject sent = objectOf(onlyBody("POST", "/api/presets"));
+    EXPECT_EQ(sent.value(u"temperature"_s).toDouble(), 0.7);
+    EXPECT_EQ(sent.value(u"effort"_s).toString(), chosenEffort);
 }
 
 // A stored temperature between two steps of the slider stays as it is until saved, then is rounded;

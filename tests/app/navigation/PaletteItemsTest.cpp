@@ -206,7 +206,7 @@ TEST_F(PaletteItemsTest, AQueryRanksAndCapsEveryGroupInSectionOrder) {
     EXPECT_EQ(counts.value(Section::actions), 6);
     EXPECT_EQ(counts.value(Section::conversations), 6);
     EXPECT_EQ(counts.value(Section::models), 7);
-    EXPECT_EQ(counts.value(Section::projects), 3); // every project has an "e"; there are three
+    EXPECT_EQ(counts.value(Section::projects), 4); // every project has an "e"; there are four
     EXPECT_EQ(counts.value(Section::prompts), 3);
     EXPECT_EQ(counts.value(Section::settings), 4);
 

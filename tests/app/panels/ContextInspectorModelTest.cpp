@@ -52,15 +52,15 @@ TEST_F(ContextInspectorModelTest, WithoutAConversationNothingIsSentAndWhatWasSho
 TEST_F(ContextInspectorModelTest, TheModelQueryItemIsSentOnlyWithAModel) {
     model.load(QStringLiteral("conv_alpha"), std::nullopt, api());
     ASSERT_TRUE(settled());
-    model.load(QStringLiteral("conv_alpha"), QStringLiteral("local:qwen"), api());
+    model.load(QStringLiteral("conv_alpha"), QStringLiteral("local:qwen2.5-coder:14b"), api());
     ASSERT_TRUE(settled());
     const auto requests = contextRequests(QStringLiteral("conv_alpha"));
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].query, "");
-    EXPECT_EQ(requests[1].query, "model=local%3Aqwen");
-    // The devserver describes the model asked for.
+    EXPECT_EQ(requests[1].query, "model=local%3Aqwen2.5-coder%3A14b");
+    // The devserver describes the model asked for, as its catalogue does.
     ASSERT_TRUE(model.report() && model.report()->model);
-    EXPECT_EQ(model.report()->model->id, "local:qwen");
+    EXPECT_EQ(model.report()->model->id, "local:qwen2.5-coder:14b");
     EXPECT_EQ(model.report()->model->contextWindow, 32'768);
 }
 
@@ -97,7 +97,8 @@ TEST_F(ContextInspectorModelTest, OfTwoLoadsOfOneConversationTheLaterWinsWhateve
     loadInTurn(QStringLiteral("conv_ctx_warn"));
     ASSERT_TRUE(waitFor([&] { return server.state().heldAnswers(path) == 2; }));
     server.state().releaseNextAnswer(path);
-    ASSERT_TRUE(recording.waitQuiet([&] { return recording.runningTo(path) == 1; })); // the first answer is in
+    ASSERT_TRUE(
+        recording.waitQuiet([&] { return recording.runningTo(path) == 1; })); // the first answer is in
     EXPECT_EQ(model.report()->messages.count, 4);
     EXPECT_TRUE(model.isLoading());
     server.state().releaseAnswers(path);

@@ -125,11 +125,11 @@ TEST_F(ContextPanelTest, TheTriggerReloadsOnModelMessagesAndTurnsAndHidingAborts
 
     // Another model for the next turn: reloaded for it, silently.
     TurnSettings settings = shown.settings();
-    settings.modelId = QStringLiteral("local:qwen");
+    settings.modelId = QStringLiteral("local:qwen2.5-coder:14b");
     shown.setSettings(settings);
     EXPECT_FALSE(inspector()->loadingLine()->active());
     ASSERT_TRUE(waitFor([&] { return requests().size() == 2; }));
-    EXPECT_EQ(requests()[1].query, "model=local%3Aqwen");
+    EXPECT_EQ(requests()[1].query, "model=local%3Aqwen2.5-coder%3A14b");
     ASSERT_TRUE(hasReport());
     EXPECT_EQ(rows(Slot::nextModel).value(QStringLiteral("Fenêtre de contexte")),
               QStringLiteral("32\u00A0768 jetons"));

@@ -105,7 +105,8 @@ TEST(ProviderCardTexts, KeyFactsFollowTheProvidersState) {
 TEST(ProviderCardTexts, KindsMessagesAndTitles) {
     EXPECT_EQ(ProviderCard::kindLabel(u"tool"_s), u"outil"_s);
     EXPECT_EQ(ProviderCard::kindLabel(u"models"_s), u"modèles"_s);
-    EXPECT_EQ(ProviderCard::kindLabel(u"aggregator"_s), u"aggregator"_s);
+    EXPECT_EQ(ProviderCard::kindLabel(u"aggregator"_s), u"agrégateur"_s);
+    EXPECT_EQ(ProviderCard::kindLabel(u"rerank"_s), u"rerank"_s); // a kind nobody named stays as sent
     EXPECT_EQ(ProviderCard::testMessage({true, {}, {}}), u"Clé acceptée."_s);
     EXPECT_EQ(ProviderCard::testMessage({false, {}, {}}), u"Le test a échoué."_s);
     EXPECT_EQ(ProviderCard::testMessage({false, u"Clé refusée (401)."_s, {}}), u"Clé refusée (401)."_s);

@@ -4,6 +4,8 @@
 
 #include "api/APIClient.h"
 #include "api/InMemorySecretStore.h"
+#include "core/cache/CacheTestSupport.h"
+#include "models/DecodeMap.h"
 #include "shell/ParlaneApp.h"
 #include "shell/QSettingsStore.h"
 #include "support/TestSupport.h"
@@ -57,6 +59,14 @@ protected:
         return std::make_unique<AppEnvironment>(std::move(launch), replacements);
     }
     QString dataPath() const { return folder.path() + QStringLiteral("/data/Parlane"); }
+    // Waits until the outbox has read what the cache holds, and what that read set going has run.
+    static bool outboxRead(AppEnvironment& environment) {
+        bool loaded = false;
+        environment.outbox().load([&loaded] { loaded = true; });
+        const bool read = QTest::qWaitFor([&] { return loaded; }, parlane::test::patience());
+        QTest::qWait(0);
+        return read;
+    }
 
     QTemporaryDir folder;
     QList<NotificationEndpoint::Request> notified;
@@ -151,6 +161,92 @@ TEST_F(AppEnvironmentTest, UITestRunsKeepTheCacheOnDiskOnly) {
     if (settings != nullptr) {
         EXPECT_NE(settings->fileName(), QSettingsStore::standardFileName());
     }
+}
+
+// A cache file damaged before the start is set aside and replaced; the owner hears of it once, in the
+// first window, and the drafts queued offline that could be read from it wait in the new outbox.
+TEST_F(AppEnvironmentTest, ADamagedCacheIsReplacedWithItsDraftsAndTheOwnerToldOnce) {
+    const QString cachePath = dataPath() + QStringLiteral("/cache-chat.example.com.sqlite");
+    const PendingDraft queued{QStringLiteral("conv_a"),
+                              QStringLiteral("Écrit hors ligne"),
+                              {},
+                              *ServerDate::parse(u"2026-03-01T10:00:00.000Z")};
+    const struct {
+        const char* name;
+        test::Damage damage;
+        bool draftsRecovered;
+    } rows[] = {{"cut in half", test::Damage::CutInHalf, true}, {"garbage", test::Damage::Garbage, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QDir(dataPath()).removeRecursively();
+        test::writeFilledCache(cachePath, Encode<QMap<QString, PendingDraft>>::to({{queued.scope, queued}}));
+        test::damage(cachePath, row.damage);
+        {
+            const auto environment = make(options(false, true));
+            ASSERT_NE(environment->cache(), nullptr);
+            // Told only once a window can show it.
+            ASSERT_TRUE(outboxRead(*environment));
+            EXPECT_FALSE(environment->toasts().current().has_value());
+            QObject window;
+            environment->addMainWindow(&window);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return environment->toasts().current().has_value(); },
+                                        parlane::test::patience()));
+            const QStringList aside =
+                QDir(dataPath()).entryList({QStringLiteral("*.damaged-*")}, QDir::Files);
+            ASSERT_FALSE(aside.isEmpty());
+            const QString movedTo = dataPath() + u'/' + aside.first();
+            EXPECT_EQ(environment->toasts().current()->text,
+                      AppEnvironment::damagedCacheNotice({movedTo, {}}, row.draftsRecovered ? 1 : 0));
+            EXPECT_TRUE(environment->toasts().current()->isError);
+            EXPECT_EQ(environment->outbox().drafts(),
+                      row.draftsRecovered ? QList<PendingDraft>{queued} : QList<PendingDraft>());
+        }
+        // The next start finds a sound file: nothing more is said, nothing more is set aside.
+        const auto restarted = make(options(false, true));
+        QObject window;
+        restarted->addMainWindow(&window);
+        ASSERT_TRUE(outboxRead(*restarted));
+        EXPECT_FALSE(restarted->toasts().current().has_value());
+        QStringList aside = QDir(dataPath()).entryList({QStringLiteral("*.damaged-*")}, QDir::Files);
+        aside.removeIf([](const QString& name) {
+            return name.endsWith(QStringLiteral("-wal")) || name.endsWith(QStringLiteral("-shm"));
+        });
+        EXPECT_EQ(aside.size(), 1);
+        EXPECT_EQ(restarted->outbox().drafts().size(), row.draftsRecovered ? 1 : 0);
+    }
+}
+
+// The disk refuses the outbox's write (a trigger stands for the full disk): the owner is told.
+TEST_F(AppEnvironmentTest, ADraftTheDiskCannotKeepIsSaid) {
+    const auto environment = make(options(false, true));
+    ASSERT_NE(environment->cache(), nullptr);
+    ASSERT_TRUE(outboxRead(*environment));
+    {
+        test::RawConnection raw(dataPath() + QStringLiteral("/cache-chat.example.com.sqlite"));
+        raw.exec("CREATE TRIGGER full BEFORE INSERT ON kv BEGIN SELECT RAISE(ABORT, 'database or disk is "
+                 "full'); END;");
+    }
+    environment->outbox().set(PendingDraft{
+        QStringLiteral("conv_a"), QStringLiteral("Brouillon"), {}, QDateTime::currentDateTimeUtc()});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return environment->toasts().current().has_value(); },
+                                parlane::test::patience()));
+    EXPECT_EQ(environment->toasts().current()->text,
+              DraftOutbox::notStoredText(
+                  CacheError::sqlite(QStringLiteral("database or disk is full"), SQLITE_CONSTRAINT)));
+    EXPECT_TRUE(environment->toasts().current()->isError);
+}
+
+TEST(AppEnvironmentNotice, ADamagedCacheIsToldWithWhatWasKept) {
+    const CacheStore::DamagedFile damaged{QStringLiteral("/d/Parlane/cache-h.sqlite.damaged-20260301-100000"),
+                                          {DraftOutbox::storageKey}};
+    EXPECT_EQ(
+        AppEnvironment::damagedCacheNotice(damaged, 2),
+        QStringLiteral("Le cache local était endommagé : il a été recréé et tes brouillons en attente ont "
+                       "été récupérés."));
+    EXPECT_EQ(
+        AppEnvironment::damagedCacheNotice(damaged, 0),
+        QStringLiteral("Le cache local était endommagé : il a été recréé. L'ancien fichier est gardé dans "
+                       "/d/Parlane/cache-h.sqlite.damaged-20260301-100000."));
 }
 
 TEST_F(AppEnvironmentTest, ThrowAwayPreferencesStartFromTheDefaults) {

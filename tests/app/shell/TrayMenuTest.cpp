@@ -4,6 +4,7 @@
 #include "shell/TrayMenu.h"
 
 #include "design/BrandMark.h"
+#include "support/QStringPrinter.h"
 
 #include <QAction>
 #include <QLabel>
@@ -131,7 +132,8 @@ TEST(TrayMenu, IsShownOnlyWhereTheDesktopHasATray) {
 }
 
 // The header is the brand mark and the name, not a disabled text entry; its activity indicator shows
-// while an answer is being written.
+// while an answer is being written, and so do its text and icon, which are all of it that a menu drawn
+// by the desktop (StatusNotifierItem) shows.
 TEST(TrayMenu, TheHeaderCarriesTheBrandMarkAndTheActivity) {
     Probe probe;
     TrayMenu tray(probe.sources());
@@ -152,12 +154,21 @@ TEST(TrayMenu, TheHeaderCarriesTheBrandMarkAndTheActivity) {
     auto* activity = tray.header()->findChild<QWidget*>(QStringLiteral("tray-activity"));
     ASSERT_NE(activity, nullptr);
     EXPECT_TRUE(activity->isHidden());
+    EXPECT_EQ(header->text(), QStringLiteral("Parlane"));
+    const QImage idleIcon = header->icon().pixmap(18).toImage();
     tray.setStreaming(true);
     tray.menu()->popup(QPoint(0, 0));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(tray.menu()));
     EXPECT_TRUE(activity->isVisible());
+    // A menu the desktop draws shows the header's text and icon only: both say it as well.
+    EXPECT_EQ(header->text(), QStringLiteral("Parlane · réponse en cours"));
+    EXPECT_NE(header->icon().pixmap(18).toImage(), idleIcon);
+    tray.rebuild();
+    EXPECT_EQ(tray.menu()->actions().value(0)->text(), QStringLiteral("Parlane · réponse en cours"));
     tray.setStreaming(false);
     EXPECT_FALSE(activity->isVisible());
+    EXPECT_EQ(header->text(), QStringLiteral("Parlane"));
+    EXPECT_EQ(header->icon().pixmap(18).toImage(), idleIcon);
     tray.menu()->hide();
 }
 

@@ -1,15 +1,48 @@
 // The transcript's motion on real widgets: a row that goes fades out sliding 8 px down (only fades
 // under reduced motion), the rows after a change in the number of messages glide to their new places
-// while an answer appended at the end moves nothing, and a navigation's highlight fades out.
+// while an answer appended at the end moves nothing, a navigation's highlight fades out, and a row taller
+// than the view fades without painting what does not show.
 #include "TranscriptFixture.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QPaintEvent>
 
 using namespace parlane;
 using parlane::test::patience;
 using namespace std::chrono_literals;
 
 namespace {
+
+// The paint events of a widget and its descendants, and how far down and up the row they reached, in
+// the widget's own coordinates.
+class PaintedStretch : public QObject {
+public:
+    explicit PaintedStretch(QWidget* root)
+        : m_root(root) {
+        qApp->installEventFilter(this);
+    }
+    ~PaintedStretch() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Paint && widget != nullptr && m_root != nullptr &&
+            (widget == m_root || m_root->isAncestorOf(widget))) {
+            const QRect rect = static_cast<QPaintEvent*>(event)->rect();
+            const int top = widget->mapTo(m_root.data(), rect.topLeft()).y();
+            m_top = paints == 0 ? top : std::min(m_top, top);
+            m_bottom = paints == 0 ? top + rect.height() : std::max(m_bottom, top + rect.height());
+            ++paints;
+        }
+        return false;
+    }
+    int height() const { return m_bottom - m_top; }
+
+    int paints = 0;
+
+private:
+    QPointer<QWidget> m_root;
+    int m_top = 0;
+    int m_bottom = 0;
+};
 
 class TranscriptMotionTest : public test::TranscriptFixture, public ::testing::WithParamInterface<bool> {
 protected:
@@ -71,6 +104,32 @@ TEST_P(TranscriptMotionTest, ARowThatGoesFadesOutWhereItStoodThenIsDeleted) {
     EXPECT_TRUE(shown.leavingRows().isEmpty());
 }
 
+// An answer far taller than the view fades by painting only what shows: a picture of the whole row
+// at every frame of its fade held the window for a fifth of a second on a long answer.
+TEST_P(TranscriptMotionTest, ARowTallerThanTheViewFadesThroughThePartThatShows) {
+    ChatViewModel& chat = newChat();
+    QString longAnswer = QStringLiteral("Réponse longue.");
+    for (int paragraph = 0; paragraph < 400; ++paragraph) {
+        longAnswer += QStringLiteral("\n\nUn paragraphe de la longue réponse, numéro %1.").arg(paragraph);
+    }
+    chat.setMessages({message(QStringLiteral("m1"), MessageRole::User, QStringLiteral("Écris longuement.")),
+                      message(QStringLiteral("m2"), MessageRole::Assistant, longAnswer)});
+    TranscriptView& shown = show(chat);
+    settle();
+    QPointer<QWidget> going = row(QStringLiteral("m2"));
+    ASSERT_NE(going, nullptr);
+    const int viewHeight = shown.viewport()->height();
+    ASSERT_GT(going->height(), 4 * viewHeight);
+
+    // How much of the row is painted while it fades out: what shows, not the whole row.
+    PaintedStretch painted(going.data());
+    chat.setMessages({message(QStringLiteral("m1"), MessageRole::User, QStringLiteral("Écris longuement."))});
+    ASSERT_TRUE(shown.leavingRows().contains(going.data()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return going.isNull(); }, patience(3000)));
+    EXPECT_GT(painted.paints, 0);
+    EXPECT_LE(painted.height(), viewHeight + TranscriptView::entranceOffset);
+}
+
 TEST_P(TranscriptMotionTest, TheRowsAfterARemovedOneGlideToTheirNewPlaces) {
     ChatViewModel& chat = newChat();
     TranscriptView& shown = fourInView(chat);
@@ -85,7 +144,8 @@ TEST_P(TranscriptMotionTest, TheRowsAfterARemovedOneGlideToTheirNewPlaces) {
     EXPECT_EQ(shown.reflowOffset(QStringLiteral("m1")), 0);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return shown.reflowOffset(QStringLiteral("m3")) == 0 && shown.reflowOffset(QStringLiteral("m4")) == 0;
+            return shown.reflowOffset(QStringLiteral("m3")) == 0 &&
+                   shown.reflowOffset(QStringLiteral("m4")) == 0;
         },
         parlane::test::patience(3000)));
     EXPECT_EQ(row(QStringLiteral("m1"))->y(), m1Before);

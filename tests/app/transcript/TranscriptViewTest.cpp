@@ -3,10 +3,16 @@
 // reader's row in place while heights change.
 #include "TranscriptFixture.h"
 
+#include "areas/ChatArea.h"
+
+#include "chat/AssistantMessageView.h"
+#include "chat/SourceCards.h"
 #include "chat/TranscriptStatusRow.h"
 #include "design/DesignTokens.h"
 #include "design/ModelMark.h"
 #include "support/TestSupport.h"
+
+#include <QScrollArea>
 
 using namespace parlane;
 using namespace std::chrono_literals;
@@ -373,6 +379,38 @@ TEST_F(TranscriptViewTest, SendingWhileScrolledUpScrollsToTheEnd) {
         },
         parlane::test::patience(20'000)));
     EXPECT_EQ(chat.messages().size(), 2002);
+    EXPECT_TRUE(shown.isAtBottom());
+}
+
+// The devserver's sources come one event after the other, so the answer on screen gets its first card
+// and then both: the row stood 2 px high, with its header alone, until the conversation was opened again.
+TEST_F(TranscriptViewTest, TheSourcesOfAFinishedAnswerShowWhole) {
+    server.chat().setPace(60ms); // one source per refresh of the answer
+    ChatViewModel& chat = newChat();
+    TranscriptView& shown = show(chat);
+    chat.setDraft(QStringLiteral("Une source 2 sur Fibonacci"));
+    chat.send();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            tick();
+            return chat.phase() == GenerationPhase::Idle && !chat.live() && !chat.isLoading();
+        },
+        parlane::test::patience(20'000)));
+    MessageRow* answerRow = row(chat.messages().last().id);
+    ASSERT_NE(answerRow, nullptr);
+    SourceCards* sources = answerRow->assistantView()->sources();
+    ASSERT_NE(sources, nullptr);
+    ASSERT_EQ(sources->cards().size(), 2);
+    EXPECT_EQ(answerRow->height(), answerRow->heightForWidth(answerRow->width()));
+    const QRect rowArea = answerRow->rect();
+    const QRect rowOfCards =
+        sources->scrollArea()->geometry().translated(sources->mapTo(answerRow, QPoint()));
+    for (SourceCard* card : sources->cards()) {
+        const QRect area(card->mapTo(answerRow, QPoint()), card->size());
+        EXPECT_TRUE(rowOfCards.contains(area)) << "card " << card->index() << " within its row";
+        EXPECT_TRUE(rowArea.contains(area)) << "card " << card->index() << " within the answer";
+        EXPECT_EQ(card->height(), card->sizeHint().height());
+    }
     EXPECT_TRUE(shown.isAtBottom());
 }
 

@@ -242,16 +242,44 @@ TEST(UsageSections, ChartRankingAndColours) {
                                          daily(day, "anthropic", 12)};
     const QList<SpendingChart::Series> ranked = SpendingChart::ranking(rows);
     ASSERT_EQ(ranked.size(), 3);
-    EXPECT_EQ(ranked[0], (SpendingChart::Series{u"anthropic"_s, u"Anthropic"_s, 12, ColorRole::accent, 1.0}));
-    EXPECT_EQ(ranked[1], (SpendingChart::Series{u"openai"_s, u"OpenAI"_s, 12, ColorRole::accent, 0.62}));
-    EXPECT_EQ(ranked[2], (SpendingChart::Series{u"xai"_s, u"xAI"_s, 5, ColorRole::accent, 0.38}));
+    EXPECT_EQ(ranked[0], (SpendingChart::Series{u"anthropic"_s, u"Anthropic"_s, 12, 0}));
+    EXPECT_EQ(ranked[1], (SpendingChart::Series{u"openai"_s, u"OpenAI"_s, 12, 1}));
+    EXPECT_EQ(ranked[2], (SpendingChart::Series{u"xai"_s, u"xAI"_s, 5, 2}));
+}
 
-    const std::pair<ColorRole, qreal> expected[] = {{ColorRole::accent, 1.0},  {ColorRole::accent, 0.62},
-                                                    {ColorRole::accent, 0.38}, {ColorRole::accent, 0.24},
-                                                    {ColorRole::accent, 0.16}, {ColorRole::accent, 0.10},
-                                                    {ColorRole::muted, 0.5},   {ColorRole::muted, 0.5}};
-    for (int position = 0; position < 8; ++position) {
-        EXPECT_EQ(SpendingChart::seriesColor(position), expected[position]) << position;
+// CIE lightness (0 black to 100 white) of an opaque colour.
+double usageLightness(const QColor& colour) {
+    const auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    const double y =
+        0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+    return y > 216.0 / 24389 ? 116 * std::cbrt(y) - 16 : y * 24389.0 / 27;
+}
+
+// Four providers are told apart in either appearance: the accent first, each series of another hue
+// than every other, neighbours in the ranking apart in lightness too (a fading accent gave four blues
+// that merged on the dark card). The seventh and later share a muted grey.
+TEST(UsageSections, ChartSeriesDifferInHueAndLightness) {
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        SCOPED_TRACE(scheme == ColorScheme::dark ? "dark" : "light");
+        EXPECT_EQ(SpendingChart::seriesColor(0, scheme), DesignTokens::color(ColorRole::accent, scheme));
+        for (int first = 0; first < 4; ++first) {
+            for (int second = first + 1; second < 4; ++second) {
+                const QColor a = SpendingChart::seriesColor(first, scheme);
+                const QColor b = SpendingChart::seriesColor(second, scheme);
+                const int hues = std::abs(a.hsvHue() - b.hsvHue());
+                EXPECT_GE(std::min(hues, 360 - hues), 30) << first << " and " << second;
+                if (second == first + 1) {
+                    EXPECT_GE(std::abs(usageLightness(a) - usageLightness(b)), 15)
+                        << first << " and " << second;
+                }
+            }
+        }
+        QColor rest = DesignTokens::color(ColorRole::muted, scheme);
+        rest.setAlphaF(0.5f);
+        EXPECT_EQ(SpendingChart::seriesColor(6, scheme), rest);
+        EXPECT_EQ(SpendingChart::seriesColor(7, scheme), rest);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QString>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -97,6 +98,57 @@ public:
 private:
     sqlite3* m_db = nullptr;
 };
+
+// A cache file, closed, holding `outbox` under "drafts.outbox" (written first, so its row sits in one
+// of the file's first pages) and then enough conversations that the file's second half holds only them.
+inline void writeFilledCache(const QString& path, const JSONValue& outbox) {
+    auto opened = CacheDatabase::open(path);
+    ASSERT_TRUE(opened.ok());
+    const std::unique_ptr<CacheDatabase> cache = std::move(opened).value();
+    expectOk(cache->set(QStringLiteral("drafts.outbox"), outbox));
+    for (int index = 0; index < 12; ++index) {
+        const QString id = QStringLiteral("conv_%1").arg(index);
+        QList<Message> messages;
+        for (int number = 0; number < 40; ++number) {
+            messages.append(message(id + QStringLiteral("_m%1").arg(number),
+                                    QStringLiteral("Réponse %1 ").arg(number).repeated(30)));
+        }
+        expectOk(cache->saveDetail(detail(
+            conversation(id, QStringLiteral("Conversation %1").arg(index), u"2025-03-07T14:05:09.250Z"),
+            messages)));
+    }
+}
+
+// How a closed cache file gets damaged on the disk.
+enum class Damage {
+    CutInHalf,       // SQLite refuses the file at once: its header counts pages that are gone
+    Garbage,         // every byte overwritten: not a database at all
+    PageOverwritten, // one page near the end scribbled over: the file opens, only a full check sees it
+};
+
+inline void damage(const QString& path, Damage how) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const qint64 size = file.size();
+    ASSERT_GT(size, 64 * 4096);
+    switch (how) {
+    case Damage::CutInHalf:
+        ASSERT_TRUE(file.resize(size / 2));
+        break;
+    case Damage::Garbage: {
+        QByteArray noise(size, Qt::Uninitialized);
+        for (qint64 index = 0; index < size; ++index) {
+            noise[index] = char((index * 7919 + 13) % 251);
+        }
+        file.write(noise);
+        break;
+    }
+    case Damage::PageOverwritten:
+        ASSERT_TRUE(file.seek(size - 3 * 4096));
+        file.write(QByteArray(4096, '\x5a'));
+        break;
+    }
+}
 
 // Processes events until `done` holds (or a generous bound passes, which fails the test).
 template <typename Predicate> void waitUntil(Predicate done) {

@@ -6,6 +6,8 @@
 
 #include "CacheTestSupport.h"
 
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace parlane;
@@ -95,6 +97,68 @@ TEST_F(DraftOutboxStorage, ChangesMadeWhileTheFirstReadRunsAreKept) {
     loadInto(outbox);
     EXPECT_EQ(outbox.drafts(), (QList<PendingDraft>{stored, fresh}));
     EXPECT_EQ(storedValue(), Encode<DraftMap>::to(DraftMap{{stored.scope, stored}, {fresh.scope, fresh}}));
+}
+
+// A write of the queued drafts that fails (a full disk, here a trigger refusing it) is said once, while
+// the drafts stay in memory; after a write that succeeds, the next failure is said again. An emptied
+// outbox that cannot be written says nothing: no draft is lost with it.
+TEST(DraftOutboxStore, AWriteThatFailsIsSaidOnceWhileDraftsAreQueued) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"cache.sqlite"_s);
+    std::unique_ptr<CacheStore> cache = std::move(CacheStore::open(path)).value();
+    RawConnection raw(path);
+    const auto refuseWrites = [&raw] {
+        raw.exec("CREATE TRIGGER full_insert BEFORE INSERT ON kv BEGIN SELECT RAISE(ABORT, 'disque plein'); "
+                 "END; CREATE TRIGGER full_update BEFORE UPDATE ON kv BEGIN SELECT RAISE(ABORT, 'disque "
+                 "plein'); END;");
+    };
+    DraftOutbox outbox(cache.get());
+    QSignalSpy told(&outbox, &DraftOutbox::notStored);
+    bool loaded = false;
+    outbox.load([&loaded] { loaded = true; });
+    waitUntil([&] { return loaded; });
+    // The cache answers in order: once this read is back, every write asked before it is too.
+    QObject context;
+    const auto drain = [&] {
+        bool done = false;
+        cache->stats(&context, [&done](auto) { done = true; });
+        waitUntil([&] { return done; });
+    };
+    const PendingDraft a = draft(u"conv-a"_s, u"2026-03-01T10:00:00.000Z");
+    const PendingDraft b = draft(u"conv-b"_s, u"2026-03-01T10:05:00.000Z");
+
+    refuseWrites();
+    outbox.set(a);
+    outbox.set(b);
+    drain();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told.first().first().toString(),
+              DraftOutbox::notStoredText(CacheError::sqlite(u"disque plein"_s, SQLITE_CONSTRAINT)));
+    EXPECT_EQ(outbox.drafts(), (QList<PendingDraft>{a, b})); // still there, to be sent
+
+    raw.exec("DROP TRIGGER full_insert; DROP TRIGGER full_update;");
+    outbox.remove(b.scope);
+    drain();
+    refuseWrites();
+    outbox.set(b);
+    drain();
+    EXPECT_EQ(told.size(), 2);
+
+    outbox.remove(a.scope);
+    outbox.remove(b.scope);
+    drain();
+    EXPECT_EQ(told.size(), 2);
+}
+
+TEST(DraftOutbox, TheOwnerHearsWhyADraftWasNotKept) {
+    EXPECT_EQ(
+        DraftOutbox::notStoredText(CacheError::sqlite(u"database or disk is full"_s, SQLITE_FULL)),
+        u"Le disque est plein : le brouillon hors ligne n'a pas pu être gardé sur cet ordinateur. Il "
+        "reste dans la zone de saisie et partira au retour du réseau, tant que Parlane reste ouvert."_s);
+    EXPECT_EQ(
+        DraftOutbox::notStoredText(CacheError::sqlite(u"disk I/O error"_s, SQLITE_IOERR)),
+        u"Le brouillon hors ligne n'a pas pu être gardé sur cet ordinateur (SQLite: disk I/O error). Il "
+        "reste dans la zone de saisie et partira au retour du réseau, tant que Parlane reste ouvert."_s);
 }
 
 TEST(DraftOutbox, OnlyARefusalOfTheDraftItselfDropsIt) {

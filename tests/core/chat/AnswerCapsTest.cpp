@@ -1,5 +1,5 @@
 // What a stored answer may make the chat hold: its text and its reasoning each within the characters
-// allowed, so a long reasoning never takes the room of the answer it leads to.
+// allowed, so a long reasoning never takes the room of the answer it leads to, and its first parts.
 #include "chat/AnswerCaps.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@ using namespace parlane;
 namespace {
 
 constexpr qsizetype cap = AnswerCaps::maxCharacters;
+constexpr qsizetype maxParts = AnswerCaps::maxParts;
 
 MessagePart text(qsizetype size) {
     return MessagePart(MessagePart::Text{QString(size, u'a')});
@@ -31,7 +32,7 @@ std::vector<qsizetype> sizes(const Message& message) {
     return result;
 }
 
-TEST(AnswerCaps, TextAndReasoningEachHaveTheirOwnRoom) {
+TEST(AnswerCaps, HoldsTextReasoningAndPartsToTheirCaps) {
     struct Case {
         const char* name;
         QList<MessagePart> parts;
@@ -52,6 +53,10 @@ TEST(AnswerCaps, TextAndReasoningEachHaveTheirOwnRoom) {
          {reasoning(cap / 2), reasoning(cap), text(40)},
          true,
          {-(cap / 2), -(cap - cap / 2), 40}},
+        {"as many parts as allowed", QList<MessagePart>(maxParts, text(1)), false,
+         std::vector<qsizetype>(maxParts, 1)},
+        {"one part too many, the first ones kept", QList<MessagePart>(maxParts + 1, text(1)), true,
+         std::vector<qsizetype>(maxParts, 1)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

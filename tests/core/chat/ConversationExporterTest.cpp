@@ -155,7 +155,7 @@ TEST(ConversationExporterMarkdown, AnswersCarryTheirModelStateAndUsage) {
         {"complete with usage", complete,
          u"## Assistant (openai/gpt-4o)\n\nR\n\n<sub>1200 → 340 jetons · 0.0001 $ (estimation) · 812 ms</sub>\n"_s},
         {"cancelled, no cost, no latency", cancelled,
-         u"## Assistant\n\nR\n\n> État : cancelled\n\n<sub>5 → 0 jetons · coût inconnu</sub>\n"_s},
+         u"## Assistant\n\nR\n\n> État : cancelled\n\n<sub>5 → 0 jetons · coût inconnu · ? ms</sub>\n"_s},
         {"error with its text", failed, u"## Assistant (m)\n\nR\n\n> État : error — Délai dépassé\n"_s},
         {"other status, cost without usage", costOnly, u"## Assistant (m)\n\nR\n\n> État : paused\n"_s},
         {"system", system, u"## Assistant (sys)\n\nR\n"_s},

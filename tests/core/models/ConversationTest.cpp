@@ -1,5 +1,7 @@
-// Conversation: defaults, lenient fields, the invented creation date and the cache round trip.
+// Conversation: defaults, lenient fields, the title's cap, the invented creation date and the cache round
+// trip.
 #include "models/Conversation.h"
+#include "models/ConversationTitle.h"
 
 #include "RecordTestSupport.h"
 
@@ -93,6 +95,32 @@ TEST(Conversation, LenientFields) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
         c.check(decodedConversation(c.json));
+    }
+}
+
+// A title is a line: past 200 characters (grapheme clusters, not code units) it keeps its first 200 and
+// "…" marks the cut.
+TEST(Conversation, ATitleKeepsAtMost200Characters) {
+    const QString accented = QStringLiteral("e\u0301"); // one character, two code units
+    struct Case {
+        const char* name;
+        QString title;
+        QString kept;
+    };
+    const QList<Case> cases = {
+        {"200 characters", QString(200, u't'), QString(200, u't')},
+        {"201 characters", QString(201, u't'), QString(200, u't') + u'…'},
+        {"200 accented characters", accented.repeated(200), accented.repeated(200)},
+        {"201 accented characters", accented.repeated(201), accented.repeated(200) + u'…'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const JSONValue json(JSONValue::Object{{QStringLiteral("id"), QStringLiteral("c")},
+                                               {QStringLiteral("title"), c.title}});
+        const Result<Conversation> decoded = Conversation::decode(json, fixedNow());
+        ASSERT_TRUE(decoded.ok());
+        EXPECT_EQ(decoded.value().title, c.kept);
+        EXPECT_EQ(ConversationTitle::capped(c.title), c.kept);
     }
 }
 
