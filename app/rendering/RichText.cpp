@@ -308,26 +308,36 @@ namespace {
 // The coverage image `coverage` with each `factor` × `factor` square averaged into one pixel: a factor
 // of its resolution, its edges still smooth, in one pass over it.
 QImage averagedCoverage(const QImage& coverage, int factor) {
-    const int width = (coverage.width() + factor - 1) / factor;
-    const int height = (coverage.height() + factor - 1) / factor;
+    const int sourceWidth = coverage.width();
+    const int sourceHeight = coverage.height();
+    const int width = (sourceWidth + factor - 1) / factor;
+    const int height = (sourceHeight + factor - 1) / factor;
     QImage result(width, height, QImage::Format_Alpha8);
     if (result.isNull()) {
         return result;
     }
     result.setDevicePixelRatio(coverage.devicePixelRatio() / factor);
     const int area = factor * factor;
-    std::vector<quint32> sums(size_t(width), 0);
+    // Each band of `factor` rows is summed down its columns first (a straight pass the compiler runs
+    // many pixels at a time), then across each square.
+    std::vector<quint32> columns(size_t(width) * size_t(factor), 0);
     for (int y = 0; y < height; ++y) {
-        std::fill(sums.begin(), sums.end(), 0);
-        for (int row = y * factor; row < std::min(coverage.height(), (y + 1) * factor); ++row) {
+        std::fill(columns.begin(), columns.end(), 0);
+        for (int row = y * factor; row < std::min(sourceHeight, (y + 1) * factor); ++row) {
             const uchar* from = coverage.constScanLine(row);
-            for (int x = 0; x < coverage.width(); ++x) {
-                sums[size_t(x / factor)] += from[x];
+            quint32* sum = columns.data();
+            for (int x = 0; x < sourceWidth; ++x) {
+                sum[x] += from[x];
             }
         }
         uchar* to = result.scanLine(y);
-        for (int x = 0; x < width; ++x) {
-            to[x] = uchar((sums[size_t(x)] + quint32(area / 2)) / quint32(area));
+        const quint32* column = columns.data();
+        for (int x = 0; x < width; ++x, column += factor) {
+            quint32 sum = 0;
+            for (int each = 0; each < factor; ++each) {
+                sum += column[each];
+            }
+            to[x] = uchar((sum + quint32(area / 2)) / quint32(area));
         }
     }
     return result;

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace parlane;
 using namespace Qt::StringLiterals;
 
@@ -308,6 +310,23 @@ TEST(RichText, AnExportKeepsAFormulaInItsColourWithinTheColourImageBound) {
         } else {
             EXPECT_LT(kept.width(), each.pixels.width());
         }
+    }
+
+    // Made smaller, the formula keeps its ink where it was: inked on its left third, clear elsewhere.
+    RenderedMath large;
+    large.image = QImage(4500, 1500, QImage::Format_Alpha8);
+    large.image.fill(Qt::transparent);
+    for (int y = 0; y < large.image.height(); ++y) {
+        std::fill_n(large.image.scanLine(y), large.image.width() / 3, uchar(255));
+    }
+    large.size = QSizeF(2250, 750);
+    const QImage kept = exportedFormulaImage(large, Qt::black);
+    ASSERT_LE(double(kept.width()) * kept.height(), MathRenderer::kLargestColourImagePixels);
+    for (const double across : {0.05, 0.3, 0.36, 0.7, 0.98}) {
+        SCOPED_TRACE(across);
+        const int x = int(across * kept.width());
+        EXPECT_EQ(kept.pixelColor(x, kept.height() / 2).alpha(), across < 1.0 / 3 ? 255 : 0);
+        EXPECT_EQ(kept.pixelColor(x, kept.height() - 1).alpha(), across < 1.0 / 3 ? 255 : 0);
     }
 }
 
