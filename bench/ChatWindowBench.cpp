@@ -501,6 +501,11 @@ void BM_OpenConversation(benchmark::State& state) {
         if (after.durationNs() > worst.durationNs()) {
             worst = after;
         }
+        // Each open apart: the first of a conversation comes from the server, a later one from what the
+        // chat kept or from the cache.
+        std::cerr << "open " << firstPaints.size() << " of " << id.toStdString() << ": rows in "
+                  << firstPaints.back() / 1e3 << " ms, longest stretch " << longestBefore.back() / 1e3
+                  << " ms to them, " << longestAfter.back() / 1e3 << " ms with the 1.5 s after\n";
         state.ResumeTiming();
     }
     bench::reportPercentiles(state, firstPaints);
