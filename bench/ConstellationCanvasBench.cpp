@@ -5,7 +5,8 @@
 // - a hover move: the pointer going from one node to another, so the hit test runs, the card shows
 //   the new node and the whole canvas is painted again;
 // - the same hover move on a canvas shown in a window, timed from the pointer event to the frame
-//   painted and handed to the platform (what the person waits for: only what changed is painted).
+//   painted and drawn by the X server when one is there (what the person waits for: only what changed
+//   is painted); the benchmark runs on the display (DISPLAY set, under xvfb-run) when it can.
 // The graph comes from the devserver through the view model, laid out as the application lays it out.
 #include "DevServer.h"
 
@@ -21,6 +22,7 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QMouseEvent>
+#include <QTest>
 
 #include <benchmark/benchmark.h>
 
@@ -126,10 +128,11 @@ std::unique_ptr<ConstellationCanvas> canvasAt(double scale) {
     auto canvas = std::make_unique<ConstellationCanvas>(loaded().model);
     canvas->resize(kView);
     canvas->show();
+    (void)QTest::qWaitForWindowExposed(canvas.get());
     if (scale > 0) {
         canvas->setZoom(scale / canvas->geometry().fit());
     }
-    QApplication::processEvents();
+    bench::waitForDisplay();
     return canvas;
 }
 
@@ -220,7 +223,7 @@ void hoverMoveShown(benchmark::State& state) {
         QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                          Qt::NoModifier);
         QCoreApplication::sendEvent(canvas.get(), &move);
-        QApplication::processEvents();
+        bench::waitForDisplay();
     };
     moveTo(targets.at(1)); // hovering already: the moves below go from one node to the other
     for (auto _ : state) {
@@ -238,5 +241,5 @@ BENCHMARK(hoverMove)->Arg(0)->Arg(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(hoverMoveShown)->Arg(0)->Arg(15)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    return parlane::bench::runWidgetBenchmarks(argc, argv);
+    return parlane::bench::runWidgetBenchmarks(argc, argv, {}, parlane::bench::WidgetPlatform::display);
 }

@@ -2,14 +2,20 @@
 // laid out at 760 px with cold and warm caches, next to Qt's own QTextDocument::setMarkdown of the same
 // text, in the platform's default font and in the view's own typeface (Inter costs HarfBuzz about four
 // times what the default sans does, and shaping is most of laying text out); the streaming tick (a
-// step of 1/1500 of the answer) at 5 KB and at 50 KB; the memory the view holds.
+// step of 1/1500 of the answer) at 5 KB and at 50 KB; the memory the view holds; and, on the display
+// when there is one (an X server: DISPLAY set, under xvfb-run), a streaming tick and a repaint as a
+// person sees them, each frame timed until the server has drawn it.
 #include "design/DesignTokens.h"
 #include "rendering/CodeHighlighting.h"
 #include "rendering/MarkdownView.h"
 #include "support/LongAnswer.h"
+#include "support/WidgetBenchMain.h"
 
 #include <QApplication>
 #include <QLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 #include <QTextDocument>
 #include <benchmark/benchmark.h>
 
@@ -131,15 +137,61 @@ void BM_MemoryHeld(benchmark::State& state) {
 }
 BENCHMARK(BM_MemoryHeld)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The view as a person sees it: in a window as wide as the transcript's column and 900 px tall, on the
+// display when there is one, each frame timed until the X server has drawn it.
+struct ShownView {
+    QScrollArea area;
+    MarkdownView* view = new MarkdownView;
+
+    ShownView() {
+        area.setWidgetResizable(true);
+        area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        area.setWidget(view);
+        area.resize(width + area.verticalScrollBar()->sizeHint().width(), 900);
+        area.show();
+        (void)QTest::qWaitForWindowExposed(&area);
+    }
+    // The end of the answer in view, as the transcript keeps it while the answer streams.
+    void followEnd() {
+        bench::waitForDisplay();
+        area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+        bench::waitForDisplay();
+    }
+};
+
+// A streaming tick on screen: the new text laid out, painted and drawn.
+void BM_StreamingTickShown(benchmark::State& state) {
+    const QString full = bench::longAnswer(7);
+    const qsizetype step = full.size() / steps;
+    const qsizetype end = std::min<qsizetype>(full.size(), state.range(0));
+    ShownView shown;
+    for (auto _ : state) {
+        state.PauseTiming();
+        shown.view->setText(full.left(end - step));
+        shown.followEnd();
+        state.ResumeTiming();
+        shown.view->setText(full.left(end));
+        bench::waitForDisplay();
+    }
+}
+BENCHMARK(BM_StreamingTickShown)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// The window's part of the whole answer painted again and drawn (shown again, a change of theme).
+void BM_RepaintShown(benchmark::State& state) {
+    ShownView shown;
+    shown.view->setText(bench::longAnswer(0));
+    bench::waitForDisplay();
+    for (auto _ : state) {
+        shown.area.viewport()->update();
+        shown.view->update();
+        bench::waitForDisplay();
+    }
+}
+BENCHMARK(BM_RepaintShown)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWidgetBenchmarks(argc, argv, {}, bench::WidgetPlatform::display);
 }

@@ -1,8 +1,12 @@
 // Formula images on the corpus of the tests: parse + layout + drawing per formula (median, p99), the
-// drawing alone, a cache hit, a tinted copy as a view makes it, and the 4,000-grapheme worst case.
+// drawing alone, a cache hit, a tinted copy as a view makes it, and the 4,000-grapheme worst case: made,
+// shown as a display block, drawn inline in a window's part of its paragraph, and kept by an export.
+#include "design/DesignTokens.h"
+#include "rendering/InlineFormulaObject.h"
 #include "rendering/MathBlockView.h"
 #include "rendering/MathPainter.h"
 #include "rendering/MathRenderer.h"
+#include "rendering/RichText.h"
 #include "text/math/MathImageGeometry.h"
 #include "text/math/MathTypesetter.h"
 
@@ -12,6 +16,10 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QStringList>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include "BenchPercentiles.h"
 
@@ -183,6 +191,62 @@ void BM_WorstCaseBlock(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WorstCaseBlock)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// The same sources inline, in a paragraph as a transcript row holds them, drawn as the transcript draws
+// the row: the part a window shows (760 × 900 points) of a paragraph whose formula may be far larger.
+// Only what is drawn is tinted, however large the formula.
+void BM_WorstCaseInline(benchmark::State& state) {
+    const QString& tex = worstCaseSource(state.range(0));
+    const std::optional<RenderedMath> math = MathRenderer::render(tex, false, 14);
+    if (!math) {
+        state.SkipWithError("the formula did not render inline");
+        return;
+    }
+    QTextDocument document;
+    InlineFormulaObject::install(&document);
+    QTextCursor cursor(&document);
+    QTextCharFormat run;
+    run.setFont(DesignTokens::uiFont(14));
+    run.setForeground(QColor(0x22, 0x22, 0x22));
+    cursor.insertText(QStringLiteral("Avant "), run);
+    InlineFormulaObject::insert(cursor, *math, tex, run);
+    cursor.insertText(QStringLiteral(" après."), run);
+    document.setTextWidth(760);
+    // The window over the formula's line.
+    const QTextLine line = document.begin().layout()->lineForTextPosition(6);
+    const QRectF window(0, line.isValid() ? line.y() : 0, 760, 900);
+    QImage target(760 * 2, 900 * 2, QImage::Format_ARGB32_Premultiplied);
+    target.setDevicePixelRatio(2);
+    for (auto _ : state) {
+        QPainter painter(&target);
+        painter.translate(0, -window.top());
+        document.drawContents(&painter, window);
+        painter.end();
+        benchmark::DoNotOptimize(target.constBits());
+    }
+    state.counters["megapixels"] = math->image.width() * double(math->image.height()) / 1e6;
+}
+BENCHMARK(BM_WorstCaseInline)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// What an export keeps of the same formulas (a PDF, a rich copy): the image in the document's colour,
+// bounded.
+void BM_WorstCaseExportImage(benchmark::State& state) {
+    const QString& tex = worstCaseSource(state.range(0));
+    const std::optional<RenderedMath> math = MathRenderer::render(tex, true, 14);
+    if (!math) {
+        state.SkipWithError("the formula did not render");
+        return;
+    }
+    QSize kept;
+    for (auto _ : state) {
+        const QImage image = exportedFormulaImage(*math, QColor(0x59, 0x59, 0x59));
+        kept = image.size();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["megapixels"] = math->image.width() * double(math->image.height()) / 1e6;
+    state.counters["kept_megapixels"] = kept.width() * double(kept.height()) / 1e6;
+}
+BENCHMARK(BM_WorstCaseExportImage)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

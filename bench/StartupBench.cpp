@@ -1,9 +1,12 @@
 // Cold start, seen from the display: the time from starting a process to its first frame drawn on the
-// X server, for the application (`parlane`, signed out, in memory: its sign-in window) and for a bare
-// Qt Widgets window of the same size (bench_bare_window), started alternately so a machine's load
-// weighs on both alike (goal: the application within 1.2× the bare window). Needs an X server
-// (run under xvfb-run): the first frame is the first DAMAGE notification of the process's window.
-// Also counts the shared objects each process has mapped at its first frame.
+// X server, and to the frame that completes its content (the window drawn once more and then left
+// alone: for the application, the sign-in screen at the end of its 0.2 s fade), for the application
+// (`parlane`, signed out, in memory: its sign-in window) and for a bare Qt Widgets window of the same
+// size (bench_bare_window, whose first frame is also its last), started alternately so a machine's
+// load weighs on both alike (goal: the application within 1.2× the bare window). Needs an X server
+// (run under xvfb-run): a frame is a DAMAGE notification of the process's window; the content is
+// complete at the last one before the window stays untouched for `quietMs`. Also counts the shared
+// objects each process has mapped at its first frame.
 #include <benchmark/benchmark.h>
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
@@ -28,13 +31,17 @@ extern char** environ;
 namespace {
 
 constexpr int pairs = 12;
+// A window untouched this long has its content: longer than the sign-in screen's fade and than any
+// gap between its frames.
+constexpr std::chrono::milliseconds quietMs{600};
 
 // The DAMAGE extension's three requests and its event, written by hand: only libxcb's core headers
 // are installed.
 xcb_extension_t damageExtension = {"DAMAGE", 0};
 constexpr std::uint8_t damageQueryVersion = 0;
 constexpr std::uint8_t damageCreate = 1;
-constexpr std::uint8_t damageReportNonEmpty = 3;
+// Every drawing is reported, so that the last frame is seen as well as the first.
+constexpr std::uint8_t damageReportRawRectangles = 0;
 
 struct DamageQueryVersionRequest {
     std::uint8_t majorOpcode;
@@ -54,8 +61,8 @@ struct DamageCreateRequest {
     std::uint8_t pad[3];
 };
 
-template <typename Request> unsigned sendRequest(xcb_connection_t* connection, std::uint8_t opcode,
-                                                 Request request, bool isVoid) {
+template <typename Request>
+unsigned sendRequest(xcb_connection_t* connection, std::uint8_t opcode, Request request, bool isVoid) {
     const xcb_protocol_request_t protocol = {2, &damageExtension, opcode, std::uint8_t(isVoid)};
     // xcb writes the header into parts[-2] and parts[-1].
     iovec parts[4];
@@ -94,12 +101,20 @@ public:
     }
     bool ready() const { return m_ready; }
 
-    // Waits for the first frame drawn into a new top-level window (at least 200 px wide); the time it
-    // came, none after `timeout`.
-    std::optional<std::chrono::steady_clock::time_point> firstFrame(std::chrono::milliseconds timeout) {
-        const auto end = std::chrono::steady_clock::now() + timeout;
+    struct Frames {
+        std::chrono::steady_clock::time_point first;
+        // The last frame before the window stayed untouched for quietMs.
+        std::chrono::steady_clock::time_point complete;
+    };
+
+    // Follows the frames drawn into a new top-level window (at least 200 px wide): the first, then
+    // the last before `quietMs` without one; none when no frame came within `timeout`.
+    std::optional<Frames> frames(std::chrono::milliseconds timeout) {
+        using Clock = std::chrono::steady_clock;
+        const auto end = Clock::now() + timeout;
         std::set<xcb_window_t> watched;
-        while (std::chrono::steady_clock::now() < end) {
+        std::optional<Frames> seen;
+        while (Clock::now() < end && !(seen && Clock::now() - seen->complete >= quietMs)) {
             while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
                 const std::uint8_t type = event->response_type & 0x7f;
                 if (type == XCB_CREATE_NOTIFY) {
@@ -107,21 +122,25 @@ public:
                     if (created->parent == m_root && created->width >= 200) {
                         const xcb_window_t damage = xcb_generate_id(m_connection);
                         sendRequest(m_connection, damageCreate,
-                                    DamageCreateRequest{0, 0, 0, damage, created->window, damageReportNonEmpty, {}},
+                                    DamageCreateRequest{
+                                        0, 0, 0, damage, created->window, damageReportRawRectangles, {}},
                                     true);
                         xcb_flush(m_connection);
                         watched.insert(created->window);
                     }
                 } else if (type == m_firstEvent && !watched.empty()) {
-                    free(event);
-                    return std::chrono::steady_clock::now();
+                    const auto now = Clock::now();
+                    if (!seen) {
+                        seen = Frames{now, now};
+                    }
+                    seen->complete = now;
                 }
                 free(event);
             }
             pollfd descriptor{xcb_get_file_descriptor(m_connection), POLLIN, 0};
-            poll(&descriptor, 1, 50);
+            poll(&descriptor, 1, 10);
         }
-        return std::nullopt;
+        return seen;
     }
 
 private:
@@ -145,7 +164,8 @@ int mappedLibraries(pid_t pid) {
 }
 
 struct Launch {
-    double milliseconds = 0;
+    double milliseconds = 0;         // to the first frame
+    double completeMilliseconds = 0; // to the frame that completes the content
     int libraries = 0;
 };
 
@@ -160,15 +180,17 @@ std::optional<Launch> launch(Display& display, const std::vector<std::string>& c
     if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
         return std::nullopt;
     }
-    const auto frame = display.firstFrame(std::chrono::seconds(30));
+    const auto frames = display.frames(std::chrono::seconds(30));
     Launch result;
-    if (frame) {
-        result.milliseconds = std::chrono::duration<double, std::milli>(*frame - start).count();
+    if (frames) {
+        result.milliseconds = std::chrono::duration<double, std::milli>(frames->first - start).count();
+        result.completeMilliseconds =
+            std::chrono::duration<double, std::milli>(frames->complete - start).count();
         result.libraries = mappedLibraries(pid);
     }
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
-    if (!frame) {
+    if (!frames) {
         return std::nullopt;
     }
     return result;
@@ -199,6 +221,9 @@ void BM_ColdStart(benchmark::State& state) {
     std::vector<double> applicationTimes;
     std::vector<double> bareTimes;
     std::vector<double> ratios;
+    std::vector<double> applicationComplete;
+    std::vector<double> bareComplete;
+    std::vector<double> completeRatios;
     int applicationLibraries = 0;
     int bareLibraries = 0;
     // One of each first, so both start from the same warm file cache.
@@ -219,6 +244,9 @@ void BM_ColdStart(benchmark::State& state) {
             applicationTimes.push_back(app.milliseconds);
             bareTimes.push_back(yardstick.milliseconds);
             ratios.push_back(app.milliseconds / yardstick.milliseconds);
+            applicationComplete.push_back(app.completeMilliseconds);
+            bareComplete.push_back(yardstick.completeMilliseconds);
+            completeRatios.push_back(app.completeMilliseconds / yardstick.completeMilliseconds);
             applicationLibraries = app.libraries;
             bareLibraries = yardstick.libraries;
         }
@@ -227,6 +255,10 @@ void BM_ColdStart(benchmark::State& state) {
     state.counters["bare_median_ms"] = median(bareTimes);
     state.counters["ratio_of_medians"] = median(applicationTimes) / median(bareTimes);
     state.counters["ratio_pairs_median"] = median(ratios);
+    state.counters["app_complete_median_ms"] = median(applicationComplete);
+    state.counters["bare_complete_median_ms"] = median(bareComplete);
+    state.counters["complete_ratio_of_medians"] = median(applicationComplete) / median(bareComplete);
+    state.counters["complete_ratio_pairs_median"] = median(completeRatios);
     state.counters["app_libraries"] = applicationLibraries;
     state.counters["bare_libraries"] = bareLibraries;
 }

@@ -92,6 +92,8 @@ ChatScreen::ChatScreen(ChatViewModel& chat, WindowModel& window, AppEnvironment&
           new SpeechPlayer(environment.api(), environment.preferences(), environment.toasts(), {}, this)) {
     setObjectName(QStringLiteral("chat-screen"));
     setAcceptDrops(true);
+    // The chat keeps its messages while a screen shows it; once the last one is gone it may let go.
+    chat.addViewer(this);
     buildLayout();
     connectChat();
     connectPreferences();

@@ -30,7 +30,10 @@ JumpToBottomButton::JumpToBottomButton(QWidget* parent)
     setFocusPolicy(Qt::TabFocus);
     setFollowing(false);
     hide();
-    connect(&DesignTokens::shared(), &DesignTokens::changed, this, qOverload<>(&QWidget::update));
+    connect(&DesignTokens::shared(), &DesignTokens::changed, this, [this] {
+        m_sizeHint = QSize();
+        update();
+    });
 }
 
 QString JumpToBottomButton::title(bool following) {
@@ -44,6 +47,7 @@ void JumpToBottomButton::setFollowing(bool following) {
     }
     setText(next);
     setAccessibleName(next);
+    m_sizeHint = QSize();
     updateGeometry();
     update();
 }
@@ -77,12 +81,16 @@ QRectF JumpToBottomButton::surfaceRect() const {
 }
 
 QSize JumpToBottomButton::sizeHint() const {
+    if (m_sizeHint.isValid()) {
+        return m_sizeHint;
+    }
     const QFontMetricsF metrics(DesignTokens::font(FontRole::label));
     const qreal width = horizontalPadding * 2 + glyphSize + iconGap + metrics.horizontalAdvance(text());
     const qreal height = verticalPadding * 2 + std::max(glyphSize, metrics.height());
     const QMargins shadow = FloatSurface::shadowMargins(true);
-    return QSize(int(std::ceil(width)) + shadow.left() + shadow.right(),
-                 int(std::ceil(height)) + shadow.top() + shadow.bottom() + slide);
+    m_sizeHint = QSize(int(std::ceil(width)) + shadow.left() + shadow.right(),
+                       int(std::ceil(height)) + shadow.top() + shadow.bottom() + slide);
+    return m_sizeHint;
 }
 
 void JumpToBottomButton::paintEvent(QPaintEvent*) {

@@ -40,6 +40,8 @@ protected:
 private:
     bool m_presented = false;
     qreal m_presence = 0;
+    // The transcript places the button at every scroll: its size is measured once per title and font.
+    mutable QSize m_sizeHint;
 };
 
 } // namespace parlane

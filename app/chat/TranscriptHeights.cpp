@@ -9,11 +9,38 @@ namespace parlane {
 
 namespace {
 
-// Lines a text takes when `perLine` characters fit on one.
-int wrappedLines(const QString& text, int perLine) {
+// Lines a text takes when `perLine` characters fit on one. Read in place: the transcript estimates
+// every row of a conversation at once, ten thousand of them in a long one.
+int wrappedLines(QStringView text, int perLine) {
     int lines = 0;
-    for (const QStringView line : QStringView(text).split(u'\n')) {
-        lines += std::max<int>(1, int((line.size() + perLine - 1) / perLine));
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype end = text.indexOf(u'\n', from);
+        const qsizetype length = (end < 0 ? text.size() : end) - from;
+        lines += std::max<int>(1, int((length + perLine - 1) / perLine));
+        if (end < 0) {
+            return lines;
+        }
+        from = end + 1;
+    }
+}
+
+// The lines of the message's visible text (its text parts joined by line feeds), or of its text when
+// that is empty, without joining anything.
+int messageLines(const Message& message, int perLine) {
+    int lines = 0;
+    int textParts = 0;
+    bool empty = true;
+    for (const MessagePart& part : message.parts) {
+        if (const MessagePart::Text* text = part.as<MessagePart::Text>()) {
+            lines += wrappedLines(text->text, perLine);
+            empty = empty && text->text.isEmpty();
+            ++textParts;
+        }
+    }
+    // Two parts or more join with a line feed, never empty.
+    if (textParts == 0 || (textParts == 1 && empty)) {
+        return wrappedLines(message.text, perLine);
     }
     return lines;
 }
@@ -26,8 +53,7 @@ int TranscriptHeights::estimate(const Message& message, int width, qreal fontSiz
     // The owner's bubble takes at most about four fifths of the column.
     const qreal textWidth = std::max(120.0, isUser ? width * 0.8 - 28 : qreal(width));
     const int perLine = std::max(8, int(textWidth / (fontSize * 0.52)));
-    const QString text = message.visibleText().isEmpty() ? message.text : message.visibleText();
-    qreal height = wrappedLines(text, perLine) * lineHeight;
+    qreal height = messageLines(message, perLine) * lineHeight;
     if (isUser) {
         return int(std::ceil(height + 24 + 4));
     }
@@ -52,43 +78,49 @@ int TranscriptHeights::estimate(const Message& message, int width, qreal fontSiz
 }
 
 void TranscriptHeights::setOrder(const QStringList& ids, const std::function<int(int index)>& estimateFor) {
-    QHash<QString, Entry> kept;
-    kept.reserve(ids.size());
-    m_index.clear();
-    m_index.reserve(ids.size());
+    QList<Entry> entries;
+    entries.reserve(ids.size());
+    QHash<QString, int> positions;
+    positions.reserve(ids.size());
     for (int index = 0; index < ids.size(); ++index) {
         const QString& id = ids[index];
-        m_index.insert(id, index);
-        const auto known = m_entries.constFind(id);
-        kept.insert(id, known != m_entries.constEnd() ? *known : Entry{estimateFor(index), false});
+        positions.insert(id, index);
+        const int known = m_index.value(id, -1);
+        entries.append(known >= 0 ? m_entries[known] : Entry{estimateFor(index), false});
     }
-    m_entries = std::move(kept);
+    m_entries = std::move(entries);
+    m_index = std::move(positions);
     m_ids = ids;
     invalidateTops();
 }
 
 void TranscriptHeights::setEstimate(const QString& id, int height) {
-    const auto found = m_entries.find(id);
-    if (found == m_entries.end()) {
+    const int index = indexOf(id);
+    if (index < 0) {
         return;
     }
-    *found = Entry{height, false};
+    m_entries[index] = Entry{height, false};
     invalidateTops();
 }
 
 void TranscriptHeights::forget(const QString& id) {
-    const auto found = m_entries.find(id);
-    if (found != m_entries.end()) {
-        found->measured = false;
+    const int index = indexOf(id);
+    if (index >= 0) {
+        m_entries[index].measured = false;
     }
 }
 
+bool TranscriptHeights::isMeasured(const QString& id) const {
+    const int index = indexOf(id);
+    return index >= 0 && m_entries[index].measured;
+}
+
 void TranscriptHeights::computeTops() const {
-    m_tops.resize(m_ids.size());
+    m_tops.resize(m_entries.size());
     int y = topPadding;
-    for (int index = 0; index < m_ids.size(); ++index) {
+    for (qsizetype index = 0; index < m_entries.size(); ++index) {
         m_tops[index] = y;
-        y += m_entries.value(m_ids[index]).height + spacing;
+        y += m_entries[index].height + spacing;
     }
     m_topsValid = true;
 }
@@ -128,15 +160,16 @@ void TranscriptHeights::setWidth(int width) {
 }
 
 bool TranscriptHeights::setMeasured(const QString& id, int height) {
-    const auto found = m_entries.find(id);
-    if (found == m_entries.end()) {
+    const int index = indexOf(id);
+    if (index < 0) {
         return false;
     }
-    found->measured = true;
-    if (found->height == height) {
+    Entry& entry = m_entries[index];
+    entry.measured = true;
+    if (entry.height == height) {
         return false;
     }
-    found->height = height;
+    entry.height = height;
     invalidateTops();
     return true;
 }

@@ -35,7 +35,7 @@ public:
     // -1 for an id not listed.
     int indexOf(const QString& id) const { return m_index.value(id, -1); }
     int top(int index) const;
-    int height(int index) const { return m_entries.value(m_ids[index]).height; }
+    int height(int index) const { return m_entries[index].height; }
     int bottom(int index) const { return top(index) + height(index); }
     // Everything, from the top padding to `bottomInset` under the last row.
     int contentHeight(int bottomInset) const;
@@ -46,7 +46,7 @@ public:
     // The width measurements are for.
     int width() const { return m_width; }
     void setWidth(int width);
-    bool isMeasured(const QString& id) const { return m_entries.value(id).measured; }
+    bool isMeasured(const QString& id) const;
     // True when the height changed.
     bool setMeasured(const QString& id, int height);
     // The row's height is to be measured again (its content changed).
@@ -64,9 +64,10 @@ private:
     void invalidateTops() { m_topsValid = false; }
     void computeTops() const;
 
+    // By position: a list of ten thousand rows sums its heights in microseconds.
     QStringList m_ids;
     QHash<QString, int> m_index;
-    QHash<QString, Entry> m_entries;
+    QList<Entry> m_entries;
     int m_width = 0;
     mutable QList<int> m_tops;
     mutable bool m_topsValid = false;

@@ -16,6 +16,9 @@
 #include <QTimer>
 #include <QVariantAnimation>
 
+#include <algorithm>
+#include <optional>
+
 namespace parlane {
 
 TranscriptView::TranscriptView(ChatViewModel& chat, MessageActions actions, AppEnvironment& env,
@@ -38,7 +41,9 @@ TranscriptView::TranscriptView(ChatViewModel& chat, MessageActions actions, AppE
     connect(&DesignTokens::shared(), &DesignTokens::changed, viewport(), qOverload<>(&QWidget::update));
     verticalScrollBar()->setSingleStep(24);
     m_prefetch.setSingleShot(true);
-    m_prefetch.setInterval(0);
+    // The rows near the view are made a slice at a time with a millisecond between slices: the thread
+    // then waits in its event loop, so the work goes in short stretches, never one long run of them.
+    m_prefetch.setInterval(std::chrono::milliseconds(1));
     connect(&m_prefetch, &QTimer::timeout, this, &TranscriptView::prefetchRows);
     connect(m_jump, &QAbstractButton::clicked, this, [this] { jumpToBottom(); });
     connect(&env.preferences(), &Preferences::showReasoningChanged, this, [this] {
@@ -180,13 +185,24 @@ void TranscriptView::rebuildItems() {
     for (const TranscriptItem& item : std::as_const(m_items)) {
         ids.append(item.id);
     }
+    // New rows come in; not the first ones, nor those made while the view is away. A row is new when
+    // the list did not hold its id (asked of the heights before they take the new order, row by row:
+    // a long conversation's list is not copied into a set at every change).
+    QStringList fresh;
+    if (m_shown && !previous.isEmpty()) {
+        for (const TranscriptItem& item : std::as_const(m_items)) {
+            if (item.kind != TranscriptItem::Kind::bottom && m_heights.indexOf(item.id) < 0 &&
+                std::none_of(carried.cbegin(), carried.cend(),
+                             [&item](const Carried& row) { return row.id == item.id; })) {
+                fresh.append(item.id);
+            }
+        }
+    }
     const int width = columnWidth() > 0 ? columnWidth() : maximumColumnWidth;
     const qreal fontSize = transcriptFontSize(this);
     m_heights.setOrder(ids, [this, width, fontSize](int index) { return estimate(index, width, fontSize); });
-    QSet<QString> known;
     for (const Carried& row : carried) {
         m_heights.setEstimate(row.id, row.height);
-        known.insert(row.id);
     }
     for (const QString& id : m_widgets.keys()) {
         if (m_heights.indexOf(id) >= 0) {
@@ -204,17 +220,8 @@ void TranscriptView::rebuildItems() {
             releaseWidget(id);
         }
     }
-    // New rows come in; not the first ones, nor those made while the view is away.
-    if (!m_shown || previous.isEmpty()) {
-        return;
-    }
-    for (const TranscriptItem& item : previous) {
-        known.insert(item.id);
-    }
-    for (const TranscriptItem& item : std::as_const(m_items)) {
-        if (!known.contains(item.id) && item.kind != TranscriptItem::Kind::bottom) {
-            m_entering.insert(item.id);
-        }
+    for (const QString& id : std::as_const(fresh)) {
+        m_entering.insert(id);
     }
 }
 
@@ -263,10 +270,18 @@ int TranscriptView::estimate(int index, int width, qreal fontSize) const {
 }
 
 QList<TranscriptView::Carried> TranscriptView::carryOver(const QList<TranscriptItem>& previous) {
-    QSet<QString> listed;
-    for (const TranscriptItem& item : std::as_const(m_items)) {
-        listed.insert(item.id);
-    }
+    // The ids now listed, made only when a row may have changed its id in place.
+    std::optional<QSet<QString>> listed;
+    const auto isListed = [this, &listed](const QString& id) {
+        if (!listed) {
+            listed.emplace();
+            listed->reserve(m_items.size());
+            for (const TranscriptItem& item : std::as_const(m_items)) {
+                listed->insert(item.id);
+            }
+        }
+        return listed->contains(id);
+    };
     const QList<Message>& messages = m_chat->messages();
     QList<Carried> carried;
     for (const TranscriptItem& item : std::as_const(m_items)) {
@@ -288,8 +303,8 @@ QList<TranscriptView::Carried> TranscriptView::carryOver(const QList<TranscriptI
         // The same place, a new id: the owner's message named by the server.
         const TranscriptItem& before = previous[item.messageIndex];
         const auto* row = qobject_cast<MessageRow*>(m_widgets.value(before.id));
-        if (before.kind != TranscriptItem::Kind::message || listed.contains(before.id) || row == nullptr ||
-            !row->input() || row->input()->message.role != message.role) {
+        if (before.kind != TranscriptItem::Kind::message || row == nullptr || !row->input() ||
+            row->input()->message.role != message.role || isListed(before.id)) {
             continue;
         }
         carried.append({item.id, m_heights.height(m_heights.indexOf(before.id))});

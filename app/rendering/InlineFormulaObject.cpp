@@ -4,6 +4,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetrics>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -24,6 +25,23 @@ qreal halfXHeight(const QTextFormat& format) {
 // Qt rounds a line's height up to whole pixels: ink within a pixel of the text's own ascent or descent
 // already fits the line, and opening it for that would space the lines unevenly.
 constexpr qreal kInkSlack = 1.0;
+
+// The part of `rect` (in the painter's logical coordinates) the painter can still draw on: within its
+// clip and within the region being painted (its engine's system clip: a widget's exposed part).
+QRectF reachablePart(QPainter& painter, const QRectF& rect) {
+    QRectF part = rect;
+    if (painter.hasClipping()) {
+        part &= painter.clipBoundingRect();
+    }
+    const QPaintEngine* engine = painter.paintEngine();
+    const QRegion painted = engine != nullptr ? engine->systemClip() : QRegion();
+    bool invertible = false;
+    const QTransform toLogical = painter.deviceTransform().inverted(&invertible);
+    if (!painted.isEmpty() && invertible) {
+        part &= toLogical.mapRect(QRectF(painted.boundingRect()));
+    }
+    return part;
+}
 
 } // namespace
 
@@ -111,10 +129,35 @@ void InlineFormulaObject::drawObject(QPainter* painter, const QRectF& rect, QTex
     if (image.isNull() || format.property(SizeProperty).toSizeF().isEmpty()) {
         return;
     }
-    // The image is a template: its alpha is the formula, tinted here with the run's colour.
+    // The image is a template: its alpha is the formula, tinted here with the run's colour. Only the
+    // pixels that can reach the screen are tinted: a formula of thousands of characters is megapixels,
+    // and its paragraph is drawn again at every scroll, most of it out of view.
     const QBrush foreground = format.toCharFormat().foreground();
     const QColor color = foreground.style() != Qt::NoBrush ? foreground.color() : painter->pen().color();
-    painter->drawImage(imageRect(rect, format), RenderedMath::tinted(image, color));
+    const QRectF target = imageRect(rect, format);
+    const QRectF reachable = reachablePart(*painter, target);
+    if (reachable.isEmpty() || target.isEmpty()) {
+        return;
+    }
+    // Image pixels per logical unit (the image may be drawn larger or smaller than it was made).
+    const qreal xScale = image.width() / target.width();
+    const qreal yScale = image.height() / target.height();
+    const QRect pixels =
+        QRectF((reachable.left() - target.left()) * xScale, (reachable.top() - target.top()) * yScale,
+               reachable.width() * xScale, reachable.height() * yScale)
+            .toAlignedRect()
+            .intersected(image.rect());
+    if (pixels.isEmpty()) {
+        return;
+    }
+    if (pixels == image.rect()) {
+        painter->drawImage(target, RenderedMath::tinted(image, color));
+        return;
+    }
+    // Whole pixels of the image, drawn where the whole image would put them.
+    const QRectF part(target.left() + pixels.left() / xScale, target.top() + pixels.top() / yScale,
+                      pixels.width() / xScale, pixels.height() / yScale);
+    painter->drawImage(part, RenderedMath::tinted(image.copy(pixels), color));
 }
 
 } // namespace parlane

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -301,11 +303,72 @@ void attributedInlines(const QList<MDInline>& inlines, const InlineRunStyle& sty
     appendInlines(inlines, style, target, size, color);
 }
 
-void mathAttachment(QTextCursor& target, const RenderedMath& formula, const QColor& color, const QFont& font) {
+namespace {
+
+// The coverage image `coverage` with each `factor` × `factor` square averaged into one pixel: a factor
+// of its resolution, its edges still smooth, in one pass over it.
+QImage averagedCoverage(const QImage& coverage, int factor) {
+    const int sourceWidth = coverage.width();
+    const int sourceHeight = coverage.height();
+    const int width = (sourceWidth + factor - 1) / factor;
+    const int height = (sourceHeight + factor - 1) / factor;
+    QImage result(width, height, QImage::Format_Alpha8);
+    if (result.isNull()) {
+        return result;
+    }
+    result.setDevicePixelRatio(coverage.devicePixelRatio() / factor);
+    const int area = factor * factor;
+    // Each band of `factor` rows is summed down its columns first (a straight pass the compiler runs
+    // many pixels at a time), then across each square.
+    std::vector<quint32> columns(size_t(width) * size_t(factor), 0);
+    for (int y = 0; y < height; ++y) {
+        std::fill(columns.begin(), columns.end(), 0);
+        for (int row = y * factor; row < std::min(sourceHeight, (y + 1) * factor); ++row) {
+            const uchar* from = coverage.constScanLine(row);
+            quint32* sum = columns.data();
+            for (int x = 0; x < sourceWidth; ++x) {
+                sum[x] += from[x];
+            }
+        }
+        uchar* to = result.scanLine(y);
+        const quint32* column = columns.data();
+        for (int x = 0; x < width; ++x, column += factor) {
+            quint32 sum = 0;
+            for (int each = 0; each < factor; ++each) {
+                sum += column[each];
+            }
+            to[x] = uchar((sum + quint32(area / 2)) / quint32(area));
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+QImage exportedFormulaImage(const RenderedMath& formula, const QColor& color) {
+    // A document keeps at most a colour image's worth of pixels for one formula: it is drawn at its
+    // size in points, on a page or in a copy, never larger than the transcript draws it. A larger one
+    // (thousands of characters: only those keep their coverage alone) is made smaller first, so that
+    // neither its tint nor the document's copy grows with the formula.
+    QImage image = formula.image;
+    const double pixels = double(image.width()) * image.height();
+    if (pixels > MathRenderer::kLargestColourImagePixels && image.format() == QImage::Format_Alpha8) {
+        image = averagedCoverage(image,
+                                 int(std::ceil(std::sqrt(pixels / MathRenderer::kLargestColourImagePixels))));
+    }
+    // Black on transparent is the formula as drawn: in black it needs no tint.
+    if (image.format() == QImage::Format_ARGB32_Premultiplied && color == QColor(Qt::black)) {
+        return image;
+    }
+    return RenderedMath::tinted(image, color);
+}
+
+void mathAttachment(QTextCursor& target, const RenderedMath& formula, const QColor& color,
+                    const QFont& font) {
     // Each formula is its own resource: two colours of one formula never share an image.
     static std::atomic<quint64> next{0};
     const QUrl name(u"parlane-formula:"_s + QString::number(++next));
-    target.document()->addResource(QTextDocument::ImageResource, name, formula.tinted(color));
+    target.document()->addResource(QTextDocument::ImageResource, name, exportedFormulaImage(formula, color));
     QTextImageFormat image;
     image.setName(name.toString());
     image.setWidth(formula.size.width());

@@ -12,6 +12,7 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QImage>
 #include <QTextBlockFormat>
 #include <QTextDocument>
 #include <QUrl>
@@ -59,6 +60,9 @@ void attributedInlines(const QList<MDInline>& inlines, const InlineRunStyle& sty
 // placed in a run of `font` as the transcript places it: on the text's baseline, or centred on the line
 // when it reaches deeper than the text (an `ExportDocument` draws it so).
 void mathAttachment(QTextCursor& target, const RenderedMath& formula, const QColor& color, const QFont& font);
+// The image `mathAttachment` puts in the document: the formula in `color`, at most
+// MathRenderer::kLargestColourImagePixels (a larger formula's image is scaled down).
+QImage exportedFormulaImage(const RenderedMath& formula, const QColor& color);
 
 // Appends `text` and ends the paragraph: the small grey slanted line of the conversation's notes.
 void noteLine(QTextCursor& target, const QString& text);

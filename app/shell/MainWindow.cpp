@@ -45,7 +45,8 @@ MainWindow::MainWindow(Services& services, std::optional<QString> conversationId
     , m_services(services)
     , m_initialConversationId(std::move(conversationId))
     , m_stateKey(std::move(stateKey))
-    , m_model(new WindowModel(this)) {
+    , m_model(new WindowModel(this))
+    , m_destinationSave(services.environment.clock()) {
     setObjectName(m_initialConversationId ? QStringLiteral("conversation-window")
                                           : QStringLiteral("main-window"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -55,6 +56,11 @@ MainWindow::MainWindow(Services& services, std::optional<QString> conversationId
     setWindowTitle(m_initialConversationId ? QStringLiteral("Conversation") : QStringLiteral("Parlane"));
     resize(m_initialConversationId ? conversationDefaultSize : mainDefaultSize);
     restoreGeometryState();
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (m_destinationSave.isActive()) {
+            saveDestination();
+        }
+    });
 
     m_root = new QStackedWidget(this);
     m_root->setObjectName(QStringLiteral("root-stack"));
@@ -96,7 +102,11 @@ MainWindow::MainWindow(Services& services, std::optional<QString> conversationId
     environment.addMainWindow(this);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    if (m_destinationSave.isActive()) {
+        saveDestination();
+    }
+}
 
 QWidget* MainWindow::buildCheckingPage() {
     auto* page = new QWidget(m_root);
@@ -283,10 +293,17 @@ void MainWindow::takeRequests() {
 
 void MainWindow::onDestinationChanged() {
     if (m_restored) {
-        m_services.windowState.setValue(settingsKey(m_stateKey, "destination"),
-                                        m_model->destination().storageString());
+        // Not in the click that chose it: the window state's file is written, and synced to the disk,
+        // on this thread, and the new destination's screen comes first.
+        m_destinationSave.start(destinationSaveDelay, [this] { saveDestination(); });
     }
     rebuildDetail();
+}
+
+void MainWindow::saveDestination() {
+    m_destinationSave.stop();
+    m_services.windowState.setValue(settingsKey(m_stateKey, "destination"),
+                                    m_model->destination().storageString());
 }
 
 void MainWindow::rebuildDetail() {
@@ -516,6 +533,9 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (m_destinationSave.isActive()) {
+        saveDestination();
+    }
     saveGeometryState();
     QMainWindow::closeEvent(event);
 }

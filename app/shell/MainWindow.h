@@ -8,6 +8,7 @@
 // One-shot requests (a link's conversation, a new conversation's text, opened files) are handed to
 // exactly one window by whoever routes them (AppDelegate), never broadcast.
 #include "api/ServerConfiguration.h"
+#include "models/ClockTimer.h"
 #include "shell/Destination.h"
 #include "shell/PanelTab.h"
 #include "shell/SessionStore.h"
@@ -17,6 +18,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -53,6 +55,9 @@ public:
     static constexpr QSize minimumWindowSize{720, 480};
     static constexpr QSize mainDefaultSize{1120, 760};
     static constexpr QSize conversationDefaultSize{900, 720};
+    // A new destination is written to the window state this long after it is chosen (at once when the
+    // window closes or the application quits).
+    static constexpr std::chrono::milliseconds destinationSaveDelay{1000};
 
     // What every window shares. The references outlive the windows.
     struct Services {
@@ -136,6 +141,7 @@ private:
     void fadeIn();
     void restoreDestination();
     void onDestinationChanged();
+    void saveDestination();
     void rebuildDetail();
     void runCommand(WindowCommand command);
     void exportConversation(ExportFormat format);
@@ -173,6 +179,7 @@ private:
     std::function<void(ExportFormat)> m_exportHandler;
 
     bool m_restored = false;
+    ClockTimer m_destinationSave;
     bool m_geometryRestored = false;
     std::optional<QString> m_pendingComposerText;
     // The last request this window took; applied again each time a screen for its chat is made.

@@ -149,8 +149,10 @@ void QuickChatView::bindChat() {
     }
     if (m_chat) {
         disconnect(m_chat, nullptr, this, nullptr);
+        m_chat->removeViewer(this);
     }
     m_chat = &chat;
+    chat.addViewer(this);
     // The environment deletes the chats a sign-out drops; the next sign-in finds a fresh one.
     connect(&chat, &QObject::destroyed, this, [this] {
         if (m_environment.session().phase() == SessionStore::Phase::SignedIn) {

@@ -6,6 +6,8 @@
 
 #include <QUuid>
 
+#include <algorithm>
+
 namespace parlane {
 
 static_assert(ChatViewModel::maxTitleCharacters == ConversationTitle::maxCharacters);
@@ -48,9 +50,18 @@ void ChatViewModel::setConversation(std::optional<Conversation> conversation) {
     assign(m_conversation, std::move(conversation), &ChatViewModel::conversationChanged);
 }
 void ChatViewModel::setDetail(std::optional<ConversationDetail> detail) {
-    assign(m_detail, std::move(detail), &ChatViewModel::detailChanged);
+    if (m_detail != detail) {
+        replaceDetail(std::move(detail));
+    }
+}
+void ChatViewModel::replaceDetail(std::optional<ConversationDetail> detail) {
+    m_detail = std::move(detail);
+    m_siblings.clear();
+    m_siblingsIndexed = false;
+    emit detailChanged();
 }
 void ChatViewModel::setMessages(QList<Message> messages) {
+    m_messagesAsApplied = false;
     assign(m_messages, std::move(messages), &ChatViewModel::messagesChanged);
 }
 void ChatViewModel::setLive(std::optional<Message> live) {
@@ -58,6 +69,9 @@ void ChatViewModel::setLive(std::optional<Message> live) {
 }
 void ChatViewModel::setPhase(GenerationPhase phase) {
     assign(m_phase, phase, &ChatViewModel::phaseChanged);
+    if (phase == GenerationPhase::Idle) {
+        scheduleRelease(); // a turn of a chat no one shows ended
+    }
 }
 void ChatViewModel::setIsLoading(bool loading) {
     assign(m_isLoading, loading, &ChatViewModel::isLoadingChanged);
@@ -88,9 +102,15 @@ void ChatViewModel::setDraft(const QString& draft) {
     emit draftChanged();
     scheduleDraftSave();
     updateSuggestion();
+    if (m_draft.isEmpty()) {
+        scheduleRelease();
+    }
 }
 void ChatViewModel::setPending(QList<PendingAttachment> pending) {
     assign(m_pending, std::move(pending), &ChatViewModel::pendingChanged);
+    if (m_pending.isEmpty()) {
+        scheduleRelease();
+    }
 }
 void ChatViewModel::setSettings(const TurnSettings& settings) {
     assign(m_settings, settings, &ChatViewModel::settingsChanged);
@@ -174,11 +194,37 @@ double ChatViewModel::totalCost() const {
     return total;
 }
 
+namespace {
+
+// Two messages have the same parent when both have none or both the same id.
+QString parentKey(const std::optional<QString>& parentId) {
+    return parentId ? u'#' + *parentId : QString();
+}
+
+} // namespace
+
 QList<Message> ChatViewModel::versionsOf(const Message& message) const {
     if (!m_detail) {
         return {message};
     }
-    return m_detail->siblingsOf(message);
+    if (!m_siblingsIndexed) {
+        const QList<Message>& all = m_detail->messages;
+        for (qsizetype index = 0; index < all.size(); ++index) {
+            m_siblings[parentKey(all[index].parentId)].append(index);
+        }
+        m_siblingsIndexed = true;
+    }
+    // As ConversationDetail::siblingsOf: the same parent and role, by creation date, stored order first.
+    QList<Message> versions;
+    for (const qsizetype index : m_siblings.value(parentKey(message.parentId))) {
+        const Message& candidate = m_detail->messages[index];
+        if (candidate.role == message.role) {
+            versions.append(candidate);
+        }
+    }
+    std::stable_sort(versions.begin(), versions.end(),
+                     [](const Message& a, const Message& b) { return a.createdAt < b.createdAt; });
+    return versions;
 }
 
 } // namespace parlane

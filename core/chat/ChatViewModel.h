@@ -26,6 +26,12 @@
 //
 // Drafts: each change of `draft` by the owner is saved on the server 0.9 s later under draftScope()
 // (queued in the outbox when the network is down) and, past 1.4 s, asks for a model suggestion.
+//
+// Content: a chat lives as long as its registry entry, but its conversation's messages only while
+// they are needed. The screens that show it say so (addViewer); once none does, and the chat is at
+// rest — no turn, no load, nothing unsent in its composer — it lets go of its detail, its messages and
+// the last answer it streamed, and start() loads them again, cache first, when it is shown next. The
+// summary, the composer, the settings and the reading position stay.
 #include "api/APIError.h"
 #include "api/Call.h"
 #include "chat/ChatServices.h"
@@ -45,6 +51,7 @@
 #include "streaming/MessageAccumulator.h"
 #include "streaming/TurnEndpoint.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -279,6 +286,15 @@ public:
     // Files being prepared, not yet in `pending`.
     int preparingCount() const { return m_preparing; }
 
+    // ---- being shown ----
+    // `viewer` (a screen) shows the chat until it is destroyed or calls removeViewer; a viewer counts
+    // once however often it is added. Only a chat that has been shown lets go of its content.
+    void addViewer(QObject* viewer);
+    void removeViewer(QObject* viewer);
+    bool isShown() const { return !m_viewers.isEmpty(); }
+    // The chat let go of its conversation's content, unseen and at rest; the next start() loads it.
+    bool isReleased() const { return m_released; }
+
     // ---- derived ----
     bool isEmpty() const { return m_messages.isEmpty() && !m_live; }
     // The transcript, followed by the live answer.
@@ -319,6 +335,12 @@ private:
     // A failed load, by the error's kind; false when it gave no answer (cancelled underneath).
     bool failed(const APIError& error);
     void endLoad(bool answered);
+    // Takes a detail known to differ from the one held (no comparison: a long one takes milliseconds).
+    void replaceDetail(std::optional<ConversationDetail> detail);
+    // Looks, from the event loop, whether the chat can let go of its content now.
+    void scheduleRelease();
+    bool canRelease() const;
+    void releaseContent();
     // The conversation's model becomes the next turn's when usable and chosen by hand.
     void adoptModel(const Conversation& conversation);
     void updateList(const Conversation& conversation);
@@ -450,6 +472,19 @@ private:
     bool m_loadAnswered = false; // a load has answered since start()
     bool m_resumeWanted = false; // a running load, or one it superseded, asked to follow a live run
     QList<std::function<void()>> m_loadWaiters;
+
+    // ---- content ----
+    // The detail's messages by parent, for versionsOf: every row of the transcript asks for its versions,
+    // and a long conversation has thousands of messages. Made on first use after each new detail.
+    mutable QHash<QString, QList<qsizetype>> m_siblings;
+    mutable bool m_siblingsIndexed = false;
+    // `messages` is the applied detail's visible branch, untouched since (nothing kept out or in).
+    bool m_messagesAsApplied = false;
+    QList<QPointer<QObject>> m_viewers;
+    // Only a chat that was shown lets go: one no screen ever showed (a test's, a palette's) keeps all.
+    bool m_wasShown = false;
+    bool m_releaseQueued = false;
+    bool m_released = false;
 
     // ---- the turn ----
     QPointer<GenerationTurn> m_turn;

@@ -10,6 +10,7 @@
 #include "chat/ConversationStore.h"
 
 #include <QMetaObject>
+#include <QThreadPool>
 
 namespace parlane {
 
@@ -22,6 +23,7 @@ void ChatViewModel::start(std::optional<QString> launchText) {
     }
     m_didLoad = true;
     m_loadAnswered = false;
+    m_released = false;
     applyDefaults();
     if (!m_conversationId) {
         startNewChat(std::move(launchText));
@@ -49,6 +51,7 @@ void ChatViewModel::start(std::optional<QString> launchText) {
                     endLoad(failed(failure->second));
                 }
             }
+            scheduleRelease(); // the server's copy may have come first
         });
     load(true);
 }
@@ -194,6 +197,86 @@ void ChatViewModel::endLoad(bool answered) {
     for (const auto& waiter : waiters) {
         waiter();
     }
+    scheduleRelease();
+}
+
+// ---- content ----
+
+void ChatViewModel::addViewer(QObject* viewer) {
+    if (viewer == nullptr || m_viewers.contains(viewer)) {
+        return;
+    }
+    m_viewers.append(viewer);
+    m_wasShown = true;
+    // A widget tells it is destroyed before its guards are cleared: found by address.
+    connect(viewer, &QObject::destroyed, this, [this, viewer] {
+        m_viewers.removeIf(
+            [viewer](const QPointer<QObject>& each) { return each.isNull() || each == viewer; });
+        scheduleRelease();
+    });
+}
+
+void ChatViewModel::removeViewer(QObject* viewer) {
+    if (viewer == nullptr || !m_viewers.removeOne(viewer)) {
+        return;
+    }
+    disconnect(viewer, &QObject::destroyed, this, nullptr);
+    scheduleRelease();
+}
+
+void ChatViewModel::scheduleRelease() {
+    // From the event loop: a window that swaps one screen for another of the same chat shows it again
+    // before the old screen is gone.
+    if (m_releaseQueued || !m_wasShown || !m_viewers.isEmpty()) {
+        return;
+    }
+    m_releaseQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_releaseQueued = false;
+            if (canRelease()) {
+                releaseContent();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+bool ChatViewModel::canRelease() const {
+    const bool holdsContent = m_detail || !m_messages.isEmpty() || m_live || m_accumulator.message();
+    const bool atRest = m_phase == GenerationPhase::Idle && !m_turn && !m_stopped && !m_heldSend &&
+                        !m_loadRunning && !m_cacheReading && !m_reloadAfterCancel.isActive();
+    // What the owner has not sent yet stays with what it was written against.
+    const bool nothingUnsent = m_draft.isEmpty() && m_pending.isEmpty() && m_preparing == 0;
+    return holdsContent && m_viewers.isEmpty() && m_conversationId && atRest && nothingUnsent;
+}
+
+void ChatViewModel::releaseContent() {
+    m_released = true;
+    // The next start() goes the whole opening way again: the cached copy, then the server's.
+    m_didLoad = false;
+    m_loadAnswered = false;
+    m_accumulator = MessageAccumulator();
+    setLive(std::nullopt);
+    // Freed on a worker: the messages of a long conversation take the GUI thread milliseconds to free,
+    // and this comes while the window opens the next conversation. Their strings and lists are shared
+    // values, safe to let go of on any thread.
+    QList<Message> messages = std::exchange(m_messages, {});
+    m_messagesAsApplied = false;
+    if (!messages.isEmpty()) {
+        emit messagesChanged();
+    }
+    std::optional<ConversationDetail> detail = std::exchange(m_detail, std::nullopt);
+    m_siblings.clear();
+    m_siblingsIndexed = false;
+    if (detail) {
+        emit detailChanged();
+    }
+    QThreadPool::globalInstance()->start(
+        [messages = std::move(messages), detail = std::move(detail)]() mutable {
+            messages = QList<Message>();
+            detail.reset();
+        });
 }
 
 // ---- applying a detail ----
@@ -215,22 +298,32 @@ void ChatViewModel::applyDetail(const ConversationDetail& received, bool fromCac
     if (visibleCut) {
         setWarning(AnswerCaps::storedText());
     }
-    setDetail(detail);
+    // Compared once: a reload mostly brings back what is shown, and a long conversation's messages
+    // take milliseconds to compare.
+    const bool sameDetail = m_detail == detail;
+    if (!sameDetail) {
+        replaceDetail(detail);
+    }
     setConversation(detail.conversation);
     setIsFromCache(fromCache);
     setProjectId(detail.conversation.projectId);
     const bool idle = m_phase == GenerationPhase::Idle;
-    QList<Message> visible = detail.activePath();
-    if (!idle) {
-        // During a turn the answer being streamed shows as `live`, not from the stored copy.
-        visible.removeIf([this](const Message& message) {
-            return (m_live && message.id == m_live->id) ||
-                   message.status.kind() == MessageStatus::Kind::Streaming;
-        });
+    // The transcript is the detail's visible branch as it was taken, when nothing changed it since.
+    const bool asTaken = idle && !m_optimisticId;
+    if (!(sameDetail && asTaken && m_messagesAsApplied)) {
+        QList<Message> visible = detail.activePath();
+        if (!idle) {
+            // During a turn the answer being streamed shows as `live`, not from the stored copy.
+            visible.removeIf([this](const Message& message) {
+                return (m_live && message.id == m_live->id) ||
+                       message.status.kind() == MessageStatus::Kind::Streaming;
+            });
+        }
+        // The user message of a turn in progress stays until the server names it.
+        keepOptimisticMessage(visible);
+        setMessages(std::move(visible));
+        m_messagesAsApplied = asTaken;
     }
-    // The user message of a turn in progress stays until the server names it.
-    keepOptimisticMessage(visible);
-    setMessages(std::move(visible));
     if (idle) {
         setLive(std::nullopt);
     }

@@ -150,6 +150,7 @@ void ChatViewModel::settleStoppedTurn() {
         cancelOnServer(stopped->runId, stopped->answerId, m_conversationId.has_value());
     }
     sendHeldTurn();
+    scheduleRelease();
 }
 
 void ChatViewModel::sendHeldTurn() {

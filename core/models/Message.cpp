@@ -85,6 +85,10 @@ Result<Message> Message::decode(const JSONValue& value, const QDateTime& now) {
     m.parts = decodeParts(fields.present(kParts));
     if (std::optional<QString> text = fields.string(kText)) {
         m.text = std::move(*text);
+        // The server sends the text beside the parts that hold it: one string for both, not two.
+        if (const QString joined = joinedText(m.parts); joined == m.text) {
+            m.text = joined;
+        }
     } else {
         m.text = joinedText(m.parts);
     }
@@ -144,6 +148,11 @@ QString Message::joinedText(const QList<MessagePart>& parts) {
         if (const MessagePart::Text* text = part.as<MessagePart::Text>()) {
             texts.append(text->text);
         }
+    }
+    // One text part, as most answers have: its own string, shared rather than copied (a message keeps
+    // its text beside its parts, and a long conversation holds thousands of them).
+    if (texts.size() == 1) {
+        return texts.first();
     }
     return texts.join(u'\n');
 }

@@ -1,7 +1,8 @@
 // The chat view model against the devserver: starting once from the cached copy and then the
 // server's, the load failures by kind, overlapping loads (the newest wins, on screen and in the
 // cache), a load that ends without an answer, applying a detail during a turn, the list entry it
-// keeps up to date, a new chat's draft, and the next turn's settings against the catalogue.
+// keeps up to date, a new chat's draft, the next turn's settings against the catalogue, and letting go
+// of the messages while no screen shows the chat.
 #include "ChatFixture.h"
 
 #include "JsonRead.h"
@@ -403,4 +404,91 @@ TEST_F(ChatViewModelTest, DerivedValues) {
     chat.scrollTo(QStringLiteral("conv_these_m1"));
     EXPECT_EQ(scrolled.count(), 1);
     EXPECT_EQ(chat.scrollTarget(), QStringLiteral("conv_these_m1"));
+}
+
+// A chat no screen shows, at rest and with nothing unsent, lets go of its conversation's content; shown
+// again, it goes the whole opening way (the cached copy, then the server's) back to the same transcript.
+TEST_F(ChatViewModelTest, AChatNoScreenShowsLetsGoOfItsMessagesUntilItIsShownAgain) {
+    ChatViewModel& chat = this->chat(alpha);
+    auto screen = std::make_unique<QObject>();
+    chat.addViewer(screen.get());
+    start(chat);
+    const QList<Message> transcript = chat.messages();
+    ASSERT_FALSE(transcript.isEmpty());
+    chat.setSavedScrollId(transcript.first().id);
+
+    // What keeps the content while no screen shows the chat, each undone in turn.
+    struct Holding {
+        const char* what;
+        std::function<void()> hold;
+        std::function<void()> undo;
+    };
+    const QList<Holding> holdings = {
+        {"a draft", [&] { chat.setDraft(QStringLiteral("Et en hiver ?")); },
+         [&] { chat.setDraft(QString()); }},
+        {"an attachment", [&] { chat.setPending({PendingAttachment::ready(Attachment())}); },
+         [&] { chat.setPending({}); }},
+        {"a turn", [&] { chat.setPhase(GenerationPhase::Streaming); },
+         [&] { chat.setPhase(GenerationPhase::Idle); }},
+        {"a load",
+         [&] {
+             server.state().holdAnswers(alphaPath);
+             chat.load(false);
+         },
+         [&] {
+             server.state().releaseAnswers(alphaPath);
+             ASSERT_TRUE(QTest::qWaitFor([&] { return chat.isReleased(); }, patience(20'000)));
+         }},
+    };
+    for (const Holding& holding : holdings) {
+        SCOPED_TRACE(holding.what);
+        holding.hold();
+        screen.reset();
+        runQueued();
+        EXPECT_FALSE(chat.isReleased());
+        EXPECT_EQ(chat.messages(), transcript);
+        holding.undo();
+        runQueued();
+        EXPECT_TRUE(chat.isReleased());
+        screen = std::make_unique<QObject>();
+        chat.addViewer(screen.get());
+        start(chat);
+        ASSERT_EQ(chat.messages(), transcript);
+    }
+
+    // Let go: the transcript, every branch and the last streamed answer; the summary, the composer's
+    // settings and the reading position stay.
+    chat.removeViewer(screen.get());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat.isReleased(); }, patience(10'000)));
+    EXPECT_TRUE(chat.messages().isEmpty());
+    EXPECT_FALSE(chat.detail().has_value());
+    EXPECT_FALSE(chat.didLoad());
+    EXPECT_EQ(chat.conversation()->title, QStringLiteral("Plan de voyage à Québec"));
+    EXPECT_EQ(chat.savedScrollId(), transcript.first().id);
+    EXPECT_EQ(chat.versionsOf(transcript.last()), QList<Message>{transcript.last()});
+
+    // Shown again: the cached copy first, then the server's, the same transcript.
+    QList<bool> applied; // from the cache
+    QObject::connect(&chat, &ChatViewModel::messagesChanged, &context,
+                     [&] { applied.append(chat.isFromCache()); });
+    const size_t asked = detailRequests();
+    server.state().holdAnswers(alphaPath);
+    chat.addViewer(screen.get());
+    chat.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !applied.isEmpty(); }, patience(20'000)));
+    EXPECT_EQ(applied, QList<bool>{true});
+    server.state().releaseAnswers(alphaPath);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !chat.isLoading(); }, patience(20'000)));
+    EXPECT_EQ(applied, QList<bool>{true});
+    EXPECT_EQ(detailRequests(), asked + 1);
+    EXPECT_FALSE(chat.isFromCache());
+    EXPECT_FALSE(chat.isReleased());
+    EXPECT_EQ(chat.messages(), transcript);
+
+    // A chat no screen has shown keeps everything.
+    ChatViewModel& unseen = this->chat(alpha);
+    start(unseen);
+    runQueued();
+    EXPECT_FALSE(unseen.isReleased());
+    EXPECT_EQ(unseen.messages(), transcript);
 }

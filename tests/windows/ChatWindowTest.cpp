@@ -1,10 +1,12 @@
 // The chat screen in a real main window, signed in against the devserver: a conversation opened from
 // the sidebar is sent to, streams, stops, is edited, regenerated with another model and branched; a new
 // chat keeps its screen when the server names it; a navigation request brings its message into view;
-// a notification's "Ouvrir" brings its conversation back.
+// a notification's "Ouvrir" brings its conversation back; conversations opened in turn let go of their
+// messages once no longer shown, unless they stream or hold a draft.
 #include "WindowsFixture.h"
 
 #include "chat/ChatScreen.h"
+#include "chat/ComposerTextView.h"
 #include "chat/ComposerView.h"
 #include "chat/RegenerateSheet.h"
 #include "chat/TranscriptView.h"
@@ -24,7 +26,9 @@
 #include "shell/Preferences.h"
 #include "shell/WindowModel.h"
 
+#include "DevConversations.h"
 #include "areas/ChatArea.h"
+#include "areas/ChatScript.h"
 #include "support/TestSupport.h"
 
 #include <QLineEdit>
@@ -258,6 +262,111 @@ TEST_F(ChatWindowTest, ANewChatKeepsItsScreenWhenTheServerNamesItsConversation) 
     // A library section shows no chat.
     window->model().setDestination(Destination::library(LibrarySection::models));
     EXPECT_EQ(window->activeChat(), nullptr);
+}
+
+// Long conversations opened one after the other: the chats the window no longer shows let go of their
+// messages, except one still streaming its answer and one holding an unsent draft; each shows again as
+// it was.
+TEST_F(ChatWindowTest, ConversationsOpenedInTurnKeepOnlyWhatIsShownStreamingOrUnsent) {
+    constexpr int count = 300;
+    const QStringList ids = {QStringLiteral("conv_turn1"), QStringLiteral("conv_turn2"),
+                             QStringLiteral("conv_turn3"), QStringLiteral("conv_turn4")};
+    for (const QString& id : ids) {
+        devserver::DevConversation conversation;
+        conversation.id = id.toStdString();
+        conversation.title = "Longue " + conversation.id;
+        conversation.createdAt = "2026-03-01T10:00:00.000Z";
+        std::optional<std::string> parent;
+        for (int index = 0; index < count; ++index) {
+            devserver::DevMessage message;
+            message.id = conversation.id + "_m" + std::to_string(index);
+            message.parentId = parent;
+            message.role = index % 2 == 0 ? "user" : "assistant";
+            message.text = "Message " + std::to_string(index) + " de " + conversation.id;
+            message.createdAt = "2026-03-01T10:00:00.000Z";
+            parent = message.id;
+            conversation.messages.push_back(std::move(message));
+        }
+        conversation.lastMessageAt = conversation.createdAt;
+        conversation.updatedAt = conversation.createdAt;
+        server.state().conversations().put(std::move(conversation));
+    }
+    MainWindow* window = openMain();
+    const auto held = [&] {
+        qsizetype messages = 0;
+        for (const ChatViewModel* chat : environment->liveChats()) {
+            messages += chat->messages().size() + (chat->detail() ? chat->detail()->messages.size() : 0);
+        }
+        return messages;
+    };
+    const auto open = [&](const QString& id) -> ChatViewModel* {
+        window->showConversation(id);
+        ChatScreen* screen = screenOf(*window);
+        if (screen == nullptr || screen->chat() == nullptr) {
+            return nullptr;
+        }
+        ChatViewModel* chat = screen->chat();
+        return QTest::qWaitFor([&] { return idle(*chat) && !chat->messages().isEmpty(); }, patience(20'000))
+                   ? chat
+                   : nullptr;
+    };
+    const auto idsOf = [](const QList<Message>& messages) {
+        QStringList shown;
+        for (const Message& message : messages) {
+            shown.append(message.id);
+        }
+        return shown;
+    };
+    // Shown: the transcript and its detail, each of `count` messages.
+    constexpr qsizetype shownHeld = 2 * count;
+
+    ChatViewModel* first = open(ids[0]);
+    ASSERT_NE(first, nullptr);
+    const QStringList firstIds = idsOf(first->messages());
+    ASSERT_EQ(firstIds.size(), count);
+    // An answer that is still streaming when the window moves on.
+    server.chat().setScript("answer");
+    server.chat().setPace(5ms);
+    server.chat().holdAfter(3);
+    first->setDraft(QStringLiteral("Et ensuite ?"));
+    screenOf(*window)->composer()->sendIfAllowed();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->live().has_value(); }, patience(20'000)));
+
+    ChatViewModel* second = open(ids[1]);
+    ASSERT_NE(second, nullptr);
+    runQueued();
+    EXPECT_NE(first->phase(), GenerationPhase::Idle);
+    EXPECT_FALSE(first->isReleased());
+    // The streamed answer ends unseen; then its chat lets go too.
+    server.chat().release();
+    ASSERT_TRUE(waitIdle(*first));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->isReleased(); }, patience(20'000)));
+    EXPECT_EQ(held(), shownHeld);
+
+    // A draft written and left in the third conversation keeps its chat whole.
+    ChatViewModel* third = open(ids[2]);
+    ASSERT_NE(third, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second->isReleased(); }, patience(20'000)));
+    third->setDraft(QStringLiteral("Une idée à reprendre"));
+    ChatViewModel* fourth = open(ids[3]);
+    ASSERT_NE(fourth, nullptr);
+    runQueued();
+    EXPECT_FALSE(third->isReleased());
+    EXPECT_EQ(held(), 2 * shownHeld);
+
+    // Each comes back as it was: the streamed answer stored after the first one's question, the draft.
+    ASSERT_EQ(open(ids[0]), first);
+    EXPECT_EQ(idsOf(first->messages()).mid(0, count), firstIds);
+    ASSERT_EQ(first->messages().size(), count + 2);
+    EXPECT_EQ(first->messages().last().role, MessageRole::Assistant);
+    EXPECT_EQ(first->messages().last().visibleText(),
+              QString::fromStdString(devserver::ChatScript::answerText("answer")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fourth->isReleased(); }, patience(20'000)));
+    ASSERT_EQ(open(ids[2]), third);
+    EXPECT_EQ(third->draft(), QStringLiteral("Une idée à reprendre"));
+    EXPECT_EQ(screenOf(*window)->composer()->textView()->text(), QStringLiteral("Une idée à reprendre"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->isReleased(); }, patience(20'000)));
+    EXPECT_EQ(held(), shownHeld);
 }
 
 // The palette over a real window: it acts on the chat the window shows, and the window's composer

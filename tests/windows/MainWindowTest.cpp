@@ -8,6 +8,7 @@
 #include "shell/ShortcutsSheet.h"
 #include "shell/WindowModel.h"
 #include "support/LayoutCheck.h"
+#include "support/ManualClock.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -21,10 +22,13 @@ namespace {
 class MainWindowTest : public WindowsFixture {
 protected:
     void SetUp() override {
+        clock = &manual;
         WindowsFixture::SetUp();
         restore();
         setUpFirstPasskey();
     }
+
+    ManualClock manual;
 };
 
 TEST_F(MainWindowTest, SplitViewHasTheSidebarWidthsAndTheNewConversationButton) {
@@ -108,10 +112,15 @@ TEST_F(MainWindowTest, TheShortcutsSheetOpensInTheKeyWindowOnly) {
 TEST_F(MainWindowTest, DestinationAndGeometrySurviveARelaunch) {
     MainWindow* window = openWindow();
     window->resize(1000, 700);
-    window->model().setDestination(Destination::library(LibrarySection::usage));
+    window->model().setDestination(Destination::library(LibrarySection::models));
+    // Written a moment later, not in the click that chose it.
+    EXPECT_FALSE(windowState->contains(QStringLiteral("windows/main-0/destination")));
+    manual.advance(MainWindow::destinationSaveDelay);
     EXPECT_EQ(windowState->value(QStringLiteral("windows/main-0/destination")).toString(),
-              QStringLiteral("lib:usage"));
-    window->close(); // deleted on close, its geometry saved
+              QStringLiteral("lib:models"));
+    // Closing writes the one still waiting.
+    window->model().setDestination(Destination::library(LibrarySection::usage));
+    window->close(); // deleted on close, its destination and geometry saved
 
     MainWindow* relaunched = openWindow();
     EXPECT_EQ(relaunched->model().destination(), Destination::library(LibrarySection::usage));
@@ -121,6 +130,7 @@ TEST_F(MainWindowTest, DestinationAndGeometrySurviveARelaunch) {
     EXPECT_EQ(relaunched->windowTitle(), QStringLiteral("Utilisation"));
 
     relaunched->model().newConversation();
+    manual.advance(MainWindow::destinationSaveDelay);
     EXPECT_EQ(windowState->value(QStringLiteral("windows/main-0/destination")).toString(),
               QStringLiteral("chat:"));
 

@@ -1,9 +1,10 @@
 // The inline builder over real documents: styles, links through the policy, images as text, code
-// spans, formulas and breaks, and the baseline of a drawn formula.
+// spans, formulas and breaks, the baseline of a drawn formula and a formula drawn in part.
 #include "rendering/InlineBuilder.h"
 #include "MarkdownTestSupport.h"
 #include "design/DesignTokens.h"
 #include "rendering/InlineFormulaObject.h"
+#include "rendering/InlineTextView.h"
 #include "rendering/MathRenderer.h"
 #include "text/math/MathTypesetter.h"
 
@@ -20,6 +21,18 @@ namespace {
 
 QColor accent() {
     return DesignTokens::shared().color(ColorRole::accent);
+}
+
+// A formula's image, its size in points, where its baseline lies above its bottom edge, and its ink.
+RenderedMath formulaOf(QImage image, QSizeF size, double descent, double width, double ascent, double depth) {
+    RenderedMath formula;
+    formula.image = std::move(image);
+    formula.size = size;
+    formula.descent = descent;
+    formula.width = width;
+    formula.ascent = ascent;
+    formula.depth = depth;
+    return formula;
 }
 
 struct RunCase {
@@ -119,14 +132,9 @@ TEST(InlineBuilder, FormulaThatDoesNotRenderShowsItsTexInSecondaryMonospace) {
 
 TEST(InlineBuilder, FormulaImageRestsOnTheTextBaselineInTheRunColour) {
     // A 12 × 20 formula whose baseline is 6 px above its bottom edge, drawn in a red run.
-    RenderedMath formula;
-    formula.image = QImage(12, 20, QImage::Format_ARGB32_Premultiplied);
-    formula.image.fill(Qt::black);
-    formula.descent = 6;
-    formula.size = QSizeF(12, 20);
-    formula.width = 10;
-    formula.ascent = 13;
-    formula.depth = 6;
+    QImage image(12, 20, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    const RenderedMath formula = formulaOf(image, QSizeF(12, 20), 6, 10, 13, 6);
 
     QTextDocument document;
     InlineBuilder::text(document, inlinesOf(QStringLiteral("avant")), 14, QFont::Normal);
@@ -168,6 +176,59 @@ TEST(InlineBuilder, FormulaImageRestsOnTheTextBaselineInTheRunColour) {
     EXPECT_EQ(
         InlineFormulaObject::tex(formatOf(document, QString(QChar::ObjectReplacementCharacter)).value()),
         QStringLiteral("x"));
+}
+
+// Only the part of a formula that is drawn gets tinted (a long formula's image is megapixels): the part
+// a clip or a view's painted region lets through shows exactly as it does in the whole drawing.
+TEST(InlineBuilder, AFormulaDrawnInPartShowsThatPartAsTheWholeDrawingDoes) {
+    // 300 × 40 points at two pixels a point, its coverage a pattern that shows any misplaced pixel.
+    QImage image(600, 80, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            image.setPixel(x, y, qRgba(0, 0, 0, (x * 7 + y * 13) % 256));
+        }
+    }
+    image.setDevicePixelRatio(2);
+    const RenderedMath formula = formulaOf(image, QSizeF(300, 40), 10, 298, 28, 10);
+
+    InlineTextView view;
+    QTextCursor cursor(view.document());
+    QTextCharFormat run = InlineBuilder::runFormat({}, 14, QFont::Normal);
+    run.setForeground(QColor(200, 30, 30));
+    cursor.insertText(QStringLiteral("Avant "), run);
+    InlineFormulaObject::insert(cursor, formula, QStringLiteral("x"), run);
+    cursor.insertText(QStringLiteral(" après"), run);
+    view.resize(420, view.heightForWidth(420));
+    const auto canvas = [&view] {
+        QImage blank(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
+        blank.setDevicePixelRatio(2);
+        blank.fill(Qt::white);
+        return blank;
+    };
+    QImage whole = canvas();
+    view.render(&whole);
+    // A band across the formula: through the painted region (a transcript row partly in view) and
+    // through the painter's clip.
+    const QRect band(150, 0, 45, view.height());
+    QImage exposed = canvas();
+    view.render(&exposed, band.topLeft(), QRegion(band)); // the region keeps its place
+    QImage clipped = canvas();
+    {
+        QPainter painter(&clipped);
+        painter.setClipRect(band);
+        view.render(&painter);
+    }
+    int tinted = 0;
+    for (int y = 0; y < whole.height(); ++y) {
+        for (int x = 0; x < whole.width(); ++x) {
+            const bool inBand = band.contains(x / 2, y / 2);
+            const QRgb expected = inBand ? whole.pixel(x, y) : qRgb(255, 255, 255);
+            ASSERT_EQ(exposed.pixel(x, y), expected) << x << ", " << y;
+            ASSERT_EQ(clipped.pixel(x, y), expected) << x << ", " << y;
+            tinted += inBand && qRed(expected) > qGreen(expected) + 40 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(tinted, 1000) << "the band crosses the formula";
 }
 
 // An inline formula moves the text after it by its own width (not its image's, which has a margin),

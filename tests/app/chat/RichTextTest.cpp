@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace parlane;
 using namespace Qt::StringLiterals;
 
@@ -193,11 +195,14 @@ TEST(RichText, TablesAreAGridRuledAsTheTranscriptsWithABoldHeader) {
 
     // Alignment by column, in the header and the body.
     for (int row : {0, 1}) {
-        EXPECT_EQ(grid->cellAt(row, 0).firstCursorPosition().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+        EXPECT_EQ(grid->cellAt(row, 0).firstCursorPosition().blockFormat().alignment() &
+                      Qt::AlignHorizontal_Mask,
                   Qt::AlignLeft);
-        EXPECT_EQ(grid->cellAt(row, 1).firstCursorPosition().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+        EXPECT_EQ(grid->cellAt(row, 1).firstCursorPosition().blockFormat().alignment() &
+                      Qt::AlignHorizontal_Mask,
                   Qt::AlignHCenter);
-        EXPECT_EQ(grid->cellAt(row, 2).firstCursorPosition().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+        EXPECT_EQ(grid->cellAt(row, 2).firstCursorPosition().blockFormat().alignment() &
+                      Qt::AlignHorizontal_Mask,
                   Qt::AlignRight);
     }
 
@@ -269,6 +274,60 @@ TEST(RichText, FormulasAreTheDocumentsOwnImagesOrTheirTeX) {
     EXPECT_EQ(display.leftMargin(), 0);
     EXPECT_TRUE(document->toPlainText().contains(u"\\frac{"_s));
     EXPECT_TRUE(document->requested.isEmpty());
+}
+
+// A formula of thousands of characters is megapixels: a document keeps at most a colour image's worth
+// of it, in its colour, drawn at its size in points all the same.
+TEST(RichText, AnExportKeepsAFormulaInItsColourWithinTheColourImageBound) {
+    struct Case {
+        const char* name;
+        QSize pixels;
+        QImage::Format format;
+        QColor color;
+    };
+    const Case cases[] = {
+        {"small, black", {300, 80}, QImage::Format_ARGB32_Premultiplied, Qt::black},
+        {"small, quote grey", {300, 80}, QImage::Format_ARGB32_Premultiplied, RichTextStyles::quoteGrey()},
+        {"coverage alone, past the bound", {4000, 1500}, QImage::Format_Alpha8, RichTextStyles::quoteGrey()},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        RenderedMath formula;
+        formula.image = QImage(each.pixels, each.format);
+        formula.image.fill(each.format == QImage::Format_Alpha8 ? QColor(0, 0, 0, 255) : QColor(Qt::black));
+        formula.image.setDevicePixelRatio(2);
+        formula.size = QSizeF(each.pixels) / 2;
+        const QImage kept = exportedFormulaImage(formula, each.color);
+        const double pixels = double(kept.width()) * kept.height();
+        EXPECT_LE(pixels, MathRenderer::kLargestColourImagePixels);
+        EXPECT_NEAR(double(kept.width()) / kept.height(), double(each.pixels.width()) / each.pixels.height(),
+                    0.01);
+        const QColor drawn = kept.pixelColor(kept.width() / 2, kept.height() / 2);
+        EXPECT_EQ(drawn.rgb(), each.color.rgb());
+        EXPECT_EQ(drawn.alpha(), 255);
+        if (double(each.pixels.width()) * each.pixels.height() <= MathRenderer::kLargestColourImagePixels) {
+            EXPECT_EQ(kept.size(), each.pixels);
+        } else {
+            EXPECT_LT(kept.width(), each.pixels.width());
+        }
+    }
+
+    // Made smaller, the formula keeps its ink where it was: inked on its left third, clear elsewhere.
+    RenderedMath large;
+    large.image = QImage(4500, 1500, QImage::Format_Alpha8);
+    large.image.fill(Qt::transparent);
+    for (int y = 0; y < large.image.height(); ++y) {
+        std::fill_n(large.image.scanLine(y), large.image.width() / 3, uchar(255));
+    }
+    large.size = QSizeF(2250, 750);
+    const QImage kept = exportedFormulaImage(large, Qt::black);
+    ASSERT_LE(double(kept.width()) * kept.height(), MathRenderer::kLargestColourImagePixels);
+    for (const double across : {0.05, 0.3, 0.36, 0.7, 0.98}) {
+        SCOPED_TRACE(across);
+        const int x = int(across * kept.width());
+        EXPECT_EQ(kept.pixelColor(x, kept.height() / 2).alpha(), across < 1.0 / 3 ? 255 : 0);
+        EXPECT_EQ(kept.pixelColor(x, kept.height() - 1).alpha(), across < 1.0 / 3 ? 255 : 0);
+    }
 }
 
 TEST(RichText, InlineCodeKeepsItsFaceButStaysStruckAndLinked) {
