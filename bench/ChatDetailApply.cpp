@@ -12,6 +12,7 @@
 #include "catalog/CatalogStore.h"
 #include "chat/ChatViewModel.h"
 #include "chat/ConversationStore.h"
+#include "chat/HiddenChats.h"
 #include "shell/MemorySettingsStore.h"
 #include "shell/Preferences.h"
 #include "streaming/GenerationEngine.h"
@@ -35,11 +36,12 @@ struct Graph {
     ConversationStore conversations{api, cache.get(), preferences};
     DraftOutbox outbox{cache.get()};
     GenerationEngine engine{api, GenerationTiming{}, [] { return true; }, Clock::system()};
+    HiddenChats hiddenChats;
 
     ChatServices services() {
-        return ChatServices{api,    cache.get(), catalog,     conversations,
-                            engine, outbox,      preferences, Clock::system(),
-                            {},     {},          {}};
+        return ChatServices{api,         cache.get(), catalog,     conversations,
+                            engine,      outbox,      preferences, Clock::system(),
+                            hiddenChats, {},          {},          {}};
     }
 };
 

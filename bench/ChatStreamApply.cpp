@@ -12,6 +12,7 @@
 #include "catalog/CatalogStore.h"
 #include "chat/ChatViewModel.h"
 #include "chat/ConversationStore.h"
+#include "chat/HiddenChats.h"
 #include "shell/MemorySettingsStore.h"
 #include "shell/Preferences.h"
 #include "streaming/GenerationEngine.h"
@@ -39,10 +40,12 @@ struct Graph {
     ConversationStore conversations{api, nullptr, preferences};
     DraftOutbox outbox{nullptr};
     GenerationEngine engine{api, GenerationTiming{}, [] { return true; }, clock};
+    HiddenChats hiddenChats;
 
     ChatServices services() {
-        return ChatServices{api, nullptr, catalog, conversations, engine, outbox, preferences, clock,
-                            {},  {},      {}};
+        return ChatServices{api,         nullptr, catalog,     conversations,
+                            engine,      outbox,  preferences, clock,
+                            hiddenChats, {},      {},          {}};
     }
 };
 

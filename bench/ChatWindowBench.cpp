@@ -17,7 +17,8 @@
 //   150 ms for 2,000 messages, 300 ms for 10,000), the longest stretch up to it and in the 1.5 s after
 //   it (goal: none over 50 ms); median, p90 and worst of each. Arguments: the generated conversations
 //   (each open a new one, so no cache of an earlier one helps), the demo conversation (the first open,
-//   then opens of the chat let go and loaded again from the cache), the 10,000-message one.
+//   then reopens from a short one and back, the chat kept whole as one of the two left last), the
+//   10,000-message one.
 // - BM_MemoryOpeningInTurn: 20 conversations of 2,000 messages opened one after the other, then a short
 //   one: resident memory after the 1st, 5th, 10th and 20th and at the end, also less what SQLite holds
 //   (the cache is in memory in this run, as with -ParlaneInMemory: it keeps every conversation opened),
@@ -387,7 +388,7 @@ struct Session {
         return shown;
     }
     // Runs the event loop until the screens the window no longer shows are destroyed and the chats
-    // they showed have let go of their messages.
+    // they showed, past the two left last, have let go of their messages.
     void waitForDisposal() const {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QTest::qWait(100);
@@ -467,7 +468,7 @@ void BM_OpenConversation(benchmark::State& state) {
     TimedApplication::Stretch worst;
     for (auto _ : state) {
         state.PauseTiming();
-        // From a short conversation, once the screen shown before is gone and its chat let go.
+        // From a short conversation, once the screen shown before is gone and its chat hidden.
         bench->showAndSettle(QStringLiteral("conv_beta"));
         bench->waitForDisposal();
         malloc_trim(0);

@@ -63,6 +63,7 @@ double residentMegabytes() {
 
 struct Graph {
     test::ManualClock clock;
+    HiddenChats hiddenChats;
     std::unique_ptr<AppEnvironment> environment;
     ConversationDetail detail;
 
@@ -92,6 +93,7 @@ struct Graph {
                                                             environment->outbox(),
                                                             environment->preferences(),
                                                             clock,
+                                                            hiddenChats,
                                                             {},
                                                             {},
                                                             {}});

@@ -375,6 +375,7 @@ ChatServices AppEnvironment::chatServices() {
         *m_outbox,
         *m_preferences,
         *m_clock,
+        m_hiddenChats,
         [self](const QString& message) {
             if (self) {
                 self->toasts().show(message, true);

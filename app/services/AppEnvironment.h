@@ -28,6 +28,7 @@
 #include "catalog/CatalogStore.h"
 #include "chat/ChatViewModel.h"
 #include "chat/ConversationStore.h"
+#include "chat/HiddenChats.h"
 #include "design/ToastCenter.h"
 #include "models/Message.h"
 #include "services/AttachmentService.h"
@@ -264,6 +265,7 @@ private:
     std::function<bool()> m_isApplicationActive;
     std::vector<std::pair<QString, std::function<void()>>> m_signOutSteps;
     QHash<QString, QPointer<ChatViewModel>> m_chats; // the registry
+    HiddenChats m_hiddenChats;                       // those of its chats no screen shows
     QSet<QString> m_streaming;
     std::optional<QString> m_startupNotice; // waits for the first main window
 };

@@ -21,6 +21,7 @@ class Clock;
 class ConversationStore;
 class DraftOutbox;
 class GenerationEngine;
+class HiddenChats;
 class Preferences;
 struct Message;
 
@@ -36,6 +37,9 @@ struct ChatServices {
     DraftOutbox& outbox;
     Preferences& preferences;
     Clock& clock;
+    // The chats no screen shows, shared by every chat of the environment: the most recent keep their
+    // content.
+    HiddenChats& hiddenChats;
 
     // Shows a failure to the owner (an error toast).
     std::function<void(const QString& message)> showError;

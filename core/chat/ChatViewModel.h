@@ -29,9 +29,12 @@
 //
 // Content: a chat lives as long as its registry entry, but its conversation's messages only while
 // they are needed. The screens that show it say so (addViewer); once none does, and the chat is at
-// rest — no turn, no load, nothing unsent in its composer — it lets go of its detail, its messages and
-// the last answer it streamed, and start() loads them again, cache first, when it is shown next. The
-// summary, the composer, the settings and the reading position stay.
+// rest — no turn, no load, nothing unsent in its composer — it may let go of its detail, its messages
+// and the last answer it streamed, and start() loads them again, cache first, when it is shown next.
+// The two most recently hidden chats of the environment that could let go keep theirs, so that going
+// back to a conversation just left shows it at once (HiddenChats, shared through the services); an
+// older one lets go once it is at rest. The summary, the composer, the settings and the reading
+// position always stay.
 #include "api/APIError.h"
 #include "api/Call.h"
 #include "chat/ChatServices.h"
@@ -337,9 +340,13 @@ private:
     void endLoad(bool answered);
     // Takes a detail known to differ from the one held (no comparison: a long one takes milliseconds).
     void replaceDetail(std::optional<ConversationDetail> detail);
+    // A viewer is gone: with none left the chat becomes the most recently hidden.
+    void viewerLeft();
     // Looks, from the event loop, whether the chat can let go of its content now.
     void scheduleRelease();
     bool canRelease() const;
+    // Lets go of the content of the hidden chats past the most recently hidden ones that could.
+    void releaseColdChats();
     void releaseContent();
     // The conversation's model becomes the next turn's when usable and chosen by hand.
     void adoptModel(const Conversation& conversation);

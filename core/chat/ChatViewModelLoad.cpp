@@ -8,6 +8,7 @@
 #include "cache/CacheCall.h"
 #include "chat/AnswerCaps.h"
 #include "chat/ConversationStore.h"
+#include "chat/HiddenChats.h"
 
 #include <QMetaObject>
 #include <QThreadPool>
@@ -208,11 +209,12 @@ void ChatViewModel::addViewer(QObject* viewer) {
     }
     m_viewers.append(viewer);
     m_wasShown = true;
+    m_services.hiddenChats.show(this);
     // A widget tells it is destroyed before its guards are cleared: found by address.
     connect(viewer, &QObject::destroyed, this, [this, viewer] {
         m_viewers.removeIf(
             [viewer](const QPointer<QObject>& each) { return each.isNull() || each == viewer; });
-        scheduleRelease();
+        viewerLeft();
     });
 }
 
@@ -221,6 +223,13 @@ void ChatViewModel::removeViewer(QObject* viewer) {
         return;
     }
     disconnect(viewer, &QObject::destroyed, this, nullptr);
+    viewerLeft();
+}
+
+void ChatViewModel::viewerLeft() {
+    if (m_viewers.isEmpty()) {
+        m_services.hiddenChats.hide(this);
+    }
     scheduleRelease();
 }
 
@@ -235,11 +244,25 @@ void ChatViewModel::scheduleRelease() {
         this,
         [this] {
             m_releaseQueued = false;
-            if (canRelease()) {
-                releaseContent();
-            }
+            releaseColdChats();
         },
         Qt::QueuedConnection);
+}
+
+void ChatViewModel::releaseColdChats() {
+    // Past the most recently hidden chats that could let go, every one that can does: a chat kept by
+    // a turn or an unsent draft takes no place among them.
+    int warm = 0;
+    for (ChatViewModel* chat : m_services.hiddenChats.chats()) {
+        if (!chat->canRelease()) {
+            continue;
+        }
+        if (warm < HiddenChats::warmCount) {
+            ++warm;
+        } else {
+            chat->releaseContent();
+        }
+    }
 }
 
 bool ChatViewModel::canRelease() const {

@@ -9,6 +9,7 @@
 #include "catalog/CatalogStore.h"
 #include "chat/ChatViewModel.h"
 #include "chat/ConversationStore.h"
+#include "chat/HiddenChats.h"
 #include "shell/MemorySettingsStore.h"
 #include "shell/Preferences.h"
 #include "streaming/GenerationEngine.h"
@@ -53,9 +54,9 @@ protected:
     }
 
     ChatServices services() {
-        return ChatServices{
-            *client, cache.get(), *catalog, *conversations, *engine, *outbox, *preferences, clock,
-            {},      {},          {}};
+        return ChatServices{*client,     cache.get(), *catalog,     *conversations,
+                            *engine,     *outbox,     *preferences, clock,
+                            hiddenChats, {},          {},           {}};
     }
     // A chat owned by the fixture.
     ChatViewModel& chat(std::optional<QString> conversationId) {
@@ -169,6 +170,7 @@ protected:
     std::unique_ptr<ConversationStore> conversations;
     std::unique_ptr<DraftOutbox> outbox;
     std::unique_ptr<GenerationEngine> engine;
+    HiddenChats hiddenChats; // outlives the chats
     std::vector<std::unique_ptr<ChatViewModel>> chats;
 };
 

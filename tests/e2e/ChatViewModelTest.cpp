@@ -406,8 +406,9 @@ TEST_F(ChatViewModelTest, DerivedValues) {
     EXPECT_EQ(chat.scrollTarget(), QStringLiteral("conv_these_m1"));
 }
 
-// A chat no screen shows, at rest and with nothing unsent, lets go of its conversation's content; shown
-// again, it goes the whole opening way (the cached copy, then the server's) back to the same transcript.
+// A chat no screen shows, at rest and with nothing unsent, keeps its conversation's content while it is
+// one of the two most recently hidden, and lets go of it once two more are hidden after it; shown again,
+// it goes the whole opening way (the cached copy, then the server's) back to the same transcript.
 TEST_F(ChatViewModelTest, AChatNoScreenShowsLetsGoOfItsMessagesUntilItIsShownAgain) {
     ChatViewModel& chat = this->chat(alpha);
     auto screen = std::make_unique<QObject>();
@@ -416,6 +417,31 @@ TEST_F(ChatViewModelTest, AChatNoScreenShowsLetsGoOfItsMessagesUntilItIsShownAga
     const QList<Message> transcript = chat.messages();
     ASSERT_FALSE(transcript.isEmpty());
     chat.setSavedScrollId(transcript.first().id);
+
+    // Hidden with none hidden after it, it keeps everything, and shows again without a read.
+    const size_t before = detailRequests();
+    screen.reset();
+    runQueued();
+    EXPECT_FALSE(chat.isReleased());
+    EXPECT_EQ(chat.messages(), transcript);
+    screen = std::make_unique<QObject>();
+    chat.addViewer(screen.get());
+    QSignalSpy reapplied(&chat, &ChatViewModel::messagesChanged);
+    chat.start();
+    EXPECT_FALSE(chat.isLoading());
+    runQueued();
+    EXPECT_EQ(reapplied.count(), 0);
+    EXPECT_EQ(detailRequests(), before);
+
+    // Two chats shown and hidden after it keep theirs: it is the one past them that lets go.
+    const QList<ChatViewModel*> later = {&this->chat(alpha), &this->chat(alpha)};
+    const auto showAndHideLater = [&] {
+        for (ChatViewModel* other : later) {
+            QObject shown;
+            other->addViewer(&shown);
+            start(*other);
+        }
+    };
 
     // What keeps the content while no screen shows the chat, each undone in turn.
     struct Holding {
@@ -444,12 +470,16 @@ TEST_F(ChatViewModelTest, AChatNoScreenShowsLetsGoOfItsMessagesUntilItIsShownAga
         SCOPED_TRACE(holding.what);
         holding.hold();
         screen.reset();
+        showAndHideLater();
         runQueued();
         EXPECT_FALSE(chat.isReleased());
         EXPECT_EQ(chat.messages(), transcript);
         holding.undo();
         runQueued();
         EXPECT_TRUE(chat.isReleased());
+        for (const ChatViewModel* other : later) {
+            EXPECT_FALSE(other->isReleased());
+        }
         screen = std::make_unique<QObject>();
         chat.addViewer(screen.get());
         start(chat);
@@ -459,6 +489,7 @@ TEST_F(ChatViewModelTest, AChatNoScreenShowsLetsGoOfItsMessagesUntilItIsShownAga
     // Let go: the transcript, every branch and the last streamed answer; the summary, the composer's
     // settings and the reading position stay.
     chat.removeViewer(screen.get());
+    showAndHideLater();
     ASSERT_TRUE(QTest::qWaitFor([&] { return chat.isReleased(); }, patience(10'000)));
     EXPECT_TRUE(chat.messages().isEmpty());
     EXPECT_FALSE(chat.detail().has_value());

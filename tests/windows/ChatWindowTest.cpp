@@ -264,9 +264,9 @@ TEST_F(ChatWindowTest, ANewChatKeepsItsScreenWhenTheServerNamesItsConversation) 
     EXPECT_EQ(window->activeChat(), nullptr);
 }
 
-// Long conversations opened one after the other: the chats the window no longer shows let go of their
-// messages, except one still streaming its answer and one holding an unsent draft; each shows again as
-// it was.
+// Long conversations opened one after the other: the two chats the window left most recently keep their
+// messages and show again at once; older ones let go, except one still streaming its answer and one
+// holding an unsent draft; each shows again as it was.
 TEST_F(ChatWindowTest, ConversationsOpenedInTurnKeepOnlyWhatIsShownStreamingOrUnsent) {
     constexpr int count = 300;
     const QStringList ids = {QStringLiteral("conv_turn1"), QStringLiteral("conv_turn2"),
@@ -292,12 +292,13 @@ TEST_F(ChatWindowTest, ConversationsOpenedInTurnKeepOnlyWhatIsShownStreamingOrUn
         server.state().conversations().put(std::move(conversation));
     }
     MainWindow* window = openMain();
-    const auto held = [&] {
-        qsizetype messages = 0;
+    // The chats holding their conversation's messages (the transcript or the detail).
+    const auto holding = [&] {
+        int chats = 0;
         for (const ChatViewModel* chat : environment->liveChats()) {
-            messages += chat->messages().size() + (chat->detail() ? chat->detail()->messages.size() : 0);
+            chats += !chat->messages().isEmpty() || chat->detail() ? 1 : 0;
         }
-        return messages;
+        return chats;
     };
     const auto open = [&](const QString& id) -> ChatViewModel* {
         window->showConversation(id);
@@ -310,6 +311,22 @@ TEST_F(ChatWindowTest, ConversationsOpenedInTurnKeepOnlyWhatIsShownStreamingOrUn
                    ? chat
                    : nullptr;
     };
+    // A chat kept whole shows again at once: its transcript is there before the event loop turns, and
+    // neither the cache nor the server is read for it.
+    const auto reopenKept = [&](const QString& id, ChatViewModel* chat) {
+        const std::size_t asked = requestsTo("/api/conversations/" + id.toStdString());
+        const QMetaObject::Connection read =
+            QObject::connect(chat, &ChatViewModel::isFromCacheChanged, &context,
+                             [] { ADD_FAILURE() << "applied from the cache"; });
+        window->showConversation(id);
+        ChatScreen* screen = screenOf(*window);
+        const bool atOnce = screen != nullptr && screen->chat() == chat && !chat->isReleased() &&
+                            idle(*chat) && chat->messages().size() >= count &&
+                            screen->content() == ChatScreen::Content::transcript;
+        runQueued();
+        QObject::disconnect(read);
+        return atOnce && requestsTo("/api/conversations/" + id.toStdString()) == asked;
+    };
     const auto idsOf = [](const QList<Message>& messages) {
         QStringList shown;
         for (const Message& message : messages) {
@@ -317,56 +334,65 @@ TEST_F(ChatWindowTest, ConversationsOpenedInTurnKeepOnlyWhatIsShownStreamingOrUn
         }
         return shown;
     };
-    // Shown: the transcript and its detail, each of `count` messages.
-    constexpr qsizetype shownHeld = 2 * count;
 
+    // A, B, C and D in turn: A lets go, B and C stay whole, D is shown; back to C at once.
     ChatViewModel* first = open(ids[0]);
     ASSERT_NE(first, nullptr);
-    const QStringList firstIds = idsOf(first->messages());
-    ASSERT_EQ(firstIds.size(), count);
-    // An answer that is still streaming when the window moves on.
+    ChatViewModel* second = open(ids[1]);
+    ASSERT_NE(second, nullptr);
+    ChatViewModel* third = open(ids[2]);
+    ASSERT_NE(third, nullptr);
+    const QStringList thirdIds = idsOf(third->messages());
+    ASSERT_EQ(thirdIds.size(), count);
+    ChatViewModel* fourth = open(ids[3]);
+    ASSERT_NE(fourth, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->isReleased(); }, patience(20'000)));
+    EXPECT_FALSE(second->isReleased());
+    EXPECT_FALSE(third->isReleased());
+    EXPECT_EQ(holding(), 3);
+    EXPECT_TRUE(reopenKept(ids[2], third));
+    EXPECT_FALSE(fourth->isReleased());
+
+    // An answer still streaming in C when the window moves on to B, then A: C keeps its content past
+    // the two left after it; once the answer ends unseen, D, the one left longest ago, lets go instead.
     server.chat().setScript("answer");
     server.chat().setPace(5ms);
     server.chat().holdAfter(3);
-    first->setDraft(QStringLiteral("Et ensuite ?"));
+    third->setDraft(QStringLiteral("Et ensuite ?"));
     screenOf(*window)->composer()->sendIfAllowed();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first->live().has_value(); }, patience(20'000)));
-
-    ChatViewModel* second = open(ids[1]);
-    ASSERT_NE(second, nullptr);
-    runQueued();
-    EXPECT_NE(first->phase(), GenerationPhase::Idle);
-    EXPECT_FALSE(first->isReleased());
-    // The streamed answer ends unseen; then its chat lets go too.
-    server.chat().release();
-    ASSERT_TRUE(waitIdle(*first));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first->isReleased(); }, patience(20'000)));
-    EXPECT_EQ(held(), shownHeld);
-
-    // A draft written and left in the third conversation keeps its chat whole.
-    ChatViewModel* third = open(ids[2]);
-    ASSERT_NE(third, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return second->isReleased(); }, patience(20'000)));
-    third->setDraft(QStringLiteral("Une idée à reprendre"));
-    ChatViewModel* fourth = open(ids[3]);
-    ASSERT_NE(fourth, nullptr);
-    runQueued();
-    EXPECT_FALSE(third->isReleased());
-    EXPECT_EQ(held(), 2 * shownHeld);
-
-    // Each comes back as it was: the streamed answer stored after the first one's question, the draft.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return third->live().has_value(); }, patience(20'000)));
+    EXPECT_TRUE(reopenKept(ids[1], second));
     ASSERT_EQ(open(ids[0]), first);
-    EXPECT_EQ(idsOf(first->messages()).mid(0, count), firstIds);
-    ASSERT_EQ(first->messages().size(), count + 2);
-    EXPECT_EQ(first->messages().last().role, MessageRole::Assistant);
-    EXPECT_EQ(first->messages().last().visibleText(),
-              QString::fromStdString(devserver::ChatScript::answerText("answer")));
+    runQueued();
+    EXPECT_NE(third->phase(), GenerationPhase::Idle);
+    EXPECT_FALSE(fourth->isReleased());
+    EXPECT_EQ(holding(), 4);
+    server.chat().release();
+    ASSERT_TRUE(waitIdle(*third));
     ASSERT_TRUE(QTest::qWaitFor([&] { return fourth->isReleased(); }, patience(20'000)));
-    ASSERT_EQ(open(ids[2]), third);
-    EXPECT_EQ(third->draft(), QStringLiteral("Une idée à reprendre"));
+    EXPECT_FALSE(second->isReleased());
+    EXPECT_FALSE(third->isReleased());
+    EXPECT_EQ(holding(), 3);
+
+    // A draft left in A keeps its chat whole while B and C, left after it, take the two places.
+    first->setDraft(QStringLiteral("Une idée à reprendre"));
+    EXPECT_TRUE(reopenKept(ids[1], second));
+    // C comes back with the streamed answer stored after its question.
+    EXPECT_TRUE(reopenKept(ids[2], third));
+    EXPECT_EQ(idsOf(third->messages()).mid(0, count), thirdIds);
+    ASSERT_EQ(third->messages().size(), count + 2);
+    EXPECT_EQ(third->messages().last().role, MessageRole::Assistant);
+    EXPECT_EQ(third->messages().last().visibleText(),
+              QString::fromStdString(devserver::ChatScript::answerText("answer")));
+    ASSERT_EQ(open(ids[3]), fourth);
+    runQueued();
+    EXPECT_FALSE(first->isReleased());
+    EXPECT_EQ(holding(), 4);
+    ASSERT_EQ(open(ids[0]), first);
+    EXPECT_EQ(first->draft(), QStringLiteral("Une idée à reprendre"));
     EXPECT_EQ(screenOf(*window)->composer()->textView()->text(), QStringLiteral("Une idée à reprendre"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first->isReleased(); }, patience(20'000)));
-    EXPECT_EQ(held(), shownHeld);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second->isReleased(); }, patience(20'000)));
+    EXPECT_EQ(holding(), 3);
 }
 
 // The palette over a real window: it acts on the chat the window shows, and the window's composer
