@@ -20,33 +20,15 @@ bool takesRoom(const QLayoutItem* item) {
 } // namespace
 
 SegmentLayout::SegmentLayout(QWidget* parent, int spacing)
-    : QLayout(parent) {
+    : ItemListLayout(parent) {
     setContentsMargins(0, 0, 0, 0);
     setSpacing(spacing);
-}
-
-SegmentLayout::~SegmentLayout() {
-    qDeleteAll(m_items);
 }
 
 void SegmentLayout::insertWidget(qsizetype index, QWidget* widget) {
     addChildWidget(widget);
     m_items.insert(std::clamp<qsizetype>(index, 0, m_items.size()), new QWidgetItem(widget));
     invalidate();
-}
-
-void SegmentLayout::addItem(QLayoutItem* item) {
-    m_items.append(item);
-    invalidate();
-}
-
-QLayoutItem* SegmentLayout::takeAt(int index) {
-    if (index < 0 || index >= m_items.size()) {
-        return nullptr;
-    }
-    QLayoutItem* item = m_items.takeAt(index);
-    invalidate();
-    return item;
 }
 
 int SegmentLayout::heightForWidth(int width) const {

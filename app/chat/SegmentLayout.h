@@ -3,25 +3,21 @@
 // widget as tall as it wants to be at the column's width. Unlike a box layout it never asks its widgets
 // for a size hint, which for a long answer's Markdown would lay the whole text out a second time, at
 // the hint's width; its own size hint is empty, and it has a height only for a real width.
+#include "design/ItemListLayout.h"
+
 #include <QLayout>
 #include <QList>
 
 namespace parlane {
 
-class SegmentLayout : public QLayout {
+class SegmentLayout : public ItemListLayout {
     Q_OBJECT
 
 public:
     explicit SegmentLayout(QWidget* parent, int spacing);
-    ~SegmentLayout() override;
 
     // Puts `widget` at `index` among the layout's widgets, making it a child of the layout's widget.
     void insertWidget(qsizetype index, QWidget* widget);
-
-    void addItem(QLayoutItem* item) override;
-    int count() const override { return int(m_items.size()); }
-    QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
-    QLayoutItem* takeAt(int index) override;
 
     QSize sizeHint() const override { return {0, 0}; }
     QSize minimumSize() const override { return {0, 0}; }
@@ -36,7 +32,6 @@ private:
     bool placedByParent() const;
     void place(const QRect& rect);
 
-    QList<QLayoutItem*> m_items;
     bool m_placeQueued = false;
     mutable int m_cachedWidth = -1;
     mutable int m_cachedHeight = 0;

@@ -7,37 +7,10 @@
 namespace parlane {
 
 ColumnsLayout::ColumnsLayout(QList<int> columnCounts, int spacing, QWidget* parent)
-    : QLayout(parent)
+    : ItemListLayout(parent)
     , m_columnCounts(std::move(columnCounts)) {
     setContentsMargins(0, 0, 0, 0);
     setSpacing(spacing);
-}
-
-ColumnsLayout::~ColumnsLayout() {
-    while (QLayoutItem* item = takeAt(0)) {
-        delete item;
-    }
-}
-
-void ColumnsLayout::addItem(QLayoutItem* item) {
-    m_items.append(item);
-    invalidate();
-}
-
-int ColumnsLayout::count() const {
-    return int(m_items.size());
-}
-
-QLayoutItem* ColumnsLayout::itemAt(int index) const {
-    return index >= 0 && index < m_items.size() ? m_items[index] : nullptr;
-}
-
-QLayoutItem* ColumnsLayout::takeAt(int index) {
-    if (index < 0 || index >= m_items.size()) {
-        return nullptr;
-    }
-    invalidate();
-    return m_items.takeAt(index);
 }
 
 Qt::Orientations ColumnsLayout::expandingDirections() const {

@@ -4,26 +4,23 @@
 // its tallest item at the column's width, items at the top of their cell. A legend of four entries
 // or a row of four figures thus goes to two rows of two in a narrow window rather than cut its texts.
 // Main thread only.
+#include "design/ItemListLayout.h"
+
 #include <QLayout>
 #include <QList>
 
 namespace parlane {
 
-class ColumnsLayout : public QLayout {
+class ColumnsLayout : public ItemListLayout {
     Q_OBJECT
 
 public:
     // `columnCounts` from the most to the fewest columns tried, for instance {4, 2}.
     ColumnsLayout(QList<int> columnCounts, int spacing, QWidget* parent = nullptr);
-    ~ColumnsLayout() override;
 
     // How many columns the items take at `width`.
     int columnsAt(int width) const;
 
-    void addItem(QLayoutItem* item) override;
-    int count() const override;
-    QLayoutItem* itemAt(int index) const override;
-    QLayoutItem* takeAt(int index) override;
     Qt::Orientations expandingDirections() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -39,7 +36,6 @@ private:
     int arrange(const QRect& rect, bool place) const;
 
     QList<int> m_columnCounts;
-    QList<QLayoutItem*> m_items;
 };
 
 } // namespace parlane

@@ -48,7 +48,7 @@ QSizeF FlowLayout::measure(const QList<Line>& lines, std::optional<qreal> offere
 }
 
 FlowLayout::FlowLayout(qreal spacing, Options options, QWidget* parent)
-    : QLayout(parent)
+    : ItemListLayout(parent)
     , m_spacing(spacing)
     , m_options(options) {
     setContentsMargins(0, 0, 0, 0);
@@ -56,12 +56,6 @@ FlowLayout::FlowLayout(qreal spacing, Options options, QWidget* parent)
 
 FlowLayout::FlowLayout(qreal spacing, QWidget* parent)
     : FlowLayout(spacing, Options{}, parent) {}
-
-FlowLayout::~FlowLayout() {
-    while (QLayoutItem* item = takeAt(0)) {
-        delete item;
-    }
-}
 
 void FlowLayout::setFlowSpacing(qreal spacing) {
     if (spacing != m_spacing) {
@@ -72,28 +66,6 @@ void FlowLayout::setFlowSpacing(qreal spacing) {
 
 void FlowLayout::addStretch() {
     addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
-}
-
-void FlowLayout::addItem(QLayoutItem* item) {
-    m_items.append(item);
-    invalidate();
-}
-
-int FlowLayout::count() const {
-    return int(m_items.size());
-}
-
-QLayoutItem* FlowLayout::itemAt(int index) const {
-    return index >= 0 && index < m_items.size() ? m_items.at(index) : nullptr;
-}
-
-QLayoutItem* FlowLayout::takeAt(int index) {
-    if (index < 0 || index >= m_items.size()) {
-        return nullptr;
-    }
-    QLayoutItem* item = m_items.takeAt(index);
-    invalidate();
-    return item;
 }
 
 int FlowLayout::spacing() const {

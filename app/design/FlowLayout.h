@@ -4,6 +4,8 @@
 // of a line share its top edge. A stretch pushes the items after it on its line to the right edge; a
 // stretch that ends a line pushes the whole next line there. It keeps no cache: measuring and placing
 // break the items into lines afresh through the pure `breakIntoLines`.
+#include "design/ItemListLayout.h"
+
 #include <QLayout>
 #include <QList>
 #include <QSizeF>
@@ -12,7 +14,7 @@
 
 namespace parlane {
 
-class FlowLayout : public QLayout {
+class FlowLayout : public ItemListLayout {
     Q_OBJECT
 
 public:
@@ -56,7 +58,6 @@ public:
 
     explicit FlowLayout(qreal spacing, Options options, QWidget* parent = nullptr);
     explicit FlowLayout(qreal spacing, QWidget* parent = nullptr);
-    ~FlowLayout() override;
 
     Options options() const { return m_options; }
     qreal flowSpacing() const { return m_spacing; }
@@ -68,10 +69,6 @@ public:
     // Adds a stretch: see above.
     void addStretch();
 
-    void addItem(QLayoutItem* item) override;
-    int count() const override;
-    QLayoutItem* itemAt(int index) const override;
-    QLayoutItem* takeAt(int index) override;
     int spacing() const override;
     void setSpacing(int spacing) override;
 
@@ -88,7 +85,6 @@ private:
     static bool isStretch(QLayoutItem* item);
     static QList<QSizeF> idealSizes(const QList<QLayoutItem*>& items);
 
-    QList<QLayoutItem*> m_items;
     qreal m_spacing = 0;
     Options m_options;
 };

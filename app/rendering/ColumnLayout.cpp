@@ -15,27 +15,9 @@ int heightAt(const QLayoutItem* item, int width) {
 } // namespace
 
 ColumnLayout::ColumnLayout(QWidget* parent)
-    : QLayout(parent) {
+    : ItemListLayout(parent) {
     setContentsMargins(0, 0, 0, 0);
     setSpacing(0);
-}
-
-ColumnLayout::~ColumnLayout() {
-    qDeleteAll(m_items);
-}
-
-void ColumnLayout::addItem(QLayoutItem* item) {
-    m_items.append(item);
-    invalidate();
-}
-
-QLayoutItem* ColumnLayout::takeAt(int index) {
-    if (index < 0 || index >= m_items.size()) {
-        return nullptr;
-    }
-    QLayoutItem* item = m_items.takeAt(index);
-    invalidate();
-    return item;
 }
 
 const ColumnLayout::Sums& ColumnLayout::sums() const {

@@ -7,6 +7,8 @@
 // column without a shown widget that has a height for width has none itself (the layouts around it
 // then go by its size hint). A column given more height than it needs leaves the rest empty below its
 // last widget.
+#include "design/ItemListLayout.h"
+
 #include <QLayout>
 #include <QList>
 
@@ -14,17 +16,11 @@
 
 namespace parlane {
 
-class ColumnLayout : public QLayout {
+class ColumnLayout : public ItemListLayout {
     Q_OBJECT
 
 public:
     explicit ColumnLayout(QWidget* parent);
-    ~ColumnLayout() override;
-
-    void addItem(QLayoutItem* item) override;
-    int count() const override { return int(m_items.size()); }
-    QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
-    QLayoutItem* takeAt(int index) override;
 
     QSize sizeHint() const override;
     QSize minimumSize() const override;
@@ -43,7 +39,6 @@ private:
     };
     const Sums& sums() const;
 
-    QList<QLayoutItem*> m_items;
     mutable std::optional<Sums> m_sums;
     mutable int m_heightWidth = -1;
     mutable int m_height = 0;
