@@ -45,18 +45,32 @@ int messageLines(const Message& message, int perLine) {
     return lines;
 }
 
+// The characters that fit on a line of the message's text.
+int charactersPerLine(const Message& message, int width, qreal fontSize) {
+    // The owner's bubble takes at most about four fifths of the column.
+    const qreal textWidth =
+        std::max(120.0, message.role == MessageRole::User ? width * 0.8 - 28 : qreal(width));
+    return std::max(8, int(textWidth / (fontSize * 0.52)));
+}
+
+// The row around `lines` of text and `partsHeight` of cards: the owner's bubble, or the answer's header
+// above and its action bar under it.
+int rowHeight(const Message& message, int lines, qreal partsHeight, qreal fontSize) {
+    const qreal height = lines * fontSize * 1.5;
+    if (message.role == MessageRole::User) {
+        return int(std::ceil(height + 24 + 4));
+    }
+    return int(std::ceil(height + partsHeight + 30 + 34 + 4));
+}
+
 } // namespace
 
 int TranscriptHeights::estimate(const Message& message, int width, qreal fontSize) {
-    const qreal lineHeight = fontSize * 1.5;
-    const bool isUser = message.role == MessageRole::User;
-    // The owner's bubble takes at most about four fifths of the column.
-    const qreal textWidth = std::max(120.0, isUser ? width * 0.8 - 28 : qreal(width));
-    const int perLine = std::max(8, int(textWidth / (fontSize * 0.52)));
-    qreal height = messageLines(message, perLine) * lineHeight;
-    if (isUser) {
-        return int(std::ceil(height + 24 + 4));
+    const int lines = messageLines(message, charactersPerLine(message, width, fontSize));
+    if (message.role == MessageRole::User) {
+        return rowHeight(message, lines, 0, fontSize);
     }
+    qreal height = 0;
     for (const MessagePart& part : message.parts) {
         switch (part.kind()) {
         case MessagePart::Kind::Reasoning:
@@ -73,8 +87,14 @@ int TranscriptHeights::estimate(const Message& message, int width, qreal fontSiz
             break;
         }
     }
-    // The header above the answer and the action bar under it.
-    return int(std::ceil(height + 30 + 34 + 4));
+    return rowHeight(message, lines, height, fontSize);
+}
+
+int TranscriptHeights::roughEstimate(const Message& message, int width, qreal fontSize) {
+    // The joined text's length is kept in the message itself, beside its role.
+    const qsizetype perLine = charactersPerLine(message, width, fontSize);
+    const int lines = std::max(1, int((message.text.size() + perLine - 1) / perLine));
+    return rowHeight(message, lines, 0, fontSize);
 }
 
 void TranscriptHeights::setOrder(const QStringList& ids, const std::function<int(int index)>& estimateFor) {
@@ -100,6 +120,17 @@ void TranscriptHeights::setEstimate(const QString& id, int height) {
         return;
     }
     m_entries[index] = Entry{height, false};
+    invalidateTops();
+}
+
+void TranscriptHeights::improveEstimate(const QString& id, int height, int at) {
+    // The same shared string: the list still holds the row there.
+    const bool stayed = at >= 0 && at < count() && m_ids[at].constData() == id.constData();
+    const int index = stayed ? at : indexOf(id);
+    if (index < 0 || m_entries[index].measured || m_entries[index].height == height) {
+        return;
+    }
+    m_entries[index].height = height;
     invalidateTops();
 }
 

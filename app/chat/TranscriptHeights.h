@@ -23,12 +23,18 @@ public:
 
     // A guess of a message row's height at `width` for a base font size, from its text and parts.
     static int estimate(const Message& message, int width, qreal fontSize);
+    // A first guess from the length of the message's text alone, read without its text or parts:
+    // reading every text of a conversation of ten thousand messages takes tens of milliseconds.
+    static int roughEstimate(const Message& message, int width, qreal fontSize);
 
     // The rows in their order. Ids already known keep their height; `estimateFor` gives the others'
     // (by position in `ids`); ids no longer listed are forgotten.
     void setOrder(const QStringList& ids, const std::function<int(int index)>& estimateFor);
     // A height to keep until the row is measured (a listed id).
     void setEstimate(const QString& id, int height);
+    // A better guess for a listed row not measured yet; a measured row keeps its height. `at` is where
+    // the row stood when the guess was made: found there, it is not looked up by id.
+    void improveEstimate(const QString& id, int height, int at = -1);
 
     int count() const { return int(m_ids.size()); }
     const QString& idAt(int index) const { return m_ids[index]; }

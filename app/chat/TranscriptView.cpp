@@ -9,12 +9,14 @@
 #include "rendering/TranscriptFontSizeKey.h"
 #include "services/AppEnvironment.h"
 
+#include <QFutureWatcher>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSet>
 #include <QTimer>
 #include <QVariantAnimation>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <optional>
@@ -78,6 +80,8 @@ void TranscriptView::connectChat() {
             releaseWidget(id);
         }
         m_items.clear();
+        m_readEstimates.clear();
+        m_estimating = false;
         m_heights.setOrder({}, {});
         updateScrollRange();
     });
@@ -198,9 +202,24 @@ void TranscriptView::rebuildItems() {
             }
         }
     }
-    const int width = columnWidth() > 0 ? columnWidth() : maximumColumnWidth;
+    // A view not shown yet has not been laid out: its width says nothing of the column's.
+    const int width = m_shown && columnWidth() > 0 ? columnWidth() : maximumColumnWidth;
     const qreal fontSize = transcriptFontSize(this);
-    m_heights.setOrder(ids, [this, width, fontSize](int index) { return estimate(index, width, fontSize); });
+    // Many new rows (a long conversation opened) are guessed from their length now, and from their
+    // text once a worker has read it.
+    const bool rough = m_items.size() - m_heights.count() > estimatedAtOnce;
+    QList<std::pair<int, int>> roughMessages;
+    m_heights.setOrder(ids, [&](int index) {
+        const TranscriptItem& item = m_items[index];
+        if (rough && item.kind == TranscriptItem::Kind::message) {
+            roughMessages.append({index, item.messageIndex});
+            return TranscriptHeights::roughEstimate(m_chat->messages()[item.messageIndex], width, fontSize);
+        }
+        return estimate(index, width, fontSize);
+    });
+    if (!roughMessages.isEmpty()) {
+        estimateInBackground(std::move(roughMessages), width, fontSize);
+    }
     for (const Carried& row : carried) {
         m_heights.setEstimate(row.id, row.height);
     }
@@ -267,6 +286,45 @@ int TranscriptView::estimate(int index, int width, qreal fontSize) const {
         break;
     }
     return bottomSpacerHeight;
+}
+
+void TranscriptView::estimateInBackground(QList<std::pair<int, int>> rows, int width, qreal fontSize) {
+    using Estimates = QList<Estimate>;
+    const quint64 generation = ++m_estimateGeneration;
+    m_readEstimates.clear();
+    m_estimating = true;
+    auto* watcher = new QFutureWatcher<Estimates>(this);
+    connect(watcher, &QFutureWatcher<Estimates>::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        if (generation == m_estimateGeneration) {
+            m_readEstimates = watcher->result();
+            schedulePrefetch();
+        }
+    });
+    // The messages are shared values: the worker reads its own reference to them.
+    watcher->setFuture(
+        QtConcurrent::run([messages = m_chat->messages(), rows = std::move(rows), width, fontSize] {
+            Estimates estimates;
+            estimates.reserve(rows.size());
+            for (const auto& [row, index] : rows) {
+                const Message& message = messages[index];
+                estimates.append({row, message.id, TranscriptHeights::estimate(message, width, fontSize)});
+            }
+            return estimates;
+        }));
+}
+
+void TranscriptView::takeEstimates(const QList<Estimate>& estimates) {
+    const Anchor anchor = captureAnchor();
+    for (const Estimate& estimate : estimates) {
+        m_heights.improveEstimate(estimate.id, estimate.height, estimate.row);
+    }
+    updateScrollRange();
+    if (m_pinnedToBottom) {
+        setValueQuietly(maximumValue());
+    } else {
+        restoreAnchor(anchor);
+    }
 }
 
 QList<TranscriptView::Carried> TranscriptView::carryOver(const QList<TranscriptItem>& previous) {

@@ -10,8 +10,10 @@
 // (ChatViewModel::savedScrollId), to come back to it when shown again.
 //
 // Rows are virtual: the view keeps a height per row id (TranscriptHeights: estimated, then measured
-// at the column's width), makes widgets at once only for the rows in view and, from the event loop a
-// few milliseconds at a time, for those near it; it updates them through MessageRow::setInput and
+// at the column's width; the rows of a long conversation are first estimated from their length and
+// then from their text on a worker, the reader's place kept), makes widgets at once only for the rows
+// in view and, from the event loop a few milliseconds at a time once the frame they come with is
+// painted, for those near it; it updates them through MessageRow::setInput and
 // releases rows far off screen. When heights above the first visible row change, that row stays where
 // it is on screen; a list scrolled to its very end stays at its end. The viewport paints its own
 // background, so a scroll moves the rows with the pixels already drawn and paints only the strip that
@@ -66,6 +68,9 @@ public:
     static constexpr std::chrono::milliseconds highlightDuration{2200};
     // New rows come up from this far below their place, and leave going as far down.
     static constexpr int entranceOffset = 8;
+    // Past this many new rows at once, they are estimated from their length and then, on a worker, from
+    // their text (TranscriptHeights::roughEstimate, then estimate).
+    static constexpr int estimatedAtOnce = 3000;
 
     // `chat` and `env` must outlive the view, or the view goes first: the environment may delete a
     // dropped chat from the event loop, and the view then shows nothing.
@@ -96,7 +101,7 @@ public:
     const TranscriptHeights& heights() const { return m_heights; }
     JumpToBottomButton* jumpButton() const { return m_jump; }
     // No row near the viewport is left to make or measure (the rows beyond the visible part are made
-    // from the event loop).
+    // from the event loop), and no estimate is left to read.
     bool isSettled() const;
     // Rows on their way out (their fade and slide still running).
     QList<QWidget*> leavingRows() const { return m_leaving.keys(); }
@@ -125,6 +130,17 @@ private:
     void phaseChanged();
     void rebuildItems();
     int estimate(int index, int width, qreal fontSize) const;
+    // A row's estimate read on a worker: where the row stood, its id and its height.
+    struct Estimate {
+        int row = 0;
+        QString id;
+        int height = 0;
+    };
+    // The estimates of the rows given with their message's index, read on a worker and taken in by
+    // the next slice of prefetchRows() (after the frame being painted), keeping the reader's place; the
+    // newest such reading wins.
+    void estimateInBackground(QList<std::pair<int, int>> rows, int width, qreal fontSize);
+    void takeEstimates(const QList<Estimate>& estimates);
     // A row that changed its id in place (the owner's message named by the server, the streamed
     // answer stored) keeps its widget and height, and does not come in again.
     struct Carried {
@@ -153,12 +169,16 @@ private:
     // The rows within `margin` px of the visible part, those in view first, then the nearest.
     QList<int> rowsWithin(int margin) const;
     bool isReady(int index) const;
+    // Every row within the prefetch distance has its widget and its measure.
+    bool nearRowsReady() const;
     // Makes and measures the rows within `margin` px, a few passes until their heights settle, keeping
     // the reader's place. With a deadline, makes no further row once it has passed; true when rows
     // within the margin are left to make.
     bool settleRows(int margin, const QDeadlineTimer* deadline);
     // One slice of the rows near the viewport, then the next from the event loop while any is left.
     void prefetchRows();
+    // A slice is to come, unless one is already waiting.
+    void schedulePrefetch();
     void placeWidgets();
     // The rows already shown all move by `shift` px: the viewport moves them with what they drew.
     void shiftShownRows(int value);
@@ -219,6 +239,12 @@ private:
     QVariantAnimation* m_reflowAnimation = nullptr;
     // Makes the rows near the viewport, a slice per event-loop turn.
     QTimer m_prefetch;
+    // The next slice waits for the frame being painted: the slices never run on from a paint.
+    bool m_prefetchAfterFrame = false;
+    // The newest reading of estimates on a worker, and what it read until a slice takes it in.
+    quint64 m_estimateGeneration = 0;
+    QList<Estimate> m_readEstimates;
+    bool m_estimating = false;
     int m_jumpBand = 0;
     // The streamed answer's row between the end of the stream and the answer's storing.
     QPointer<QWidget> m_parkedLive;

@@ -116,7 +116,13 @@ void TranscriptView::layoutRows() {
     startEntrances();
     m_layingOut = false;
     updateAtBottom();
-    if (!m_prefetch.isActive() && !isSettled()) {
+    if (!m_readEstimates.isEmpty() || !nearRowsReady()) {
+        schedulePrefetch();
+    }
+}
+
+void TranscriptView::schedulePrefetch() {
+    if (!m_prefetch.isActive() && !m_prefetchAfterFrame) {
         m_prefetch.start();
     }
 }
@@ -156,6 +162,10 @@ bool TranscriptView::isReady(int index) const {
 }
 
 bool TranscriptView::isSettled() const {
+    return !m_estimating && nearRowsReady();
+}
+
+bool TranscriptView::nearRowsReady() const {
     if (m_heights.count() == 0 || !m_chat) {
         return true;
     }
@@ -201,14 +211,20 @@ void TranscriptView::prefetchRows() {
     }
     m_layingOut = true;
     const QDeadlineTimer deadline(sliceBudget);
+    if (!m_readEstimates.isEmpty()) {
+        takeEstimates(std::exchange(m_readEstimates, {}));
+        m_estimating = false;
+        settleRows(0, nullptr); // rows may have come into view
+        releaseFarWidgets();
+    }
     const bool left = settleRows(int(viewport()->height() * makeDistance), &deadline);
     updateScrollRange();
     placeWidgets();
     startEntrances();
     m_layingOut = false;
     updateAtBottom();
-    if (left || !isSettled()) {
-        m_prefetch.start();
+    if (left || !nearRowsReady()) {
+        schedulePrefetch();
     }
 }
 

@@ -74,6 +74,24 @@ bool TranscriptView::viewportEvent(QEvent* event) {
         }
         layoutRows();
         return true;
+    case QEvent::Paint:
+        // A slice due now would run straight on from this frame: it waits until the frame is painted
+        // (the event posted here comes after it), and then its millisecond, so that the thread waits
+        // in its event loop between the two.
+        if (m_prefetch.isActive()) {
+            m_prefetch.stop();
+            m_prefetchAfterFrame = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_prefetchAfterFrame = false;
+                    if (!m_prefetch.isActive()) {
+                        m_prefetch.start();
+                    }
+                },
+                Qt::QueuedConnection);
+        }
+        break;
     case QEvent::Wheel:
         if (m_scrollAnimation != nullptr) {
             m_scrollAnimation->stop();

@@ -8,6 +8,7 @@
 #include "catalog/ModelsScreen.h"
 #include "chat/ChatScreen.h"
 #include "chat/ChatViewModel.h"
+#include "chat/TranscriptView.h"
 #include "constellation/ConstellationScreen.h"
 #include "constellation/ConstellationViewModel.h"
 #include "design/DesignTokens.h"
@@ -114,6 +115,11 @@ protected:
                 for (const QSize size : checkedWindowSizes()) {
                     window->resize(size);
                     QApplication::processEvents();
+                    // The rows near a transcript's view are measured again at the new width from the
+                    // event loop, once the frame of the resize is painted.
+                    for (const TranscriptView* transcript : window->findChildren<TranscriptView*>()) {
+                        EXPECT_TRUE(QTest::qWaitFor([&] { return transcript->isSettled(); }, patience(5000)));
+                    }
                     EXPECT_TRUE(soundLayout(*window))
                         << shown.toStdString() << ", " << window->width() << "×" << window->height() << ", "
                         << schemeName().toStdString();

@@ -96,6 +96,9 @@ TEST_F(TranscriptDrawingTest, EveryScrolledFrameShowsWhatAFullRepaintShows) {
     ChatViewModel& chat = newChat();
     chat.setMessages(conversation(60));
     TranscriptView& shown = show(chat);
+    // The reader works in the list: the window's first button (in a row's action bar) would otherwise
+    // hold the focus, and the full repaint draws that bar's raised fade as it stands, not as shown.
+    shown.setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown.isSettled(); }, patience(5000)));
     settle();
     test::shownFrame(*host);

@@ -308,6 +308,57 @@ TEST_F(TranscriptViewTest, OnlyRowsNearTheViewportHaveWidgets) {
     EXPECT_TRUE(shown.heights().isMeasured(first));
 }
 
+// Rows are estimated for the column they will be shown in, even by a view made before it is laid out
+// (a conversation shown again). A long conversation's rows are first guessed from the length of their
+// text, then estimated from the text itself on a worker: taking those estimates in moves neither a
+// reader at the end nor one brought back to a row.
+TEST_F(TranscriptViewTest, RowsNotMeasuredHoldTheEstimateOfTheirTextForTheColumn) {
+    const int many = TranscriptView::estimatedAtOnce + 600;
+    struct Case {
+        const char* name;
+        int count;
+        std::optional<QString> saved; // the reading position the view comes back to
+    };
+    const Case cases[] = {
+        {"estimated at once, at the end", 400, std::nullopt},
+        {"estimated on a worker, at the end", many, std::nullopt},
+        {"estimated on a worker, back to a row", many, QStringLiteral("m1801")},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        ChatViewModel& chat = newChat(QString::fromLatin1(each.name));
+        chat.setMessages(conversation(each.count));
+        chat.setSavedScrollId(each.saved);
+        TranscriptView& shown = show(chat);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown.isSettled(); }, parlane::test::patience(10'000)));
+        if (each.saved) {
+            EXPECT_NEAR(topOf(*each.saved), 0, 1);
+        } else {
+            EXPECT_EQ(bar().value(), bar().maximum());
+            EXPECT_TRUE(shown.isAtBottom());
+        }
+        const TranscriptHeights& heights = shown.heights();
+        const int width = TranscriptView::maximumColumnWidth; // the column of a 900 px wide view
+        const qreal fontSize = transcriptFontSize(&shown);
+        int unmeasured = 0;
+        for (const Message& message : chat.messages()) {
+            if (heights.isMeasured(message.id)) {
+                continue;
+            }
+            ++unmeasured;
+            ASSERT_EQ(heights.height(heights.indexOf(message.id)),
+                      TranscriptHeights::estimate(message, width, fontSize))
+                << message.id.toStdString();
+        }
+        EXPECT_GT(unmeasured, each.count / 2);
+        host.reset();
+    }
+    // The blank lines between paragraphs make the first guess short of the estimate.
+    const Message longAnswer = conversation(2).last();
+    EXPECT_LT(TranscriptHeights::roughEstimate(longAnswer, 760, 14),
+              TranscriptHeights::estimate(longAnswer, 760, 14));
+}
+
 TEST_F(TranscriptViewTest, TheReadingPositionComesBack) {
     ChatViewModel& chat = opened(QStringLiteral("conv_long"));
     ASSERT_EQ(chat.messages().size(), 2000);
