@@ -5,9 +5,11 @@
 #include <QAbstractItemView>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QHelpEvent>
 #include <QToolTip>
 
+#include <unordered_map>
 #include <utility>
 
 namespace parlane {
@@ -22,7 +24,35 @@ std::function<void(const Elision&)>& elisionObserver() {
 } // namespace
 
 QString elidedText(const QString& text, const QFont& font, qreal width, Qt::TextElideMode mode, TextCut cut) {
-    return elidedText(text, QFontMetricsF(font), width, mode, cut);
+    // Delegates cut the same texts at every repaint (a list's rows under a pulsing dot, 60 times a
+    // second): what a text shows at a width is kept, and laid out only the first time.
+    struct Key {
+        QString text;
+        QFont font;
+        qreal width;
+        Qt::TextElideMode mode;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& key) const {
+            return qHashMulti(0, key.text, key.font, key.width, int(key.mode));
+        }
+    };
+    static constexpr size_t keptTexts = 4096;
+    static std::unordered_map<Key, QString, KeyHash> kept;
+    Key key{text, font, width, mode};
+    if (const auto found = kept.find(key); found != kept.cend()) {
+        if (found->second != text) {
+            reportElision(text, found->second, cut);
+        }
+        return found->second;
+    }
+    QString shown = elidedText(text, QFontMetricsF(font), width, mode, cut);
+    if (kept.size() >= keptTexts) {
+        kept.clear();
+    }
+    kept.emplace(std::move(key), shown);
+    return shown;
 }
 
 QString elidedText(const QString& text, const QFontMetricsF& metrics, qreal width, Qt::TextElideMode mode,

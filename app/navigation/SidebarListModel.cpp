@@ -6,6 +6,7 @@
 #include "navigation/SidebarRowText.h"
 #include "shell/WindowModel.h"
 
+#include <QElapsedTimer>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -30,6 +31,19 @@ SidebarRow textRow(SidebarRow::Kind kind, const QString& key, const QString& tex
     return row;
 }
 
+// The local time, asked of the system at most four times a second: every row drawn reads it (a
+// pulsing dot redraws its row 60 times a second), each asking reads the time zone's file, and the
+// list shows minutes at the finest.
+QDateTime recentLocalTime() {
+    static QDateTime read;
+    static QElapsedTimer age;
+    if (!age.isValid() || age.hasExpired(250)) {
+        read = QDateTime::currentDateTime();
+        age.start();
+    }
+    return read;
+}
+
 } // namespace
 
 SidebarListModel::SidebarListModel(ConversationStore& conversations, SearchModel& search, WindowModel& window,
@@ -38,7 +52,7 @@ SidebarListModel::SidebarListModel(ConversationStore& conversations, SearchModel
     , m_conversations(conversations)
     , m_search(search)
     , m_window(window)
-    , m_now([] { return QDateTime::currentDateTime(); })
+    , m_now(recentLocalTime)
     , m_zone(QTimeZone::systemTimeZone()) {
     m_rows = isSearchActive() ? searchRows() : conversationRows(&m_groups);
     m_itemsVersion = conversations.itemsVersion();

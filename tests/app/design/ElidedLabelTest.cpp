@@ -1,6 +1,7 @@
 // Plain text on at most N lines, wrapped and elided, its height following its width.
 #include "design/ElidedLabel.h"
 #include "design/DesignTokens.h"
+#include "design/TextElision.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -128,4 +129,31 @@ TEST(ElidedLabel, HeightAgreesWithTheLinesDrawnAtEveryWidth) {
                 << "a new text is measured again";
         }
     }
+}
+
+// A text cut again the same way (a list's row repainted) is told to the observer every time, and what
+// is kept for one font and width never answers for another.
+TEST(TextElision, EveryCutIsToldAndEachFontAndWidthCutsItsOwnWay) {
+    const QString title = QStringLiteral("Itinéraire en Gaspésie pour la semaine de relâche en famille");
+    QList<Elision> told;
+    const auto previous = setElisionObserver([&told](const Elision& cut) { told.append(cut); });
+    const QFont small = DesignTokens::uiFont(11);
+    QFont large = small;
+    large.setPointSizeF(small.pointSizeF() * 1.6);
+    const QString first = elidedText(title, small, 120, Qt::ElideRight, TextCut::prose);
+    const QString again = elidedText(title, small, 120, Qt::ElideRight, TextCut::prose);
+    EXPECT_EQ(again, first);
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_EQ(told.last().shown, first);
+    EXPECT_EQ(told.last().cut, TextCut::prose);
+    for (const auto& [font, width] :
+         {std::pair(large, 120.0), std::pair(small, 200.0), std::pair(small, 2000.0)}) {
+        EXPECT_EQ(elidedText(title, font, width),
+                  QFontMetricsF(font).elidedText(title, Qt::ElideRight, width))
+            << font.pointSizeF() << " pt, " << width << " px";
+    }
+    EXPECT_EQ(elidedText(title, small, 120, Qt::ElideLeft),
+              QFontMetricsF(small).elidedText(title, Qt::ElideLeft, 120));
+    EXPECT_EQ(told.size(), 5) << "the text shown whole is no cut";
+    setElisionObserver(previous);
 }
