@@ -319,12 +319,7 @@ void TranscriptView::takeEstimates(const QList<Estimate>& estimates) {
     for (const Estimate& estimate : estimates) {
         m_heights.improveEstimate(estimate.id, estimate.height, estimate.row);
     }
-    updateScrollRange();
-    if (m_pinnedToBottom) {
-        setValueQuietly(maximumValue());
-    } else {
-        restoreAnchor(anchor);
-    }
+    keepReadersPlace(anchor);
 }
 
 QList<TranscriptView::Carried> TranscriptView::carryOver(const QList<TranscriptItem>& previous) {

@@ -206,6 +206,9 @@ private:
     // ---- scrolling (TranscriptViewScroll.cpp) ----
     Anchor captureAnchor() const;
     void restoreAnchor(const Anchor& anchor);
+    // After heights changed: the scroll range follows them, and the list stays at its end when pinned
+    // there, otherwise `anchor` stays where it was on screen.
+    void keepReadersPlace(const Anchor& anchor);
     // Moves the scroll bar as the view itself, not the reader.
     void setValueQuietly(int value);
     // The next layout puts the list at its end, and keeps it there (a running scroll animation stops).

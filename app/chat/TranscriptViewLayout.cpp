@@ -192,12 +192,7 @@ bool TranscriptView::settleRows(int margin, const QDeadlineTimer* deadline) {
             changed = measure(index) || changed;
             madeOne = true;
         }
-        updateScrollRange();
-        if (m_pinnedToBottom) {
-            setValueQuietly(maximumValue());
-        } else {
-            restoreAnchor(anchor);
-        }
+        keepReadersPlace(anchor);
         if (left || !changed) {
             break;
         }

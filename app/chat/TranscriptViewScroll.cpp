@@ -42,6 +42,15 @@ void TranscriptView::restoreAnchor(const Anchor& anchor) {
     setValueQuietly(std::clamp(m_heights.top(index) + anchor.offset, 0, maximumValue()));
 }
 
+void TranscriptView::keepReadersPlace(const Anchor& anchor) {
+    updateScrollRange();
+    if (m_pinnedToBottom) {
+        setValueQuietly(maximumValue());
+    } else {
+        restoreAnchor(anchor);
+    }
+}
+
 void TranscriptView::setValueQuietly(int value) {
     const bool was = std::exchange(m_layingOut, true);
     verticalScrollBar()->setValue(value);
@@ -274,8 +283,8 @@ bool TranscriptView::navigate(const QString& id) {
     if (!animated) {
         // Leaving the end brings the jump button's band, which takes the lower part of the viewport (and
         // coming back to it gives it back): centre again in the viewport as it is now.
-        const int again = std::clamp(m_heights.top(index) + m_heights.height(index) / 2 - viewport()->height() / 2,
-                                     0, maximumValue());
+        const int again = std::clamp(
+            m_heights.top(index) + m_heights.height(index) / 2 - viewport()->height() / 2, 0, maximumValue());
         if (again != verticalScrollBar()->value()) {
             scrollToValue(again, false);
         }

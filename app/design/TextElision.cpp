@@ -9,7 +9,6 @@
 #include <QHelpEvent>
 #include <QToolTip>
 
-#include <unordered_map>
 #include <utility>
 
 namespace parlane {
@@ -21,38 +20,39 @@ std::function<void(const Elision&)>& elisionObserver() {
     return observer;
 }
 
+// Beyond this many cut texts the kept ones start over: rows show a bounded set of texts at a time.
+constexpr qsizetype keptElisions = 4096;
+
+struct ElisionKey {
+    QString text;
+    QFont font;
+    qreal width;
+    Qt::TextElideMode mode;
+    bool operator==(const ElisionKey&) const = default;
+};
+
+size_t qHash(const ElisionKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.text, key.font, key.width, int(key.mode));
+}
+
 } // namespace
 
 QString elidedText(const QString& text, const QFont& font, qreal width, Qt::TextElideMode mode, TextCut cut) {
     // Delegates cut the same texts at every repaint (a list's rows under a pulsing dot, 60 times a
     // second): what a text shows at a width is kept, and laid out only the first time.
-    struct Key {
-        QString text;
-        QFont font;
-        qreal width;
-        Qt::TextElideMode mode;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        size_t operator()(const Key& key) const {
-            return qHashMulti(0, key.text, key.font, key.width, int(key.mode));
+    static auto* kept = new QHash<ElisionKey, QString>; // kept for the process's life
+    ElisionKey key{text, font, width, mode};
+    auto found = kept->constFind(key);
+    if (found == kept->cend()) {
+        if (kept->size() >= keptElisions) {
+            kept->clear();
         }
-    };
-    static constexpr size_t keptTexts = 4096;
-    static std::unordered_map<Key, QString, KeyHash> kept;
-    Key key{text, font, width, mode};
-    if (const auto found = kept.find(key); found != kept.cend()) {
-        if (found->second != text) {
-            reportElision(text, found->second, cut);
-        }
-        return found->second;
+        found = kept->insert(std::move(key), QFontMetricsF(font).elidedText(text, mode, width));
     }
-    QString shown = elidedText(text, QFontMetricsF(font), width, mode, cut);
-    if (kept.size() >= keptTexts) {
-        kept.clear();
+    if (*found != text) {
+        reportElision(text, *found, cut);
     }
-    kept.emplace(std::move(key), shown);
-    return shown;
+    return *found;
 }
 
 QString elidedText(const QString& text, const QFontMetricsF& metrics, qreal width, Qt::TextElideMode mode,

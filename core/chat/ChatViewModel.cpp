@@ -6,8 +6,6 @@
 
 #include <QUuid>
 
-#include <algorithm>
-
 namespace parlane {
 
 static_assert(ChatViewModel::maxTitleCharacters == ConversationTitle::maxCharacters);
@@ -214,17 +212,7 @@ QList<Message> ChatViewModel::versionsOf(const Message& message) const {
         }
         m_siblingsIndexed = true;
     }
-    // As ConversationDetail::siblingsOf: the same parent and role, by creation date, stored order first.
-    QList<Message> versions;
-    for (const qsizetype index : m_siblings.value(parentKey(message.parentId))) {
-        const Message& candidate = m_detail->messages[index];
-        if (candidate.role == message.role) {
-            versions.append(candidate);
-        }
-    }
-    std::stable_sort(versions.begin(), versions.end(),
-                     [](const Message& a, const Message& b) { return a.createdAt < b.createdAt; });
-    return versions;
+    return m_detail->siblingsOf(message, m_siblings.value(parentKey(message.parentId)));
 }
 
 } // namespace parlane

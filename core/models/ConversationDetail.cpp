@@ -69,16 +69,39 @@ QList<Message> ConversationDetail::activePath() const {
     return path;
 }
 
-QList<Message> ConversationDetail::siblingsOf(const Message& message) const {
-    QList<Message> versions;
-    for (const Message& candidate : messages) {
-        if (candidate.parentId == message.parentId && candidate.role == message.role) {
-            versions.append(candidate);
-        }
-    }
+namespace {
+
+bool isVersionOf(const Message& candidate, const Message& message) {
+    return candidate.parentId == message.parentId && candidate.role == message.role;
+}
+
+QList<Message> oldestFirst(QList<Message> versions) {
     std::stable_sort(versions.begin(), versions.end(),
                      [](const Message& a, const Message& b) { return a.createdAt < b.createdAt; });
     return versions;
+}
+
+} // namespace
+
+QList<Message> ConversationDetail::siblingsOf(const Message& message) const {
+    QList<Message> versions;
+    for (const Message& candidate : messages) {
+        if (isVersionOf(candidate, message)) {
+            versions.append(candidate);
+        }
+    }
+    return oldestFirst(std::move(versions));
+}
+
+QList<Message> ConversationDetail::siblingsOf(const Message& message,
+                                              const QList<qsizetype>& candidates) const {
+    QList<Message> versions;
+    for (const qsizetype index : candidates) {
+        if (index >= 0 && index < messages.size() && isVersionOf(messages[index], message)) {
+            versions.append(messages[index]);
+        }
+    }
+    return oldestFirst(std::move(versions));
 }
 
 } // namespace parlane

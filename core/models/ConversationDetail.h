@@ -39,6 +39,9 @@ struct ConversationDetail {
     // The versions of `message`: the messages with its parent and role, oldest first (stable
     // for equal times). Empty when the detail holds no such message.
     QList<Message> siblingsOf(const Message& message) const;
+    // The same, looked for only among the messages at `candidates` (those an index of the detail
+    // found under the message's parent).
+    QList<Message> siblingsOf(const Message& message, const QList<qsizetype>& candidates) const;
 
     bool operator==(const ConversationDetail&) const = default;
 };
