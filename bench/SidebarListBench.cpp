@@ -1,7 +1,9 @@
 // The sidebar over 5,000 conversations (the devserver's generated list): building the list model and
-// the view and painting the first screen, painting one scrolled frame, a search result list, and an
-// upsert that moves one conversation to the top (store and rows together, never a reset). Goals:
-// first paint under 30 ms, a scrolling frame under 4 ms, the moving upsert under 1 ms.
+// the view and painting the first screen, painting one scrolled frame, a search result list, an
+// upsert that moves one conversation to the top (store and rows together, never a reset), and one
+// frame of the streaming dot's pulse on screen (on the X server when there is one), drawn by the
+// sidebar's list beside QTreeView's own drawing. Goals: first paint under 30 ms, a scrolling frame
+// under 4 ms, the moving upsert under 1 ms.
 #include "DevConversations.h"
 
 #include "api/APIClient.h"
@@ -12,6 +14,7 @@
 #include "design/DesignTokens.h"
 #include "navigation/SearchModel.h"
 #include "navigation/SidebarDelegate.h"
+#include "navigation/SidebarList.h"
 #include "navigation/SidebarListModel.h"
 #include "shell/MemorySettingsStore.h"
 #include "shell/Preferences.h"
@@ -21,6 +24,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QScrollBar>
+#include <QTest>
 #include <QTreeView>
 #include <benchmark/benchmark.h>
 
@@ -57,15 +61,18 @@ struct Sidebar {
     WindowModel window;
 
     Sidebar() {
-        for (const Conversation& conversation : generatedList()) {
+        QList<Conversation> list = generatedList();
+        list[2].streaming = true; // an answer on its way, near the top: its row pulses
+        for (const Conversation& conversation : list) {
             store.upsert(conversation);
         }
     }
 };
 
-// The view as the sidebar sets it up.
+// The view as the sidebar sets it up (or a plain tree view, set up the same way).
+template <class View = SidebarList>
 std::unique_ptr<QTreeView> makeView(SidebarListModel& model, const CatalogStore& catalog) {
-    auto view = std::make_unique<QTreeView>();
+    std::unique_ptr<QTreeView> view = std::make_unique<View>();
     view->setHeaderHidden(true);
     view->setRootIsDecorated(false);
     view->setIndentation(0);
@@ -138,8 +145,42 @@ void BM_UpsertMovesARowToTheTop(benchmark::State& state) {
 }
 BENCHMARK(BM_UpsertMovesARowToTheTop)->Unit(benchmark::kMicrosecond);
 
+// One frame of the pulse: the dot's strip of the streaming row repainted through the event loop, until
+// the display has it. Argument 0: QTreeView's own drawing, which asks the X server where the pointer is
+// at each paint; 1: the sidebar's list.
+void BM_StreamingDotFrame(benchmark::State& state) {
+    Sidebar sidebar;
+    SidebarListModel model(sidebar.store, sidebar.search, sidebar.window);
+    auto view = state.range(0) == 0 ? makeView<QTreeView>(model, sidebar.catalog)
+                                    : makeView<SidebarList>(model, sidebar.catalog);
+    view->show();
+    if (!QTest::qWaitForWindowExposed(view.get())) {
+        state.SkipWithError("the list was never shown");
+        return;
+    }
+    bench::waitForDisplay();
+    QModelIndex streaming;
+    for (int row = 0; row < model.rowCount() && !streaming.isValid(); ++row) {
+        if (model.rowAt(row).kind == SidebarRow::Kind::conversation &&
+            model.conversation(model.rowAt(row)).streaming) {
+            streaming = model.index(row);
+        }
+    }
+    const QRect dot = SidebarDelegate::dotRect(view->visualRect(streaming));
+    if (!streaming.isValid() || !view->viewport()->rect().contains(dot)) {
+        state.SkipWithError("no streaming row in view");
+        return;
+    }
+    for (auto _ : state) {
+        view->viewport()->update(dot);
+        bench::waitForDisplay();
+    }
+    state.SetLabel(state.range(0) == 0 ? "QTreeView's drawing" : "the sidebar's list");
+}
+BENCHMARK(BM_StreamingDotFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
-    return parlane::bench::runWidgetBenchmarks(argc, argv);
+    return parlane::bench::runWidgetBenchmarks(argc, argv, {}, parlane::bench::WidgetPlatform::display);
 }

@@ -8,6 +8,7 @@
 #include "navigation/SearchModel.h"
 #include "navigation/SidebarDelegate.h"
 #include "navigation/SidebarFooter.h"
+#include "navigation/SidebarList.h"
 #include "navigation/SidebarListModel.h"
 #include "navigation/SidebarSearchBar.h"
 #include "navigation/StreamingDot.h"
@@ -97,7 +98,7 @@ SearchFiltersPopover* SidebarView::openFilters() {
 }
 
 void SidebarView::buildList() {
-    m_list = new QTreeView(this);
+    m_list = new SidebarList(this);
     m_list->setObjectName(QStringLiteral("sidebar-list"));
     m_list->setAccessibleName(QStringLiteral("Conversations"));
     m_list->setHeaderHidden(true);

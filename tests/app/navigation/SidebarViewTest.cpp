@@ -3,16 +3,23 @@
 #include "SidebarFixture.h"
 
 #include "Fault.h"
+#include "design/DesignTokens.h"
 #include "design/IconButton.h"
 #include "navigation/SearchModel.h"
+#include "navigation/SidebarDelegate.h"
 #include "navigation/SidebarFooter.h"
 #include "navigation/SidebarRowText.h"
 #include "navigation/SidebarSearchBar.h"
 #include "support/TestSupport.h"
 
 #include <QComboBox>
+#include <QHeaderView>
+#include <QHoverEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 using namespace parlane;
@@ -180,6 +187,92 @@ TEST_F(SidebarFixture, AChatOfThisProcessMakesItsRowPulse) {
                     .contains(QStringLiteral("Réponse en cours")));
     chat.setPhase(GenerationPhase::Idle);
     EXPECT_FALSE(rows().isStreaming(rows().rowAt(beta)));
+}
+
+// The list draws its rows itself, without the pointer query of QTreeView's drawing: what it draws must
+// be what QTreeView draws, for the whole list and for parts of it, selected, hovered and focused.
+TEST_F(SidebarFixture, TheListDrawsItsRowsAsATreeViewDoes) {
+    DesignTokens::shared().setReduceMotion(true); // the streaming dot holds still between two drawings
+    const auto motion = qScopeGuard([] { DesignTokens::shared().setReduceMotion(false); });
+    showLoaded();
+    QTreeView* list = sidebar->list();
+    QTreeView reference;
+    reference.setHeaderHidden(true);
+    reference.setRootIsDecorated(false);
+    reference.setIndentation(0);
+    reference.setUniformRowHeights(false);
+    reference.setFrameShape(QFrame::NoFrame);
+    reference.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    reference.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    reference.setAttribute(Qt::WA_Hover);
+    reference.setPalette(list->palette());
+    reference.setFont(list->font());
+    reference.viewport()->setAutoFillBackground(false);
+    reference.setModel(list->model());
+    reference.setSelectionModel(list->selectionModel());
+    reference.setItemDelegate(list->itemDelegate());
+    reference.header()->setStretchLastSection(true);
+    reference.resize(list->size());
+    reference.show();
+    QApplication::processEvents();
+    ASSERT_EQ(reference.viewport()->size(), list->viewport()->size());
+
+    // Each view drawn in its window made active, with the focus or not, scrolled as told and with the
+    // pointer over the given row (sent last: activating a window moves the hover where the pointer is).
+    const auto drawn = [](QTreeView* view, int scroll, const QRect& hovered, const QRegion& region,
+                          bool focused) {
+        view->window()->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(view->window()));
+        if (focused) {
+            view->setFocus();
+            EXPECT_TRUE(QTest::qWaitFor([view] { return view->hasFocus(); }));
+        } else {
+            view->clearFocus();
+        }
+        view->verticalScrollBar()->setValue(scroll);
+        QHoverEvent hover(QEvent::HoverMove, hovered.center(), hovered.center(), QPoint(-1, -1));
+        QApplication::sendEvent(view->viewport(), &hover);
+        QImage image(view->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        view->viewport()->render(&image, QPoint(), region, QWidget::DrawChildren);
+        return image;
+    };
+    const QModelIndex live = rows().index(rowOf(QStringLiteral("conv_live")));
+    ASSERT_TRUE(rows().isStreaming(rows().rowAt(live.row())));
+    struct Scene {
+        const char* what;
+        QModelIndex selected;
+        QModelIndex hovered;
+    };
+    const QList<Scene> scenes = {
+        {"the workspace's header under the pointer", rows().index(rowOf(QStringLiteral("conv_alpha"))),
+         rows().index(0)},
+        {"the streaming row under the pointer", rows().index(live.row() - 1), live},
+    };
+    for (const Scene& scene : scenes) {
+        list->selectionModel()->setCurrentIndex(scene.selected, QItemSelectionModel::ClearAndSelect);
+        QApplication::processEvents();
+        QScrollBar* bar = list->verticalScrollBar();
+        bar->setValue(bar->value() + list->visualRect(scene.hovered).center().y() -
+                      list->viewport()->height() / 2);
+        const int scroll = bar->value();
+        const QRect hovered = list->visualRect(scene.hovered);
+        ASSERT_TRUE(list->viewport()->rect().contains(hovered)) << scene.what;
+        const QList<QRegion> regions = {
+            QRegion(list->viewport()->rect()),
+            QRegion(SidebarDelegate::dotRect(hovered)), // what a frame of the streaming dot repaints
+            QRegion(QRect(0, hovered.bottom() - 4, 40, 12)) + QRegion(hovered.adjusted(100, 0, 0, -20)),
+        };
+        for (const bool focused : {false, true}) {
+            for (const QRegion& region : regions) {
+                const QRect bounds = region.boundingRect();
+                EXPECT_EQ(drawn(list, scroll, hovered, region, focused),
+                          drawn(&reference, scroll, hovered, region, focused))
+                    << scene.what << (focused ? ", focused" : ", not focused") << ", region at " << bounds.x()
+                    << ',' << bounds.y() << ", " << bounds.width() << 'x' << bounds.height();
+            }
+        }
+    }
 }
 
 TEST_F(SidebarFixture, ASearchReplacesTheListUntilTheTextIsCleared) {
