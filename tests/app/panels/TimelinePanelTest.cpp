@@ -307,6 +307,7 @@ protected:
         DesignTokens::shared().setReduceMotion(true);
     }
     void TearDown() override {
+        DesignTokens::shared().setReduceMotion(false);
         DesignTokens::shared().setColorScheme(ColorScheme::light);
         TimelinePanelTest::TearDown();
     }
