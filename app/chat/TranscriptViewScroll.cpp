@@ -94,9 +94,7 @@ bool TranscriptView::viewportEvent(QEvent* event) {
                 this,
                 [this] {
                     m_prefetchAfterFrame = false;
-                    if (!m_prefetch.isActive()) {
-                        m_prefetch.start();
-                    }
+                    schedulePrefetch();
                 },
                 Qt::QueuedConnection);
         }
